@@ -1,0 +1,92 @@
+// The platform layer's file-system calls: folder roots, project files, stored URL tokens
+// ("?{app}", "?{doc}"), unique names and wide strings.
+// Texts are UTF-8; getters that fill a caller's buffer return false when the result does not fit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+// What the project list needs of the timeline manager (it implements this).
+class PI_TimelinePathReceiver {
+ public:
+  virtual ~PI_TimelinePathReceiver() = default;
+  virtual void SetTimelinePath(const std::string& name, const std::string& path) = 0;
+};
+
+// What the render and voice-over path getters need of a timeline (the timeline implements this).
+class PI_TimelineFiles {
+ public:
+  virtual ~PI_TimelineFiles() = default;
+  virtual std::string GetTimelineName() const = 0;
+  virtual int32_t GetNextRenderID() = 0;  // takes and advances the project's render number
+};
+
+// Calls up into the asset library, registered by the library when it is created.
+struct PI_LibraryHooks {
+  // Removes the asset stored for a file URL, if there is one.
+  std::function<void(const std::string& fileURL)> removeAssetForURL;
+  std::function<void()> reloadCategoriesAndGroups;
+};
+void PI_Paths_SetLibraryHooks(PI_LibraryHooks hooks);
+
+// True when `name` can be one path component: not empty, no "/", not "." or "..", no NUL or
+// control characters.
+bool PI_Paths_IsValidName(const std::string& name);
+
+bool PI_Paths_SetUserFolder(const std::string& name);  // false (and unchanged) when refused
+std::string PI_Paths_GetUserFolder();
+
+bool PI_Paths_GetDocumentsFolder(char* buffer, size_t capacity);
+std::string PI_Paths_GetDocumentsPath();
+std::string PI_Paths_GetCachesPath();
+bool PI_Paths_GetContentFolder(char* buffer, size_t capacity);
+bool PI_Paths_GetAppDataFolder(char* buffer, size_t capacity);
+bool PI_Paths_GetDocumentFilePath(const std::string& folder, const std::string& file, char* buffer,
+                                  size_t capacity, bool createFolder);
+bool PI_Paths_GetCachesFilePath(const std::string& file, char* buffer, size_t capacity);
+std::string PI_Paths_GetContentFilePath(const std::string& fileName);
+std::string PI_Paths_GetContentTokenURL(const std::string& fileName);
+bool PI_Paths_IsContentPath(const std::string& pathOrURL);
+
+bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager);
+bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImported);
+void PI_Paths_DeleteImportedFolder(const std::string& folderPath);
+bool PI_Paths_MoveProjectRenderFiles(const std::string& oldName, const std::string& newName);
+bool PI_Paths_CopyProjectRenderFiles(const std::string& sourceName, const std::string& copyName);
+bool PI_Paths_GetNextRenderFilePath(const std::shared_ptr<PI_TimelineFiles>& timeline, char* buffer,
+                                    size_t capacity);
+bool PI_Paths_GetNextVoiceFilePath(const std::shared_ptr<PI_TimelineFiles>& timeline, char* buffer,
+                                   size_t capacity);
+bool PI_Paths_GetMonitorFilePath(char* buffer, size_t capacity);
+void PI_Paths_RemoveOldLibraryFiles(const std::string& currentFileName);
+
+bool PI_Paths_FileExists(const std::string& pathOrURL);
+bool PI_Paths_RemoveFile(const std::string& path);
+bool PI_Paths_MoveFile(const std::string& from, const std::string& to);
+bool PI_Paths_CopyFile(const std::string& from, const std::string& to);
+// The whole file as UTF-8 text; false (and a log line) when it cannot be read.
+bool PI_Paths_StringFromFileURL(const std::string& fileURL, std::string& text);
+
+std::string PI_Paths_FullToTokenURL(const std::string& url);
+std::string PI_Paths_TokenToFull(const char* storedURL);  // null logs and gives ""
+inline std::string PI_Paths_TokenToFull(const std::string& storedURL) {
+  return PI_Paths_TokenToFull(storedURL.c_str());
+}
+std::string PI_Paths_RerootDocumentsURL(const std::string& url);
+std::string PI_Paths_AddPercentEscapes(const std::string& text);
+bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t capacity);
+bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t capacity);
+
+// File URLs and paths: the one helper pair every module uses ("file://" + path, no escapes).
+std::string PI_Paths_FileURLForPath(const std::string& path);
+std::string PI_Paths_PathForFileURL(const std::string& url);  // "" when not a file URL
+
+std::u32string PI_Strings_UTF8ToWString(const std::string& text);
+std::string PI_Strings_WStringToUTF8(const std::u32string& text);
+
+// The least number of frame steps a clip keeps when it is trimmed or split.
+constexpr int32_t PI_Timeline_GetMinimumClipFrames() { return 5; }
