@@ -34,7 +34,8 @@ struct PI_LibraryHooks {
 void PI_Paths_SetLibraryHooks(PI_LibraryHooks hooks);
 
 // True when `name` can be one path component: not empty, no "/", not "." or "..", no NUL or
-// control characters.
+// control characters. Every call below that makes a path of a project, file or user name refuses
+// (false, nothing touched) a name this refuses.
 bool PI_Paths_IsValidName(const std::string& name);
 
 // Sets the per-user sub-folder of Documents and caches; "" clears it. False (and unchanged) when
