@@ -1,5 +1,7 @@
 #include "Host/Foundation/Format.h"
 
+#include "Host/Foundation/UTF8.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,39 @@ int64_t FormatArg::AsSigned() const {
     case Kind::Character: return signed_;
     case Kind::Unsigned: return static_cast<int64_t>(unsigned_);
     case Kind::Floating: return static_cast<int64_t>(floating_);
+    case Kind::Pointer: return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer_));
+    case Kind::Text: return 0;
+  }
+  return 0;
+}
+
+uint64_t FormatArg::AsUnsigned() const {
+  if (kind_ == Kind::Unsigned) return unsigned_;
+  return static_cast<uint64_t>(AsSigned());
+}
+
+double FormatArg::AsDouble() const {
+  switch (kind_) {
+    case Kind::Floating: return floating_;
+    case Kind::Unsigned: return static_cast<double>(unsigned_);
+    case Kind::Text: return 0.0;
+    default: return static_cast<double>(AsSigned());
+  }
+}
+
+std::string FormatArg::Describe() const {
+  char buffer[64];
+  switch (kind_) {
+    case Kind::Text: return std::string(text_);
+    case Kind::Signed:
+    case Kind::Boolean: std::snprintf(buffer, sizeof buffer, "%" PRId64, signed_); break;
+    case Kind::Unsigned: std::snprintf(buffer, sizeof buffer, "%" PRIu64, unsigned_); break;
+    case Kind::Floating: std::snprintf(buffer, sizeof buffer, "%.15g", floating_); break;
+    case Kind::Character: {
+      std::string out;
+      AppendUTF8(out, static_cast<char32_t>(signed_));
+      return out;
+    }
     case Kind::Pointer: return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer_));
     case Kind::Text: return 0;
   }
