@@ -57,54 +57,6 @@ std::string FormatArg::Describe() const {
       AppendUTF8(out, static_cast<char32_t>(signed_));
       return out;
     }
-    case Kind::Pointer: return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer_));
-    case Kind::Text: return 0;
-  }
-  return 0;
-}
-
-uint64_t FormatArg::AsUnsigned() const {
-  if (kind_ == Kind::Unsigned) return unsigned_;
-  return static_cast<uint64_t>(AsSigned());
-}
-
-double FormatArg::AsDouble() const {
-  switch (kind_) {
-    case Kind::Floating: return floating_;
-    case Kind::Unsigned: return static_cast<double>(unsigned_);
-    case Kind::Text: return 0.0;
-    default: return static_cast<double>(AsSigned());
-  }
-}
-
-std::string FormatArg::Describe() const {
-  char buffer[64];
-  switch (kind_) {
-    case Kind::Text: return std::string(text_);
-    case Kind::Signed:
-    case Kind::Boolean: std::snprintf(buffer, sizeof buffer, "%" PRId64, signed_); break;
-    case Kind::Unsigned: std::snprintf(buffer, sizeof buffer, "%" PRIu64, unsigned_); break;
-    case Kind::Floating: std::snprintf(buffer, sizeof buffer, "%.15g", floating_); break;
-    case Kind::Character: {
-      std::string out;
-      auto c = static_cast<uint32_t>(signed_);
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
-      return out;
-    }
     case Kind::Pointer:
       if (!pointer_) return "(null)";
       std::snprintf(buffer, sizeof buffer, "%p", pointer_);
