@@ -3,6 +3,7 @@
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
 
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
 
 namespace TimelineModel {
 
@@ -55,6 +56,10 @@ void TimelineArchive::FixDuplicatedProject(const std::string& oldName, const std
 void TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
   Close();
   Open(0);
+}
+
+void TimelineArchive::UpdateTimelineDuration() {
+  if (auto* timeline = dynamic_cast<Timeline*>(timeline_)) timeline->UpdateDuration();
 }
 
 }  // namespace TimelineModel

@@ -69,6 +69,7 @@ class TimelineArchive {
   bool WriteProjectData();
   void ClearRenderedURLs();
   void SuspendWrites(bool suspend) { suspended_ = suspend; }
+  void UpdateTimelineDuration();
 
   // Reference fix-ups around a rename, delete, duplicate or archive import of the project.
   void RenameProject(const std::string& newName);
