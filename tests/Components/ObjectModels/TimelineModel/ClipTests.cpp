@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
-#include <sstream>
 
 #include "TimelineFixture.h"
 
 namespace TimelineTest {
 namespace {
-
-std::string Text(const Time& t) {
-  std::ostringstream out;
-  out << t;
-  return out.str();
-}
 
 const std::string kDropZone = "file:///bundle/Content/REZ-Templates/-Assets/DropZone0";
 
@@ -33,12 +25,7 @@ class ClipTest : public ModelTest {
 };
 
 TEST_F(ClipTest, WorkedExamples) {
-  struct Case {
-    const char* what;
-    std::function<std::string()> run;
-    std::string want;
-  };
-  const Case cases[] = {
+  ExpectExamples({
       {"a title of 0 seconds lasts one second at mode 3",
        [&] { return Text(MakeClip(LibraryModel::atTitle, "file:///t.ixl", 0.0)->GetDuration()); }, "600/600"},
       {"and at mode 6 2997 ticks cut to the step 125",
@@ -136,8 +123,7 @@ TEST_F(ClipTest, WorkedExamples) {
          return result + " " + Text(clip.GetMedia(1)->GetDuration());
        },
        "13cbm012 0/600"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.run(), c.want) << c.what;
+  });
 }
 
 TEST_F(ClipTest, DurationsPerKindAndMode) {

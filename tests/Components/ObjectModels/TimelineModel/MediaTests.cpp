@@ -2,8 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 
 #include "TimelineFixture.h"
 
@@ -19,19 +17,8 @@ class MediaTest : public ModelTest {
   }
 };
 
-std::string Text(const Time& t) {
-  std::ostringstream out;
-  out << t;
-  return out.str();
-}
-
 TEST_F(MediaTest, WorkedExamples) {
-  struct Case {
-    const char* what;
-    std::function<std::string()> run;
-    std::string want;
-  };
-  const Case cases[] = {
+  ExpectExamples({
       {"the stored rendered URL again removes nothing and keeps the pending flag",
        [&] {
          auto media = MakeMedia(LibraryModel::atPhoto, "file:///photos/a.jpg");
@@ -136,8 +123,7 @@ TEST_F(MediaTest, WorkedExamples) {
          return std::to_string(photoTarget->GetRenderedURL() == movie) + std::to_string(videoTarget->HasRenderedURL());
        },
        "10"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.run(), c.want) << c.what;
+  });
 }
 
 TEST_F(MediaTest, FillReadsFactsAndCopiesTheSignature) {

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,23 @@ using namespace TimelineModel;
 using LibraryModel::Asset;
 using LibraryModel::AssetType;
 using LibraryModel::IAsset;
+
+inline std::string Text(const Time& t) {
+  std::ostringstream out;
+  out << t;
+  return out.str();
+}
+
+// One worked example: what it shows, how it is run and the text it must give.
+struct Example {
+  const char* what;
+  std::function<std::string()> run;
+  std::string want;
+};
+
+inline void ExpectExamples(std::initializer_list<Example> examples) {
+  for (const Example& example : examples) EXPECT_EQ(example.run(), example.want) << example.what;
+}
 
 // The library: new assets, and the blank video when the test gives one.
 class FakeLibrary : public IAssetLibraryAccess {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sstream>
 
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
 #include "Components/ObjectModels/TimelineModel/Track.h"
@@ -9,12 +7,6 @@
 
 namespace TimelineTest {
 namespace {
-
-std::string Text(const Time& t) {
-  std::ostringstream out;
-  out << t;
-  return out.str();
-}
 
 class TimelineTest : public ModelTest {
  protected:
@@ -41,12 +33,7 @@ class TimelineTest : public ModelTest {
 };
 
 TEST_F(TimelineTest, WorkedExamples) {
-  struct Case {
-    const char* what;
-    std::function<std::string()> run;
-    std::string want;
-  };
-  const Case cases[] = {
+  ExpectExamples({
       {"a temporary timeline: four tracks, no undo, no transactions",
        [&] {
          Timeline temporary("", "", tc30, 2);
@@ -145,8 +132,7 @@ TEST_F(TimelineTest, WorkedExamples) {
          return text + std::to_string(project->GetIconSize());
        },
        "40"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.run(), c.want) << c.what;
+  });
 }
 
 TEST_F(TimelineTest, NewProjectHasFourDefaultTracks) {

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sstream>
 
 #include "Components/ObjectModels/TimelineModel/Track.h"
 #include "TimelineFixture.h"
 
 namespace TimelineTest {
 namespace {
-
-std::string Text(const Time& t) {
-  std::ostringstream out;
-  out << t;
-  return out.str();
-}
 
 class TrackTest : public ModelTest {
  protected:
@@ -35,12 +27,7 @@ class TrackTest : public ModelTest {
 };
 
 TEST_F(TrackTest, WorkedExamples) {
-  struct Case {
-    const char* what;
-    std::function<std::string()> run;
-    std::string want;
-  };
-  const Case cases[] = {
+  ExpectExamples({
       {"an empty track lasts 0 at its timescale", [&] { return Text(Track(ttVideo, archive, tc2997).GetDuration()); },
        "0/2997"},
       {"a track lasts to the end of its last clip",
@@ -96,8 +83,7 @@ TEST_F(TrackTest, WorkedExamples) {
       {"type 4 is an audio track, type 3 is not",
        [&] { return std::to_string(MakeTrack(ttAudio)->IsAudioTrack()) + std::to_string(MakeTrack(ttVideo)->IsAudioTrack()); },
        "10"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.run(), c.want) << c.what;
+  });
 }
 
 TEST_F(TrackTest, TypesAndEmptyTracks) {
