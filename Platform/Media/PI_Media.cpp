@@ -2,7 +2,8 @@
 #include "Platform/Media/PI_Media.h"
 
 #include <optional>
-#include <string_view>
+
+#include "Platform/Paths/PI_Paths.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -19,12 +20,11 @@ const std::shared_ptr<Dispatch::SerialQueue>& PI_Media_GetQueue() {
 
 namespace {
 
-// The local path a URL names: "file://" followed by the path, or a plain absolute path.
+// The local path a URL names: a file URL's path, or a plain absolute path.
 std::string LocalPathOf(const std::string& url) {
-  constexpr std::string_view kFileScheme = "file://";
-  if (url.compare(0, kFileScheme.size(), kFileScheme) == 0) return url.substr(kFileScheme.size());
-  if (!url.empty() && url.front() == '/') return url;
-  return {};
+  std::string path = PI_Paths_PathForFileURL(url);
+  if (path.empty() && !url.empty() && url.front() == '/') path = url;
+  return path;
 }
 
 // The coded size of the first video stream; nothing when there is none.

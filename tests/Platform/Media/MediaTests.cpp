@@ -153,6 +153,7 @@ TEST(PI_Media, NaturalSizeIsTheCodedSizeOfTheFirstVideoTrack) {
       {"file://" + folder + "/wide.mov", {64, 36}},
       {folder + "/wide.mov", {64, 36}},
       {"file://" + folder + "/Tom's trip.mov", {48, 64}},
+      {"file://" + folder + "/Tom%27s%20trip.mov", {48, 64}},
       // Shown turned, but the natural size is the size before the turn.
       {"file://" + folder + "/turned.mov", {64, 36}},
       {"file://" + folder + "/sound.wav", {0, 0}},
