@@ -1,0 +1,17 @@
+// JPEG through libjpeg-turbo; used by ImageCodec only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Host/Graphics/Image.h"
+
+namespace Graphics::JpegCodec {
+
+bool IsJPEG(std::span<const uint8_t> bytes);
+Image Decode(std::span<const uint8_t> bytes, std::string& error);
+std::vector<uint8_t> Encode(const Image& image, double quality);
+
+}  // namespace Graphics::JpegCodec
