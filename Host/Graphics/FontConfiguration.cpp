@@ -72,6 +72,8 @@ PangoContext* CreateTextContext() {
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   pango_cairo_context_set_resolution(context, 72);
+  // Fractional positions, so a text measures the same at any drawing scale.
+  pango_context_set_round_glyph_positions(context, FALSE);
   return context;
 }
 
