@@ -13,7 +13,7 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeOptions& op
   DecodedImage result;
   bool jpeg = JpegCodec::IsJPEG(bytes);
   if (jpeg) {
-    result.image = JpegCodec::Decode(bytes, result.error);
+    result.image = JpegCodec::Decode(bytes, options.minimumLongSide, result.error);
   } else if (PngCodec::IsPNG(bytes)) {
     result.image = PngCodec::Decode(bytes, result.error);
   } else {

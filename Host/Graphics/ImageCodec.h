@@ -17,6 +17,9 @@ struct DecodeOptions {
   // the image keeps the stored pixels and reports that orientation.
   bool upright = false;
   double scale = 1;  // pixels per point of the result
+  // When set, a JPEG may be decoded at a half, quarter or eighth of its size as long as its
+  // longer side stays at least this many pixels: much faster for icons of big photos.
+  int minimumLongSide = 0;
 };
 
 struct DecodedImage {

@@ -55,7 +55,7 @@ struct Work {
   std::string error;
 };
 
-bool DecodeInto(std::span<const uint8_t> bytes, Work& work) {
+bool DecodeInto(std::span<const uint8_t> bytes, int minimumLongSide, Work& work) {
   jpeg_decompress_struct info;
   ErrorManager manager;
   info.err = jpeg_std_error(&manager.base);
@@ -78,6 +78,16 @@ bool DecodeInto(std::span<const uint8_t> bytes, Work& work) {
   }
   work.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = work.cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  if (minimumLongSide > 0) {
+    unsigned longSide = std::max(info.image_width, info.image_height);
+    for (unsigned denominator : {8u, 4u, 2u}) {
+      if ((longSide + denominator - 1) / denominator >= unsigned(minimumLongSide)) {
+        info.scale_num = 1;
+        info.scale_denom = denominator;
+        break;
+      }
+    }
+  }
   jpeg_start_decompress(&info);
   size_t stride = size_t(info.output_width) * 4;
   work.pixels.resize(stride * info.output_height);
@@ -132,9 +142,9 @@ bool IsJPEG(std::span<const uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-Image Decode(std::span<const uint8_t> bytes, std::string& error) {
+Image Decode(std::span<const uint8_t> bytes, int minimumLongSide, std::string& error) {
   Work work;
-  if (!DecodeInto(bytes, work)) {
+  if (!DecodeInto(bytes, minimumLongSide, work)) {
     error = work.error;
     return Image();
   }

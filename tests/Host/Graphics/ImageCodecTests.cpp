@@ -74,6 +74,18 @@ TEST(ImageCodec, JpegRoundTripAndQualityChangesTheSize) {
   EXPECT_TRUE(Near(PixelOf(decoded.image, 8, 40), kBlue, 12));
   EXPECT_TRUE(Near(PixelOf(decoded.image, 56, 40), kWhite, 12));
 
+  // Big photos may be decoded reduced for icons, never below the size asked for.
+  std::vector<uint8_t> big = EncodeJPEG(GraphicsFixtures::Quadrants(1600, 1200), 0.8);
+  struct Reduced {
+    int minimumLongSide, width;
+  };
+  for (Reduced r : {Reduced{200, 200}, Reduced{201, 400}, Reduced{800, 800}, Reduced{801, 1600}, Reduced{0, 1600}}) {
+    DecodedImage reduced = DecodeImage(big, {.minimumLongSide = r.minimumLongSide});
+    ASSERT_TRUE(reduced) << reduced.error;
+    EXPECT_EQ(reduced.image.PixelWidth(), r.width) << r.minimumLongSide;
+    EXPECT_TRUE(Near(PixelOf(reduced.image, 4, 4), kRed, 12));
+  }
+
   Image noise = Noise(64, 64);
   EXPECT_LT(EncodeJPEG(noise, 0.2).size(), EncodeJPEG(noise, 0.9).size());
   EXPECT_TRUE(EncodeJPEG(Image(), 0.5).empty());

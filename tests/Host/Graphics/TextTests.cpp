@@ -4,7 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Host/Graphics/FontConfiguration.h"
 #include "tests/Host/Graphics/Fixtures.h"
@@ -190,4 +193,22 @@ TEST(Text, ACharacterTheFontLacksDrawsThroughFallback) {
   InkBox ink = InkOf(Draw(text, {60, 24}, {.font = kLabelFont}));
   double letterWidth = MeasureText("A", kLabelFont).width;
   EXPECT_GT(ink.maxX, letterWidth + 4) << "the snowman has ink of its own";
+}
+
+TEST(Text, ThreadsDrawTextEachWithTheirOwnFontMap) {
+  // The thumbnail queue and the main thread draw labels at the same time.
+  TextStyle style{.font = kLabelFont, .lineBreak = LineBreakMode::TruncateMiddle};
+  Image expected = Draw("Holiday in the mountains 2014.mov", {120, 24}, style);
+  std::vector<Image> drawn(4);
+  std::vector<std::thread> threads;
+  for (auto& image : drawn) {
+    threads.emplace_back([&image, &style] {
+      for (int i = 0; i < 20; ++i) image = Draw("Holiday in the mountains 2014.mov", {120, 24}, style);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& image : drawn) {
+    ASSERT_EQ(image.PixelWidth(), expected.PixelWidth());
+    EXPECT_EQ(std::memcmp(image.Data(), expected.Data(), expected.Stride() * expected.PixelHeight()), 0);
+  }
 }
