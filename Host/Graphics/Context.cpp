@@ -329,33 +329,26 @@ Rect Context::ClipBoundingBox() const {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-void Context::FillWithPattern(cairo_pattern_t* pattern) {
-  cairo_set_source(cr_, pattern);
-  cairo_paint(cr_);
-}
-
-void Context::DrawLinearGradient(const Gradient& gradient, Point start, Point end, bool extend) {
-  cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+void Context::PaintGradient(cairo_pattern_t* pattern, const Gradient& gradient, bool extend) {
   for (const auto& stop : gradient.Stops()) {
     const Color& c = stop.color;
     cairo_pattern_add_color_stop_rgba(pattern, stop.location, c.red, c.green, c.blue, c.alpha * state_.alpha);
   }
   cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-  FillWithPattern(pattern);
+  cairo_set_source(cr_, pattern);
+  cairo_paint(cr_);
   cairo_pattern_destroy(pattern);
+}
+
+void Context::DrawLinearGradient(const Gradient& gradient, Point start, Point end, bool extend) {
+  PaintGradient(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), gradient, extend);
 }
 
 void Context::DrawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
                                  double endRadius, bool extend) {
-  cairo_pattern_t* pattern =
-      cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
-  for (const auto& stop : gradient.Stops()) {
-    const Color& c = stop.color;
-    cairo_pattern_add_color_stop_rgba(pattern, stop.location, c.red, c.green, c.blue, c.alpha * state_.alpha);
-  }
-  cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-  FillWithPattern(pattern);
-  cairo_pattern_destroy(pattern);
+  PaintGradient(
+      cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius),
+      gradient, extend);
 }
 
 void Context::EnterUprightFrame(const Rect& rect) {

@@ -46,7 +46,8 @@ class Context {
   // one pixel. The memory must outlive the context.
   static Context ForMemory(uint8_t* pixels, int pixelWidth, int pixelHeight, size_t stride,
                            CoordinateSystem system = CoordinateSystem::YDown);
-  // Over a Cairo surface (a view's backing store), `scale` pixels a point.
+  // Over a Cairo surface (a view's backing store), `scale` pixels a point. A YUp context needs
+  // an image surface, whose height it flips about.
   static Context ForSurface(cairo_surface_t* surface, double scale = 1,
                             CoordinateSystem system = CoordinateSystem::YDown);
 
@@ -141,7 +142,8 @@ class Context {
   void EnterUprightFrame(const Rect& rect);
   void PaintImagePart(const Image& image, const Rect& source, const Rect& target, bool tile,
                       const ImageDrawOptions& options);
-  void FillWithPattern(cairo_pattern_t* pattern);
+  // Adds the stops to the pattern, fills the clip with it and releases it.
+  void PaintGradient(cairo_pattern_t* pattern, const Gradient& gradient, bool extend);
   void ApplyColor(const Color& color);
 
   struct State {

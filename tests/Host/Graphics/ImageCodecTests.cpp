@@ -40,6 +40,16 @@ void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (24 - 8 * i));
 }
 
+// The colours near the four corners, `inset` pixels in.
+void ExpectCorners(const Image& image, int inset, int tolerance, Rgba topLeft, Rgba topRight, Rgba bottomLeft,
+                   Rgba bottomRight) {
+  int w = image.PixelWidth(), h = image.PixelHeight();
+  EXPECT_TRUE(Near(PixelOf(image, inset, inset), topLeft, tolerance)) << "top left";
+  EXPECT_TRUE(Near(PixelOf(image, w - 1 - inset, inset), topRight, tolerance)) << "top right";
+  EXPECT_TRUE(Near(PixelOf(image, inset, h - 1 - inset), bottomLeft, tolerance)) << "bottom left";
+  EXPECT_TRUE(Near(PixelOf(image, w - 1 - inset, h - 1 - inset), bottomRight, tolerance)) << "bottom right";
+}
+
 }  // namespace
 
 TEST(ImageCodec, PngKeepsColourAndAlphaPremultipliedInMemory) {
@@ -69,10 +79,7 @@ TEST(ImageCodec, JpegRoundTripAndQualityChangesTheSize) {
   ASSERT_TRUE(decoded) << decoded.error;
   EXPECT_EQ(decoded.image.PixelWidth(), 64);
   EXPECT_EQ(decoded.image.PixelHeight(), 48);
-  EXPECT_TRUE(Near(PixelOf(decoded.image, 8, 8), kRed, 12));
-  EXPECT_TRUE(Near(PixelOf(decoded.image, 56, 8), kGreen, 12));
-  EXPECT_TRUE(Near(PixelOf(decoded.image, 8, 40), kBlue, 12));
-  EXPECT_TRUE(Near(PixelOf(decoded.image, 56, 40), kWhite, 12));
+  ExpectCorners(decoded.image, 7, 12, kRed, kGreen, kBlue, kWhite);
 
   // Big photos may be decoded reduced for icons, never below the size asked for.
   std::vector<uint8_t> big = EncodeJPEG(GraphicsFixtures::Quadrants(1600, 1200), 0.8);
@@ -108,10 +115,7 @@ TEST(ImageCodec, ExifOrientationTurnsThePictureUprightWhenAsked) {
   ASSERT_EQ(upright.image.PixelWidth(), 32);
   ASSERT_EQ(upright.image.PixelHeight(), 64);
   // Turned clockwise: the stored bottom left (blue) is now top left, red top right.
-  EXPECT_TRUE(Near(PixelOf(upright.image, 8, 8), kBlue, 16));
-  EXPECT_TRUE(Near(PixelOf(upright.image, 24, 8), kRed, 16));
-  EXPECT_TRUE(Near(PixelOf(upright.image, 8, 56), kWhite, 16));
-  EXPECT_TRUE(Near(PixelOf(upright.image, 24, 56), kGreen, 16));
+  ExpectCorners(upright.image, 7, 16, kBlue, kRed, kWhite, kGreen);
 
   ExifMetadata metadata = ReadExifMetadata(file);
   EXPECT_EQ(metadata.orientation, 6);
@@ -150,11 +154,7 @@ TEST(ImageCodec, EveryExifOrientationComesOutUpright) {
     SCOPED_TRACE(c.exif);
     ASSERT_EQ(upright.PixelWidth(), c.width);
     ASSERT_EQ(upright.PixelHeight(), c.height);
-    int w = c.width, h = c.height;
-    EXPECT_TRUE(Near(PixelOf(upright, 2, 2), c.topLeft, 0));
-    EXPECT_TRUE(Near(PixelOf(upright, w - 3, 2), c.topRight, 0));
-    EXPECT_TRUE(Near(PixelOf(upright, 2, h - 3), c.bottomLeft, 0));
-    EXPECT_TRUE(Near(PixelOf(upright, w - 3, h - 3), c.bottomRight, 0));
+    ExpectCorners(upright, 2, 0, c.topLeft, c.topRight, c.bottomLeft, c.bottomRight);
   }
   EXPECT_EQ(OrientationFromExif(0), ImageOrientation::Up);
   EXPECT_EQ(OrientationFromExif(9), ImageOrientation::Up);
