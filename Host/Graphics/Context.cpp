@@ -13,17 +13,6 @@ cairo_fill_rule_t CairoFillRule(FillRule rule) {
   return rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
 }
 
-// Runs `draw` on a path of its own and puts the caller's current path back afterwards.
-template <class F>
-void KeepingPath(cairo_t* cr, F&& draw) {
-  cairo_path_t* path = cairo_copy_path(cr);
-  cairo_new_path(cr);
-  draw();
-  cairo_new_path(cr);
-  if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(cr, path);
-  cairo_path_destroy(path);
-}
-
 cairo_t* CreateOver(cairo_surface_t* surface) {
   if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_t* cr = cairo_create(surface);
@@ -286,7 +275,7 @@ void Context::StrokePath() {
 }
 
 void Context::FillRect(const Rect& rect) {
-  KeepingPath(cr_, [&] {
+  KeepingPath([&] {
     AddRect(rect);
     ApplyColor(state_.fill);
     cairo_fill(cr_);
@@ -294,7 +283,7 @@ void Context::FillRect(const Rect& rect) {
 }
 
 void Context::StrokeRect(const Rect& rect) {
-  KeepingPath(cr_, [&] {
+  KeepingPath([&] {
     AddRect(rect);
     ApplyColor(state_.stroke);
     cairo_stroke(cr_);
@@ -302,7 +291,7 @@ void Context::StrokeRect(const Rect& rect) {
 }
 
 void Context::ClearRect(const Rect& rect) {
-  KeepingPath(cr_, [&] {
+  KeepingPath([&] {
     cairo_save(cr_);
     AddRect(rect);
     cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
@@ -312,7 +301,7 @@ void Context::ClearRect(const Rect& rect) {
 }
 
 void Context::ClipToRect(const Rect& rect) {
-  KeepingPath(cr_, [&] {
+  KeepingPath([&] {
     AddRect(rect);
     cairo_clip(cr_);
   });
@@ -362,7 +351,7 @@ void Context::EnterUprightFrame(const Rect& rect) {
 }
 
 // Draws the source pixels `source` of the image into `target` (local, y down), stretched, or
-// tiled at the image's own point size.
+// tiled at the image's own point size. Runs inside an upright frame, which keeps the path.
 void Context::PaintImagePart(const Image& image, const Rect& source, const Rect& target, bool tile,
                              const ImageDrawOptions& options) {
   if (source.size.width <= 0 || source.size.height <= 0 || target.size.width <= 0 || target.size.height <= 0) {
@@ -383,20 +372,18 @@ void Context::PaintImagePart(const Image& image, const Rect& source, const Rect&
   cairo_matrix_translate(&m, -target.origin.x, -target.origin.y);
   cairo_pattern_set_matrix(pattern, &m);
   double alpha = std::clamp(options.alpha, 0.0, 1.0) * state_.alpha;
-  KeepingPath(cr_, [&] {
-    cairo_save(cr_);
-    cairo_rectangle(cr_, target.origin.x, target.origin.y, target.size.width, target.size.height);
-    cairo_clip(cr_);
-    if (image.Rendering() == RenderingMode::Template) {
-      const Color& t = options.tint;
-      cairo_set_source_rgba(cr_, t.red, t.green, t.blue, t.alpha * alpha);
-      cairo_mask(cr_, pattern);
-    } else {
-      cairo_set_source(cr_, pattern);
-      cairo_paint_with_alpha(cr_, alpha);
-    }
-    cairo_restore(cr_);
-  });
+  cairo_save(cr_);
+  cairo_rectangle(cr_, target.origin.x, target.origin.y, target.size.width, target.size.height);
+  cairo_clip(cr_);
+  if (image.Rendering() == RenderingMode::Template) {
+    const Color& t = options.tint;
+    cairo_set_source_rgba(cr_, t.red, t.green, t.blue, t.alpha * alpha);
+    cairo_mask(cr_, pattern);
+  } else {
+    cairo_set_source(cr_, pattern);
+    cairo_paint_with_alpha(cr_, alpha);
+  }
+  cairo_restore(cr_);
   cairo_pattern_destroy(pattern);
   cairo_surface_destroy(part);
 }

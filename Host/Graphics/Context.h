@@ -128,16 +128,30 @@ class Context {
   void DrawTiledImage(const Image& image, const Rect& rect, const ImageDrawOptions& options = {});
 
   // Runs `draw` with a local y-down frame whose origin is the rectangle's visual top left: what
-  // images and text use to come out upright in either coordinate system.
+  // images and text use to come out upright in either coordinate system. The caller's state and
+  // current path are as they were afterwards.
   template <class F>
   void WithUprightFrame(const Rect& rect, F&& draw) {
-    cairo_save(cr_);
-    EnterUprightFrame(rect);
-    draw();
-    cairo_restore(cr_);
+    KeepingPath([&] {
+      cairo_save(cr_);
+      EnterUprightFrame(rect);
+      draw();
+      cairo_restore(cr_);
+    });
   }
 
  private:
+  // Runs `draw` on a path of its own and puts the caller's current path back afterwards.
+  template <class F>
+  void KeepingPath(F&& draw) {
+    cairo_path_t* path = cairo_copy_path(cr_);
+    cairo_new_path(cr_);
+    draw();
+    cairo_new_path(cr_);
+    if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(cr_, path);
+    cairo_path_destroy(path);
+  }
+
   Context(cairo_t* cr, CoordinateSystem system, Size pointSize, double scale);
   void EnterUprightFrame(const Rect& rect);
   void PaintImagePart(const Image& image, const Rect& source, const Rect& target, bool tile,

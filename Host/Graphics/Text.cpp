@@ -20,6 +20,7 @@ using LayoutPtr = std::unique_ptr<PangoLayout, GObjectRelease>;
 
 // Pango needs valid UTF-8; broken sequences become replacement characters.
 std::string ValidText(std::string_view text) {
+  if (text.empty()) return std::string();
   gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
   std::string result(valid);
   g_free(valid);

@@ -59,6 +59,7 @@ TEST(Text, MeasuresOneLineAtItsNaturalSize) {
   EXPECT_GT(hello.height, 14);
   EXPECT_LT(hello.height, 20);
   EXPECT_EQ(MeasureText("", kLabelFont).width, 0);
+  EXPECT_EQ(MeasureText(std::string_view(), kLabelFont).width, 0);
   // Broken UTF-8 is measured, not refused.
   EXPECT_GT(MeasureText("ab\xff\xfe", kLabelFont).width, MeasureText("ab", kLabelFont).width);
 }
@@ -158,6 +159,18 @@ TEST(Text, AlignmentColourAndShadow) {
   GraphicsFixtures::Rgba shadow = PixelOf(image, white.maxX + 2, (white.minY + white.maxY) / 2 + 3);
   EXPECT_NEAR(shadow.a, 128, 20);
   EXPECT_LT(shadow.r, 40);
+}
+
+TEST(Text, DrawingTextLeavesTheCallersPathAlone) {
+  Context context = Context::ForImage({40, 20});
+  context.MoveTo({0, 10});
+  context.AddLineTo({40, 10});
+  DrawText(context, "ab", {0, 0, 40, 20}, {.font = kLabelFont, .color = Color::Clear()});
+  context.DrawImage(GraphicsFixtures::Quadrants(4, 4), {0, 0, 4, 4});
+  context.SetStrokeColor({0, 0, 1, 1});
+  context.SetLineWidth(2);
+  context.StrokePath();
+  EXPECT_GT(PixelOf(context.MakeImage(), 30, 10).a, 200) << "the line begun before is still there";
 }
 
 TEST(Text, TextIsUprightInAYUpContext) {
