@@ -13,21 +13,14 @@ cairo_fill_rule_t CairoFillRule(FillRule rule) {
   return rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
 }
 
-cairo_t* CreateOver(cairo_surface_t* surface) {
-  if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_t* cr = cairo_create(surface);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr);
-    return nullptr;
-  }
-  return cr;
-}
+// Without a usable surface this is Cairo's context in an error state, on which every drawing
+// call does nothing: an invalid Context is safe to use.
+cairo_t* CreateOver(cairo_surface_t* surface) { return cairo_create(surface); }
 
 }  // namespace
 
 Context::Context(cairo_t* cr, CoordinateSystem system, Size pointSize, double scale)
     : cr_(cr), system_(system), pointSize_(pointSize), scale_(scale) {
-  if (!cr_) return;
   if (system_ == CoordinateSystem::YUp) {
     cairo_translate(cr_, 0, pointSize_.height * scale_);
     cairo_scale(cr_, scale_, -scale_);
@@ -42,7 +35,7 @@ Context Context::ForImage(Size pointSize, double scale, CoordinateSystem system)
   double w = std::ceil(pointSize.width * scale);
   double h = std::ceil(pointSize.height * scale);
   if (!(w >= 1 && h >= 1 && w <= Image::kMaxSide && h <= Image::kMaxSide && w * h <= Image::kMaxPixelCount)) {
-    return Context(nullptr, system, pointSize, scale);
+    return Context(CreateOver(nullptr), system, pointSize, scale);
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
   cairo_t* cr = CreateOver(surface);
@@ -54,7 +47,7 @@ Context Context::ForMemory(uint8_t* pixels, int pixelWidth, int pixelHeight, siz
   Size size{double(pixelWidth), double(pixelHeight)};
   if (!pixels || pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > Image::kMaxSide ||
       pixelHeight > Image::kMaxSide || stride < size_t(pixelWidth) * 4 || stride % 4 != 0) {
-    return Context(nullptr, system, size, 1);
+    return Context(CreateOver(nullptr), system, size, 1);
   }
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, int(stride));
@@ -77,7 +70,7 @@ Context::Context(Context&& other) noexcept { *this = std::move(other); }
 Context& Context::operator=(Context&& other) noexcept {
   if (this != &other) {
     if (cr_) cairo_destroy(cr_);
-    cr_ = std::exchange(other.cr_, nullptr);
+    cr_ = std::exchange(other.cr_, CreateOver(nullptr));
     system_ = other.system_;
     pointSize_ = other.pointSize_;
     scale_ = other.scale_;
@@ -94,7 +87,7 @@ Context::~Context() {
 bool Context::IsValid() const { return cr_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
 
 Image Context::MakeImage() const {
-  if (!cr_) return Image();
+  if (!IsValid()) return Image();
   cairo_surface_t* target = cairo_get_target(cr_);
   cairo_surface_flush(target);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||

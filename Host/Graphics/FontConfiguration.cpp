@@ -32,7 +32,7 @@ LoadedConfiguration Load() {
     }
   }
   if (!loaded.config) loaded.config = FcInitLoadConfigAndFonts();
-  FcConfigSetCurrent(loaded.config);
+  if (loaded.config) FcConfigSetCurrent(loaded.config);
   return loaded;
 }
 

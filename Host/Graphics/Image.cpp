@@ -89,11 +89,9 @@ int Image::PixelWidth() const { return surface_ ? cairo_image_surface_get_width(
 int Image::PixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0; }
 Size Image::PointSize() const { return {PixelWidth() / scale_, PixelHeight() / scale_}; }
 
-const uint8_t* Image::Data() const {
-  if (!surface_) return nullptr;
-  cairo_surface_flush(surface_.get());
-  return cairo_image_surface_get_data(surface_.get());
-}
+// Pixels are complete when an image is made, so reading needs no flush (which would touch the
+// surface that other threads may be drawing from).
+const uint8_t* Image::Data() const { return surface_ ? cairo_image_surface_get_data(surface_.get()) : nullptr; }
 
 size_t Image::Stride() const { return surface_ ? cairo_image_surface_get_stride(surface_.get()) : 0; }
 
@@ -141,6 +139,7 @@ Image Image::Upright() const {
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_destroy(cr);
+  cairo_surface_flush(target);
   Image result = FromSurface(target, scale_);
   cairo_surface_destroy(target);
   result.capInsets_ = capInsets_;
@@ -161,6 +160,7 @@ Image Image::Resized(int pixelWidth, int pixelHeight) const {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);
+  cairo_surface_flush(target);
   Image result = FromSurface(target, 1);
   cairo_surface_destroy(target);
   result.orientation_ = orientation_;

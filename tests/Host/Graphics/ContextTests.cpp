@@ -278,7 +278,21 @@ TEST(Context, RetinaImageContextsDrawInPoints) {
   EXPECT_EQ(image.PointSize(), (Size{10, 5}));
   EXPECT_TRUE(Near(PixelOf(image, 11, 2), kGreen, 0));
   EXPECT_EQ(PixelOf(image, 9, 2).a, 0);
-  EXPECT_FALSE(Context::ForImage({0, 10}).IsValid());
-  EXPECT_FALSE(Context::ForImage({100000, 100000}).IsValid());
-  EXPECT_FALSE(Context::ForMemory(nullptr, 10, 10, 40).IsValid());
+}
+
+TEST(Context, AnInvalidContextDrawsNothingAndDoesNotFail) {
+  Context contexts[] = {Context::ForImage({0, 10}), Context::ForImage({100000, 100000}),
+                        Context::ForMemory(nullptr, 10, 10, 40), Context::ForSurface(nullptr)};
+  for (Context& context : contexts) {
+    EXPECT_FALSE(context.IsValid());
+    context.SaveState();
+    context.MoveTo({0, 0});
+    context.AddArcToPoint({5, 0}, {5, 5}, 2);
+    context.FillPath();
+    context.FillRect({0, 0, 5, 5});
+    context.DrawImage(GraphicsFixtures::Quadrants(4, 4), {0, 0, 4, 4});
+    context.DrawLinearGradient(Gradient({Color::Black(), Color::White()}), {0, 0}, {1, 1});
+    context.RestoreState();
+    EXPECT_FALSE(context.MakeImage());
+  }
 }

@@ -173,6 +173,13 @@ TEST(Text, DrawingTextLeavesTheCallersPathAlone) {
   EXPECT_GT(PixelOf(context.MakeImage(), 30, 10).a, 200) << "the line begun before is still there";
 }
 
+TEST(Text, DrawingIntoAnInvalidContextDoesNothing) {
+  Context context = Context::ForImage({0, 0});
+  TextLayoutResult result = DrawText(context, "Hello", {0, 0, 50, 20}, {.font = kLabelFont});
+  EXPECT_FALSE(context.IsValid());
+  EXPECT_EQ(result.lineCount, 1);
+}
+
 TEST(Text, TextIsUprightInAYUpContext) {
   TextStyle style{.font = Font("HelveticaNeue-Bold", 18)};
   Image down = Draw("Tg", {40, 30}, style);
