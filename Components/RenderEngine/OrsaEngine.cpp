@@ -4,12 +4,15 @@
 #include <mutex>
 
 #include "Components/RenderEngine/OrsaLog.h"
+#include "Components/RenderEngine/RenderEGL2.h"
 
 namespace Orsa {
 
 namespace {
 
-const OrsaRenderData kRenderTable[] = {{nullptr, nullptr}};
+std::shared_ptr<OrsaRender::IRender> CreateRenderEGL2() { return std::make_shared<OrsaRender::RenderEGL2>(); }
+
+const OrsaRenderData kRenderTable[] = {{"RenderEGL2", &CreateRenderEGL2}, {nullptr, nullptr}};
 
 std::mutex& TableMutex() {
   static std::mutex mutex;
