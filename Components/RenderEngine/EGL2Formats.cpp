@@ -19,6 +19,19 @@ size_t TextureByteSize(const Orsa::ImageSettings& image) {
          static_cast<size_t>(BytesPerTexel(image.pixelFormat));
 }
 
+bool SameTextureShape(const Orsa::ImageSettings& held, const Orsa::ImageSettings& asked) {
+  return held.width == asked.width && held.height == asked.height && held.pixelFormat == asked.pixelFormat &&
+         held.videoTexture == asked.videoTexture;
+}
+
+void SetImageAttributes(Orsa::ImageSettings& image, Orsa::FieldMode fieldMode, Orsa::FieldOrder fieldOrder,
+                        Orsa::RowOrder rowOrder, bool preMultiplied) {
+  image.fieldMode = fieldMode;
+  image.fieldOrder = fieldOrder;
+  image.rowOrder = rowOrder;
+  image.preMultiplied = preMultiplied;
+}
+
 int ComponentCount(ElementFormat format) {
   switch (format) {
     case efFloat2: return 2;

@@ -17,6 +17,11 @@ int BytesPerTexel(Orsa::PixelFormat format);
 int TexelWidth(const Orsa::ImageSettings& image);
 size_t TextureByteSize(const Orsa::ImageSettings& image);
 
+// Same width, height, pixel format and video-frame flag: what texture pools match by.
+bool SameTextureShape(const Orsa::ImageSettings& held, const Orsa::ImageSettings& asked);
+void SetImageAttributes(Orsa::ImageSettings& image, Orsa::FieldMode fieldMode, Orsa::FieldOrder fieldOrder,
+                        Orsa::RowOrder rowOrder, bool preMultiplied);
+
 int ComponentCount(ElementFormat format);
 int BytesPerComponent(ElementFormat format);
 GLenum ComponentType(ElementFormat format);

@@ -12,19 +12,9 @@ namespace OrsaRender {
 
 using Orsa::OrsaException;
 
-EGL2ResBufferGPU::~EGL2ResBufferGPU() {
-  if (settings_.state == rsReleased) return;
-  if (auto render = settings_.render.lock()) render->ReleaseResourceByPointer(this);
-  if (settings_.state != rsReleased) Release();
-}
+EGL2ResBufferGPU::~EGL2ResBufferGPU() { ReleaseDroppedResource(*this, settings_.render); }
 
-void EGL2ResBufferGPU::GetSettings(ResourceSettings& out) const {
-  if (auto* record = dynamic_cast<BufferSettings*>(&out)) {
-    *record = settings_;
-  } else {
-    out = static_cast<const ResourceSettings&>(settings_);
-  }
-}
+void EGL2ResBufferGPU::GetSettings(ResourceSettings& out) const { CopySettings(settings_, out); }
 
 unsigned EGL2ResBufferGPU::Target() const {
   return settings_.bufferKind == bkIndex ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;

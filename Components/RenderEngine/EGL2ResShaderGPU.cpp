@@ -105,19 +105,9 @@ void SetProgramUniform(uint32_t program, const std::string& name, const Orsa::Va
   gl.GetError();
 }
 
-EGL2ResShaderGPU::~EGL2ResShaderGPU() {
-  if (settings_.state == rsReleased) return;
-  if (auto render = settings_.render.lock()) render->ReleaseResourceByPointer(this);
-  if (settings_.state != rsReleased) Release();
-}
+EGL2ResShaderGPU::~EGL2ResShaderGPU() { ReleaseDroppedResource(*this, settings_.render); }
 
-void EGL2ResShaderGPU::GetSettings(ResourceSettings& out) const {
-  if (auto* record = dynamic_cast<ShaderSettings*>(&out)) {
-    *record = settings_;
-  } else {
-    out = static_cast<const ResourceSettings&>(settings_);
-  }
-}
+void EGL2ResShaderGPU::GetSettings(ResourceSettings& out) const { CopySettings(settings_, out); }
 
 uint32_t EGL2ResShaderGPU::Compile(unsigned stage, const std::string& text, const char* label) {
   const GL::Functions& gl = GL::Api();

@@ -12,13 +12,7 @@ namespace OrsaRender {
 
 using Orsa::OrsaException;
 
-void EGL2ResTextureCPU::GetSettings(ResourceSettings& out) const {
-  if (auto* record = dynamic_cast<TextureSettings*>(&out)) {
-    *record = settings_;
-  } else {
-    out = static_cast<const ResourceSettings&>(settings_);
-  }
-}
+void EGL2ResTextureCPU::GetSettings(ResourceSettings& out) const { CopySettings(settings_, out); }
 
 void EGL2ResTextureCPU::Create(const std::weak_ptr<IRender>& render, const TextureSettings& settings) {
   settings_ = settings;
@@ -89,16 +83,12 @@ void EGL2ResTextureCPU::Release() {
 }
 
 bool EGL2ResTextureCPU::Matches(const Orsa::ImageSettings& image) const {
-  return settings_.image.width == image.width && settings_.image.height == image.height &&
-         settings_.image.pixelFormat == image.pixelFormat && settings_.image.videoTexture == image.videoTexture;
+  return SameTextureShape(settings_.image, image);
 }
 
 void EGL2ResTextureCPU::SetImageAttributes(Orsa::FieldMode fieldMode, Orsa::FieldOrder fieldOrder,
                                            Orsa::RowOrder rowOrder, bool preMultiplied) {
-  settings_.image.fieldMode = fieldMode;
-  settings_.image.fieldOrder = fieldOrder;
-  settings_.image.rowOrder = rowOrder;
-  settings_.image.preMultiplied = preMultiplied;
+  OrsaRender::SetImageAttributes(settings_.image, fieldMode, fieldOrder, rowOrder, preMultiplied);
 }
 
 }  // namespace OrsaRender

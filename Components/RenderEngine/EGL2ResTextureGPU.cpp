@@ -10,19 +10,9 @@ namespace OrsaRender {
 
 using Orsa::OrsaException;
 
-EGL2ResTextureGPU::~EGL2ResTextureGPU() {
-  if (settings_.state == rsReleased) return;
-  if (auto render = settings_.render.lock()) render->ReleaseResourceByPointer(this);
-  if (settings_.state != rsReleased) Release();
-}
+EGL2ResTextureGPU::~EGL2ResTextureGPU() { ReleaseDroppedResource(*this, settings_.render); }
 
-void EGL2ResTextureGPU::GetSettings(ResourceSettings& out) const {
-  if (auto* record = dynamic_cast<TextureSettings*>(&out)) {
-    *record = settings_;
-  } else {
-    out = static_cast<const ResourceSettings&>(settings_);
-  }
-}
+void EGL2ResTextureGPU::GetSettings(ResourceSettings& out) const { CopySettings(settings_, out); }
 
 void EGL2ResTextureGPU::SetCreationSampling() {
   sampling_ = TextureStateSettings();
@@ -138,16 +128,12 @@ void EGL2ResTextureGPU::TransferTo(const std::shared_ptr<IResource>& destination
 }
 
 bool EGL2ResTextureGPU::Matches(const Orsa::ImageSettings& image) const {
-  return settings_.image.width == image.width && settings_.image.height == image.height &&
-         settings_.image.pixelFormat == image.pixelFormat && settings_.image.videoTexture == image.videoTexture;
+  return SameTextureShape(settings_.image, image);
 }
 
 void EGL2ResTextureGPU::SetImageAttributes(Orsa::FieldMode fieldMode, Orsa::FieldOrder fieldOrder,
                                            Orsa::RowOrder rowOrder, bool preMultiplied) {
-  settings_.image.fieldMode = fieldMode;
-  settings_.image.fieldOrder = fieldOrder;
-  settings_.image.rowOrder = rowOrder;
-  settings_.image.preMultiplied = preMultiplied;
+  OrsaRender::SetImageAttributes(settings_.image, fieldMode, fieldOrder, rowOrder, preMultiplied);
 }
 
 bool EGL2ResTextureGPU::SetTextureData(const void* pixels) {

@@ -151,8 +151,12 @@ void EGL2StateTexture::ApplyOver(const TextureStateSettings* before, unsigned un
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                      static_cast<GLint>(FromTable(kFilters, s.magFilter, GL_NEAREST)));
   }
-  if (wrapS) gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(FromTable(kWraps, s.wrapS, GL_CLAMP_TO_EDGE)));
-  if (wrapT) gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(FromTable(kWraps, s.wrapT, GL_CLAMP_TO_EDGE)));
+  if (wrapS) {
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(FromTable(kWraps, s.wrapS, GL_CLAMP_TO_EDGE)));
+  }
+  if (wrapT) {
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(FromTable(kWraps, s.wrapT, GL_CLAMP_TO_EDGE)));
+  }
   if (anisotropy) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, s.maxAnisotropy == 0 ? 1 : s.maxAnisotropy);
   }

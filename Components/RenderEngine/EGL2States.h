@@ -15,13 +15,7 @@ class EGL2State : public Interface {
  public:
   ~EGL2State() override { settings_.state = rsReleased; }
 
-  void GetSettings(ResourceSettings& out) const override {
-    if (auto* record = dynamic_cast<Settings*>(&out)) {
-      *record = settings_;
-    } else {
-      out = static_cast<const ResourceSettings&>(settings_);
-    }
-  }
+  void GetSettings(ResourceSettings& out) const override { CopySettings(settings_, out); }
   ResourceState GetLifeState() const override { return settings_.state; }
   void SetLifeState(ResourceState state) override { settings_.state = state; }
   ResourceType GetType() const override { return Type; }

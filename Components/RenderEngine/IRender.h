@@ -23,6 +23,12 @@ constexpr unsigned kClearDepth = 0x2;
 constexpr unsigned kClearStencil = 0x4;
 constexpr unsigned kClearDefer = 0x10;
 
+class IRender;
+
+// What a GPU resource does when its last owner drops it unreleased: the renderer forgets it (while
+// there is one) and the resource frees its GL object itself.
+void ReleaseDroppedResource(IResource& resource, const std::weak_ptr<IRender>& render);
+
 class IRender {
  public:
   virtual bool Initialize(const std::weak_ptr<IRender>& self, DisplaySettings& settings) = 0;

@@ -51,6 +51,16 @@ struct LockedData {
   void* data = nullptr;
 };
 
+// Copies a whole record into out when out is of the record's kind, else only the head.
+template <class Record>
+void CopySettings(const Record& record, ResourceSettings& out) {
+  if (auto* same = dynamic_cast<Record*>(&out)) {
+    *same = record;
+  } else {
+    out = static_cast<const ResourceSettings&>(record);
+  }
+}
+
 class IResource {
  public:
   // Copies the whole record when out is of the object's kind, else only the head.

@@ -33,7 +33,8 @@ Matrix Matrix::Multiply(const Matrix& other) const {
   const float* a = other.m;
   const float* b = m;
   Matrix r;
-#define ORSA_ELEMENT(i, k) r.m[4 * i + k] = a[4 * i] * b[k] + a[4 * i + 1] * b[4 + k] + a[4 * i + 2] * b[8 + k] + a[4 * i + 3] * b[12 + k]
+#define ORSA_ELEMENT(i, k) \
+  r.m[4 * i + k] = a[4 * i] * b[k] + a[4 * i + 1] * b[4 + k] + a[4 * i + 2] * b[8 + k] + a[4 * i + 3] * b[12 + k]
   ORSA_ELEMENT(0, 0); ORSA_ELEMENT(0, 1); ORSA_ELEMENT(0, 2); ORSA_ELEMENT(0, 3);
   ORSA_ELEMENT(1, 0); ORSA_ELEMENT(1, 1); ORSA_ELEMENT(1, 2); ORSA_ELEMENT(1, 3);
   ORSA_ELEMENT(2, 0); ORSA_ELEMENT(2, 1); ORSA_ELEMENT(2, 2); ORSA_ELEMENT(2, 3);

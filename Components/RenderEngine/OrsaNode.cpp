@@ -7,17 +7,6 @@ OrsaNode::OrsaNode(NodeType kind, const std::string& className) : kind_(kind), c
   OrsaNode::RegisterParameters();
 }
 
-void OrsaNode::SetUserData(void* data, int32_t index) {
-  if (index < 0) return;
-  if (static_cast<size_t>(index) >= userData_.size()) userData_.resize(static_cast<size_t>(index) + 1, nullptr);
-  userData_[index] = data;
-}
-
-void* OrsaNode::GetUserData(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= userData_.size()) return nullptr;
-  return userData_[index];
-}
-
 std::shared_ptr<INode> OrsaNode::GetInput(uint32_t index) const {
   if (index >= inputLinks_.size()) return nullptr;
   return inputLinks_[index].lock();

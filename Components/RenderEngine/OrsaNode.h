@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Components/RenderEngine/UserDataSlots.h"
+
 #include "Components/RenderEngine/INode.h"
 #include "Components/RenderEngine/NodeParmMap.h"
 
@@ -16,8 +18,8 @@ class OrsaNode : public INode {
  public:
   OrsaNode(NodeType kind, const std::string& className);
 
-  void SetUserData(void* data, int32_t index) override;
-  void* GetUserData(int32_t index) const override;
+  void SetUserData(void* data, int32_t index) override { userData_.Set(data, index); }
+  void* GetUserData(int32_t index) const override { return userData_.Get(index); }
   NodeType GetNodeType() const override { return kind_; }
   std::string GetClassName() const override { return className_; }
   std::string GetName() const override { return name_; }
@@ -52,7 +54,7 @@ class OrsaNode : public INode {
   Value ModelView{Matrix()};
 
  private:
-  std::vector<void*> userData_;
+  UserDataSlots userData_;
   NodeType kind_;
   std::string className_;
   std::string name_;

@@ -25,17 +25,6 @@ OrsaSample::~OrsaSample() {
 
 int32_t OrsaSample::GetLiveCount() { return liveSamples; }
 
-void OrsaSample::SetUserData(void* data, int32_t index) {
-  if (index < 0) return;
-  if (static_cast<size_t>(index) >= userData_.size()) userData_.resize(static_cast<size_t>(index) + 1, nullptr);
-  userData_[index] = data;
-}
-
-void* OrsaSample::GetUserData(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= userData_.size()) return nullptr;
-  return userData_[index];
-}
-
 bool OrsaSample::SetScene(const std::shared_ptr<IScene>& scene) {
   scene_ = scene;
   return true;

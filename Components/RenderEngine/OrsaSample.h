@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Components/RenderEngine/UserDataSlots.h"
+
 #include "Components/RenderEngine/ISample.h"
 
 namespace Orsa {
@@ -23,8 +25,8 @@ class OrsaSample : public ISample {
   OrsaSample(const OrsaSample&) = delete;
   OrsaSample& operator=(const OrsaSample&) = delete;
 
-  void SetUserData(void* data, int32_t index) override;
-  void* GetUserData(int32_t index) const override;
+  void SetUserData(void* data, int32_t index) override { userData_.Set(data, index); }
+  void* GetUserData(int32_t index) const override { return userData_.Get(index); }
   bool SetScene(const std::shared_ptr<IScene>& scene) override;
   bool SetHostContext(void* context) override;
   void* GetHostContext() const override { return hostContext_; }
@@ -52,7 +54,7 @@ class OrsaSample : public ISample {
   static int32_t GetLiveCount();
 
  private:
-  std::vector<void*> userData_;
+  UserDataSlots userData_;
   std::shared_ptr<IScene> scene_;
   void* hostContext_ = nullptr;
   int32_t sampleNumber_ = 0;

@@ -44,17 +44,6 @@ OrsaScene::~OrsaScene() {
 
 int32_t OrsaScene::GetLiveCount() { return liveScenes; }
 
-void OrsaScene::SetUserData(void* data, int32_t index) {
-  if (index < 0) return;
-  if (static_cast<size_t>(index) >= userData_.size()) userData_.resize(static_cast<size_t>(index) + 1, nullptr);
-  userData_[index] = data;
-}
-
-void* OrsaScene::GetUserData(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= userData_.size()) return nullptr;
-  return userData_[index];
-}
-
 std::shared_ptr<INode> OrsaScene::CreateNode(const std::string& className, const std::string& nodeName) {
   Log(13, "OrsaScene(%X)::CreateNode(%s, %s)\n", static_cast<const void*>(this), className, nodeName);
   auto engine = std::static_pointer_cast<OrsaEngine>(GetEngine());

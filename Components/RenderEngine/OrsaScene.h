@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Components/RenderEngine/UserDataSlots.h"
+
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/IScene.h"
 #include "Components/RenderEngine/LogTimer.h"
@@ -33,8 +35,8 @@ class OrsaScene : public IScene {
   OrsaScene(const OrsaScene&) = delete;
   OrsaScene& operator=(const OrsaScene&) = delete;
 
-  void SetUserData(void* data, int32_t index) override;
-  void* GetUserData(int32_t index) const override;
+  void SetUserData(void* data, int32_t index) override { userData_.Set(data, index); }
+  void* GetUserData(int32_t index) const override { return userData_.Get(index); }
   std::shared_ptr<INode> CreateNode(const std::string& className, const std::string& nodeName) override;
   bool DestroyNode(const std::shared_ptr<INode>& node) override;
   bool SetTargetNode(const std::shared_ptr<INode>& node) override;
@@ -73,7 +75,7 @@ class OrsaScene : public IScene {
   void UpdateHierarchy();
   void DumpNode(const std::shared_ptr<INode>& node, int depth) const;
 
-  std::vector<void*> userData_;
+  UserDataSlots userData_;
   std::map<std::string, std::shared_ptr<INode>> nodes_;
   std::weak_ptr<IInstance> instance_;
   std::shared_ptr<INode> targetNode_;

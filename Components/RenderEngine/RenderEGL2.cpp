@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Components/RenderEngine/BufferSettings.h"
+#include "Components/RenderEngine/EGL2Formats.h"
 #include "Components/RenderEngine/EGL2ResBufferGPU.h"
 #include "Components/RenderEngine/EGL2ResShaderGPU.h"
 #include "Components/RenderEngine/EGL2ResTextureCPU.h"
@@ -77,6 +78,12 @@ void Compact(std::vector<std::weak_ptr<T>>& list) {
 
 }  // namespace
 
+void ReleaseDroppedResource(IResource& resource, const std::weak_ptr<IRender>& render) {
+  if (resource.GetLifeState() == rsReleased) return;
+  if (auto owner = render.lock()) owner->ReleaseResourceByPointer(&resource);
+  if (resource.GetLifeState() != rsReleased) resource.Release();
+}
+
 RenderEGL2::RenderEGL2() {
   if (liveRenderers++ == 0) Orsa::StartLogClock();
 }
@@ -131,24 +138,17 @@ bool RenderEGL2::Initialize(const std::weak_ptr<IRender>& self, DisplaySettings&
 }
 
 void RenderEGL2::CreateQuad() {
-  BufferSettings positions;
-  positions.bufferKind = bkPosition;
-  positions.elementFormat = efFloat2;
-  positions.elementCount = 4;
-  positions.initialData = kQuadPositions;
-  quadPositions_ = CreateResourceGPU(positions);
-  BufferSettings indices;
-  indices.bufferKind = bkIndex;
-  indices.elementFormat = efUByte1;
-  indices.elementCount = 6;
-  indices.initialData = kQuadIndices;
-  quadIndices_ = CreateResourceGPU(indices);
-  BufferSettings texCoords;
-  texCoords.bufferKind = bkTexCoord;
-  texCoords.elementFormat = efFloat2;
-  texCoords.elementCount = 4;
-  texCoords.initialData = kQuadTexCoords;
-  quadTexCoords_ = CreateResourceGPU(texCoords);
+  auto buffer = [this](BufferKind kind, ElementFormat format, uint32_t count, const void* data) {
+    BufferSettings settings;
+    settings.bufferKind = kind;
+    settings.elementFormat = format;
+    settings.elementCount = count;
+    settings.initialData = data;
+    return CreateResourceGPU(settings);
+  };
+  quadPositions_ = buffer(bkPosition, efFloat2, 4, kQuadPositions);
+  quadIndices_ = buffer(bkIndex, efUByte1, 6, kQuadIndices);
+  quadTexCoords_ = buffer(bkTexCoord, efFloat2, 4, kQuadTexCoords);
   TextureStateSettings sampling;
   sampling.minFilter = 1;
   sampling.magFilter = 1;
@@ -320,9 +320,8 @@ void RenderEGL2::TransferResource(const std::shared_ptr<IResource>& from, const 
     // The read-back framebuffer has no depth buffer, so one made for one size serves every size.
     if (sets_[kSetReadBack].framebuffer == 0xFFFFFFFF) {
       const Orsa::ImageSettings& image = texture->Settings().image;
-      const bool packed = image.pixelFormat == Orsa::pfUYVY16 || image.pixelFormat == Orsa::pfYUYV16;
-      CreateFramebufferSet(kSetReadBack, static_cast<uint32_t>(packed ? image.width / 2 : image.width),
-                           static_cast<uint32_t>(image.height), false);
+      CreateFramebufferSet(kSetReadBack, static_cast<uint32_t>(TexelWidth(image)), static_cast<uint32_t>(image.height),
+                           false);
     }
     GL::Api().BindFramebuffer(GL_FRAMEBUFFER, sets_[kSetReadBack].framebuffer);
   }
@@ -372,8 +371,7 @@ void RenderEGL2::SetRenderTarget(const std::shared_ptr<IResource>& texture, unsi
   auto target = std::dynamic_pointer_cast<EGL2ResTextureGPU>(texture);
   if (!target || texture->GetType() != rtTextureGPU) throw OrsaException{Orsa::ecNotSupported, 0};
   const Orsa::ImageSettings& image = target->Settings().image;
-  const bool packed = image.pixelFormat == Orsa::pfUYVY16 || image.pixelFormat == Orsa::pfYUYV16;
-  const uint32_t width = static_cast<uint32_t>(packed ? image.width / 2 : image.width);
+  const uint32_t width = static_cast<uint32_t>(TexelWidth(image));
   const uint32_t height = static_cast<uint32_t>(image.height);
   if (width == static_cast<uint32_t>(display_.width) && height == static_cast<uint32_t>(display_.height)) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, sets_[kSetDisplay].framebuffer);
