@@ -14,6 +14,7 @@ namespace Orsa {
 namespace {
 
 using OrsaTest::ImageFormat;
+using OrsaTest::Pattern;
 using OrsaRender::IResTextureCPU;
 using OrsaRender::IResTextureGPU;
 
@@ -25,11 +26,6 @@ class BufferTest : public OrsaTest::InstanceFixture {
   static OrsaBuffer& Concrete(const std::shared_ptr<IBuffer>& buffer) { return static_cast<OrsaBuffer&>(*buffer); }
   static int32_t ContentOf(const std::shared_ptr<IBuffer>& buffer, const char* name) {
     return dynamic_cast<IResTextureCPU&>(*buffer->GetNamedResource(name)).GetContentID();
-  }
-  static std::vector<uint8_t> Pattern(size_t size, int seed) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + static_cast<size_t>(seed));
-    return bytes;
   }
   static std::vector<uint8_t> Contents(const std::shared_ptr<IBuffer>& buffer, bool alpha, size_t size) {
     OrsaRender::LockedData locked = buffer->Lock(alpha);

@@ -8,17 +8,9 @@
 
 #include "Components/RenderEngine/OrsaEngine.h"
 #include "Components/RenderEngine/OrsaInstance.h"
+#include "tests/Components/RenderEngine/TestImages.h"
 
 namespace OrsaTest {
-
-inline Orsa::ImageSettings ImageFormat(Orsa::PixelFormat format, int32_t width, int32_t height) {
-  Orsa::ImageSettings image;
-  image.width = width;
-  image.height = height;
-  image.pixelFormat = format;
-  image.pixelAspect = 1.0;
-  return image;
-}
 
 // A headless instance, initialised 64 x 32 in the given resource mode.
 inline std::shared_ptr<Orsa::OrsaInstance> MakeInstance(Orsa::ResourceMode mode = Orsa::rmMinimum) {
