@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Host/AV/AffineTransform.h"
 
 // What the placement reads of a media item.
@@ -33,3 +35,10 @@ struct PI_PlacementFlags {
 AV::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags);
+
+// The placement of a media item's picture: its orientation, rotation, sizes, aspect and fit mode
+// are read from the item. Without `useMediaSizes` the source size is the picture's own.
+AV::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
+                                                   int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
+                                                   int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
+                                                   bool useMediaSizes, bool yAxisUp);

@@ -125,7 +125,15 @@ bool Remux(const std::string& from, const std::string& to, std::optional<AV::Aff
     }
   }
   ok = ok && avio_open(&output->pb, to.c_str(), AVIO_FLAG_WRITE) >= 0;
-  ok = ok && avformat_write_header(output, nullptr) >= 0;
+  // Keep the video track's time scale, which the muxer would otherwise raise.
+  AVDictionary* options = nullptr;
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      av_dict_set_int(&options, "video_track_timescale", input->streams[i]->time_base.den, 0);
+    }
+  }
+  ok = ok && avformat_write_header(output, &options) >= 0;
+  av_dict_free(&options);
   AVPacket* packet = av_packet_alloc();
   while (ok && av_read_frame(input, packet) >= 0) {
     AVStream* in = input->streams[packet->stream_index];
