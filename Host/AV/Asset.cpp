@@ -13,9 +13,9 @@ namespace AV {
 
 namespace {
 
-AffineTransform TransformFromDisplayMatrix(const int32_t* m) {
+Graphics::AffineTransform TransformFromDisplayMatrix(const int32_t* m) {
   // The matrix is the container's track matrix: a b u / c d v / tx ty w, 16.16 fixed point.
-  AffineTransform t;
+  Graphics::AffineTransform t;
   t.a = m[0] / 65536.0;
   t.b = m[1] / 65536.0;
   t.c = m[3] / 65536.0;

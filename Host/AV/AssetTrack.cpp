@@ -15,12 +15,12 @@ double AssetTrack::PresentationWidth() const {
 double AssetTrack::PresentationHeight() const { return naturalHeight; }
 
 double AssetTrack::DisplayWidth() const {
-  const AffineTransform& t = preferredTransform;
+  const Graphics::AffineTransform& t = preferredTransform;
   return std::fabs(t.a * PresentationWidth() + t.c * PresentationHeight());
 }
 
 double AssetTrack::DisplayHeight() const {
-  const AffineTransform& t = preferredTransform;
+  const Graphics::AffineTransform& t = preferredTransform;
   return std::fabs(t.b * PresentationWidth() + t.d * PresentationHeight());
 }
 

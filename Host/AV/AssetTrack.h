@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Host/AV/AffineTransform.h"
+#include "Host/Graphics/Geometry.h"
 #include "Host/AV/Time.h"
 
 namespace AV {
@@ -30,7 +30,7 @@ struct AssetTrack {
   int32_t naturalHeight = 0;
   bool hasPixelAspect = false;  // the file states a pixel aspect (it may be 1:1)
   PixelAspect pixelAspect;
-  AffineTransform preferredTransform;  // how the stored picture is turned for display
+  Graphics::AffineTransform preferredTransform;  // how the stored picture is turned for display
   float nominalFrameRate = 0;
 
   // Audio.

@@ -17,7 +17,7 @@ struct QuarterTurn {
   bool SwapsSides() const { return a == 0; }
 };
 
-bool AsQuarterTurn(const AffineTransform& t, QuarterTurn& out) {
+bool AsQuarterTurn(const Graphics::AffineTransform& t, QuarterTurn& out) {
   auto unit = [](double v, int& n) {
     for (int candidate : {-1, 0, 1}) {
       if (std::fabs(v - candidate) < 1e-6) {

@@ -91,7 +91,7 @@ bool PI_FillMediaFromDevice(TimelineModel::Media& media, TimelineModel::Timecode
         media.SetPixelAspectHorizontalSpacing(track.pixelAspect.horizontalSpacing);
         media.SetPixelAspectVerticalSpacing(track.pixelAspect.verticalSpacing);
       }
-      const AV::AffineTransform& t = track.preferredTransform;
+      const Graphics::AffineTransform& t = track.preferredTransform;
       media.SetPreferredTransform(TimelineModel::PreferredTransform{
           static_cast<float>(t.a), static_cast<float>(t.b), static_cast<float>(t.c), static_cast<float>(t.d),
           static_cast<float>(t.tx), static_cast<float>(t.ty)});

@@ -8,10 +8,10 @@
 namespace {
 
 // translate(tx, ty) · rotate(angle) · scale(sx, sy): a source point is scaled, turned, moved.
-AV::AffineTransform Compose(double tx, double ty, double angle, double sx, double sy) {
+Graphics::AffineTransform Compose(double tx, double ty, double angle, double sx, double sy) {
   double cosine = angle == 0 ? 1.0 : std::cos(angle);
   double sine = angle == 0 ? 0.0 : std::sin(angle);
-  AV::AffineTransform t;
+  Graphics::AffineTransform t;
   t.a = cosine * sx;
   t.b = sine * sx;
   t.c = -sine * sy;
@@ -23,7 +23,7 @@ AV::AffineTransform Compose(double tx, double ty, double angle, double sx, doubl
 
 }  // namespace
 
-AV::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
+Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags) {
   // Orientation: the user's quarter turns go in front of the file's orientation.
@@ -59,7 +59,7 @@ AV::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& 
   // Nothing to scale (an audio-only item has no picture size): leave the picture as it is
   // rather than produce an infinite transform.
   if (!(scaleWidth > 0) || !(scaleHeight > 0) || targetWidth <= 0 || targetHeight <= 0) {
-    return AV::AffineTransform::Identity();
+    return Graphics::AffineTransform{};
   }
 
   float aspect, presentationAspect;
@@ -133,14 +133,14 @@ AV::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& 
   return Compose(tx, ty, 0, sx, sy);
 }
 
-AV::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
+Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
                                                    int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
                                                    int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
                                                    bool useMediaSizes, bool yAxisUp) {
-  if (!media) return AV::AffineTransform::Identity();
+  if (!media) return Graphics::AffineTransform{};
   PI_PlacementMedia facts;
   TimelineModel::PreferredTransform o = media->GetPreferredTransform();
-  facts.preferredTransform = AV::AffineTransform{o.a, o.b, o.c, o.d, o.tx, o.ty};
+  facts.preferredTransform = Graphics::AffineTransform{o.a, o.b, o.c, o.d, o.tx, o.ty};
   facts.rotation = media->GetRotation();
   facts.presentationWidth = media->GetPresentationWidth();
   facts.presentationHeight = media->GetPresentationHeight();

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
-#include "Host/AV/AffineTransform.h"
+#include "Host/Graphics/Geometry.h"
 
 // What the placement reads of a media item.
 struct PI_PlacementMedia {
-  AV::AffineTransform preferredTransform;  // the file's orientation as stored with the media
+  Graphics::AffineTransform preferredTransform;  // the file's orientation as stored with the media
   int32_t rotation = 0;                    // user rotation in quarter turns
   int32_t presentationWidth = 0;           // pixel aspect applied
   int32_t presentationHeight = 0;
@@ -32,13 +32,13 @@ struct PI_PlacementFlags {
 
 // Sizes and factors in 32-bit floats, truncating conversions to integers, as the placement is
 // specified. A zero source, media or target size gives the identity (nothing to scale).
-AV::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
+Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags);
 
 // The placement of a media item's picture: its orientation, rotation, sizes, aspect and fit mode
 // are read from the item. Without `useMediaSizes` the source size is the picture's own.
-AV::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
+Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
                                                    int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
                                                    int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
                                                    bool useMediaSizes, bool yAxisUp);

@@ -39,7 +39,7 @@ TEST_P(AssetContainerTest, ReportsTheTracksOfAWrittenClip) {
   EXPECT_EQ(video.naturalWidth, 320);
   EXPECT_EQ(video.naturalHeight, 240);
   EXPECT_DOUBLE_EQ(video.PresentationWidth(), 320);
-  EXPECT_TRUE(video.preferredTransform.IsIdentity()) << video.preferredTransform;
+  EXPECT_EQ(video.preferredTransform, Graphics::AffineTransform{});
   EXPECT_FLOAT_EQ(video.nominalFrameRate, 30.0f);
   EXPECT_GT(video.estimatedDataRate, 0);
 
@@ -89,7 +89,7 @@ TEST(AssetTest, KeepsTheFileOrderOfTracksAndReadsAudioOnlyFiles) {
 
 struct TransformCase {
   const char* name;
-  AV::AffineTransform transform;  // as the recording device stores it, for a 320 x 240 picture
+  Graphics::AffineTransform transform;  // as the recording device stores it, for a 320 x 240 picture
   double displayWidth, displayHeight;
 };
 
@@ -105,7 +105,7 @@ TEST_P(AssetTransformTest, DisplayMatrixGivesThePreferredTransform) {
   ASSERT_TRUE(asset);
   const AV::AssetTrack* video = asset->FirstTrack(AV::MediaType::Video);
   ASSERT_TRUE(video);
-  EXPECT_EQ(video->preferredTransform, GetParam().transform) << video->preferredTransform;
+  EXPECT_EQ(video->preferredTransform, GetParam().transform);
   EXPECT_EQ(video->naturalWidth, 320);
   EXPECT_DOUBLE_EQ(video->DisplayWidth(), GetParam().displayWidth);
   EXPECT_DOUBLE_EQ(video->DisplayHeight(), GetParam().displayHeight);

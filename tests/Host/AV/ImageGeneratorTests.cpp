@@ -59,7 +59,7 @@ TEST_F(ImageGeneratorTest, FitsTheMaximumSizeKeepingTheShape) {
 
 struct TurnCase {
   const char* name;
-  AV::AffineTransform transform;
+  Graphics::AffineTransform transform;
   int width, height;
   int markX, markY;  // where the white mark (the stored top-left) is seen
 };

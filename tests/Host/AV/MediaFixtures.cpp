@@ -95,7 +95,7 @@ bool WriteClip(const std::string& path, const ClipSpec& spec) {
   return ok;
 }
 
-bool Remux(const std::string& from, const std::string& to, std::optional<AV::AffineTransform> transform,
+bool Remux(const std::string& from, const std::string& to, std::optional<Graphics::AffineTransform> transform,
            std::optional<std::pair<int, int>> pixelAspect) {
   AVFormatContext* input = nullptr;
   if (avformat_open_input(&input, from.c_str(), nullptr, nullptr) < 0) return false;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Host/AV/AffineTransform.h"
+#include "Host/Graphics/Geometry.h"
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/VideoFrame.h"
 
@@ -48,7 +48,7 @@ float ToneSample(int channel, int64_t sampleIndex, int sampleRate);
 bool WriteClip(const std::string& path, const ClipSpec& spec);
 
 // Copies a movie's tracks unchanged, giving its video track a display matrix and/or a pixel aspect.
-bool Remux(const std::string& from, const std::string& to, std::optional<AV::AffineTransform> transform,
+bool Remux(const std::string& from, const std::string& to, std::optional<Graphics::AffineTransform> transform,
            std::optional<std::pair<int, int>> pixelAspect);
 
 // Colour of a pixel as read back.

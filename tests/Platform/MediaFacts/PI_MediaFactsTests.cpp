@@ -78,7 +78,7 @@ TEST_F(FillMediaTest, RotatedAndAnamorphicVideosKeepOrientationAndAspect) {
   spec.width = 360;
   spec.profile = AV::H264Profile::Baseline;  // no reordered frames: the remux keeps every length
   ASSERT_TRUE(WriteClip(folder_ + "/plain.mov", spec));
-  ASSERT_TRUE(Remux(folder_ + "/plain.mov", folder_ + "/turned.mov", AV::AffineTransform{0, 1, -1, 0, 240, 0},
+  ASSERT_TRUE(Remux(folder_ + "/plain.mov", folder_ + "/turned.mov", Graphics::AffineTransform{0, 1, -1, 0, 240, 0},
                     std::make_pair(4, 3)));
   auto media = MediaFor(LibraryModel::atVideo, folder_ + "/turned.mov");
   ASSERT_TRUE(PI_FillMediaFromDevice(*media, kMode));

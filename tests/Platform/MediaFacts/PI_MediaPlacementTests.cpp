@@ -12,10 +12,10 @@ struct PlacementCase {
   PI_PlacementMedia media;
   int32_t sourceWidth, sourceHeight, targetWidth, targetHeight;
   PI_PlacementFlags flags;
-  AV::AffineTransform expected;
+  Graphics::AffineTransform expected;
 };
 
-PI_PlacementMedia Picture(int32_t fitMode, AV::AffineTransform orientation = {}, int32_t rotation = 0) {
+PI_PlacementMedia Picture(int32_t fitMode, Graphics::AffineTransform orientation = {}, int32_t rotation = 0) {
   PI_PlacementMedia media;
   media.fitMode = fitMode;
   media.preferredTransform = orientation;
@@ -57,14 +57,14 @@ class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTest, GivesTheTransformOfItsRow) {
   const PlacementCase& c = GetParam();
-  AV::AffineTransform t = PI_Media_ComputePlacementTransform(c.media, c.sourceWidth, c.sourceHeight, c.targetWidth,
+  Graphics::AffineTransform t = PI_Media_ComputePlacementTransform(c.media, c.sourceWidth, c.sourceHeight, c.targetWidth,
                                                              c.targetHeight, c.flags);
-  EXPECT_NEAR(t.a, c.expected.a, 1e-4) << t;
-  EXPECT_NEAR(t.b, c.expected.b, 1e-4) << t;
-  EXPECT_NEAR(t.c, c.expected.c, 1e-4) << t;
-  EXPECT_NEAR(t.d, c.expected.d, 1e-4) << t;
-  EXPECT_NEAR(t.tx, c.expected.tx, 1e-2) << t;
-  EXPECT_NEAR(t.ty, c.expected.ty, 1e-2) << t;
+  EXPECT_NEAR(t.a, c.expected.a, 1e-4);
+  EXPECT_NEAR(t.b, c.expected.b, 1e-4);
+  EXPECT_NEAR(t.c, c.expected.c, 1e-4);
+  EXPECT_NEAR(t.d, c.expected.d, 1e-4);
+  EXPECT_NEAR(t.tx, c.expected.tx, 1e-2);
+  EXPECT_NEAR(t.ty, c.expected.ty, 1e-2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +131,7 @@ TEST(PlacementOfMediaTest, ReadsTheMediaItem) {
   auto dropZone = TimelineMedia(LibraryModel::atPhoto, "file:///content/REZ-Templates/-Assets/DropZone01.jpg");
   dropZone->SetPlaceholder(true);
   dropZone->SetFitMode(TimelineModel::fmAspectFit, false);
-  AV::AffineTransform t = PI_Media_GetPlacementTransform(dropZone, 1080, 1080, 1920, 1080, false, true, false, false);
+  Graphics::AffineTransform t = PI_Media_GetPlacementTransform(dropZone, 1080, 1080, 1920, 1080, false, true, false, false);
   EXPECT_NEAR(t.a, kWide, 1e-4);
   EXPECT_NEAR(t.d, 1, 1e-4);
 
@@ -148,7 +148,7 @@ TEST(PlacementOfMediaTest, ReadsTheMediaItem) {
   EXPECT_NEAR(t.c, kWide, 1e-4);
   EXPECT_NEAR(t.ty, 1080, 1e-2);
 
-  EXPECT_TRUE(PI_Media_GetPlacementTransform(nullptr, 1, 1, 1, 1, false, false, false, false).IsIdentity());
+  EXPECT_TRUE(PI_Media_GetPlacementTransform(nullptr, 1, 1, 1, 1, false, false, false, false) == Graphics::AffineTransform{});
 }
 
 }  // namespace
