@@ -30,8 +30,9 @@ struct PI_PlacementFlags {
   bool yAxisUp = false;  // targets whose y axis points up; changes only fit mode 3's alignment
 };
 
-// Sizes and factors in 32-bit floats, truncating conversions to integers, as the placement is
-// specified. A zero source, media or target size gives the identity (nothing to scale).
+// Sizes and factors in 32-bit floats with truncating conversions to integers, so every caller
+// lands on the same pixel. A zero source, media or target size gives the identity (nothing to
+// scale).
 Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags);

@@ -19,7 +19,7 @@ class AssetContainerTest : public ::testing::TestWithParam<ContainerCase> {};
 
 TEST_P(AssetContainerTest, ReportsTheTracksOfAWrittenClip) {
   std::string path = TestSupport::MakeTempFolder("asset") + "/clip." + GetParam().extension;
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.fileType = GetParam().fileType;
   ASSERT_TRUE(WriteClip(path, spec));
 
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, AssetContainerTest,
 
 TEST(AssetTest, KeepsTheFileOrderOfTracksAndReadsAudioOnlyFiles) {
   std::string folder = TestSupport::MakeTempFolder("order");
-  ClipSpec audioFirst;
+  ClipRecipe audioFirst;
   audioFirst.audioFirst = true;
   ASSERT_TRUE(WriteClip(folder + "/af.mp4", audioFirst));
   auto asset = AV::Asset::Open(folder + "/af.mp4");
@@ -75,7 +75,7 @@ TEST(AssetTest, KeepsTheFileOrderOfTracksAndReadsAudioOnlyFiles) {
   EXPECT_EQ(asset->Tracks()[0].mediaType, AV::MediaType::Audio);
   EXPECT_EQ(asset->Tracks()[1].mediaType, AV::MediaType::Video);
 
-  ClipSpec audioOnly;
+  ClipRecipe audioOnly;
   audioOnly.withVideo = false;
   audioOnly.sampleRate = 48000;
   ASSERT_TRUE(WriteClip(folder + "/a.m4a", audioOnly));
@@ -97,7 +97,7 @@ class AssetTransformTest : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(AssetTransformTest, DisplayMatrixGivesThePreferredTransform) {
   std::string folder = TestSupport::MakeTempFolder("turn");
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.withAudio = false;
   ASSERT_TRUE(WriteClip(folder + "/plain.mp4", spec));
   ASSERT_TRUE(Remux(folder + "/plain.mp4", folder + "/turned.mp4", GetParam().transform, std::nullopt));
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AssetTest, AnamorphicPixelAspectGivesTheDisplaySize) {
   std::string folder = TestSupport::MakeTempFolder("sar");
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.width = 360;
   spec.height = 240;
   spec.withAudio = false;

@@ -70,7 +70,7 @@ class BrokenFileTest : public ::testing::TestWithParam<BrokenCase> {
 
 TEST_P(BrokenFileTest, GivesAClearErrorOrEndsReading) {
   std::string folder = TestSupport::MakeTempFolder("broken");
-  ClipSpec spec;
+  ClipRecipe spec;
   ASSERT_TRUE(WriteClip(folder + "/good.mp4", spec));
   spec.optimizeForNetwork = true;
   ASSERT_TRUE(WriteClip(folder + "/fast.mp4", spec));
@@ -150,7 +150,7 @@ TEST(BrokenFileTest, RefusesWhatIsNotARegularFile) {
 
 TEST(LocalFilesOnlyTest, OpensNothingButPlainLocalFiles) {
   std::string folder = TestSupport::MakeTempFolder("local");
-  ClipSpec spec;
+  ClipRecipe spec;
   ASSERT_TRUE(WriteClip(folder + "/clip.mp4", spec));
   std::string clip = folder + "/clip.mp4";
 

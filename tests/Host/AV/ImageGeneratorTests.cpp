@@ -20,7 +20,7 @@ class ImageGeneratorTest : public ::testing::Test {
     asset_ = AV::Asset::Open(folder_ + "/clip.mp4");
     ASSERT_TRUE(asset_);
   }
-  ClipSpec spec_;
+  ClipRecipe spec_;
   std::string folder_;
   std::shared_ptr<const AV::Asset> asset_;
 };
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ImageGeneratorAudioTest, AudioOnlyAssetGivesAnError) {
   std::string path = TestSupport::MakeTempFolder("sound") + "/a.m4a";
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.withVideo = false;
   ASSERT_TRUE(WriteClip(path, spec));
   AV::ImageGenerator generator(AV::Asset::Open(path));

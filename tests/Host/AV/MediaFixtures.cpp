@@ -20,7 +20,7 @@ Colour FrameColour(int index) {
   return Colour{32 + 64 * ((index / 16) % 4), 32 + 64 * ((index / 4) % 4), 32 + 64 * (index % 4)};
 }
 
-AV::VideoFrame MakeFramePicture(const ClipSpec& spec, int index) {
+AV::VideoFrame MakeFramePicture(const ClipRecipe& spec, int index) {
   AV::VideoFrame picture(spec.width, spec.height);
   Colour c = FrameColour(index);
   for (int y = 0; y < spec.height; ++y) {
@@ -41,7 +41,7 @@ float ToneSample(int channel, int64_t sampleIndex, int sampleRate) {
   return static_cast<float>(0.5 * std::sin(2.0 * M_PI * frequency * static_cast<double>(sampleIndex) / sampleRate));
 }
 
-bool WriteClip(const std::string& path, const ClipSpec& spec) {
+bool WriteClip(const std::string& path, const ClipRecipe& spec) {
   AV::Error error;
   std::unique_ptr<AV::AssetWriter> writer = AV::AssetWriter::Create(path, spec.fileType, &error);
   EXPECT_TRUE(writer) << error;

@@ -20,7 +20,7 @@ struct Colour {
 // Distinct colours 64 levels apart in each channel, for frame indexes 0 to 63.
 Colour FrameColour(int index);
 
-struct ClipSpec {
+struct ClipRecipe {
   AV::FileType fileType = AV::FileType::MPEG4;
   int width = 320;
   int height = 240;
@@ -39,13 +39,13 @@ struct ClipSpec {
 };
 
 // The picture of frame `index`: its colour, and the mark when asked.
-AV::VideoFrame MakeFramePicture(const ClipSpec& spec, int index);
+AV::VideoFrame MakeFramePicture(const ClipRecipe& spec, int index);
 
 // The tone: 440 Hz on the left, 660 Hz on the right, amplitude 0.5.
 float ToneSample(int channel, int64_t sampleIndex, int sampleRate);
 
 // Writes the clip; its audio lasts as long as its frames. Fails the current test on error.
-bool WriteClip(const std::string& path, const ClipSpec& spec);
+bool WriteClip(const std::string& path, const ClipRecipe& spec);
 
 // Copies a movie's tracks unchanged, giving its video track a display matrix and/or a pixel aspect.
 bool Remux(const std::string& from, const std::string& to, std::optional<Graphics::AffineTransform> transform,

@@ -25,7 +25,7 @@ class ReaderTest : public ::testing::Test {
   const AV::AssetTrack& Video() const { return *asset_->FirstTrack(AV::MediaType::Video); }
   const AV::AssetTrack& Audio() const { return *asset_->FirstTrack(AV::MediaType::Audio); }
 
-  ClipSpec spec_;
+  ClipRecipe spec_;
   std::string path_;
   std::shared_ptr<const AV::Asset> asset_;
 };

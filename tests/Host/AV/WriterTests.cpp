@@ -79,7 +79,7 @@ class WriterProfileTest : public ::testing::TestWithParam<ProfileCase> {};
 TEST_P(WriterProfileTest, WritesTheProfileLevelAndKeyFrameInterval) {
   const ProfileCase& c = GetParam();
   std::string path = TestSupport::MakeTempFolder("profile") + "/clip.mp4";
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.profile = c.profile;
   spec.level = c.level;
   spec.keyInterval = c.keyInterval;
@@ -121,7 +121,7 @@ class WriterOutcomeTest : public ::testing::Test {
     EXPECT_TRUE(writer->AddVideoInput(video));
     EXPECT_TRUE(writer->AddAudioInput({}));
     EXPECT_TRUE(writer->StartWriting());
-    ClipSpec spec;
+    ClipRecipe spec;
     spec.width = 64;
     spec.height = 48;
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(writer->AppendVideoFrame(MakeFramePicture(spec, i), AV::Time(i * 20, 600)));
@@ -150,7 +150,7 @@ TEST_F(WriterOutcomeTest, CancelledFailedAndAbandonedMoviesLeaveNothing) {
   {
     auto writer = StartedWriter();
     // A picture out of time order fails the movie.
-    ClipSpec spec;
+    ClipRecipe spec;
     spec.width = 64;
     spec.height = 48;
     EXPECT_FALSE(writer->AppendVideoFrame(MakeFramePicture(spec, 0), AV::Time(40, 600)));
@@ -201,7 +201,7 @@ TEST_F(WriterOutcomeTest, ScalesPicturesOfAnotherSize) {
   video.height = 48;
   ASSERT_TRUE(writer->AddVideoInput(video));
   ASSERT_TRUE(writer->StartWriting());
-  ClipSpec big;
+  ClipRecipe big;
   big.width = 320;
   big.height = 240;
   ASSERT_TRUE(writer->AppendVideoFrame(MakeFramePicture(big, 3), AV::Time(0, 600)));

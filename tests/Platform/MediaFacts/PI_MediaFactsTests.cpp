@@ -39,7 +39,7 @@ class FillMediaTest : public ::testing::Test {
 };
 
 TEST_F(FillMediaTest, VideoWithAudioAfterItEndsWithTheAudioTimeScaleAndRate) {
-  ClipSpec spec;
+  ClipRecipe spec;
   ASSERT_TRUE(WriteClip(folder_ + "/clip.mp4", spec));
   auto media = MediaFor(LibraryModel::atVideo, folder_ + "/clip.mp4");
   ASSERT_TRUE(PI_FillMediaFromDevice(*media, kMode));
@@ -59,7 +59,7 @@ TEST_F(FillMediaTest, VideoWithAudioAfterItEndsWithTheAudioTimeScaleAndRate) {
 }
 
 TEST_F(FillMediaTest, AudioOnlyFileHasOnlyTheAudioStream) {
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.withVideo = false;
   ASSERT_TRUE(WriteClip(folder_ + "/sound.m4a", spec));
   auto media = MediaFor(LibraryModel::atAudio, folder_ + "/sound.m4a");
@@ -73,7 +73,7 @@ TEST_F(FillMediaTest, AudioOnlyFileHasOnlyTheAudioStream) {
 }
 
 TEST_F(FillMediaTest, RotatedAndAnamorphicVideosKeepOrientationAndAspect) {
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.withAudio = false;
   spec.width = 360;
   spec.profile = AV::H264Profile::Baseline;  // no reordered frames: the remux keeps every length
@@ -125,7 +125,7 @@ TEST_F(FillMediaTest, StillsWithoutRenderOpenNoFile) {
 }
 
 TEST_F(FillMediaTest, RenderedPhotoReadsItsMovieAndStaysInfinite) {
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.withAudio = false;
   spec.frameCount = 3;
   ASSERT_TRUE(WriteClip(folder_ + "/2.mp4", spec));
@@ -138,7 +138,7 @@ TEST_F(FillMediaTest, RenderedPhotoReadsItsMovieAndStaysInfinite) {
 }
 
 TEST_F(FillMediaTest, BlankVideoTakesTheAssetDurationAndNoEnd) {
-  ClipSpec spec;
+  ClipRecipe spec;
   spec.withAudio = false;
   spec.frameCount = 6;
   ASSERT_TRUE(WriteClip(folder_ + "/BlankVideo.mov", spec));
@@ -151,7 +151,7 @@ TEST_F(FillMediaTest, BlankVideoTakesTheAssetDurationAndNoEnd) {
 }
 
 TEST_F(FillMediaTest, UnhandledTypesChangeNothing) {
-  ClipSpec spec;
+  ClipRecipe spec;
   ASSERT_TRUE(WriteClip(folder_ + "/clip.mp4", spec));
   auto media = MediaFor(LibraryModel::atVTransition, folder_ + "/clip.mp4");
   EXPECT_FALSE(PI_FillMediaFromDevice(*media, kMode));
