@@ -139,13 +139,15 @@ bool AssetLibrary::OpenLibrary(bool deleteFirst) {
   Lock lock;
   if (open_) return false;
   iconCache_.Clear();
-  PI_Paths_RemoveOldLibraryFiles(kFileName);
   char path[kPathCapacity];
   if (!PI_Paths_GetCachesFilePath(kFileName, path, sizeof path)) {
     PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::OpenLibrary, no path for %s\n", kFileName);
     return false;
   }
-  if (deleteFirst) PI_Paths_RemoveFile(path);
+  if (deleteFirst) {
+    PI_Paths_RemoveFile(path);
+    PI_Paths_RemoveOldLibraryFiles(kFileName);  // with its journal
+  }
 
   OpenResult result = OpenDatabase(path);
   if (result == OpenResult::Unreadable) {
@@ -155,8 +157,12 @@ bool AssetLibrary::OpenLibrary(bool deleteFirst) {
     statements_ = Statements();
     db_.Close();
     PI_Paths_RemoveFile(path);
+    PI_Paths_RemoveOldLibraryFiles(kFileName);
     result = OpenDatabase(path);
   }
+  // Only now: the journal of an interrupted write, which also carries the file's name, has been
+  // played back by the first read and is gone.
+  PI_Paths_RemoveOldLibraryFiles(kFileName);
   if (!db_.IsOpen()) return false;
   ReloadCategoriesAndGroups();
   open_ = true;

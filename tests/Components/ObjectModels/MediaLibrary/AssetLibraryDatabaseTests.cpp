@@ -8,6 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/Components/ObjectModels/MediaLibrary/LibraryTestSupport.h"
 
 namespace LibraryModel {
@@ -100,6 +103,31 @@ TEST_F(DatabaseTest, DamagedDatabaseIsReportedAndRebuilt) {
     EXPECT_EQ(library->GetAssetCount(atUndefined), 1);
     EXPECT_TRUE(library->AddGroup(atVideo, "Album", "Trip", 0, nullptr));
   }
+}
+
+TEST_F(DatabaseTest, AnInterruptedWriteIsRolledBackNotCutOff) {
+  ASSERT_TRUE(library->AddAsset(NewAsset(DocumentURL("keep.mov"), atVideo)));
+  library->CloseLibrary();
+  // Another process dies in the middle of a large write, leaving the file changed and its journal.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SQLite::Database db;
+    if (!db.Open(DatabasePath(), SQLite::OpenMode::ReadWrite)) _exit(1);
+    db.Execute("PRAGMA cache_size = 1; BEGIN; DELETE FROM Assets;");
+    for (int i = 0; i < 200; ++i) {
+      db.Execute("INSERT INTO Assets (url, icon) VALUES (?, zeroblob(4096));", std::to_string(i));
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(fs::exists(DatabasePath() + "-journal")) << "the fixture needs a journal left behind";
+
+  ASSERT_TRUE(library->OpenLibrary(false));
+  EXPECT_TRUE(library->HasAssetForURL(DocumentURL("keep.mov")));
+  EXPECT_EQ(library->GetAssetCount(atUndefined), 1);
+  EXPECT_FALSE(fs::exists(DatabasePath() + "-journal"));
 }
 
 // A catalogue fixture in the private bundle: collections with PNG icons and their items.
