@@ -20,14 +20,6 @@ bool IsHandled(AssetType type) {
 
 Time Infinite(int32_t timescale) { return Time(Time::kInfiniteValue, timescale); }
 
-// A stored URL as a local path: a file URL's path or a plain absolute path. Other schemes name
-// nothing the media framework may open.
-std::string LocalPathOf(const std::string& url) {
-  std::string path = PI_Paths_PathForFileURL(url);
-  if (path.empty() && !url.empty() && url.front() == '/') path = url;
-  return path;
-}
-
 bool End(bool result) {
   PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_FillMediaFromDevice - end");
   return result;
@@ -53,7 +45,7 @@ bool PI_FillMediaFromDevice(TimelineModel::Media& media, TimelineModel::Timecode
   if (type == atPhoto) media.SetMaxDuration(Infinite(scale));
 
   AV::Error error;
-  std::shared_ptr<const AV::Asset> file = AV::Asset::Open(LocalPathOf(rendered ? renderedURL : asset->GetURL()), &error);
+  std::shared_ptr<const AV::Asset> file = AV::Asset::Open(PI_Paths_LocalPathForURL(rendered ? renderedURL : asset->GetURL()), &error);
   if (!file) {
     PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_FillMediaFromDevice - unreadable: %@", error.description);
     if (rendered) {
