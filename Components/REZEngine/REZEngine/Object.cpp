@@ -57,6 +57,18 @@ ParameterList& EmptyItem() {
 
 const void* Address(const Object* object) { return object; }
 
+// Each item's parameters are handed over as a copy that shares the item's name index.
+template <class Division>
+bool ForEachItemOf(Object& object, const Division& division, const std::function<bool(ParameterList&)>& function) {
+  bool any = false;
+  int32_t count = object.GetItemCount(division);
+  for (int32_t i = 0; i < count; ++i) {
+    ParameterList copy(object.GetItem(division, i));
+    any = function(copy) || any;
+  }
+  return any;
+}
+
 }  // namespace
 
 Object::MyType::MyType(const std::string& className, int32_t attributes) : ObjectType(className, attributes) {
@@ -99,23 +111,11 @@ ParameterList& Object::GetItem(const std::string&, int32_t) {
 }
 
 bool Object::ForEachItem(int32_t division, const std::function<bool(ParameterList&)>& function) {
-  bool any = false;
-  int32_t count = GetItemCount(division);
-  for (int32_t i = 0; i < count; ++i) {
-    ParameterList copy(GetItem(division, i));
-    any = function(copy) || any;
-  }
-  return any;
+  return ForEachItemOf(*this, division, function);
 }
 
 bool Object::ForEachItem(const std::string& division, const std::function<bool(ParameterList&)>& function) {
-  bool any = false;
-  int32_t count = GetItemCount(division);
-  for (int32_t i = 0; i < count; ++i) {
-    ParameterList copy(GetItem(division, i));
-    any = function(copy) || any;
-  }
-  return any;
+  return ForEachItemOf(*this, division, function);
 }
 
 bool Object::ChangeDuration(int32_t timeMode, double oldDuration, double newDuration) {
