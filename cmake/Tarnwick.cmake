@@ -7,12 +7,12 @@ endif()
 
 # Adds every direct sub-folder that has a CMakeLists.txt, so a new module needs no edit above it.
 function(tarnwick_add_subdirectories)
-  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
+  # CONFIGURE_DEPENDS: a folder added later is picked up by the next build without a manual re-run.
+  file(GLOB lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list ${lists})
+    get_filename_component(child ${list} DIRECTORY)
+    add_subdirectory(${child})
   endforeach()
 endfunction()
 
@@ -30,7 +30,8 @@ function(tarnwick_library target)
 endfunction()
 
 # tarnwick_test(<target> LABELS <label...> [DEPS ...] [SOURCES ...])
-# Each test case runs in its own process with its own temporary home (tests/Support/TestMain.cpp).
+# Each test case runs in its own process with its own temporary home and a headless environment
+# (tests/Support/TestMain.cpp).
 function(tarnwick_test target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -42,10 +43,10 @@ function(tarnwick_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} TestSupport GTest::gmock)
+  # The headless environment (dummy SDL drivers, surfaceless EGL) is set by the test main itself.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;EGL_PLATFORM=surfaceless;LC_ALL=C.UTF-8")
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # tarnwick_bench(<target> [DEPS ...] [SOURCES ...])

@@ -1,5 +1,7 @@
 #include "Host/Foundation/Format.h"
 
+#include "Host/Foundation/UTF8.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -52,22 +54,7 @@ std::string FormatArg::Describe() const {
     case Kind::Floating: std::snprintf(buffer, sizeof buffer, "%.15g", floating_); break;
     case Kind::Character: {
       std::string out;
-      auto c = static_cast<uint32_t>(signed_);
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      AppendUTF8(out, static_cast<char32_t>(signed_));
       return out;
     }
     case Kind::Pointer:

@@ -34,10 +34,13 @@ struct PI_LibraryHooks {
 void PI_Paths_SetLibraryHooks(PI_LibraryHooks hooks);
 
 // True when `name` can be one path component: not empty, no "/", not "." or "..", no NUL or
-// control characters.
+// control characters. Every call below that makes a path of a project, file or user name refuses
+// (false, nothing touched) a name this refuses.
 bool PI_Paths_IsValidName(const std::string& name);
 
-bool PI_Paths_SetUserFolder(const std::string& name);  // false (and unchanged) when refused
+// Sets the per-user sub-folder of Documents and caches; "" clears it. False (and unchanged) when
+// the name is refused by PI_Paths_IsValidName.
+bool PI_Paths_SetUserFolder(const std::string& name);
 std::string PI_Paths_GetUserFolder();
 
 bool PI_Paths_GetDocumentsFolder(char* buffer, size_t capacity);
@@ -76,6 +79,7 @@ std::string PI_Paths_TokenToFull(const char* storedURL);  // null logs and gives
 inline std::string PI_Paths_TokenToFull(const std::string& storedURL) {
   return PI_Paths_TokenToFull(storedURL.c_str());
 }
+// The Documents prefix followed by what comes after the first "/Documents/"; unchanged without one.
 std::string PI_Paths_RerootDocumentsURL(const std::string& url);
 std::string PI_Paths_AddPercentEscapes(const std::string& text);
 bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t capacity);
@@ -83,7 +87,13 @@ bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t
 
 // File URLs and paths: the one helper pair every module uses ("file://" + path, no escapes).
 std::string PI_Paths_FileURLForPath(const std::string& path);
-std::string PI_Paths_PathForFileURL(const std::string& url);  // "" when not a file URL
+// "" when not a file URL; %XX escapes of URLs made elsewhere are decoded unless only the
+// undecoded path names an existing item.
+std::string PI_Paths_PathForFileURL(const std::string& url);
+
+// The "photoid:" URL of a photo-library item for an "assets-library:" URL; "" when none is known
+// (there is no photo library to ask yet).
+std::string PI_Library_AssetURLToPhotoID(const std::string& assetURL);
 
 std::u32string PI_Strings_UTF8ToWString(const std::string& text);
 std::string PI_Strings_WStringToUTF8(const std::u32string& text);

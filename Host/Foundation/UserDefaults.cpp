@@ -1,0 +1,269 @@
+// The settings store and its file: {"version": 1, "values": {key: value, ...}} in JSON, where a
+// value is a boolean, an integer, a real number, a text or a list of texts.
+#include "Host/Foundation/UserDefaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "Host/Foundation/Folders.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/TextNumbers.h"
+
+namespace Foundation {
+namespace {
+
+constexpr int kFileVersion = 1;
+
+using Json = nlohmann::json;
+
+void LogProblem(const std::string& message) {
+  std::string line = "UserDefaults: " + message + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::optional<UserDefaults::Value> ValueFromJson(const Json& json) {
+  switch (json.type()) {
+    case Json::value_t::boolean: return UserDefaults::Value(json.get<bool>());
+    case Json::value_t::number_integer: return UserDefaults::Value(json.get<int64_t>());
+    case Json::value_t::number_unsigned: {
+      uint64_t value = json.get<uint64_t>();
+      auto max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+      return UserDefaults::Value(static_cast<int64_t>(value > max ? max : value));
+    }
+    case Json::value_t::number_float: return UserDefaults::Value(json.get<double>());
+    case Json::value_t::string: return UserDefaults::Value(json.get<std::string>());
+    case Json::value_t::array: {
+      UserDefaults::StringList list;
+      for (const auto& item : json) {
+        if (!item.is_string()) return std::nullopt;
+        list.push_back(item.get<std::string>());
+      }
+      return UserDefaults::Value(std::move(list));
+    }
+    default: return std::nullopt;
+  }
+}
+
+Json JsonFromValue(const UserDefaults::Value& value) {
+  return std::visit([](const auto& v) { return Json(v); }, value);
+}
+
+// Writes `contents` to a temporary file beside `path`, flushes it to disk and renames it over
+// `path`, so readers see the old file or the new one, never a part.
+bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& problem) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  std::string temporary = path + ".tmp";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  const char* data = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      problem = std::strerror(errno);
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    problem = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    problem = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::Standard() {
+  static UserDefaults standard(ConfigFolder() + "/UserDefaults.json");
+  return standard;
+}
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { Load(); }
+
+UserDefaults::~UserDefaults() { Synchronize(); }
+
+void UserDefaults::Load() {
+  std::error_code error;
+  if (!std::filesystem::exists(path_, error)) return;
+  std::ifstream file(path_, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string problem;
+  Json root;
+  if (!file) {
+    problem = "the file cannot be read";
+  } else {
+    try {
+      root = Json::parse(text.str());
+      if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
+        problem = "no \"values\" object";
+      }
+    } catch (const Json::exception& e) {
+      problem = e.what();
+    }
+  }
+  if (!problem.empty()) {
+    std::string aside = path_ + ".corrupt";
+    std::filesystem::rename(path_, aside, error);
+    LogProblem(Format("cannot read the settings file %@ (%@); it was kept as %@ and the registered defaults apply",
+                      path_, problem, aside));
+    return;
+  }
+  for (const auto& [key, json] : root["values"].items()) {
+    if (auto value = ValueFromJson(json)) {
+      stored_[key] = std::move(*value);
+    } else {
+      LogProblem(Format("the setting \"%@\" in %@ has a kind of value the store does not hold; it is ignored", key,
+                        path_));
+    }
+  }
+}
+
+void UserDefaults::RegisterDefaults(const Values& defaults) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [key, value] : defaults) registered_[key] = value;
+}
+
+std::optional<UserDefaults::Value> UserDefaults::Get(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = stored_.find(key); it != stored_.end()) return it->second;
+  if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+  return std::nullopt;
+}
+
+bool UserDefaults::GetBool(const std::string& key) const {
+  auto value = Get(key);
+  if (!value) return false;
+  return std::visit(
+      [](const auto& v) -> bool {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return BoolFromText(v);
+        } else if constexpr (std::is_same_v<T, StringList>) {
+          return false;
+        } else {
+          return v != 0;
+        }
+      },
+      *value);
+}
+
+int64_t UserDefaults::GetInteger(const std::string& key) const {
+  auto value = Get(key);
+  if (!value) return 0;
+  return std::visit(
+      [](const auto& v) -> int64_t {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return IntegerFromText(v);
+        } else if constexpr (std::is_same_v<T, StringList>) {
+          return 0;
+        } else if constexpr (std::is_same_v<T, double>) {
+          if (!(v == v)) return 0;
+          if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+          if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+          return static_cast<int64_t>(v);
+        } else {
+          return static_cast<int64_t>(v);
+        }
+      },
+      *value);
+}
+
+double UserDefaults::GetDouble(const std::string& key) const {
+  auto value = Get(key);
+  if (!value) return 0.0;
+  return std::visit(
+      [](const auto& v) -> double {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return DoubleFromText(v);
+        } else if constexpr (std::is_same_v<T, StringList>) {
+          return 0.0;
+        } else {
+          return static_cast<double>(v);
+        }
+      },
+      *value);
+}
+
+std::string UserDefaults::GetString(const std::string& key) const {
+  auto value = Get(key);
+  if (!value) return {};
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else if constexpr (std::is_same_v<T, StringList>) {
+          return {};
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return v ? "1" : "0";
+        } else {
+          return Format("%@", v);
+        }
+      },
+      *value);
+}
+
+UserDefaults::StringList UserDefaults::GetStringList(const std::string& key) const {
+  auto value = Get(key);
+  if (!value) return {};
+  if (auto* list = std::get_if<StringList>(&*value)) return *list;
+  return {};
+}
+
+void UserDefaults::Set(const std::string& key, Value value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stored_[key] = std::move(value);
+  dirty_ = true;
+}
+
+void UserDefaults::Remove(const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stored_.erase(key) > 0) dirty_ = true;
+}
+
+bool UserDefaults::Synchronize() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!dirty_) return true;
+  Json values = Json::object();
+  for (const auto& [key, value] : stored_) values[key] = JsonFromValue(value);
+  Json root = {{"version", kFileVersion}, {"values", values}};
+  std::string contents = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string problem;
+  if (!WriteFileAtomically(path_, contents, problem)) {
+    LogProblem(Format("cannot write the settings file %@ (%@)", path_, problem));
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace Foundation

@@ -1,0 +1,72 @@
+// The settings store: typed values by key over registered defaults, kept in a JSON file in the
+// config folder. Reads answer the stored value, else the registered one. Safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Foundation {
+
+class UserDefaults {
+ public:
+  using StringList = std::vector<std::string>;
+  using Value = std::variant<bool, int64_t, double, std::string, StringList>;
+  using Values = std::map<std::string, Value>;
+
+  // The app's settings: ConfigFolder()/"UserDefaults.json", read on first use.
+  static UserDefaults& Standard();
+
+  // A store kept in the file at `path`, read now. A missing file is an empty store; an unreadable
+  // or corrupt one is logged, kept aside as "<path>.corrupt" and the store starts empty.
+  explicit UserDefaults(std::string path);
+  // Saves what has not been saved yet.
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
+
+  // Adds to the registered defaults (a key registered again takes the new value). Registered
+  // values answer reads while nothing is stored; they are never written to the file.
+  void RegisterDefaults(const Values& defaults);
+
+  // The stored value, else the registered one; nothing when the key has neither.
+  std::optional<Value> Get(const std::string& key) const;
+  // Typed reads convert as settings are read elsewhere: a text "3" reads as the integer 3 and
+  // "YES" as true, a number reads as its text, a missing key as false, 0, 0.0, "" or {}.
+  bool GetBool(const std::string& key) const;
+  int64_t GetInteger(const std::string& key) const;
+  double GetDouble(const std::string& key) const;
+  std::string GetString(const std::string& key) const;
+  StringList GetStringList(const std::string& key) const;
+
+  void Set(const std::string& key, Value value);
+  void SetBool(const std::string& key, bool value) { Set(key, Value(value)); }
+  void SetInteger(const std::string& key, int64_t value) { Set(key, Value(value)); }
+  void SetDouble(const std::string& key, double value) { Set(key, Value(value)); }
+  void SetString(const std::string& key, std::string value) { Set(key, Value(std::move(value))); }
+  void SetStringList(const std::string& key, StringList value) { Set(key, Value(std::move(value))); }
+  // Removes the stored value; the registered one answers again.
+  void Remove(const std::string& key);
+
+  // Writes the stored values when they changed since the last write: a temporary file in the
+  // same folder, then renamed over the old one, so a crash never leaves half a file. False when
+  // the file could not be written (the values stay in memory and are tried again).
+  bool Synchronize();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  void Load();
+
+  const std::string path_;
+  mutable std::mutex mutex_;
+  Values stored_;
+  Values registered_;
+  bool dirty_ = false;
+};
+
+}  // namespace Foundation

@@ -1,0 +1,184 @@
+// The settings store: registered defaults, typed reads, the file round trip and damaged files.
+#include "Host/Foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Host/Foundation/Folders.h"
+#include "tests/Support/TestHome.h"
+
+using Foundation::UserDefaults;
+using Value = UserDefaults::Value;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(UserDefaults, StoredValuesSurviveARestartWithTheirKindsAndRegisteredOnesAreNeverWritten) {
+  std::string path = TestSupport::MakeTempFolder("defaults") + "/settings/UserDefaults.json";
+  {
+    UserDefaults defaults(path);
+    defaults.RegisterDefaults({{"defaultPhotoDuration", 4.0}, {"showPopupHelp", true}, {"KivDefaultTimecode2", "3"}});
+    EXPECT_EQ(defaults.GetDouble("defaultPhotoDuration"), 4.0);
+    EXPECT_TRUE(defaults.GetBool("showPopupHelp"));
+    EXPECT_FALSE(defaults.Get("rebuildGroup").has_value());
+
+    defaults.SetBool("showPopupHelp", false);
+    defaults.SetInteger("kivMinutesToRating5", 120);
+    defaults.SetDouble("KivDefaultVolume", 80.0);
+    defaults.SetString("cameraRollName", "Caf\xC3\xA9 \"roll\"\n");
+    defaults.SetStringList("BadMediaList", {"/a/b c.mov", "/d'e.m4a"});
+    defaults.SetStringList("empty", {});
+    ASSERT_TRUE(defaults.Synchronize());
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
+  std::string text = ReadFile(path);
+  EXPECT_EQ(text.find("defaultPhotoDuration"), std::string::npos) << text;
+
+  UserDefaults again(path);
+  EXPECT_EQ(again.Get("showPopupHelp"), Value(false));
+  EXPECT_EQ(again.Get("kivMinutesToRating5"), Value(int64_t{120}));
+  EXPECT_EQ(again.Get("KivDefaultVolume"), Value(80.0)) << "a whole real number stays a real number";
+  EXPECT_EQ(again.Get("cameraRollName"), Value(std::string("Caf\xC3\xA9 \"roll\"\n")));
+  EXPECT_EQ(again.Get("BadMediaList"), Value(UserDefaults::StringList{"/a/b c.mov", "/d'e.m4a"}));
+  EXPECT_EQ(again.Get("empty"), Value(UserDefaults::StringList{}));
+
+  // Removing a stored value lets the registered one answer again, also after a restart.
+  again.RegisterDefaults({{"showPopupHelp", true}});
+  again.Remove("showPopupHelp");
+  EXPECT_TRUE(again.GetBool("showPopupHelp"));
+  ASSERT_TRUE(again.Synchronize());
+  EXPECT_FALSE(UserDefaults(path).Get("showPopupHelp").has_value());
+}
+
+TEST(UserDefaults, TypedReadsConvertBetweenKinds) {
+  UserDefaults defaults(TestSupport::MakeTempFolder("convert") + "/UserDefaults.json");
+  struct Case {
+    const char* key;
+    std::optional<Value> stored;
+    bool asBool;
+    int64_t asInteger;
+    double asDouble;
+    std::string asString;
+  };
+  const Case cases[] = {
+      {"text number", Value("3"), true, 3, 3.0, "3"},
+      {"resolution", Value("960"), true, 960, 960.0, "960"},
+      {"text yes", Value("YES"), true, 0, 0.0, "YES"},
+      {"text no", Value("NO"), false, 0, 0.0, "NO"},
+      {"text real", Value(" 1.5s"), true, 1, 1.5, " 1.5s"},
+      {"true", Value(true), true, 1, 1.0, "1"},
+      {"false", Value(false), false, 0, 0.0, "0"},
+      {"integer", Value(int64_t{-7}), true, -7, -7.0, "-7"},
+      {"real", Value(4.75), true, 4, 4.75, "4.75"},
+      {"huge real", Value(1e300), true, INT64_MAX, 1e300, "1e+300"},
+      {"list", Value(UserDefaults::StringList{"a"}), false, 0, 0.0, ""},
+      {"missing", std::nullopt, false, 0, 0.0, ""},
+  };
+  for (const auto& c : cases) {
+    if (c.stored) defaults.Set(c.key, *c.stored);
+    EXPECT_EQ(defaults.GetBool(c.key), c.asBool) << c.key;
+    EXPECT_EQ(defaults.GetInteger(c.key), c.asInteger) << c.key;
+    EXPECT_EQ(defaults.GetDouble(c.key), c.asDouble) << c.key;
+    EXPECT_EQ(defaults.GetString(c.key), c.asString) << c.key;
+  }
+  EXPECT_EQ(defaults.GetStringList("list"), UserDefaults::StringList{"a"});
+  EXPECT_TRUE(defaults.GetStringList("text number").empty());
+}
+
+TEST(UserDefaults, ACorruptFileIsLoggedAndKeptAsideAndTheRegisteredDefaultsApply) {
+  std::string folder = TestSupport::MakeTempFolder("corrupt");
+  std::string path = folder + "/UserDefaults.json";
+  const std::string damaged = "{\"version\": 1, \"values\": {\"showPopupHelp\": fal";
+  WriteFile(path, damaged);
+
+  testing::internal::CaptureStderr();
+  UserDefaults defaults(path);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("cannot read the settings file " + path), std::string::npos) << log;
+  EXPECT_NE(log.find(path + ".corrupt"), std::string::npos) << log;
+
+  defaults.RegisterDefaults({{"showPopupHelp", true}});
+  EXPECT_TRUE(defaults.GetBool("showPopupHelp"));
+  defaults.SetInteger("defaultFitMode", 1);
+  ASSERT_TRUE(defaults.Synchronize());
+  EXPECT_EQ(ReadFile(path + ".corrupt"), damaged) << "the damaged file is not lost";
+  EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1);
+}
+
+TEST(UserDefaults, FilesThatAreNotSettingsOrHoldUnknownKindsOfValue) {
+  std::string folder = TestSupport::MakeTempFolder("kinds");
+  struct Case {
+    const char* name;
+    std::string text;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"binary", std::string("\x00\xff\xfe junk", 9), true},
+      {"array", "[1, 2]", true},
+      {"no values", "{\"version\": 1}", true},
+      {"values not an object", "{\"version\": 1, \"values\": 3}", true},
+      {"unknown kinds", "{\"version\": 1, \"values\": {\"good\": 5, \"map\": {\"a\": 1}, \"mixed\": [\"a\", 1], \"none\": null}}",
+       false},
+  };
+  for (const auto& c : cases) {
+    std::string path = folder + "/" + c.name + ".json";
+    WriteFile(path, c.text);
+    testing::internal::CaptureStderr();
+    UserDefaults defaults(path);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(log.empty()) << c.name;
+    EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.keptAside) << c.name;
+    if (!c.keptAside) {
+      EXPECT_EQ(defaults.GetInteger("good"), 5);
+      EXPECT_FALSE(defaults.Get("map").has_value());
+      EXPECT_FALSE(defaults.Get("mixed").has_value());
+      EXPECT_NE(log.find("\"map\""), std::string::npos) << log;
+    }
+  }
+}
+
+TEST(UserDefaults, AFailedWriteKeepsTheValuesAndReportsFalse) {
+  std::string folder = TestSupport::MakeTempFolder("unwritable");
+  WriteFile(folder + "/not-a-folder", "x");
+  testing::internal::CaptureStderr();
+  UserDefaults defaults(folder + "/not-a-folder/UserDefaults.json");
+  defaults.SetString("kivLoginProviderName", "Brannoway");
+  EXPECT_FALSE(defaults.Synchronize());
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("cannot write the settings file"), std::string::npos) << log;
+  EXPECT_EQ(defaults.GetString("kivLoginProviderName"), "Brannoway");
+}
+
+TEST(UserDefaults, TheStandardStoreLivesInTheConfigFolderAndIsSafeFromManyThreads) {
+  UserDefaults& standard = UserDefaults::Standard();
+  EXPECT_EQ(standard.Path(), Foundation::ConfigFolder() + "/UserDefaults.json");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        standard.SetInteger("counter" + std::to_string(t), i);
+        (void)standard.GetInteger("counter" + std::to_string((t + 1) % 4));
+        if (i % 50 == 0) standard.Synchronize();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_TRUE(standard.Synchronize());
+  UserDefaults reread(standard.Path());
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(reread.GetInteger("counter" + std::to_string(t)), 199);
+}
+
+}  // namespace

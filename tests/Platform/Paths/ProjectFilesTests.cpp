@@ -1,0 +1,276 @@
+// Folder roots, the project list, project files with the asset-library hooks, and file operations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Host/Foundation/Folders.h"
+#include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::string_literals;
+
+void Touch(const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "x";
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(fs::relative(it->path(), folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct RecordingManager : PI_TimelinePathReceiver {
+  void SetTimelinePath(const std::string& name, const std::string& path) override { paths[name] = path; }
+  std::map<std::string, std::string> paths;
+};
+
+struct FakeTimeline : PI_TimelineFiles {
+  explicit FakeTimeline(std::string n) : name(std::move(n)) {}
+  std::string GetTimelineName() const override { return name; }
+  int32_t GetNextRenderID() override { return ++renderID; }
+  std::string name;
+  int32_t renderID = 0;
+};
+
+// Stands in for the asset library: records what it is asked to remove.
+struct FakeLibrary {
+  FakeLibrary() {
+    PI_Paths_SetLibraryHooks({[this](const std::string& url) { removedURLs.push_back(url); },
+                              [this] { ++reloads; }});
+  }
+  ~FakeLibrary() { PI_Paths_SetLibraryHooks({}); }
+  std::vector<std::string> SortedRemovedURLs() const {
+    std::vector<std::string> urls = removedURLs;
+    std::sort(urls.begin(), urls.end());
+    return urls;
+  }
+  std::vector<std::string> removedURLs;
+  int reloads = 0;
+};
+
+std::string Documents() { return Foundation::DocumentsFolder(); }
+std::string Caches() { return Foundation::CachesFolder(); }
+
+TEST(FolderTest, RootsWithAndWithoutUserSubFolder) {
+  char buffer[1024];
+  ASSERT_TRUE(PI_Paths_GetDocumentsFolder(buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Documents());
+  ASSERT_TRUE(PI_Paths_SetUserFolder("anna"));
+  ASSERT_TRUE(PI_Paths_GetDocumentsFolder(buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Documents() + "/anna");
+  EXPECT_TRUE(fs::is_directory(Documents() + "/anna"));
+  EXPECT_EQ(PI_Paths_GetDocumentsPath(), Documents() + "/anna");
+  EXPECT_EQ(PI_Paths_GetCachesPath(), Caches() + "/anna");
+  EXPECT_TRUE(fs::is_directory(Caches() + "/anna"));
+  ASSERT_TRUE(PI_Paths_GetMonitorFilePath(buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Caches() + "/anna/monitor.caf");
+  ASSERT_TRUE(PI_Paths_GetCachesFilePath("asset_library5201.db", buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Caches() + "/anna/asset_library5201.db");
+  // Neither the app-data nor the content folder has a user part.
+  ASSERT_TRUE(PI_Paths_GetAppDataFolder(buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Caches() + "/AppData");
+  EXPECT_FALSE(fs::exists(Caches() + "/AppData"));
+  ASSERT_TRUE(PI_Paths_GetContentFolder(buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Foundation::BundleFolder() + "/Content");
+
+  char small[8];
+  EXPECT_FALSE(PI_Paths_GetDocumentsFolder(small, sizeof small));
+  EXPECT_STREQ(small, "");
+}
+
+TEST(FolderTest, DocumentFilePathCreatesOnlyWithTheFlag) {
+  char buffer[1024];
+  ASSERT_TRUE(PI_Paths_GetDocumentFilePath("Projects", "Trip", buffer, sizeof buffer, false));
+  EXPECT_EQ(std::string(buffer), Documents() + "/Projects/Trip");
+  EXPECT_FALSE(fs::exists(Documents()));
+  ASSERT_TRUE(PI_Paths_GetDocumentFilePath("UserAudio/Imported", "a.caf", buffer, sizeof buffer, true));
+  EXPECT_EQ(std::string(buffer), Documents() + "/UserAudio/Imported/a.caf");
+  EXPECT_TRUE(fs::is_directory(Documents() + "/UserAudio/Imported"));
+  EXPECT_FALSE(fs::exists(buffer));
+}
+
+TEST(ProjectListTest, JournalsAreSkipped) {
+  RecordingManager manager;
+  EXPECT_FALSE(PI_Paths_EnumerateProjects(manager));  // creates the empty folder
+  EXPECT_TRUE(fs::is_directory(Documents() + "/Projects"));
+  EXPECT_TRUE(manager.paths.empty());
+
+  Touch(Documents() + "/Projects/Trip");
+  Touch(Documents() + "/Projects/Trip-journal");
+  Touch(Documents() + "/Projects/Old Trip 2");
+  EXPECT_TRUE(PI_Paths_EnumerateProjects(manager));
+  std::map<std::string, std::string> expected = {{"Trip", Documents() + "/Projects/Trip"},
+                                                 {"Old Trip 2", Documents() + "/Projects/Old Trip 2"}};
+  EXPECT_EQ(manager.paths, expected);
+
+  fs::remove(Documents() + "/Projects/Trip");
+  fs::remove(Documents() + "/Projects/Old Trip 2");
+  manager.paths.clear();
+  EXPECT_TRUE(PI_Paths_EnumerateProjects(manager));  // only a journal: listed, nothing handed on
+  EXPECT_TRUE(manager.paths.empty());
+}
+
+class ProjectFilesTest : public ::testing::Test {
+ protected:
+  // Two projects, each with render files and imported media of every kind.
+  void SetUp() override {
+    for (const char* project : {"Trip", "Other"}) {
+      Touch(Caches() + "/RenderFiles/" + project + "/1.mp4");
+      for (const char* kind : {"UserVideos", "UserPhotos", "UserAudio"}) {
+        Touch(Documents() + "/" + kind + "/Imported/" + project + "/a.dat");
+      }
+    }
+  }
+  std::vector<std::string> Everything() {
+    std::vector<std::string> all = Listing(Documents());
+    for (const std::string& name : Listing(Caches())) all.push_back("caches/" + name);
+    return all;
+  }
+  FakeLibrary library;
+};
+
+TEST_F(ProjectFilesTest, DeletingWithImportedMediaRemovesOnlyThatProject) {
+  Touch(Documents() + "/UserVideos/Imported/Trip/b c's.mov");
+  ASSERT_TRUE(PI_Paths_DeleteProjectFiles("Trip", true));
+  EXPECT_FALSE(fs::exists(Caches() + "/RenderFiles/Trip"));
+  EXPECT_TRUE(fs::exists(Caches() + "/RenderFiles/Other/1.mp4"));
+  for (const char* kind : {"UserVideos", "UserPhotos", "UserAudio"}) {
+    EXPECT_FALSE(fs::exists(Documents() + "/" + kind + "/Imported/Trip")) << kind;
+    EXPECT_TRUE(fs::exists(Documents() + "/" + kind + "/Imported/Other/a.dat")) << kind;
+  }
+  std::vector<std::string> expected = {
+      "file://" + Documents() + "/UserAudio/Imported/Trip/a.dat",
+      "file://" + Documents() + "/UserPhotos/Imported/Trip/a.dat",
+      "file://" + Documents() + "/UserVideos/Imported/Trip/a.dat",
+      "file://" + Documents() + "/UserVideos/Imported/Trip/b c's.mov",
+  };
+  EXPECT_EQ(library.SortedRemovedURLs(), expected);
+  EXPECT_EQ(library.reloads, 1);
+}
+
+TEST_F(ProjectFilesTest, DeletingWithoutImportedMediaKeepsItAndTheLibrary) {
+  ASSERT_TRUE(PI_Paths_DeleteProjectFiles("Trip", false));
+  EXPECT_FALSE(fs::exists(Caches() + "/RenderFiles/Trip"));
+  EXPECT_TRUE(fs::exists(Documents() + "/UserVideos/Imported/Trip/a.dat"));
+  EXPECT_TRUE(library.removedURLs.empty());
+  EXPECT_EQ(library.reloads, 0);
+}
+
+TEST_F(ProjectFilesTest, RefusedNamesTouchNothing) {
+  std::vector<std::string> before = Everything();
+  for (const std::string& name : {""s, "/"s, "."s, ".."s, "../Trip"s, "Trip/.."s, "a\0b"s, "\n"s}) {
+    EXPECT_FALSE(PI_Paths_DeleteProjectFiles(name, true)) << name;
+    EXPECT_FALSE(PI_Paths_MoveProjectRenderFiles(name, "New")) << name;
+    EXPECT_FALSE(PI_Paths_MoveProjectRenderFiles("Trip", name)) << name;
+    EXPECT_FALSE(PI_Paths_CopyProjectRenderFiles(name, "New")) << name;
+    EXPECT_FALSE(PI_Paths_CopyProjectRenderFiles("Trip", name)) << name;
+    char buffer[1024] = "";
+    EXPECT_FALSE(PI_Paths_GetDocumentFilePath("Projects", name, buffer, sizeof buffer, true)) << name;
+    auto timeline = std::make_shared<FakeTimeline>(name);
+    EXPECT_FALSE(PI_Paths_GetNextRenderFilePath(timeline, buffer, sizeof buffer)) << name;
+    EXPECT_FALSE(PI_Paths_GetNextVoiceFilePath(timeline, buffer, sizeof buffer)) << name;
+    EXPECT_EQ(timeline->renderID, 0) << name;  // no render number was used up
+  }
+  EXPECT_EQ(Everything(), before);
+  EXPECT_TRUE(library.removedURLs.empty());
+  EXPECT_EQ(library.reloads, 0);
+}
+
+TEST_F(ProjectFilesTest, ImportedFolderDeletionDoesNotFollowLinks) {
+  std::string outside = Caches() + "/outside";
+  Touch(outside + "/keep.mov");
+  Touch(outside + "/inner/keep.mov");
+  std::string imported = Documents() + "/UserVideos/Imported/Trip";
+  fs::create_symlink(outside + "/keep.mov", imported + "/file-link.mov");
+  fs::create_directory_symlink(outside, imported + "/folder-link");
+  fs::create_directory_symlink(outside, Documents() + "/UserPhotos/Imported/Linked");
+  Touch(imported + "/nested/b.mov");
+
+  PI_Paths_DeleteImportedFolder(imported);
+  PI_Paths_DeleteImportedFolder(Documents() + "/UserPhotos/Imported/Linked");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(imported)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Documents() + "/UserPhotos/Imported/Linked")));
+  EXPECT_EQ(Listing(outside), (std::vector<std::string>{"inner", "inner/keep.mov", "keep.mov"}));
+  std::vector<std::string> expected = {
+      "file://" + imported + "/a.dat",
+      "file://" + imported + "/file-link.mov",
+      "file://" + imported + "/folder-link",
+      "file://" + imported + "/nested",
+      "file://" + imported + "/nested/b.mov",
+  };
+  EXPECT_EQ(library.SortedRemovedURLs(), expected);
+}
+
+TEST_F(ProjectFilesTest, RenderFoldersMoveAndCopy) {
+  EXPECT_TRUE(PI_Paths_MoveProjectRenderFiles("Trip", "Journey"));
+  EXPECT_FALSE(fs::exists(Caches() + "/RenderFiles/Trip"));
+  EXPECT_TRUE(fs::exists(Caches() + "/RenderFiles/Journey/1.mp4"));
+  EXPECT_FALSE(PI_Paths_MoveProjectRenderFiles("Journey", "Other"));  // the target exists
+  EXPECT_FALSE(PI_Paths_MoveProjectRenderFiles("Missing", "New"));
+
+  EXPECT_TRUE(PI_Paths_CopyProjectRenderFiles("Journey", "Journey 1"));
+  EXPECT_TRUE(fs::exists(Caches() + "/RenderFiles/Journey/1.mp4"));
+  EXPECT_TRUE(fs::exists(Caches() + "/RenderFiles/Journey 1/1.mp4"));
+  EXPECT_FALSE(PI_Paths_CopyProjectRenderFiles("Journey", "Other"));
+  EXPECT_TRUE(fs::exists(Caches() + "/RenderFiles/Other/1.mp4"));
+}
+
+TEST(RenderFileTest, RenderAndVoiceFilesShareTheProjectCounter) {
+  ASSERT_TRUE(PI_Paths_SetUserFolder("anna"));
+  auto timeline = std::make_shared<FakeTimeline>("My Trip");
+  char buffer[1024];
+  ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(timeline, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Caches() + "/anna/RenderFiles/My Trip/1.mp4");
+  EXPECT_TRUE(fs::is_directory(Caches() + "/anna/RenderFiles/My Trip"));
+  ASSERT_TRUE(PI_Paths_GetNextVoiceFilePath(timeline, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Documents() + "/anna/UserAudio/My Trip/voice-2.caf");
+  EXPECT_TRUE(fs::is_directory(Documents() + "/anna/UserAudio/My Trip"));
+  ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(timeline, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Caches() + "/anna/RenderFiles/My Trip/3.mp4");
+  EXPECT_FALSE(PI_Paths_GetNextRenderFilePath(nullptr, buffer, sizeof buffer));
+}
+
+TEST(OldLibraryFilesTest, OnlyTheCurrentDatabaseStays) {
+  std::vector<std::string> logged;
+  PI_SystemLog_SetSink([&](std::string_view line) { logged.emplace_back(line); });
+  for (const char* name : {"asset_library5201.db", "asset_library5201.db-journal", "asset_library4100.db",
+                           "DebugLog.txt", "library.db"}) {
+    Touch(Caches() + "/" + name);
+  }
+  PI_Paths_RemoveOldLibraryFiles("asset_library5201.db");
+  PI_SystemLog_SetSink({});
+  EXPECT_EQ(Listing(Caches()), (std::vector<std::string>{"DebugLog.txt", "asset_library5201.db", "library.db"}));
+  EXPECT_TRUE(logged.empty());  // a warning: below the threshold
+}
+
+TEST(FileOperationTest, MoveCopyRemoveReportTheOutcome) {
+  std::string folder = Caches() + "/ops";
+  Touch(folder + "/a");
+  Touch(folder + "/taken");
+  EXPECT_FALSE(PI_Paths_MoveFile(folder + "/a", folder + "/taken"));
+  EXPECT_FALSE(PI_Paths_CopyFile(folder + "/a", folder + "/taken"));
+  EXPECT_TRUE(PI_Paths_CopyFile(folder + "/a", folder + "/b"));
+  EXPECT_TRUE(PI_Paths_MoveFile(folder + "/b", folder + "/c"));
+  EXPECT_FALSE(PI_Paths_FileExists(folder + "/b"));
+  EXPECT_TRUE(PI_Paths_FileExists(PI_Paths_FileURLForPath(folder + "/c")));
+  EXPECT_FALSE(PI_Paths_MoveFile(folder + "/missing", folder + "/d"));
+  EXPECT_TRUE(PI_Paths_RemoveFile(folder));
+  EXPECT_FALSE(PI_Paths_RemoveFile(folder));
+  EXPECT_FALSE(PI_Paths_FileExists(""));
+}
+
+}  // namespace
