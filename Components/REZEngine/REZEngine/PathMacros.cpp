@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Host/Foundation/Folders.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace REZEngine {
 namespace {
@@ -29,14 +30,21 @@ void AddLocked(MacroTables& tables, const std::string& token, const std::string&
 }
 
 void InitializeLocked(MacroTables& tables) {
-  std::string content = Foundation::BundleContentFolder() + "/";
-  std::string appData = Foundation::CachesFolder() + "/AppData/";
-  std::string documents = Foundation::DocumentsFolder() + "/";
-  AddLocked(tables, "?{TarnwickContent}", content);
-  AddLocked(tables, "?{UserAppData}", appData);
-  AddLocked(tables, "?{AllAppData}", appData);
-  AddLocked(tables, "?{UserDocuments}", documents);
-  AddLocked(tables, "?{AllDocuments}", documents);
+  struct Folder {
+    bool (*get)(char*, size_t);
+    std::vector<const char*> tokens;
+  };
+  const Folder folders[] = {
+      {&PI_Paths_GetContentFolder, {"?{TarnwickContent}"}},
+      {&PI_Paths_GetAppDataFolder, {"?{UserAppData}", "?{AllAppData}"}},
+      {&PI_Paths_GetDocumentsFolder, {"?{UserDocuments}", "?{AllDocuments}"}},
+  };
+  for (const Folder& folder : folders) {
+    char buffer[1024];
+    if (!folder.get(buffer, sizeof buffer)) continue;
+    std::string path = std::string(buffer) + "/";
+    for (const char* token : folder.tokens) AddLocked(tables, token, path);
+  }
 }
 
 void EnsureInitialized(MacroTables& tables) {

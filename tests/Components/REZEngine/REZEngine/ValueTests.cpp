@@ -21,7 +21,7 @@ struct ConversionCase {
   const char* asString;
 };
 
-TEST(ValueTest, ConversionTable) {
+TEST(TitleValueTest, ConversionTable) {
   const double third = 1.0 / 3.0;
   const ConversionCase cases[] = {
       {"undefined", Value(), false, 0, 0, 0.0, ""},
@@ -70,7 +70,7 @@ TEST(ValueTest, ConversionTable) {
   }
 }
 
-TEST(ValueTest, NaNConversions) {
+TEST(TitleValueTest, NaNConversions) {
   Value nan(std::numeric_limits<double>::quiet_NaN());
   EXPECT_TRUE(nan.AsBool());
   EXPECT_EQ(nan.AsLong(), 0);
@@ -79,7 +79,7 @@ TEST(ValueTest, NaNConversions) {
   EXPECT_TRUE(nan != nan);
 }
 
-TEST(ValueTest, AssignmentKeepsTheTargetType) {
+TEST(TitleValueTest, AssignmentKeepsTheTargetType) {
   struct Case {
     const char* label;
     Value target;
@@ -106,7 +106,7 @@ TEST(ValueTest, AssignmentKeepsTheTargetType) {
   }
 }
 
-TEST(ValueTest, SelfAssignmentAndDeepCopies) {
+TEST(TitleValueTest, SelfAssignmentAndDeepCopies) {
   Value text("title");
   Value& alias = text;
   text = alias;
@@ -131,7 +131,7 @@ TEST(ValueTest, SelfAssignmentAndDeepCopies) {
   EXPECT_EQ(typed.GetType(), vtDouble);
 }
 
-TEST(ValueTest, ChangeType) {
+TEST(TitleValueTest, ChangeType) {
   Value text("abc");
   EXPECT_TRUE(text.ChangeType(vtData));
   EXPECT_EQ(text.GetType(), vtUndefined);
@@ -147,7 +147,7 @@ TEST(ValueTest, ChangeType) {
   EXPECT_EQ(number.GetType(), vtUndefined);
 }
 
-TEST(ValueTest, ComparisonConvertsTheRightSide) {
+TEST(TitleValueTest, ComparisonConvertsTheRightSide) {
   struct Case {
     const char* label;
     Value left;
@@ -177,7 +177,7 @@ TEST(ValueTest, ComparisonConvertsTheRightSide) {
   }
 }
 
-TEST(ValueTest, Contains) {
+TEST(TitleValueTest, Contains) {
   EXPECT_TRUE(Value("fBackground|fMoveable").Contains("fMoveable"));
   EXPECT_TRUE(Value("abc").Contains(""));
   EXPECT_FALSE(Value("abc").Contains("B"));
