@@ -52,7 +52,7 @@ bool IsXmlText(const std::string& text) {
 bool IsXmlName(const std::string& name) { return !name.empty() && xmlValidateNameValue(Xml(name)) == 1; }
 
 bool WriteItem(xmlDocPtr document, xmlNodePtr parent, const ArchiveItem& item, int32_t depth, std::string& error) {
-  if (depth > Archive::kMaxDepth) {
+  if (depth >= Archive::kMaxDepth) {
     error = "the item tree is nested too deeply";
     return false;
   }
@@ -104,7 +104,7 @@ Value DataFromHex(const std::string& text, int32_t pairs) {
 }
 
 bool ReadItem(xmlDocPtr document, xmlNodePtr element, ArchiveItem& item, int32_t depth, std::string& error) {
-  if (depth > Archive::kMaxDepth) {
+  if (depth >= Archive::kMaxDepth) {
     error = "the document is nested too deeply";
     return false;
   }

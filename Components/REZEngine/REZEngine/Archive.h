@@ -25,7 +25,7 @@ inline bool IsWriteDirection(int32_t direction) { return direction == adWrite ||
 class Archive {
  public:
   static constexpr size_t kMaxDocumentBytes = 64u * 1024 * 1024;
-  static constexpr int32_t kMaxDepth = 256;
+  static constexpr int32_t kMaxDepth = 256;  // element levels, the root included
 
   // The root item starts named "rezDocument" with the attributes "Name" (the name in path-macro
   // form), "Type" and "Version".

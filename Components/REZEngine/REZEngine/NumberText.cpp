@@ -24,7 +24,6 @@ bool IsDigitOf(char c, bool hex) {
 // Whether an out-of-range number text is too large (rather than too small): its magnitude
 // is the position of the first non-zero digit relative to the point, plus its exponent.
 bool IsOverflow(std::string_view number, bool hex) {
-  long long magnitude = 0;
   bool seenPoint = false, seenNonZero = false;
   long long integerDigits = 0, leadingFractionZeros = 0;
   size_t i = 0;
@@ -42,7 +41,7 @@ bool IsOverflow(std::string_view number, bool hex) {
     }
     if (c != '0') seenNonZero = true;
   }
-  magnitude = integerDigits > 0 ? integerDigits : -leadingFractionZeros;
+  long long magnitude = integerDigits > 0 ? integerDigits : -leadingFractionZeros;
   if (hex) magnitude *= 4;
   long long exponent = 0;
   if (i < number.size() && (number[i] == 'e' || number[i] == 'E' || number[i] == 'p' || number[i] == 'P')) {

@@ -193,6 +193,28 @@ TEST(ArchiveTest, WriterRefusesWhatXmlCannotHold) {
   }
 }
 
+TEST(ArchiveTest, WhatTheWriterWritesTheReaderReads) {
+  // The deepest tree the writer accepts reads back; one level more is refused when writing.
+  for (int32_t levels : {Archive::kMaxDepth, Archive::kMaxDepth + 1}) {
+    SCOPED_TRACE(levels);
+    ArchiveItem chain("a");
+    for (int32_t i = 2; i < levels; ++i) {
+      ArchiveItem parent("a");
+      parent.AddChild(std::move(chain));
+      chain = std::move(parent);
+    }
+    Archive writer("", "Scene", "1.2", adWrite, "");
+    writer.GetRootItem().AddChild(chain);
+    std::string text = writer.WriteArchiveToString();
+    if (levels > Archive::kMaxDepth) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    Archive reader("", "Scene", "1.2", adRead, "");
+    EXPECT_TRUE(reader.ReadArchiveFromString(text)) << reader.GetLastError();
+  }
+}
+
 TEST(ArchiveTest, MalformedDocumentsGiveAClearErrorAndKeepTheRoot) {
   std::string deep;
   for (int i = 0; i < 300; ++i) deep += "<a>";
