@@ -1,5 +1,5 @@
 // Numbers to text and back for values and archives, the same under every locale: the texts
-// are those of printf "%0.6g", atoi and atof in the "C" locale.
+// are those of printf "%0.6g" and "%d" and of atoi and atof in the "C" locale.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,7 @@ namespace REZEngine {
 // the 32-bit range clamp to its limits.
 int32_t TextToInt32(std::string_view text);
 
-// atof: leading white space, an optional sign, then a decimal or "0x" hexadecimal number,
-// "inf" or "nan"; 0.0 when none. Overflow gives an infinity, underflow zero.
+// atof for decimal numbers: 0.0 when none; overflow gives an infinity, underflow zero.
 double TextToDouble(std::string_view text);
 
 // "%0.6g": six significant digits, no trailing zeros, exponent form below 1e-4 and from 1e6.

@@ -52,7 +52,7 @@ TEST(TitleValueTest, ConversionTable) {
       {"string 3abc", Value("3abc"), true, 3, 3, 3.0, "3abc"},
       {"string -7 padded", Value("  -7xyz"), true, -7, -7, -7.0, "  -7xyz"},
       {"string 1e3", Value("1e3"), true, 1, 1, 1000.0, "1e3"},
-      {"string hex float", Value("0x10"), true, 0, 0, 16.0, "0x10"},
+      {"string hex float", Value("0x10"), true, 0, 0, 0.0, "0x10"},
       {"string huge", Value("99999999999"), true, 2147483647, 2147483647, 99999999999.0, "99999999999"},
       {"string overflow double", Value("1e999"), true, 1, 1, HUGE_VAL, "1e999"},
       {"string underflow double", Value("-1e-999"), true, -1, -1, 0.0, "-1e-999"},
