@@ -27,8 +27,8 @@ struct BufferPoolInfo {
 };
 
 constexpr BufferPoolInfo kBufferPools[kBufferResourceTypeCount] = {
-    {"cpuInput", false, 2},  {"gpuInput", true, 2},   {"gpuTexture", true, 8}, {"cpuTexture", false, 8},
-    {"gpuOutput", true, 5},  {"gpuDisplay", true, 7}, {"cpuOutput", false, 5}, {"gpuWPF", true, 5},
+    {"cpuInput", false, 2}, {"gpuInput", true, 2},   {"gpuTexture", true, 8}, {"cpuTexture", false, 8},
+    {"gpuOutput", true, 5}, {"gpuDisplay", true, 7}, {"cpuOutput", false, 5}, {"gpuWPF", true, 5},
 };
 
 // The pool a buffer gives a named resource back to; -1 for names whose resources go with the buffer.

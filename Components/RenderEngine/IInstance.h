@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Components/RenderEngine/IBuffer.h"
-#include "Components/RenderEngine/IScene.h"
 #include "Components/RenderEngine/ISample.h"
+#include "Components/RenderEngine/IScene.h"
 #include "Components/RenderEngine/ImageSettings.h"
 #include "Components/RenderEngine/InstanceSettings.h"
 #include "Components/RenderEngine/LogTimer.h"

@@ -16,8 +16,7 @@ class IInstanceInternal : public IInstance {
  public:
   // A texture of the settings from the pool of that type, or a new one; empty when none can be
   // had. The caller name and wait are for the log only.
-  virtual std::shared_ptr<OrsaRender::IResource> GetBufferResource(const std::string& caller,
-                                                                   BufferResourceType type,
+  virtual std::shared_ptr<OrsaRender::IResource> GetBufferResource(const std::string& caller, BufferResourceType type,
                                                                    const ImageSettings& settings, bool createNew,
                                                                    int32_t contentID, int32_t wait) = 0;
   virtual void ReturnBufferResource(const std::string& caller, BufferResourceType type,

@@ -23,8 +23,7 @@ ImageSettings Format(int32_t width, int32_t height, PixelFormat pixelFormat, dou
 
 }  // namespace
 
-InstanceSettings::InstanceSettings()
-    : render(Format(720, 480, pfBGRA32, 1.0)), input(render), output(render) {}
+InstanceSettings::InstanceSettings() : render(Format(720, 480, pfBGRA32, 1.0)), input(render), output(render) {}
 
 InstanceSettings::InstanceSettings(GL::Window* view, int32_t width, int32_t height, PixelFormat pixelFormat,
                                    double pixelAspect, int32_t sampleCount, bool depthStencil,

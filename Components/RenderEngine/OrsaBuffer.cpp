@@ -60,7 +60,8 @@ bool OrsaBuffer::Unlock(bool unlockAlpha) {
   if (auto render = Renderer()) {
     render->UnlockResource(resource);
     // A new id tells the instance that the pixels changed and must be uploaded again.
-    dynamic_cast<OrsaRender::IResTextureCPU&>(*resource).SetContentID(static_cast<int32_t>(instance->GetNewContentID()));
+    dynamic_cast<OrsaRender::IResTextureCPU&>(*resource).SetContentID(
+        static_cast<int32_t>(instance->GetNewContentID()));
   }
   return true;
 }
@@ -116,7 +117,8 @@ bool OrsaBuffer::CopyFromBuffer(const std::shared_ptr<IBuffer>& source, FieldMod
     pick(name);
   }
   std::shared_ptr<OrsaRender::IResource> destination;
-  for (const char* name : {"gpuOutput", "gpuDisplay", "gpuTexture", "gpuInput", "cpuOutput", "cpuTexture", "cpuInput"}) {
+  for (const char* name :
+       {"gpuOutput", "gpuDisplay", "gpuTexture", "gpuInput", "cpuOutput", "cpuTexture", "cpuInput"}) {
     if (!destination) destination = GetNamedResource(name);
   }
   if (!sourceResource || !destination) return false;

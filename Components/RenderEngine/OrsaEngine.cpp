@@ -1,7 +1,9 @@
 // The render engine and its registries.
 #include "Components/RenderEngine/OrsaEngine.h"
 
+#include <iterator>
 #include <mutex>
+#include <utility>
 
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/OrsaInstance.h"
@@ -23,10 +25,17 @@ struct StandardNodeClass {
 
 // The registry order, which is also the index order of the engine's queries.
 constexpr StandardNodeClass kStandardNodes[] = {
-    {ntInput, "InputNode"},           {ntTarget, "TargetNode"}, {ntBlend, "GeometryMixupNode"},
-    {ntGeometry, "NullNode"},         {ntBlend, "MixupNode"},   {ntFilter, "CustomFilterNode"},
-    {ntGeometry, "CustomGeometryNode"}, {ntGeometry, "PipNode"}, {ntGeometry, "PlaneNode"},
-    {ntGeometry, "TextLayerNode"},    {ntInvalid, nullptr},
+    {ntInput, "InputNode"},
+    {ntTarget, "TargetNode"},
+    {ntBlend, "GeometryMixupNode"},
+    {ntGeometry, "NullNode"},
+    {ntBlend, "MixupNode"},
+    {ntFilter, "CustomFilterNode"},
+    {ntGeometry, "CustomGeometryNode"},
+    {ntGeometry, "PipNode"},
+    {ntGeometry, "PlaneNode"},
+    {ntGeometry, "TextLayerNode"},
+    {ntInvalid, nullptr},
 };
 
 // Stands in for a standard class until its factory is installed: a node of the row's kind and name.
@@ -52,8 +61,7 @@ std::mutex& TableMutex() {
 
 // The node table that new engines copy; ends with a row of kind ntInvalid.
 std::vector<OrsaNodeData>& NodeClassTable() {
-  static std::vector<OrsaNodeData> table =
-      StandardNodeTable(std::make_index_sequence<std::size(kStandardNodes) - 1>());
+  static std::vector<OrsaNodeData> table = StandardNodeTable(std::make_index_sequence<std::size(kStandardNodes) - 1>());
   return table;
 }
 

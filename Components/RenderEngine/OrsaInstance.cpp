@@ -172,8 +172,8 @@ bool OrsaInstance::Initialize(InstanceSettings& settings) {
 
 void OrsaInstance::CreateDefaultResources(ResourceMode resourceMode) {
   LogTimer::ScopedTimer timing(timers_, 1);
-  auto buffer = [this](const char* name, OrsaRender::BufferKind kind, OrsaRender::ElementFormat format,
-                       uint32_t count, const void* data) {
+  auto buffer = [this](const char* name, OrsaRender::BufferKind kind, OrsaRender::ElementFormat format, uint32_t count,
+                       const void* data) {
     OrsaRender::BufferSettings settings;
     settings.bufferKind = kind;
     settings.elementFormat = format;
@@ -287,15 +287,14 @@ std::shared_ptr<IBuffer> OrsaInstance::GetBuffer(BufferType type, ImageSettings&
 
   std::shared_ptr<IResource> resource;
   if (pool >= 0) {
-    resource = GetBufferResource("GetBuffer from Host", static_cast<BufferResourceType>(pool), settings,
-                                 createNew != 0, contentID, 100);
+    resource = GetBufferResource("GetBuffer from Host", static_cast<BufferResourceType>(pool), settings, createNew != 0,
+                                 contentID, 100);
     if (!resource) return nullptr;
   }
   auto buffer = std::make_shared<OrsaBuffer>(type, self_.lock(), settings);
   if (resource) buffer->SetNamedResource(kBufferPools[pool].name, resource);
 
-  if (pool == brCpuInput && separateAlpha &&
-      (settings.pixelFormat == pfUYVY16 || settings.pixelFormat == pfYUYV16)) {
+  if (pool == brCpuInput && separateAlpha && (settings.pixelFormat == pfUYVY16 || settings.pixelFormat == pfYUYV16)) {
     ImageSettings alpha = settings;
     alpha.pixelFormat = pfA8;
     ComputeImageSizes(alpha);
@@ -452,7 +451,8 @@ void OrsaInstance::ReturnBufferResource(const std::string& caller, BufferResourc
     }
     --inUse_[type];
     if (IsLogEnabled(9)) {
-      ReportMemory(Foundation::Format("ReturnBufferResource type=%s, resource=%X\n ", kBufferPools[type].name, resource));
+      ReportMemory(
+          Foundation::Format("ReturnBufferResource type=%s, resource=%X\n ", kBufferPools[type].name, resource));
     }
     Log(8, "OrsaInstance(%X)::ReturnBufferResource(caller=%s type=%s resource=%X) - finish\n", Address(this), caller,
         kBufferPools[type].name, resource);
@@ -492,7 +492,9 @@ void OrsaInstance::ReportMemory(const std::string& reason) {
   Log(9, " - CPU Bytes = %lld (Max=%lld) | GPU Bytes = %lld (Max=%lld)\n", cpuBytes_, cpuBudget_, gpuBytes_,
       gpuBudget_);
   auto line = [](const char* head, const auto& counts) {
-    Log(9, "%s - cpuInput=%02d cpuTexture=%02d cpuOutput=%02d  |  gpuInput=%02d gpuTexture=%02d, gpuDisplay=%02d gpuOutput=%02d\n",
+    Log(9,
+        "%s - cpuInput=%02d cpuTexture=%02d cpuOutput=%02d  |  gpuInput=%02d gpuTexture=%02d, gpuDisplay=%02d "
+        "gpuOutput=%02d\n",
         head, counts(brCpuInput), counts(brCpuTexture), counts(brCpuOutput), counts(brGpuInput), counts(brGpuTexture),
         counts(brGpuDisplay), counts(brGpuOutput));
   };
@@ -520,10 +522,10 @@ std::shared_ptr<OrsaRender::IState> OrsaInstance::GetNamedState(const std::strin
 
 uint32_t OrsaInstance::GetNewContentID() { return ++contentCounter; }
 
-void OrsaInstance::DebugResource(int32_t category, const std::shared_ptr<IResource>& resource,
-                                 const std::string& name, const std::string& suffix) {
-  const bool dumping = IsLogEnabled(static_cast<uint32_t>(category)) && !IsLogEnabled(54) &&
-                       (IsLogEnabled(51) || IsLogEnabled(53));
+void OrsaInstance::DebugResource(int32_t category, const std::shared_ptr<IResource>& resource, const std::string& name,
+                                 const std::string& suffix) {
+  const bool dumping =
+      IsLogEnabled(static_cast<uint32_t>(category)) && !IsLogEnabled(54) && (IsLogEnabled(51) || IsLogEnabled(53));
   if (!dumping || !resource || !renderer_) return;
   OrsaRender::TextureSettings settings;
   resource->GetSettings(settings);
@@ -551,11 +553,15 @@ void DumpInstanceSettings(const IInstance& instance) {
   if (!IsLogEnabled(6)) return;
   InstanceSettings settings;
   instance.GetSettings(settings);
-  const char* outputType = settings.outputType == otRead ? "otRead"
+  const char* outputType = settings.outputType == otRead             ? "otRead"
                            : settings.outputType == otDisplayAndRead ? "otDisplayAndRead"
-                                                                      : "otDisplay";
-  const char* displayType = settings.displayType == dtFrame ? "dtFrame" : settings.displayType == dtField ? "dtField" : "dtBoth";
-  const char* resourceMode = settings.resourceMode == rmNorma ? "rmNorma" : settings.resourceMode == rmMaximum ? "rmMaximum" : "rmMinimum";
+                                                                     : "otDisplay";
+  const char* displayType = settings.displayType == dtFrame   ? "dtFrame"
+                            : settings.displayType == dtField ? "dtField"
+                                                              : "dtBoth";
+  const char* resourceMode = settings.resourceMode == rmNorma     ? "rmNorma"
+                             : settings.resourceMode == rmMaximum ? "rmMaximum"
+                                                                  : "rmMinimum";
   const char* flushMode = settings.flushMode == fmFlushNothing      ? "fmFlushNothing"
                           : settings.flushMode == fmFlushWaitAl     ? "fmFlushWaitAl"
                           : settings.flushMode == fmFlushWaitTarget ? "fmFlushWaitTarget"

@@ -52,8 +52,8 @@ class OrsaInstance : public IInstanceInternal {
   void SetNamedState(const std::string& name, const std::shared_ptr<OrsaRender::IState>& state) override;
   std::shared_ptr<OrsaRender::IState> GetNamedState(const std::string& name) const override;
   uint32_t GetNewContentID() override;
-  void DebugResource(int32_t category, const std::shared_ptr<OrsaRender::IResource>& resource,
-                     const std::string& name, const std::string& suffix) override;
+  void DebugResource(int32_t category, const std::shared_ptr<OrsaRender::IResource>& resource, const std::string& name,
+                     const std::string& suffix) override;
   double GetRenderAspect() const override;
   void ReportTimers() override;
 

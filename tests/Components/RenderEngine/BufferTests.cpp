@@ -13,10 +13,10 @@
 namespace Orsa {
 namespace {
 
-using OrsaTest::ImageFormat;
-using OrsaTest::Pattern;
 using OrsaRender::IResTextureCPU;
 using OrsaRender::IResTextureGPU;
+using OrsaTest::ImageFormat;
+using OrsaTest::Pattern;
 
 class BufferTest : public OrsaTest::InstanceFixture {
  protected:
@@ -42,9 +42,9 @@ TEST_F(BufferTest, GetBufferEquipsInputsAndCompletesTheSettings) {
     ImageSettings asked;
     bool separateAlpha;
     ImageSettings expected;
-    const char* resource;      // colour resource the buffer holds, or null
+    const char* resource;  // colour resource the buffer holds, or null
     int32_t colourPitch;
-    int32_t alphaPitch;        // 0: no "cpuInputAlpha"
+    int32_t alphaPitch;  // 0: no "cpuInputAlpha"
   };
   ImageSettings video = ImageFormat(pfBGRA32, 32, 16);
   video.videoTexture = true;
@@ -53,10 +53,10 @@ TEST_F(BufferTest, GetBufferEquipsInputsAndCompletesTheSettings) {
   const Case cases[] = {
       {"packed with separate alpha", btInput, ImageFormat(pfUYVY16, 32, 16), true, ImageFormat(pfUYVY16, 32, 16),
        "cpuInput", 64, 32},
-      {"packed without alpha", btInput, ImageFormat(pfYUYV16, 32, 16), false, ImageFormat(pfYUYV16, 32, 16),
-       "cpuInput", 64, 0},
-      {"BGRA never gets alpha", btInput, ImageFormat(pfBGRA32, 32, 16), true, ImageFormat(pfBGRA32, 32, 16),
-       "cpuInput", 128, 0},
+      {"packed without alpha", btInput, ImageFormat(pfYUYV16, 32, 16), false, ImageFormat(pfYUYV16, 32, 16), "cpuInput",
+       64, 0},
+      {"BGRA never gets alpha", btInput, ImageFormat(pfBGRA32, 32, 16), true, ImageFormat(pfBGRA32, 32, 16), "cpuInput",
+       128, 0},
       {"video frames get a GPU texture", btInput, video, false, video, "gpuInput", 0, 0},
       {"sizes from the output", btInput, sizeless, false, ImageFormat(pfRGBA32, 64, 32), "cpuInput", 256, 0},
       {"output in the instance's format", btOutput, ImageFormat(pfInvalid, 8, 8), false, ImageFormat(pfBGRA32, 64, 32),
@@ -176,9 +176,15 @@ TEST_F(BufferTest, UpdateBufferRefusesCopiesThatDoNotFit) {
     bool fits;
   };
   const Case cases[] = {
-      {0, 0, true},           {static_cast<int32_t>(size), 0, true}, {static_cast<int32_t>(size) - 4, 4, true},
-      {4, size - 4, true},    {1, size, false},                      {static_cast<int32_t>(size), 1, false},
-      {static_cast<int32_t>(size) + 1, 0, false}, {-1, 0, false},    {4, 0xFFFFFFFFu, false},
+      {0, 0, true},
+      {static_cast<int32_t>(size), 0, true},
+      {static_cast<int32_t>(size) - 4, 4, true},
+      {4, size - 4, true},
+      {1, size, false},
+      {static_cast<int32_t>(size), 1, false},
+      {static_cast<int32_t>(size) + 1, 0, false},
+      {-1, 0, false},
+      {4, 0xFFFFFFFFu, false},
       {0, 4, false},
   };
   for (const Case& c : cases) {
@@ -306,8 +312,9 @@ TEST_F(BufferTest, BuffersOutlivingTheirInstanceGoQuietly) {
   instance.reset();
   ::testing::internal::CaptureStderr();
   buffer.reset();
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("OrsaInstance::~OrsaBuffer() - no instance to return buffer to"),
-            std::string::npos);
+  EXPECT_NE(
+      ::testing::internal::GetCapturedStderr().find("OrsaInstance::~OrsaBuffer() - no instance to return buffer to"),
+      std::string::npos);
 }
 
 // A texture released by a shutdown must not enter the pools of the instance's next life.

@@ -29,9 +29,15 @@ TEST(EngineTest, TablesListOneRendererAndTheTenStandardClassesInOrder) {
     const char* name;
   };
   const Row expected[] = {
-      {ntInput, "InputNode"},      {ntTarget, "TargetNode"},          {ntBlend, "GeometryMixupNode"},
-      {ntGeometry, "NullNode"},    {ntBlend, "MixupNode"},            {ntFilter, "CustomFilterNode"},
-      {ntGeometry, "CustomGeometryNode"}, {ntGeometry, "PipNode"},    {ntGeometry, "PlaneNode"},
+      {ntInput, "InputNode"},
+      {ntTarget, "TargetNode"},
+      {ntBlend, "GeometryMixupNode"},
+      {ntGeometry, "NullNode"},
+      {ntBlend, "MixupNode"},
+      {ntFilter, "CustomFilterNode"},
+      {ntGeometry, "CustomGeometryNode"},
+      {ntGeometry, "PipNode"},
+      {ntGeometry, "PlaneNode"},
       {ntGeometry, "TextLayerNode"},
   };
   for (int32_t i = 0; i < 10; ++i) {
@@ -56,8 +62,8 @@ TEST(EngineTest, RenderersAreFoundByExactNameOrTheEmptyName) {
     const char* name;
     bool found;
   };
-  for (const Case& c : {Case{"", true}, Case{"RenderEGL2", true}, Case{"renderegl2", false},
-                        Case{"RenderEGL", false}, Case{"RenderEGL2 ", false}}) {
+  for (const Case& c : {Case{"", true}, Case{"RenderEGL2", true}, Case{"renderegl2", false}, Case{"RenderEGL", false},
+                        Case{"RenderEGL2 ", false}}) {
     SCOPED_TRACE(c.name);
     auto render = Concrete(engine).CreateRender(c.name);
     EXPECT_EQ(render != nullptr, c.found);
@@ -92,7 +98,8 @@ class MarkedPlane : public GeometryNode {
 TEST(EngineTest, AnInstalledFactoryServesEnginesMadeAfterwards) {
   auto before = GetEngine();
   EXPECT_FALSE(OrsaEngine::SetNodeFactory("NoSuchNode", [] { return std::shared_ptr<INode>(); }));
-  ASSERT_TRUE(OrsaEngine::SetNodeFactory("PlaneNode", [] { return std::shared_ptr<INode>(std::make_shared<MarkedPlane>()); }));
+  ASSERT_TRUE(
+      OrsaEngine::SetNodeFactory("PlaneNode", [] { return std::shared_ptr<INode>(std::make_shared<MarkedPlane>()); }));
   EXPECT_EQ(dynamic_cast<MarkedPlane*>(Concrete(before).CreateNode("PlaneNode").get()), nullptr);
   before.reset();
   auto after = GetEngine();

@@ -8,8 +8,8 @@
 
 #include "Components/RenderEngine/BufferSettings.h"
 #include "Components/RenderEngine/OrsaException.h"
-#include "Components/RenderEngine/OrsaScene.h"
 #include "Components/RenderEngine/OrsaSample.h"
+#include "Components/RenderEngine/OrsaScene.h"
 #include "Components/RenderEngine/StateSettings.h"
 #include "Components/RenderEngine/TessellatedPlane.h"
 #include "tests/Components/RenderEngine/InstanceFixture.h"
@@ -99,7 +99,8 @@ TEST(InstanceTest, BadSettingsFailAndLeaveTheInstanceUninitialised) {
       {"input height 0", [](InstanceSettings& s) { s.input.height = 0; }, true},
       {"output height 0", [](InstanceSettings& s) { s.output.height = 0; }, true},
       {"input format invalid", [](InstanceSettings& s) { s.input.pixelFormat = pfInvalid; }, true},
-      {"output format out of range", [](InstanceSettings& s) { s.output.pixelFormat = static_cast<PixelFormat>(9); }, true},
+      {"output format out of range", [](InstanceSettings& s) { s.output.pixelFormat = static_cast<PixelFormat>(9); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,8 +320,8 @@ TEST(ImageSettingsTest, SizesComeFromThePixelFormat) {
     PixelFormat format;
     int bytesPerPixel;
   };
-  for (const Case& c : {Case{pfBGRA32, 4}, Case{pfRGBA32, 4}, Case{pfYUVA32, 4}, Case{pfA8, 1}, Case{pfUYVY16, 2},
-                        Case{pfYUYV16, 2}}) {
+  for (const Case& c :
+       {Case{pfBGRA32, 4}, Case{pfRGBA32, 4}, Case{pfYUVA32, 4}, Case{pfA8, 1}, Case{pfUYVY16, 2}, Case{pfYUYV16, 2}}) {
     ImageSettings image = ImageFormat(c.format, 1280, 720);
     ComputeImageSizes(image);
     EXPECT_EQ(image.bytesPerPixel, c.bytesPerPixel) << c.format;

@@ -15,8 +15,8 @@ using OrsaRender::IResource;
 using OrsaRender::IResTextureGPU;
 using OrsaTest::ImageFormat;
 
-constexpr uint64_t kBig = 2000ull * 2000ull * 4ull;     // 16,000,000 bytes: four fill the budget
-constexpr uint64_t kSmall = 1000ull * 1000ull * 4ull;   // 4,000,000 bytes
+constexpr uint64_t kBig = 2000ull * 2000ull * 4ull;    // 16,000,000 bytes: four fill the budget
+constexpr uint64_t kSmall = 1000ull * 1000ull * 4ull;  // 4,000,000 bytes
 const ImageSettings kBigImage = ImageFormat(pfBGRA32, 2000, 2000);
 const ImageSettings kSmallImage = ImageFormat(pfBGRA32, 1000, 1000);
 
@@ -112,7 +112,7 @@ TEST_F(PoolTest, AScenesFirstSampleReusesOtherInputsOnlyWhenGpuMemoryIsWellUsed)
     const char* what;
     ResourceMode mode;
     bool firstSample;
-    int heldBig;          // 16,000,000-byte textures in use
+    int heldBig;  // 16,000,000-byte textures in use
     int32_t pooledContent;
     bool reused;
   };
@@ -150,8 +150,8 @@ TEST_F(PoolTest, OverBudgetRequestsEvictTheOldestAndGiveUpWhileOthersAreInUse) {
     BufferResourceType asked;
     bool createNew;
     bool granted;
-    size_t poolAfter;       // of the held type
-    uint64_t bytesAfter;    // of the held type's memory
+    size_t poolAfter;     // of the held type
+    uint64_t bytesAfter;  // of the held type's memory
   };
   const Case cases[] = {
       {"evicts the oldest, then fits", brGpuTexture, 5, 2, brGpuTexture, false, true, 1, 4 * kBig + kSmall},
