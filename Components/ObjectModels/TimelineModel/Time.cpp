@@ -1,8 +1,9 @@
 // Time arithmetic, rounding to frame steps and the timecode text.
 #include "Components/ObjectModels/TimelineModel/Time.h"
 
-#include <cmath>
+#include <iterator>
 
+#include "Components/ObjectModels/TimelineModel/TickMath.h"
 #include "Host/Foundation/Format.h"
 
 namespace TimelineModel {
@@ -27,15 +28,6 @@ const TimecodeEntry& Lookup(Timecode mode) {
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-
-// Double to ticks, truncated toward zero. Values outside the 64-bit range (the infinite duration
-// scaled up) become the nearest limit rather than undefined behaviour; NaN becomes 0.
-int64_t SaturatingTicks(double ticks) {
-  if (std::isnan(ticks)) return 0;
-  if (ticks >= 9223372036854775808.0) return kMax;  // 2^63
-  if (ticks < -9223372036854775808.0) return kMin;
-  return static_cast<int64_t>(ticks);
-}
 
 // A 128-bit result brought back to 64 bits as the nearest multiple of step that fits.
 int64_t FitMultiple(__int128 multiple, int32_t step) {

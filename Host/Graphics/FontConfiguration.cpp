@@ -1,0 +1,80 @@
+#include "Host/Graphics/FontConfiguration.h"
+
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "Host/Foundation/Folders.h"
+
+namespace Graphics {
+namespace {
+
+struct LoadedConfiguration {
+  FcConfig* config = nullptr;
+  std::string file;
+};
+
+LoadedConfiguration Load() {
+  LoadedConfiguration loaded;
+  std::string file = Foundation::BundleContentFolder() + "/Fonts/fonts.conf";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(file, error)) {
+    FcConfig* config = FcConfigCreate();
+    if (FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) &&
+        FcConfigBuildFonts(config)) {
+      loaded.config = config;
+      loaded.file = file;
+    } else {
+      FcConfigDestroy(config);
+    }
+  }
+  if (!loaded.config) loaded.config = FcInitLoadConfigAndFonts();
+  if (loaded.config) FcConfigSetCurrent(loaded.config);
+  return loaded;
+}
+
+const LoadedConfiguration& Loaded() {
+  static const LoadedConfiguration loaded = Load();
+  return loaded;
+}
+
+struct ThreadFontMap {
+  PangoFontMap* map = nullptr;
+  ~ThreadFontMap() {
+    if (map) g_object_unref(map);
+  }
+};
+
+}  // namespace
+
+FcConfig* FontConfiguration() { return Loaded().config; }
+
+std::string FontConfigurationFile() { return Loaded().file; }
+
+PangoFontMap* FontMap() {
+  thread_local ThreadFontMap holder;
+  if (!holder.map) {
+    holder.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(holder.map), FontConfiguration());
+  }
+  return holder.map;
+}
+
+PangoContext* CreateTextContext() {
+  PangoContext* context = pango_font_map_create_context(FontMap());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context, 72);
+  // Fractional positions, so a text measures the same at any drawing scale.
+  pango_context_set_round_glyph_positions(context, FALSE);
+  return context;
+}
+
+}  // namespace Graphics
