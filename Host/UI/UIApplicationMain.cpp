@@ -1,0 +1,95 @@
+// The event loop: wait for an SDL event at most until the run loop's next timer, translate what
+// came, then give the run loop its turn.
+#include "Host/UI/UIApplicationMain.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/Format.h"
+#include "Host/UI/SDLEventTranslator.h"
+#include "Host/UI/UIApplication.h"
+#include "Host/UI/UILog.h"
+#include "Host/UI/UIScreen.h"
+
+namespace UI {
+namespace {
+
+std::atomic<bool> wakeUpPending{false};
+Uint32 wakeUpEventType = 0;
+
+// Milliseconds SDL may wait; -1 waits for an event with no limit.
+int WaitMilliseconds(double seconds) {
+  if (seconds >= Dispatch::kForever) return -1;
+  return int(std::ceil(std::max(0.0, seconds) * 1000));
+}
+
+}  // namespace
+
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogUIProblem(Foundation::Format("cannot start SDL: %@", SDL_GetError()));
+    return 1;
+  }
+  wakeUpEventType = SDL_RegisterEvents(1);
+
+  const Size first = UIScreen::FirstWindowSize();
+  const std::string title = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("app");
+  SDL_Window* hostWindow =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(first.width),
+                       int(first.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+  if (!hostWindow) {
+    LogUIProblem(Foundation::Format("cannot open the window: %@", SDL_GetError()));
+    SDL_Quit();
+    return 1;
+  }
+  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(hostWindow, &width, &height);
+  SDL_GL_GetDrawableSize(hostWindow, &pixelWidth, &pixelHeight);
+  const double pixelRatio = width > 0 && pixelWidth > 0 ? double(pixelWidth) / width : 1;
+  UIScreen::mainScreen().windowDidResize({double(width), double(height)}, pixelRatio);
+  SDLEventTranslator translator({double(width), double(height)}, pixelRatio);
+
+  Dispatch::RunLoop& loop = Dispatch::RunLoop::Main();
+  loop.SetWakeUpHandler([] {
+    if (wakeUpPending.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wakeUpEventType;
+    SDL_PushEvent(&event);
+  });
+
+  UIApplication& app = UIApplication::shared();
+  app.setDelegate(std::move(delegate));
+  app.setHostFocused((SDL_GetWindowFlags(hostWindow) & SDL_WINDOW_INPUT_FOCUS) != 0);
+  app.finishLaunching();
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    const auto path = std::filesystem::absolute(argv[i], error);
+    if (!error && std::filesystem::is_regular_file(path, error)) app.openURL("file://" + path.string());
+  }
+
+  while (!app.isTerminating()) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, WaitMilliseconds(loop.TimeUntilNextEvent()))) {
+      do {
+        if (event.type == wakeUpEventType) {
+          wakeUpPending = false;
+        } else {
+          translator.handle(event);
+        }
+      } while (!app.isTerminating() && SDL_PollEvent(&event));
+    }
+    loop.RunUntilIdle();
+  }
+
+  loop.SetWakeUpHandler({});
+  SDL_DestroyWindow(hostWindow);
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace UI
