@@ -331,6 +331,12 @@ void Timeline::UpdateTransitionFlags() {
   }
 }
 
+void Timeline::UpdateAllTrackTimes() {
+  for (const std::shared_ptr<ITrack>& track : tracks_) {
+    if (Track* concrete = AsTrack(track.get())) concrete->UpdateTimesForAllClips(Time(0, timescale_), true);
+  }
+}
+
 void Timeline::UpdateDuration() {
   const Time previous = duration_;
   duration_.value = 0;

@@ -84,6 +84,8 @@ class Timeline : public ITimeline {
   std::shared_ptr<ITrack> GetTrackByID(int32_t id) const;
   std::shared_ptr<IClip> GetClipByID(int32_t id) const;
   void UpdateTransitionFlags();
+  // The normalisation of every track after the project is opened for editing (with the load check).
+  void UpdateAllTrackTimes();
   // The longest track's end; the project row is written when it changed.
   void UpdateDuration();
 

@@ -104,6 +104,7 @@ void Track::SetTimecode(Timecode mode) {
   step_ = Time::GetTimeStep(mode);
   timescale_ = Time::GetTimeScale(mode);
   for (const std::shared_ptr<IClip>& clip : clips_) clip->SetTimecode(mode);
+  UpdateTimesForAllClips(Time(0, 600), false);
 }
 
 std::shared_ptr<IClip> Track::GetClipInRange(Time start, Time duration) const {
@@ -190,6 +191,24 @@ void Track::EraseClip(const IClip* clip) {
   std::shared_ptr<TimelineArchive> archive = archive_.lock();
   Clip* concrete = dynamic_cast<Clip*>(erased.get());
   if (archive && concrete) archive->DeleteClip(*concrete);
+}
+
+void Track::ShiftClips(Time from, int64_t delta) {
+  if (delta == 0) return;
+  bool moved = false;
+  for (const std::shared_ptr<IClip>& clip : clips_) {
+    const Time start = clip->GetStartTime();
+    if (from.value != 0 && start.value < from.value) continue;
+    if (auto* concrete = dynamic_cast<Clip*>(clip.get())) {
+      concrete->SetStartTime(Time(start.value + delta, start.timescale));
+      moved = true;
+    }
+  }
+  if (!moved) return;
+  if (std::shared_ptr<TimelineArchive> archive = archive_.lock()) {
+    archive->ShiftClipRows(*this, from, delta);
+    archive->UpdateTimelineDuration();
+  }
 }
 
 }  // namespace TimelineModel

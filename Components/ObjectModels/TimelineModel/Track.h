@@ -38,6 +38,50 @@ class Track : public ITrack {
   void SuspendArchiveWrites(bool suspend) override;
   Time GetSnapTime(Time t, Time tolerance, const IClip* exclude) const override;
 
+  // Editing rules (TrackInsertion.cpp, TrackRemoval.cpp, TrackTrim.cpp, TrackDuplication.cpp).
+  bool IsAdjoiningPrevious(int32_t index) const override;
+  bool IsAdjoiningNext(int32_t index) const override;
+  std::shared_ptr<IClip> CreateClip(std::shared_ptr<LibraryModel::IAsset> asset) override;
+  std::shared_ptr<IClip> CreateClipWithDuration(std::shared_ptr<LibraryModel::IAsset> asset, Time duration) override;
+  std::shared_ptr<IClip> CreateClipFromClipMedia(const std::shared_ptr<IClip>& source) override;
+  bool CanInsertClip(const std::shared_ptr<IClip>& clip, const std::shared_ptr<IClip>& before) const override;
+  bool InsertClip(std::shared_ptr<IClip> clip, std::shared_ptr<IClip> before) override;
+  bool RemoveClip(std::shared_ptr<IClip> clip) override;
+  bool MoveClip(std::shared_ptr<IClip> clip, std::shared_ptr<IClip> before) override;
+  bool IsSameClipKind(const std::shared_ptr<IClip>& a, const std::shared_ptr<IClip>& b) const override;
+  void ReplaceClip(std::shared_ptr<IClip> newClip, std::shared_ptr<IClip> oldClip, bool keepDuration) override;
+  bool InsertClipAtTime(std::shared_ptr<IClip> clip, Time start) override;
+  bool MoveClipToTime(std::shared_ptr<IClip> clip, Time start) override;
+  std::shared_ptr<IClip> SplitClipAtTime(Time t) override;
+  Time CanTrimClip(const std::shared_ptr<IClip>& clip, int32_t position, int32_t direction) const override;
+  bool TrimClip(const std::shared_ptr<IClip>& clip, int32_t position, int32_t direction, Time amount) override;
+  bool SetClipDuration(const std::shared_ptr<IClip>& clip, Time duration) override;
+  bool ChangeSpeed(const std::shared_ptr<IClip>& clip, const std::shared_ptr<IMedia>& media, bool speedOnly,
+                   double speed) override;
+  bool SetMediaStartTime(const std::shared_ptr<IClip>& clip, const std::shared_ptr<IMedia>& media,
+                         Time start) override;
+  std::shared_ptr<IClip> DuplicateClip(const std::shared_ptr<IClip>& clip) override;
+  void ReservedNoOp() override {}
+  Time GetNearestEdgeTime(Time t) const override;
+
+  // A transition between the clip before `before` (the last clip when empty) and `before`; each
+  // neighbour gives up half its length. False when it does not fit.
+  bool InsertTransition(std::shared_ptr<IClip> transition, std::shared_ptr<IClip> before);
+  // A transition comes off; its neighbours get their halves back.
+  bool RemoveTransition(std::shared_ptr<IClip> transition);
+  // Moves and resizes the input media of a scene clip along with the clip; writes nothing.
+  void AdjustSceneInputs(IClip& clip, Time startDelta, Time durationDelta);
+  // Restores the track's invariants for the clips from `from` on (see ITrack). loadCheck also
+  // drops the broken blank clips that old projects stored. Skipped while an edit is under way.
+  void UpdateTimesForAllClips(Time from, bool loadCheck);
+  // Repairs impossible media times, stale rendered movies and fades that do not fit.
+  void ValidateClipMedia(IClip& clip);
+  // The next clip continues this clip's source where its media ends (within two frames).
+  bool IsContinuedByNextClip(const IClip& clip) const;
+  void AlignNextClipMedia(const IClip& clip);
+  bool ApplyMediaStartTime(const std::shared_ptr<IClip>& clip, const std::shared_ptr<IMedia>& media, Time start,
+                           bool propagate);
+
   void SetTrackID(int32_t id) { trackID_ = id; }
   int32_t GetTrackID() const { return trackID_; }
   void SetTrackIndex(int32_t index) { trackIndex_ = index; }
@@ -54,10 +98,33 @@ class Track : public ITrack {
   void InsertClipByStartTime(std::shared_ptr<IClip> clip);
   // Takes the clip out and deletes its rows.
   void EraseClip(const IClip* clip);
+  // Moves every clip that starts at or after `from` (every clip for 0) by delta ticks, shifts their
+  // rows with one statement and has the timeline recompute its duration.
+  void ShiftClips(Time from, int64_t delta);
 
  private:
   static bool IsTransition(const IClip& clip) { return clip.GetAssetType() == LibraryModel::atVTransition; }
   static bool IsUnrenderedScene(const IClip& clip);
+
+  // Times of the track's timescale.
+  Time At(int64_t ticks) const { return Time(ticks, timescale_); }
+  Time Frames(int64_t count) const { return Time(count * step_, timescale_); }
+  Time OneSecond() const { return Time(timescale_, timescale_); }
+  // The plain setters of the concrete clip; nothing is written.
+  static void SetStart(IClip& clip, Time start);
+  static void SetLength(IClip& clip, Time duration);
+  static void SetSpeedOf(IClip& clip, double speed);
+  // Row insert (with the media rows), update and delete of a clip through the project database.
+  void InsertClipRow(IClip& clip);
+  void UpdateClipRow(IClip& clip, bool withMedia);
+  void DeleteClipRow(IClip& clip);
+  // Takes the first entry holding the clip off the list; false when there is none.
+  bool TakeOff(const IClip* clip);
+  void ValidateClipMedia(IClip& clip, const IClip* previous);
+  Time MediaEnd(const IMedia& media) const;
+  // The source time that a length of the timeline shows at the media's speed (none for a still).
+  Time SourceSpan(const IMedia& media, Time onTimeline) const;
+  std::shared_ptr<LibraryModel::IAsset> GetBlankVideoAsset() const;
 
   int32_t trackID_ = -1;
   int32_t trackIndex_ = -1;
@@ -69,6 +136,9 @@ class Track : public ITrack {
   int32_t step_;
   int32_t timescale_;
   double volume_ = 1.0;
+  // Set while an edit of several steps runs, so that its inner steps do not normalise; a plain
+  // flag, so a nested insertion clears it for the rest of the outer edit as well.
+  bool updating_ = false;
 };
 
 }  // namespace TimelineModel
