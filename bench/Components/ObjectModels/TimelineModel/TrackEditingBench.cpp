@@ -1,0 +1,124 @@
+// Edits in the middle of long primary tracks, each one undo unit with its rows: insert, remove, split
+// and trim must cost no more than linearly in the track's length (the report fits the growth).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Components/ObjectModels/MediaLibrary/Asset.h"
+#include "Components/ObjectModels/TimelineModel/Clip.h"
+#include "Components/ObjectModels/TimelineModel/Media.h"
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
+#include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "Components/ObjectModels/TimelineModel/Track.h"
+#include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/TestHome.h"
+
+namespace {
+
+using namespace TimelineModel;
+
+constexpr int64_t kClipLength = 600;
+
+// Sources are as long as their asset says, read without a file.
+void InstallMediaBridge() {
+  SetFillMediaHook([](Media& media, Timecode) {
+    media.SetMaxDuration(Time(static_cast<int64_t>(media.GetAsset()->GetDuration() * 600), 600));
+    media.SetStreams(kStreamVideo);
+    return true;
+  });
+}
+
+std::shared_ptr<LibraryModel::IAsset> Source(int number) {
+  auto asset = std::make_shared<LibraryModel::Asset>();
+  asset->SetAssetType(LibraryModel::atVideo);
+  asset->SetURL("file:///Media/" + std::to_string(number) + ".mov");
+  asset->SetTitle(std::to_string(number));
+  asset->SetDuration(60.0);
+  return asset;
+}
+
+// A project whose primary track holds `clips` clips of one second, stored as the load finds them.
+struct Project {
+  explicit Project(int clips) {
+    InstallMediaBridge();
+    std::filesystem::create_directories(PI_Paths_GetDocumentsPath() + "/Projects");
+    const std::string name = "Bench " + std::to_string(clips);
+    timeline = std::make_shared<Timeline>(name, PI_Paths_GetDocumentsPath() + "/Projects/" + name, tc30, 2);
+    track = std::static_pointer_cast<Track>(timeline->GetTrackOfType(ttPrimaryVideo, 0));
+    std::shared_ptr<TimelineArchive> database = track->GetArchive().lock();
+    timeline->BeginTransaction("fill", Time(), nullptr);
+    for (int i = 0; i < clips; ++i) {
+      auto clip = std::static_pointer_cast<Clip>(track->CreateClipWithDuration(Source(i), Time(kClipLength, 600)));
+      clip->SetStartTime(Time(i * kClipLength, 600));
+      track->AppendLoadedClip(clip);
+      if (database) database->InsertClip(*clip, *track);
+    }
+    timeline->CommitTransaction(Time(), nullptr);
+    timeline->ClearRenderedURLs();
+  }
+  std::shared_ptr<IClip> Middle() const { return track->GetClip(track->GetClipCount() / 2); }
+  // One user edit.
+  template <typename Edit>
+  void Unit(Edit edit) {
+    timeline->BeginTransaction("edit", Time(), nullptr);
+    edit();
+    timeline->CommitTransaction(Time(), nullptr);
+  }
+
+  std::shared_ptr<Timeline> timeline;
+  std::shared_ptr<Track> track;
+};
+
+TestSupport::TestHome& Home() {
+  static TestSupport::TestHome home;
+  return home;
+}
+
+// Insert before the middle clip, then remove it again.
+void InsertAndRemove(benchmark::State& state) {
+  Home();
+  Project project(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::shared_ptr<IClip> clip = project.track->CreateClipWithDuration(Source(-1), Time(kClipLength, 600));
+    project.Unit([&] { project.track->InsertClip(clip, project.Middle()); });
+    project.Unit([&] { project.track->RemoveClip(clip); });
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(InsertAndRemove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Split the middle clip, then remove its second part and give the first its length back.
+void SplitAndJoin(benchmark::State& state) {
+  Home();
+  Project project(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const std::shared_ptr<IClip> middle = project.Middle();
+    const Time cut = middle->GetStartTime() + Time(kClipLength / 2, 600);
+    std::shared_ptr<IClip> tail;
+    project.Unit([&] { tail = project.track->SplitClipAtTime(cut); });
+    project.Unit([&] {
+      project.track->RemoveClip(tail);
+      project.track->TrimClip(middle, 1, 1, Time(kClipLength / 2, 600));
+    });
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SplitAndJoin)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Trim the middle clip's out point in and out again: every clip after it moves twice.
+void TrimInAndOut(benchmark::State& state) {
+  Home();
+  Project project(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const std::shared_ptr<IClip> middle = project.Middle();
+    project.Unit([&] { project.track->TrimClip(middle, 1, 0, Time(100, 600)); });
+    project.Unit([&] { project.track->TrimClip(middle, 1, 1, Time(100, 600)); });
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(TrimInAndOut)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
