@@ -1,0 +1,209 @@
+// The project load: three queries, setters that do not save, and the media bridge for each media.
+#include "Components/ObjectModels/TimelineModel/ProjectLoad.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Components/ObjectModels/SQLite/Database.h"
+#include "Components/ObjectModels/TimelineModel/Clip.h"
+#include "Components/ObjectModels/TimelineModel/Media.h"
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "Components/ObjectModels/TimelineModel/Track.h"
+#include "Platform/Device/PI_Device.h"
+#include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace TimelineModel {
+
+using namespace LibraryModel;
+
+namespace {
+
+constexpr const char* kBlankVideoTitle = "BlankVideo.mov";
+// A rendered movie that the archive engine could not bring along.
+constexpr const char* kMissingRenderMarker = "Tarnwick.app/Missing";
+
+// Clips table columns.
+enum ClipColumn { ccClipID, ccTrackID, ccAssetURL, ccStartTime, ccDuration, ccSceneText = 7, ccTitle, ccSpeed };
+// Columns of the media query below.
+enum MediaColumn {
+  mcMediaID,
+  mcClipID,
+  mcIndex,
+  mcAssetURL,
+  mcRenderedURL,
+  mcStartTime,
+  mcDuration,
+  mcFitMode,
+  mcVolume,
+  mcPlaceholder,
+  mcSourceRefID,
+  mcFadeIn,
+  mcFadeOut,
+  mcSpeed,
+  mcRotation,
+  mcSignature,
+};
+
+// Photo-library URLs of the older form become "photoid:" URLs; one the photo library does not know
+// is looked up as stored.
+std::string ConvertStoredURL(const std::string& url) {
+  if (PI_Device_GetIOSMajorVersion() < 8 || url.find("assets-library:") == std::string::npos) return url;
+  std::string converted = PI_Library_AssetURLToPhotoID(url);
+  return converted.empty() ? url : converted;
+}
+
+bool IsOneOf(const std::string& word, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&word](const char* candidate) { return word == candidate; });
+}
+
+// The text after the last '.', lower-cased and cut before the first character that is not a letter
+// or digit ("x.MOV?v=1" gives "mov").
+std::string ExtensionOf(const std::string& url) {
+  const size_t dot = url.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string extension;
+  for (size_t i = dot + 1; i < url.size(); ++i) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) break;
+    extension += c;
+  }
+  return extension;
+}
+
+void LoadMedia(SQLite::Database& database, Clip& clip, Timecode mode, int32_t timescale) {
+  SQLite::Statement rows = database.Prepare(
+      "SELECT mediaid, clipid, mediaIndex, assetUrl, renderedUrl, startTime, duration, fitMode, volume, placeHolder, "
+      "sourceRefID, fadeInDuration, fadeOutDuration, speed, rotation, signature FROM Media WHERE clipid = ? ORDER BY "
+      "mediaIndex;");
+  if (!rows.Bind(1, clip.GetClipID())) return;
+  const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
+  while (rows.Step() == SQLite::StepResult::Row) {
+    const int32_t index = rows.ColumnInt(mcIndex);
+    const std::string url = ConvertStoredURL(rows.ColumnText(mcAssetURL));
+    const std::string signature = rows.ColumnText(mcSignature);
+    std::shared_ptr<IAsset> asset = library ? library->GetAssetForURL(url) : nullptr;
+    if (!asset && !signature.empty() && library) {
+      // The file moved or was renamed: the same source is found by its signature.
+      asset = library->GetAssetForSignature(signature);
+      if (asset && index == 0) clip.SetAsset(asset);
+    }
+    bool substitute = false;
+    if (!asset) {
+      PI_Log(AREA_TIMELINE, LOG_WARNING, "Asset not found for media %s, signature=%s", url, signature);
+      asset = CreateAssetForURL(url);
+      substitute = true;
+      if (!asset) continue;
+    }
+    auto media = std::make_shared<Media>(asset, clip.GetArchive(), false);
+    media->SetMediaID(rows.ColumnInt(mcMediaID));
+    media->SetClipID(clip.GetClipID());
+    const std::string rendered = PI_Paths_TokenToFull(rows.ColumnText(mcRenderedURL));
+    if (rendered.find(kMissingRenderMarker) == std::string::npos) media->SetRenderedURL(rendered, false);
+    media->SetStartTime(Time(rows.ColumnInt64(mcStartTime), timescale));
+    media->SetDuration(Time(rows.ColumnInt64(mcDuration), timescale));
+    media->SetFitMode(static_cast<FitMode>(rows.ColumnInt(mcFitMode)), false);
+    media->SetVolume(rows.ColumnDouble(mcVolume));
+    media->SetPlaceholder(rows.ColumnInt(mcPlaceholder) != 0);
+    media->SetSourceRefID(rows.ColumnText(mcSourceRefID));
+    media->SetFadeInDuration(Time(rows.ColumnInt64(mcFadeIn), timescale));
+    media->SetFadeOutDuration(Time(rows.ColumnInt64(mcFadeOut), timescale));
+    media->SetSpeed(rows.ColumnDouble(mcSpeed));
+    media->SetRotation(rows.ColumnInt(mcRotation));
+    media->SetSignature(signature);
+    if (!clip.SetMediaAt(index, media)) continue;
+    PI_Log(AREA_TIMELINE, LOG_DETAIL, "Read media id=%ld index=%ld, type=%d url=%s renderedURL=%s signature=%s\n",
+           media->GetMediaID(), index, asset->GetAssetType(), asset->GetURL(), media->GetRenderedURL(), signature);
+    FillMediaFromDevice(*media, mode);
+    if (substitute && !PI_Paths_FileExists(asset->GetURL())) media->SetMissing(true);
+    if (clip.HasRenderedURL() && index == 0 && media->IsMissing()) {
+      // The rendered movie still plays; the source is what must be found again.
+      clip.ClearRenderedURL();
+      media->SetMissing(false);
+    }
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<IAsset> CreateAssetForURL(const std::string& storedURL) {
+  const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
+  if (!library) return nullptr;
+  if (storedURL.find(kBlankVideoTitle) != std::string::npos) return library->GetAssetForTitle(kBlankVideoTitle);
+  std::shared_ptr<IAsset> asset = library->CreateAsset();
+  if (!asset) return nullptr;
+  asset->SetURL(PI_Paths_TokenToFull(storedURL));
+  // Files are stored under the app or Documents tokens (or as file URLs); anything else is an item
+  // of the device's photo or music library.
+  const bool file = storedURL.starts_with("?{") || storedURL.starts_with("file:");
+  asset->SetAssetSource(file ? asUserFile : asDeviceLibrary);
+  const std::string extension = ExtensionOf(storedURL);
+  AssetType type = atUnknown;
+  if (extension == "caf") {
+    type = atAudio;
+    asset->SetTitle("Voiceover");
+  } else if (IsOneOf(extension, {"jpg", "jpeg", "png", "tif", "tiff", "gif", "bmp", "ico", "cur", "xbm"})) {
+    type = atPhoto;
+  } else if (IsOneOf(extension, {"mov", "mp4", "m4v", "avi", "mpg", "mpeg", "3gp", "3gpp", "3g2", "3gpp2"})) {
+    type = atVideo;
+  } else if (IsOneOf(extension, {"mp3", "aac", "aaf", "m4a", "m4p", "aif", "aiff", "aifc", "wav"})) {
+    type = atAudio;
+  } else if (extension == "ixl") {
+    type = atMontage;
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Creating asset for missing IXL file %s", storedURL);
+  }
+  asset->SetAssetType(type);
+  return asset;
+}
+
+void LoadProject(SQLite::Database& database, Timeline& timeline, int32_t clipLimit) {
+  {
+    SQLite::Statement rows = database.Prepare("SELECT * FROM Tracks ORDER BY trackIndex;");
+    while (rows.Step() == SQLite::StepResult::Row) {
+      const std::shared_ptr<ITrack> track = timeline.CreateTrack(static_cast<TrackType>(rows.ColumnInt(1)));
+      auto* concrete = dynamic_cast<Track*>(track.get());
+      if (!concrete) continue;
+      concrete->SetTrackID(rows.ColumnInt(0));
+      // The stored order is the order; the tracks' own index fields stay unset.
+      concrete->SetVolume(rows.ColumnDouble(3), false);
+      timeline.AppendLoadedTrack(track);
+    }
+  }
+
+  const Timecode mode = timeline.GetTimecode();
+  const int32_t timescale = Time::GetTimeScale(mode);
+  SQLite::Statement rows = database.Prepare("SELECT * FROM Clips ORDER BY startTime;");
+  // Rows left out still count toward the limit: a preview shows the project's first clips.
+  for (int32_t read = 0; (clipLimit < 0 || read < clipLimit) && rows.Step() == SQLite::StepResult::Row; ++read) {
+    const std::string url = ConvertStoredURL(rows.ColumnText(ccAssetURL));
+    const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
+    std::shared_ptr<IAsset> asset = library ? library->GetAssetForURL(url) : nullptr;
+    if (!asset) {
+      PI_Log(AREA_TIMELINE, LOG_WARNING, "Asset not found for clip %s", url);
+      asset = CreateAssetForURL(url);
+      if (!asset) continue;
+    }
+    const std::shared_ptr<ITrack> track = timeline.GetTrackByID(rows.ColumnInt(ccTrackID));
+    auto* owner = dynamic_cast<Track*>(track.get());
+    if (!owner) continue;
+
+    auto clip = std::make_shared<Clip>(asset, owner->GetArchive(), mode, false);
+    clip->SetClipID(rows.ColumnInt(ccClipID));
+    clip->SetTrackID(owner->GetTrackID());
+    clip->SetStartTime(Time(rows.ColumnInt64(ccStartTime), timescale));
+    clip->SetDuration(Time(rows.ColumnInt64(ccDuration), timescale));
+    const std::vector<uint8_t> scene = rows.ColumnBlob(ccSceneText);
+    clip->SetIMGXML(std::string(scene.begin(), scene.end()), false, true);
+    clip->SetAssetTitle(rows.ColumnText(ccTitle));
+    clip->SetSpeed(rows.ColumnDouble(ccSpeed));
+    owner->AppendLoadedClip(clip);
+    PI_Log(AREA_TIMELINE, LOG_DETAIL, "Read clip id=%ld start=%lld (type=%d)\n", clip->GetClipID(),
+           clip->GetStartTime().value, clip->GetAssetType());
+    LoadMedia(database, *clip, mode, timescale);
+  }
+  rows.Finalize();
+  timeline.IncrementChangeCount();
+}
+
+}  // namespace TimelineModel
