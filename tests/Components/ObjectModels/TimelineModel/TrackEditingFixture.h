@@ -181,6 +181,20 @@ class EditingTest : public ModelTest {
     return clip;
   }
 
+  // The result of an edit, then the layout of the track it edited.
+  static std::string Done(bool result, const ITrack& track) { return std::to_string(result) + " " + Layout(track); }
+  // The track after a normalisation pass over all its clips.
+  static std::string Normalised(Track& track) {
+    track.UpdateTimesForAllClips(At(0), false);
+    return Layout(track);
+  }
+  // The clip, its source running at the speed.
+  static std::shared_ptr<IClip> AtSpeed(std::shared_ptr<IClip> clip, double speed) {
+    clip->GetMedia(0)->SetSpeed(speed);
+    std::static_pointer_cast<Clip>(clip)->SetSpeed(speed);
+    return clip;
+  }
+
   // One worked example: the project is made by build, then act runs as one undo unit and gives
   // the text to compare (usually the layout of the track it edited).
   struct Scenario {

@@ -6,15 +6,7 @@
 namespace TimelineTest {
 namespace {
 
-class TrackFaultTest : public EditingTest {
- protected:
-  std::string Done(bool result, const ITrack& track) { return std::to_string(result) + " " + Layout(track); }
-  std::shared_ptr<IClip> AtSpeed(std::shared_ptr<IClip> clip, double speed) {
-    clip->GetMedia(0)->SetSpeed(speed);
-    std::static_pointer_cast<Clip>(clip)->SetSpeed(speed);
-    return clip;
-  }
-};
+class TrackFaultTest : public EditingTest {};
 
 TEST_F(TrackFaultTest, MarksLeftByAnOverwriteNeverInsertAClipTwice) {
   RunScenarios({
@@ -114,10 +106,7 @@ TEST_F(TrackFaultTest, ClipsSharingAStartAreNotShiftedTogether) {
          Place(Primary(), VideoSource("B"), 600, 0);
          Place(Primary(), VideoSource("C"), 600, 600);
        },
-       [&] {
-         Primary().UpdateTimesForAllClips(At(0), false);
-         return Layout(Primary());
-       },
+       [&] { return Normalised(Primary()); },
        "A@0+600[0+600] B@600+600[0+600] C@1200+600[0+600]"},
   });
 }

@@ -6,11 +6,7 @@
 namespace TimelineTest {
 namespace {
 
-class TrackInsertionTest : public EditingTest {
- protected:
-  // The result of an insertion, then the track.
-  std::string Inserted(bool result, const ITrack& track) { return std::to_string(result) + " " + Layout(track); }
-};
+class TrackInsertionTest : public EditingTest {};
 
 TEST_F(TrackInsertionTest, Insertions) {
   RunScenarios({
@@ -20,7 +16,7 @@ TEST_F(TrackInsertionTest, Insertions) {
          Append(Video("B", 1200));
          Append(Video("C", 1200));
        },
-       [&] { return Inserted(Primary().InsertClip(Make(Primary(), PhotoSource("P"), 1800), Primary().GetClip(1)), Primary()); },
+       [&] { return Done(Primary().InsertClip(Make(Primary(), PhotoSource("P"), 1800), Primary().GetClip(1)), Primary()); },
        "1 A@0+1200[0+1200] P@1200+1800[0+1800] B@3000+1200[0+1200] C@4200+1200[0+1200]"},
       {"a transition of 1 s between a 3 s and a 2 s clip: half a second from each",
        [&] {
@@ -29,7 +25,7 @@ TEST_F(TrackInsertionTest, Insertions) {
        },
        [&] {
          const bool inserted = Primary().InsertClip(Transition(), Primary().GetClip(1));
-         return Inserted(inserted, Primary()) + " ends " + std::to_string(Primary().GetDuration().value);
+         return Done(inserted, Primary()) + " ends " + std::to_string(Primary().GetDuration().value);
        },
        "1 A@0+1500[1200+1500]> T@1500+600 <B@2100+900[1500+900] ends 3000"},
       {"a transition of 2 s between a 3 s and a 1 s clip: cut to the room of 540, half 260, then 20 early",
@@ -37,7 +33,7 @@ TEST_F(TrackInsertionTest, Insertions) {
          Append(Video("A", 1800, 1200));
          Append(Video("B", 600, 1200));
        },
-       [&] { return Inserted(Primary().InsertClip(Transition("T", 2.0), Primary().GetClip(1)), Primary()); },
+       [&] { return Done(Primary().InsertClip(Transition("T", 2.0), Primary().GetClip(1)), Primary()); },
        "1 A@0+1540[1200+1540]> T@1540+540 <B@2080+340[1460+340]"},
       {"a clip before a transition goes where the transition was, the transition after it",
        [&] {
@@ -45,7 +41,7 @@ TEST_F(TrackInsertionTest, Insertions) {
          Append(Video("B", 1200, 1200));
          Primary().InsertClip(Transition(), Primary().GetClip(1));
        },
-       [&] { return Inserted(Primary().InsertClip(Video("N", 1200, 1200), Primary().GetClip(1)), Primary()); },
+       [&] { return Done(Primary().InsertClip(Video("N", 1200, 1200), Primary().GetClip(1)), Primary()); },
        "0 A@0+1800[1200+1800] N@1800+900[1200+900]> T@2700+600 <B@3300+900[1500+900]"},
       {"a clip before the clip after a transition: the transition stays after the clip before it",
        [&] {
@@ -53,15 +49,15 @@ TEST_F(TrackInsertionTest, Insertions) {
          Append(Video("B", 1200, 1200));
          Primary().InsertClip(Transition(), Primary().GetClip(1));
        },
-       [&] { return Inserted(Primary().InsertClip(Video("N", 1200, 1200), Primary().GetClip(2)), Primary()); },
+       [&] { return Done(Primary().InsertClip(Video("N", 1200, 1200), Primary().GetClip(2)), Primary()); },
        "0 A@0+1500[1200+1500]> T@1500+600 <N@2100+900[1500+900] B@3000+1200[1200+1200]"},
       {"a transition after the last clip first appends a blank clip of half its length plus a second",
        [&] { Append(Video("A", 1800, 1200)); },
-       [&] { return Inserted(Primary().InsertClip(Transition(), nullptr), Primary()); },
+       [&] { return Done(Primary().InsertClip(Transition(), nullptr), Primary()); },
        "1 A@0+1500[1200+1500]> T@1500+600 <BlankVideo.mov@2100+600[300+600]"},
       {"a transition before the first clip puts a blank clip in front",
        [&] { Append(Video("A", 1800, 1200)); },
-       [&] { return Inserted(Primary().InsertClip(Transition(), Primary().GetClip(0)), Primary()); },
+       [&] { return Done(Primary().InsertClip(Transition(), Primary().GetClip(0)), Primary()); },
        "1 BlankVideo.mov@0+600[0+600]> T@600+600 <A@1200+1500[1500+1500]"},
       {"at the end of the track, sources without room around the cut are trimmed for the transition",
        [&] {
@@ -70,7 +66,7 @@ TEST_F(TrackInsertionTest, Insertions) {
        },
        [&] {
          auto transition = Primary().CreateClip(TransitionAsset("T", 1.0, 1.0));
-         return Inserted(Primary().InsertClip(transition, Primary().GetClip(1)), Primary());
+         return Done(Primary().InsertClip(transition, Primary().GetClip(1)), Primary());
        },
        "1 A@0+1200[0+1200]> T@1200+600 <B@1800+600[600+600]"},
       {"without a blank video in the library a transition at the end is refused",
@@ -78,11 +74,11 @@ TEST_F(TrackInsertionTest, Insertions) {
          Append(Video("A", 1800, 1200));
          library->blankVideo = nullptr;
        },
-       [&] { return Inserted(Primary().InsertClip(Transition(), nullptr), Primary()); },
+       [&] { return Done(Primary().InsertClip(Transition(), nullptr), Primary()); },
        "0 A@0+1800[1200+1800]"},
       {"audio tracks refuse insertion",
        [&] { Place(Music(), AudioSource("X"), 0, 600); },
-       [&] { return Inserted(Music().InsertClip(Make(Music(), AudioSource("N"), 600), nullptr), Music()); },
+       [&] { return Done(Music().InsertClip(Make(Music(), AudioSource("N"), 600), nullptr), Music()); },
        "0 X@0+600[0+600]"},
   });
 }
@@ -119,10 +115,7 @@ TEST_F(TrackInsertionTest, Normalisation) {
          Place(Primary(), VideoSource("C"), 1240, 600);
          Place(Primary(), VideoSource("D"), 1900, 600);
        },
-       [&] {
-         Primary().UpdateTimesForAllClips(At(0), false);
-         return Layout(Primary());
-       },
+       [&] { return Normalised(Primary()); },
        "A@0+600[0+600] B@600+600[0+600] C@1200+600[0+600] D@1800+600[0+600]"},
       {"a transition at 0, a second in a row and one at the end are deleted, then the pass runs again",
        [&] {
@@ -133,10 +126,7 @@ TEST_F(TrackInsertionTest, Normalisation) {
          Place(Primary(), VideoSource("B"), 1500, 600);
          Place(Primary(), TransitionAsset("T3"), 2100, 300);
        },
-       [&] {
-         Primary().UpdateTimesForAllClips(At(0), false);
-         return Layout(Primary());
-       },
+       [&] { return Normalised(Primary()); },
        "A@0+600[0+600] T1@600+300 B@900+600[0+600]"},
       {"lengths off the frame step are cut to it, lengths of 0 become what is left before the next clip",
        [&] {
@@ -144,10 +134,7 @@ TEST_F(TrackInsertionTest, Normalisation) {
          Place(Primary(), VideoSource("B"), 610, 0);
          Place(Primary(), VideoSource("C"), 1210, 600);
        },
-       [&] {
-         Primary().UpdateTimesForAllClips(At(0), false);
-         return Layout(Primary());
-       },
+       [&] { return Normalised(Primary()); },
        "A@0+600[0+600] B@600+600[0+600] C@1200+600[0+600]"},
       {"an audio clip overlapping the one before by 100 starts 100 later and 100 further into its source",
        [&] {
@@ -155,10 +142,7 @@ TEST_F(TrackInsertionTest, Normalisation) {
          Place(Music(), AudioSource("Y"), 500, 600);
          Place(Music(), AudioSource("Z"), 3000, 600);
        },
-       [&] {
-         Music().UpdateTimesForAllClips(At(0), false);
-         return Layout(Music());
-       },
+       [&] { return Normalised(Music()); },
        "X@0+600[0+600] Y@600+500[100+500] Z@3000+600[0+600]"},
   });
 }

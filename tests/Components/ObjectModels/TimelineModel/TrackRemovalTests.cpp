@@ -8,7 +8,6 @@ namespace {
 
 class TrackRemovalTest : public EditingTest {
  protected:
-  std::string Done(bool result, const ITrack& track) { return std::to_string(result) + " " + Layout(track); }
   // A, T, B with a 1 s transition: A@0+1500[1200+1500]> T@1500+600 <B@2100+1500[1500+1500].
   void TwoClipsAndTransition() {
     Append(Video("A", 1800, 1200));

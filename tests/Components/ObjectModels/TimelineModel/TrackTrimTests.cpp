@@ -9,16 +9,7 @@
 namespace TimelineTest {
 namespace {
 
-class TrackTrimTest : public EditingTest {
- protected:
-  std::string Done(bool result, const ITrack& track) { return std::to_string(result) + " " + Layout(track); }
-  // A clip whose source runs at the given speed.
-  std::shared_ptr<IClip> AtSpeed(std::shared_ptr<IClip> clip, double speed) {
-    clip->GetMedia(0)->SetSpeed(speed);
-    std::static_pointer_cast<Clip>(clip)->SetSpeed(speed);
-    return clip;
-  }
-};
+class TrackTrimTest : public EditingTest {};
 
 constexpr int64_t kUnlimited = std::numeric_limits<int64_t>::max();
 
