@@ -106,6 +106,9 @@ class Track : public ITrack {
   static bool IsTransition(const IClip& clip) { return clip.GetAssetType() == LibraryModel::atVTransition; }
   static bool IsUnrenderedScene(const IClip& clip);
 
+  // The later and earlier of two times (compared in the first one's timescale).
+  static Time Larger(Time a, Time b) { return a < b ? b : a; }
+  static Time Smaller(Time a, Time b) { return b < a ? b : a; }
   // Times of the track's timescale.
   Time At(int64_t ticks) const { return Time(ticks, timescale_); }
   Time Frames(int64_t count) const { return Time(count * step_, timescale_); }

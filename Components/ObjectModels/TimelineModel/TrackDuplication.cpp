@@ -11,13 +11,6 @@ namespace TimelineModel {
 
 using namespace LibraryModel;
 
-namespace {
-
-Time Larger(Time a, Time b) { return a < b ? b : a; }
-Time Smaller(Time a, Time b) { return b < a ? b : a; }
-
-}  // namespace
-
 std::shared_ptr<IClip> Track::DuplicateClip(const std::shared_ptr<IClip>& clip) {
   if (!clip) return nullptr;
   const std::shared_ptr<IClip> copy = clip->Clone();

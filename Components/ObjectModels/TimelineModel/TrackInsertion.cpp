@@ -17,9 +17,6 @@ constexpr const char* kBlankVideoTitle = "BlankVideo.mov";
 // The length of the broken blank clips that old projects stored (two hours at 600).
 constexpr int64_t kBrokenBlankDuration = 4320000;
 
-Time Larger(Time a, Time b) { return a < b ? b : a; }
-Time Smaller(Time a, Time b) { return b < a ? b : a; }
-
 }  // namespace
 
 void Track::SetStart(IClip& clip, Time start) {

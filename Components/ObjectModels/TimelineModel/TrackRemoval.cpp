@@ -4,13 +4,6 @@
 
 namespace TimelineModel {
 
-namespace {
-
-Time Larger(Time a, Time b) { return a < b ? b : a; }
-Time Smaller(Time a, Time b) { return b < a ? b : a; }
-
-}  // namespace
-
 Time Track::SourceSpan(const IMedia& media, Time onTimeline) const {
   // A still shows one frame wherever it is cut.
   if (media.GetSpeed() == 0) return At(0);

@@ -21,7 +21,6 @@ constexpr int32_t kOutPoint = 1;
 constexpr int32_t kEarlier = 0;
 constexpr int32_t kLater = 1;
 
-Time Larger(Time a, Time b) { return a < b ? b : a; }
 
 bool Lengthens(int32_t position, int32_t direction) {
   return (position == kInPoint && direction == kEarlier) || (position == kOutPoint && direction == kLater);
