@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
 #include "Components/ObjectModels/TimelineModel/Track.h"
 #include "TimelineFixture.h"
@@ -64,6 +66,72 @@ inline std::string ModelText(const ITimeline& timeline) {
     }
   }
   return out.str();
+}
+
+// The stored clip and media rows, by id, in the words of RowsOfModel.
+inline std::string StoredRows(const std::string& path) {
+  SQLite::Database file;
+  if (!file.Open(path, SQLite::OpenMode::ReadOnly)) return "no file";
+  std::ostringstream out;
+  SQLite::Statement clips =
+      file.Prepare("SELECT clipid, trackid, assetUrl, startTime, duration, speed FROM Clips ORDER BY clipid;");
+  while (clips.Step() == SQLite::StepResult::Row) {
+    out << "clip " << clips.ColumnInt(0) << " track " << clips.ColumnInt(1) << " " << clips.ColumnText(2) << " "
+        << clips.ColumnInt64(3) << "+" << clips.ColumnInt64(4) << " speed " << clips.ColumnDouble(5) << "\n";
+  }
+  SQLite::Statement media = file.Prepare(
+      "SELECT mediaid, clipid, mediaIndex, assetUrl, renderedUrl, startTime, duration, fitMode, volume, placeHolder, "
+      "fadeInDuration, fadeOutDuration, speed, rotation FROM Media ORDER BY mediaid;");
+  while (media.Step() == SQLite::StepResult::Row) {
+    out << "media " << media.ColumnInt(0) << " clip " << media.ColumnInt(1) << " #" << media.ColumnInt(2) << " "
+        << media.ColumnText(3) << " '" << media.ColumnText(4) << "' " << media.ColumnInt64(5) << "+"
+        << media.ColumnInt64(6) << " fit " << media.ColumnInt(7) << " volume " << media.ColumnDouble(8) << " place "
+        << media.ColumnInt(9) << " fades " << media.ColumnInt64(10) << "/" << media.ColumnInt64(11) << " speed "
+        << media.ColumnDouble(12) << " rotation " << media.ColumnInt(13) << "\n";
+  }
+  return out.str();
+}
+
+// The rows the model's clips and media should have, in the same words and order.
+inline std::string RowsOfModel(const ITimeline& timeline) {
+  std::map<int32_t, std::string> clipRows;
+  std::map<int32_t, std::string> mediaRows;
+  for (int32_t t = 0; t < timeline.GetTrackCount(); ++t) {
+    const std::shared_ptr<ITrack> track = timeline.GetTrack(t);
+    const int32_t trackID = std::static_pointer_cast<Track>(track)->GetTrackID();
+    for (int32_t c = 0; c < track->GetClipCount(); ++c) {
+      const std::shared_ptr<IClip> clip = track->GetClip(c);
+      std::ostringstream row;
+      row << "clip " << clip->GetClipID() << " track " << trackID << " " << PI_Paths_FullToTokenURL(clip->GetAssetURL())
+          << " " << clip->GetStartTime().value << "+" << clip->GetDuration().value << " speed " << clip->GetSpeed()
+          << "\n";
+      clipRows[clip->GetClipID()] += row.str();
+      for (int32_t m = 0; m < clip->GetMediaCount(); ++m) {
+        const std::shared_ptr<IMedia> media = clip->GetMedia(m);
+        std::ostringstream line;
+        line << "media " << media->GetMediaID() << " clip " << clip->GetClipID() << " #" << media->GetMediaIndex() << " "
+             << PI_Paths_FullToTokenURL(media->GetAsset()->GetURL()) << " '"
+             << PI_Paths_FullToTokenURL(media->GetRenderedURL()) << "' " << media->GetStartTime().value << "+"
+             << media->GetDuration().value << " fit " << media->GetFitMode() << " volume " << media->GetVolume()
+             << " place " << media->IsPlaceholder() << " fades " << media->GetFadeInDuration().value << "/"
+             << media->GetFadeOutDuration().value << " speed " << media->GetSpeed() << " rotation "
+             << media->GetRotation() << "\n";
+        mediaRows[media->GetMediaID()] += line.str();
+      }
+    }
+  }
+  std::string text;
+  for (const auto& [id, row] : clipRows) text += row;
+  for (const auto& [id, row] : mediaRows) text += row;
+  return text;
+}
+
+// Empty when the project's database holds exactly the rows of its model (or has no file yet).
+inline std::string RowProblems(const ITimeline& timeline) {
+  if (!std::filesystem::exists(timeline.GetPath())) return "";
+  const std::string stored = StoredRows(timeline.GetPath());
+  const std::string model = RowsOfModel(timeline);
+  return stored == model ? "" : "stored rows:\n" + stored + "model rows:\n" + model;
 }
 
 // What must hold after every edit: clips in order on the frame step, contiguous from 0 on video
@@ -208,11 +276,29 @@ class EditingTest : public ModelTest {
       SCOPED_TRACE(scenario.what);
       NewProject();
       scenario.build();  // may leave the track broken on purpose, for the normalisation to mend
+      const std::string startModel = ModelText(*project);
+      const std::string startRows = StoredRows(project->GetPath());
+      const int32_t units = project->GetUndoCount();
       project->BeginTransaction(scenario.what, Time(), nullptr);
       const std::string result = scenario.act();
       project->CommitTransaction(Time(), nullptr);
       EXPECT_EQ(result, scenario.want) << scenario.what;
       EXPECT_EQ(Invariants(*project), "") << scenario.what;
+      EXPECT_EQ(RowProblems(*project), "") << scenario.what;
+      if (project->GetUndoCount() == units) continue;  // nothing was written
+
+      // Undo gives back the rows and the model of the start, redo those of the end.
+      const std::string endModel = ModelText(*project);
+      const std::string endRows = StoredRows(project->GetPath());
+      Time time;
+      std::shared_ptr<IClip> clip;
+      ASSERT_TRUE(project->Undo(time, clip)) << scenario.what;
+      EXPECT_EQ(ModelText(*project), startModel) << "undo: " << scenario.what;
+      EXPECT_EQ(StoredRows(project->GetPath()), startRows) << "undo: " << scenario.what;
+      ASSERT_TRUE(project->Redo(time, clip)) << scenario.what;
+      EXPECT_EQ(ModelText(*project), endModel) << "redo: " << scenario.what;
+      EXPECT_EQ(StoredRows(project->GetPath()), endRows) << "redo: " << scenario.what;
+      EXPECT_EQ(Invariants(*project), "") << "redo: " << scenario.what;
     }
   }
 

@@ -154,7 +154,7 @@ TEST_F(TrackFuzzTest, RandomEditsKeepTheInvariants) {
       const std::string before = Layout(Primary()) + " | " + Layout(Music());
       const std::string name = Step();
       history += name + "; ";
-      const std::string problems = Invariants(*project);
+      const std::string problems = Invariants(*project) + RowProblems(*project);
       ASSERT_EQ(problems, "") << "seed " << seed << " step " << step << " (" << name << ")\nbefore: " << before
                               << "\nafter:  " << Layout(Primary()) << " | " << Layout(Music()) << "\n"
                               << history;
