@@ -117,9 +117,13 @@ void Track::ValidateClipMedia(IClip& clip, const IClip* previous) {
       media->SetDuration(snapped);
       changed = true;
     }
-    // Not counted as a change. A source of unknown length (no last frame) gives no in-point limit.
+    // Stored like every other repair, so that the rows keep what the model shows. A source of
+    // unknown length (no last frame) gives no in-point limit.
     const Time lastFrame = media->GetLastFrameTime(mode_);
-    if (media->GetStartTime() >= full && lastFrame.value >= 0) media->SetStartTime(lastFrame);
+    if (media->GetStartTime() >= full && lastFrame.value >= 0) {
+      media->SetStartTime(lastFrame);
+      changed = true;
+    }
     // A media must not play past the end of its source (by half a frame or more: a change of frame
     // rate rounds lengths to the new frame): its in-point moves earlier, and when the whole source
     // is too short at its speed, the media (and a clip it fills) gets shorter.

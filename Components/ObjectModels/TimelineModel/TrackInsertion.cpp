@@ -290,7 +290,8 @@ void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
               media->SetStartTime(media->GetStartTime() + SourceSpan(*media, At(cut)));
               media->SetDuration(media->GetDuration() - At(cut));
             }
-            UpdateClipRow(*clip, false);
+            // With its media: the media's new in-point must be stored too.
+            UpdateClipRow(*clip, true);
           }
         }
         ValidateClipMedia(*clip, previous);

@@ -263,6 +263,8 @@ bool Track::TrimClip(const std::shared_ptr<IClip>& clip, int32_t position, int32
 bool Track::SetClipDuration(const std::shared_ptr<IClip>& clip, Time duration) {
   if (!clip) return false;
   SetLength(*clip, Time::TruncateToStep(duration, step_));
+  // Stored at once: the normalisation writes only what it changes itself.
+  UpdateClipRow(*clip, false);
   UpdateTimesForAllClips(clip->GetStartTime(), false);
   return true;
 }

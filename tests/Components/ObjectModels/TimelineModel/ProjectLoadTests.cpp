@@ -51,7 +51,7 @@ class ProjectLoadTest : public EditingTest {
     LoadProject(rows, *project, limit);
     return *project;
   }
-  std::shared_ptr<IAsset> Known(AssetType type, const std::string& url, const std::string& signature = "") {
+  std::shared_ptr<IAsset> InLibrary(AssetType type, const std::string& url, const std::string& signature = "") {
     std::shared_ptr<IAsset> asset = MakeAsset(type, url, 10.0, url.substr(url.rfind('/') + 1));
     asset->SetSignature(signature);
     library->Add(asset);
@@ -74,8 +74,8 @@ class ProjectLoadTest : public EditingTest {
 };
 
 TEST_F(ProjectLoadTest, TracksInOrderThenTheEarliestClipsAcrossTracks) {
-  Known(atVideo, "?{doc}a.mov");
-  Known(atAudio, "?{doc}song.m4a");
+  InLibrary(atVideo, "?{doc}a.mov");
+  InLibrary(atAudio, "?{doc}song.m4a");
   StoreTrack(7, ttBackgroundAudio, 1, 0.5);
   StoreTrack(3, ttPrimaryVideo, 0);
   for (int i = 0; i < 4; ++i) StoreClip(10 + i, 3, "?{doc}a.mov", 600 * i, 600);
@@ -106,13 +106,13 @@ TEST_F(ProjectLoadTest, TracksInOrderThenTheEarliestClipsAcrossTracks) {
 }
 
 TEST_F(ProjectLoadTest, ATimelineWithoutTrackRowsHasNoClips) {
-  Known(atVideo, "?{doc}a.mov");
+  InLibrary(atVideo, "?{doc}a.mov");
   StoreClip(1, 1, "?{doc}a.mov", 0, 600);
   EXPECT_EQ(Load(-1).GetTrackCount(), 0);
 }
 
 TEST_F(ProjectLoadTest, MediaFoundBySignatureOrSubstituted) {
-  std::shared_ptr<IAsset> moved = Known(atVideo, "?{doc}Moved/b.mov", "sig-b");
+  std::shared_ptr<IAsset> moved = InLibrary(atVideo, "?{doc}Moved/b.mov", "sig-b");
   const std::string present = PI_Paths_GetDocumentsPath() + "/here.mov";
   std::ofstream(present) << "movie";
   StoreTrack(1, ttPrimaryVideo, 0);
@@ -139,7 +139,7 @@ TEST_F(ProjectLoadTest, MediaFoundBySignatureOrSubstituted) {
 }
 
 TEST_F(ProjectLoadTest, RenderedMovies) {
-  Known(atPhoto, "?{doc}p.jpg");
+  InLibrary(atPhoto, "?{doc}p.jpg");
   StoreTrack(1, ttPrimaryVideo, 0);
   const std::string movie = MakeRenderFile("Stored", 4);
   StoreClip(1, 1, "?{doc}p.jpg", 0, 600, "", PI_Paths_FullToTokenURL(movie));

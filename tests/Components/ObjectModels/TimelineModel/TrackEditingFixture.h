@@ -187,7 +187,7 @@ class EditingTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    library->blankVideo = MakeAsset(atVideo, "file:///Bundle/BlankVideo.mov", 4.0, "BlankVideo.mov");
+    library->blankVideo = Known(MakeAsset(atVideo, "file:///Bundle/BlankVideo.mov", 4.0, "BlankVideo.mov"));
     std::filesystem::create_directories(PI_Paths_GetDocumentsPath() + "/Projects");
   }
 
@@ -202,22 +202,27 @@ class EditingTest : public ModelTest {
 
   static Time At(int64_t ticks) { return Time(ticks, 600); }
 
-  // Sources of the given length (10 s unless said), named by their title.
+  // Sources of the given length (10 s unless said), named by their title and kept by the library,
+  // where the undo journal finds them again.
+  std::shared_ptr<IAsset> Known(std::shared_ptr<IAsset> asset) {
+    library->Add(asset);
+    return asset;
+  }
   std::shared_ptr<IAsset> VideoSource(const std::string& title, double seconds = 10.0) {
-    return MakeAsset(atVideo, "file:///Media/" + title + ".mov", seconds, title);
+    return Known(MakeAsset(atVideo, "file:///Media/" + title + ".mov", seconds, title));
   }
   std::shared_ptr<IAsset> PhotoSource(const std::string& title, double seconds = 3.0) {
-    return MakeAsset(atPhoto, "file:///Media/" + title + ".jpg", seconds, title);
+    return Known(MakeAsset(atPhoto, "file:///Media/" + title + ".jpg", seconds, title));
   }
   std::shared_ptr<IAsset> AudioSource(const std::string& title, double seconds = 10.0) {
-    return MakeAsset(atAudio, "file:///Media/" + title + ".m4a", seconds, title);
+    return Known(MakeAsset(atAudio, "file:///Media/" + title + ".m4a", seconds, title));
   }
   // A transition showing each neighbour's source for half its length beyond the cut.
   std::shared_ptr<IAsset> TransitionAsset(const std::string& title, double seconds = 1.0, double share = 0.5) {
     std::shared_ptr<IAsset> asset = MakeAsset(atVTransition, "file:///Bundle/" + title + ".mov", seconds, title);
     asset->SetInput(0, false, "a", "", 0.0, share);
     asset->SetInput(1, false, "b", "", 0.0, share);
-    return asset;
+    return Known(asset);
   }
 
   // A clip of the track for the asset, with its length and media in-point.

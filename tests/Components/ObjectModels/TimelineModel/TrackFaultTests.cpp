@@ -62,7 +62,11 @@ TEST_F(TrackFaultTest, InPointsFollowTheSpeedOfTheirSource) {
        [&] { return Done(Primary().RemoveClip(Primary().GetClip(1)), Primary()); },
        "1 A@0+1800[1200+1800] B@1800+1200[1200+1200]*2"},
       {"an overwrite of the head of a clip at speed 2 starts it further into the source by twice the cut",
-       [&] { Place(Music(), AudioSource("X"), 0, 1200)->GetMedia(0)->SetSpeed(2.0); },
+       [&] {
+         const std::shared_ptr<IMedia> media = Place(Music(), AudioSource("X"), 0, 1200)->GetMedia(0);
+         media->SetSpeed(2.0);
+         media->Save();
+       },
        [&] { return Done(Music().InsertClipAtTime(Make(Music(), AudioSource("N"), 600), At(0)), Music()); },
        "1 N@0+600[0+600] X@600+600[1200+600]"},
       {"the in point of a clip at speed 2 can move back only as far as its source reaches",

@@ -121,6 +121,7 @@ TEST_F(TrackTrimTest, Trims) {
          auto clip = Place(Music(), AudioSource("Y"), 0, 1200);
          clip->GetMedia(0)->SetFadeInDuration(At(600));
          clip->GetMedia(0)->SetFadeOutDuration(At(600));
+         clip->GetMedia(0)->Save();
        },
        [&] {
          const std::string result = trim(Music(), 0, 1, 0, 600);
