@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
 #include "Components/ObjectModels/TimelineModel/Track.h"
@@ -10,8 +12,11 @@ namespace {
 
 class TimelineTest : public ModelTest {
  protected:
+  // A new project each time: a file left by the one before would be opened with its tracks.
   std::shared_ptr<Timeline> MakeProject(Timecode mode = tc30) {
-    return std::make_shared<Timeline>("Trip", PI_Paths_GetDocumentsPath() + "/Projects/Trip", mode, 2);
+    const std::string path = PI_Paths_GetDocumentsPath() + "/Projects/Trip";
+    std::filesystem::remove(path);
+    return std::make_shared<Timeline>("Trip", path, mode, 2);
   }
   static std::shared_ptr<Track> TrackAt(const Timeline& timeline, int32_t index) {
     return std::static_pointer_cast<Track>(timeline.GetTrack(index));
