@@ -1,5 +1,6 @@
 // Edits in the middle of long primary tracks, each one undo unit with its rows: insert, remove, split
-// and trim must cost no more than linearly in the track's length (the report fits the growth).
+// and trim must cost no more than linearly in the track's length (the report fits the growth). And
+// the opening of a stored project for editing.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -40,21 +41,25 @@ std::shared_ptr<LibraryModel::IAsset> Source(int number) {
   return asset;
 }
 
-// A project whose primary track holds `clips` clips of one second, stored as the load finds them.
+// A project whose tracks (the primary one, or all four) hold `clips` clips of one second between
+// them, stored as the load finds them.
 struct Project {
-  explicit Project(int clips) {
+  explicit Project(int clips, bool allTracks = false) {
     InstallMediaBridge();
     std::filesystem::create_directories(PI_Paths_GetDocumentsPath() + "/Projects");
-    const std::string name = "Bench " + std::to_string(clips);
-    timeline = std::make_shared<Timeline>(name, PI_Paths_GetDocumentsPath() + "/Projects/" + name, tc30, 2);
+    name = "Bench " + std::to_string(clips) + (allTracks ? " on all tracks" : "");
+    path = PI_Paths_GetDocumentsPath() + "/Projects/" + name;
+    timeline = std::make_shared<Timeline>(name, path, tc30, 2);
     track = std::static_pointer_cast<Track>(timeline->GetTrackOfType(ttPrimaryVideo, 0));
     std::shared_ptr<TimelineArchive> database = track->GetArchive().lock();
+    const int32_t tracks = allTracks ? timeline->GetTrackCount() : 1;
     timeline->BeginTransaction("fill", Time(), nullptr);
     for (int i = 0; i < clips; ++i) {
-      auto clip = std::static_pointer_cast<Clip>(track->CreateClipWithDuration(Source(i), Time(kClipLength, 600)));
-      clip->SetStartTime(Time(i * kClipLength, 600));
-      track->AppendLoadedClip(clip);
-      if (database) database->InsertClip(*clip, *track);
+      auto& target = static_cast<Track&>(*timeline->GetTrack(i % tracks));
+      auto clip = std::static_pointer_cast<Clip>(target.CreateClipWithDuration(Source(i), Time(kClipLength, 600)));
+      clip->SetStartTime(Time(i / tracks * kClipLength, 600));
+      target.AppendLoadedClip(clip);
+      if (database) database->InsertClip(*clip, target);
     }
     timeline->CommitTransaction(Time(), nullptr);
     timeline->ClearRenderedURLs();
@@ -68,6 +73,8 @@ struct Project {
     timeline->CommitTransaction(Time(), nullptr);
   }
 
+  std::string name;
+  std::string path;
   std::shared_ptr<Timeline> timeline;
   std::shared_ptr<Track> track;
 };
@@ -120,5 +127,21 @@ void TrimInAndOut(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(TrimInAndOut)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Opening a project of 1,000 clips on its four tracks for editing: the load and the normalisation.
+void OpenForEditing(benchmark::State& state) {
+  Home();
+  const Project stored(1000, true);
+  if (!std::filesystem::exists(stored.path)) {
+    state.SkipWithError("the project has no database file to open");
+    return;
+  }
+  for (auto _ : state) {
+    const Timeline opened(stored.name, stored.path, tc30, 2);
+    benchmark::DoNotOptimize(opened.GetDuration());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(OpenForEditing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
