@@ -865,6 +865,23 @@ const char* const kSceneDocumentVersion = "1.2";
 
 std::string NameOf(const std::shared_ptr<Object>& object) { return object ? object->GetNameText() : std::string(); }
 
+void SetUpWriter(SerializeTraverser& traverser, const std::shared_ptr<GraphFactory>& factory, bool followReferences,
+                 bool includeScene) {
+  traverser.SetGraphFactory(factory);
+  traverser.SetFollowReferences(followReferences);
+  traverser.SetIncludeScene(includeScene);
+}
+
+void SetUpReader(SerializeTraverser& traverser, const std::shared_ptr<GraphFactory>& factory,
+                 const std::string& includeClasses, const std::string& excludeClasses, const std::string& rootClass,
+                 bool useDefaultObjectTime) {
+  traverser.SetGraphFactory(factory);
+  traverser.SetIncludeClasses(includeClasses);
+  traverser.SetExcludeClasses(excludeClasses);
+  traverser.SetRootClass(rootClass);
+  traverser.SetUseDefaultObjectTime(useDefaultObjectTime);
+}
+
 }  // namespace
 
 bool GraphFactory::WriteToArchiveXML(const std::string& fileName, const std::shared_ptr<Object>& rootObject,
@@ -874,9 +891,7 @@ bool GraphFactory::WriteToArchiveXML(const std::string& fileName, const std::sha
   }
   Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adWrite, text);
   SerializeTraverser traverser(&archive, rootObject);
-  traverser.SetGraphFactory(GetSelf());
-  traverser.SetFollowReferences(followReferences);
-  traverser.SetIncludeScene(includeScene);
+  SetUpWriter(traverser, GetSelf(), followReferences, includeScene);
   return traverser.Write() && archive.WriteArchiveToFile(fileName);
 }
 
@@ -890,9 +905,7 @@ Value GraphFactory::WriteToArchiveXML(const std::shared_ptr<Object>& rootObject,
   }
   Archive archive(name, kSceneDocumentType, kSceneDocumentVersion, adWrite, text);
   SerializeTraverser traverser(&archive, rootObject);
-  traverser.SetGraphFactory(GetSelf());
-  traverser.SetFollowReferences(followReferences);
-  traverser.SetIncludeScene(includeScene);
+  SetUpWriter(traverser, GetSelf(), followReferences, includeScene);
   if (!traverser.Write()) return Value();
   return Value(archive.WriteArchiveToString());
 }
@@ -904,9 +917,7 @@ Value GraphFactory::MultiWriteToArchiveXML(const std::shared_ptr<Object>* rootOb
   bool written = true;
   for (int32_t i = 0; rootObjects && i < count; ++i) {
     SerializeTraverser traverser(&archive, rootObjects[i]);
-    traverser.SetGraphFactory(GetSelf());
-    traverser.SetFollowReferences(followReferences);
-    traverser.SetIncludeScene(includeScene);
+    SetUpWriter(traverser, GetSelf(), followReferences, includeScene);
     written = traverser.Write() && written;
   }
   if (!written) return Value();
@@ -930,11 +941,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXML(const std::string& file
   _dumpEnabled = false;
   Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adRead, "");
   SerializeTraverser traverser(&archive);
-  traverser.SetGraphFactory(GetSelf());
-  traverser.SetIncludeClasses(includeClasses);
-  traverser.SetExcludeClasses(excludeClasses);
-  traverser.SetRootClass(rootClass);
-  traverser.SetUseDefaultObjectTime(useDefaultObjectTime);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
   traverser.SetPostSerializeRead(postSerializeRead);
   std::shared_ptr<Object> root;
   if (archive.ReadArchiveFromFile(fileName)) root = traverser.Read();
@@ -950,7 +957,7 @@ std::shared_ptr<Object> GraphFactory::AttachRoots(const std::shared_ptr<Object>&
   for (const std::shared_ptr<Object>& read : roots) {
     if (!read) continue;
     ConnectionType type = attachFrom->GetChildConnectionType(*read);
-    if (type != ctMAX && !IsObjectOrAncestor(read, attachFrom)) CreateConnection(type, attachFrom, read);
+    if (type != ctMAX) CreateConnection(type, attachFrom, read);
   }
   return root;
 }
@@ -963,11 +970,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXML(const std::string& file
   if (IsLogEnabled(10)) Log(10, "GraphFactory::ReadFromArchiveXML() attachFrom=%s\n", NameOf(attachFrom));
   Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adRead, "");
   SerializeTraverser traverser(&archive);
-  traverser.SetGraphFactory(GetSelf());
-  traverser.SetIncludeClasses(includeClasses);
-  traverser.SetExcludeClasses(excludeClasses);
-  traverser.SetRootClass(rootClass);
-  traverser.SetUseDefaultObjectTime(useDefaultObjectTime);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
   if (!archive.ReadArchiveFromFile(fileName)) return nullptr;
   std::vector<std::shared_ptr<Object>> roots;
   std::shared_ptr<Object> root = traverser.Read(&roots);
@@ -984,11 +987,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
   _dumpEnabled = false;
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
   SerializeTraverser traverser(&archive);
-  traverser.SetGraphFactory(GetSelf());
-  traverser.SetIncludeClasses(includeClasses);
-  traverser.SetExcludeClasses(excludeClasses);
-  traverser.SetRootClass(rootClass);
-  traverser.SetUseDefaultObjectTime(useDefaultObjectTime);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
   traverser.SetPostSerializeRead(postSerializeRead);
   std::shared_ptr<Object> root;
   if (archive.ReadArchiveFromString(text)) root = traverser.Read(roots);
@@ -1008,11 +1007,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
   _dumpEnabled = false;
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
   SerializeTraverser traverser(&archive);
-  traverser.SetGraphFactory(GetSelf());
-  traverser.SetIncludeClasses(includeClasses);
-  traverser.SetExcludeClasses(excludeClasses);
-  traverser.SetRootClass(rootClass);
-  traverser.SetUseDefaultObjectTime(useDefaultObjectTime);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
   if (roots) roots->clear();
   std::shared_ptr<Object> root;
   if (archive.ReadArchiveFromString(text)) {

@@ -34,7 +34,7 @@ ObjectType::~ObjectType() {
   Log(14, "ObjectType(%X-%s)::~ObjectType()\n", static_cast<const void*>(this), _fullClassName);
 }
 
-// Documents can name an abstract class ("Object"), so this is an answer, not a broken promise.
+// Documents can name an abstract class ("Object"): no object, and no error.
 std::shared_ptr<Object> ObjectType::ConstructObject(int32_t) { return nullptr; }
 
 void ObjectType::Cleanup() { assert(false && "false"); }
