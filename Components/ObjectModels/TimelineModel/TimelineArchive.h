@@ -144,6 +144,8 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   // Journal (TimelineArchiveJournal.cpp).
   Timeline* GetTimeline() const;
   void Record(ActionKind kind, Values before, Values after);
+  // Undo (backwards) or redo (forwards) of the newest unit of its list, which then moves over.
+  bool ReplayNewest(Direction direction);
   void Replay(const Transaction& unit, Direction direction);
   void ReplayAction(const Action& action, Direction direction);
   void ReplayClipInsert(const Values& values);

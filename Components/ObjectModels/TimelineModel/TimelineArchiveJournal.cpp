@@ -27,6 +27,23 @@ int32_t Integer32(const Values& values, const std::string& key) {
   return static_cast<int32_t>(JournalInteger(values, key));
 }
 
+// The stored fields of a media from an action's map; a new fit mode drops the rendered movie.
+void SetMediaValues(Media& media, const Values& values, int32_t timescale) {
+  media.SetMediaID(Integer32(values, "mediaID"));
+  media.SetRenderedURL(JournalString(values, "renderedUrl"), false);
+  media.SetStartTime(Time(JournalInteger(values, "startTime"), timescale));
+  media.SetDuration(Time(JournalInteger(values, "duration"), timescale));
+  media.SetFitMode(static_cast<FitMode>(JournalInteger(values, "fitMode")), true);
+  media.SetVolume(JournalReal(values, "volume"));
+  media.SetPlaceholder(JournalInteger(values, "placeholder") != 0);
+  media.SetSourceRefID(JournalString(values, "sourceRefID"));
+  media.SetFadeInDuration(Time(JournalInteger(values, "fadeInDuration"), timescale));
+  media.SetFadeOutDuration(Time(JournalInteger(values, "fadeOutDuration"), timescale));
+  media.SetSpeed(JournalReal(values, "speed"));
+  media.SetRotation(Integer32(values, "rotation"));
+  media.SetSignature(JournalString(values, "signature"));
+}
+
 }  // namespace
 
 Timeline* TimelineArchive::GetTimeline() const { return dynamic_cast<Timeline*>(timeline_); }
@@ -98,25 +115,8 @@ int32_t TimelineArchive::GetRedoCount() const { return static_cast<int32_t>(redo
 
 bool TimelineArchive::Undo(Time& time, int32_t& clipID) {
   TALock lock;
-  // While a unit is open its writes would be journalled into it.
-  if (undo_.empty() || transaction_ || !database_.IsOpen()) return false;
-  const Transaction unit = undo_.back();
-  if (!database_.Execute("BEGIN")) {
-    PI_Log(AREA_ARCHIVE, LOG_WARNING, "Error in BEGIN for UndoTransaction %s", database_.ErrorMessage());
-    return false;
-  }
-  writeFailed_ = false;
-  replaying_ = true;
-  Replay(unit, Direction::Backwards);
-  RestoreTimelineMarks();
-  replaying_ = false;
-  if (writeFailed_ || !database_.Execute("COMMIT") || database_.InTransaction()) {
-    PI_Log(AREA_TIMELINE, LOG_ERROR, "Error in UndoTransaction::COMMIT, %s", database_.ErrorMessage());
-    TakeBack(unit, Direction::Forwards);
-    return false;
-  }
-  undo_.pop_back();
-  redo_.push_back(unit);
+  if (!ReplayNewest(Direction::Backwards)) return false;
+  const Transaction& unit = redo_.back();
   time = unit.beginTime;
   clipID = unit.beginClipID;
   return true;
@@ -124,26 +124,40 @@ bool TimelineArchive::Undo(Time& time, int32_t& clipID) {
 
 bool TimelineArchive::Redo(Time& time, int32_t& clipID) {
   TALock lock;
-  if (redo_.empty() || transaction_ || !database_.IsOpen()) return false;
-  const Transaction unit = redo_.back();
+  if (!ReplayNewest(Direction::Forwards)) return false;
+  const Transaction& unit = undo_.back();
+  time = unit.endTime;
+  clipID = unit.endClipID;
+  return true;
+}
+
+bool TimelineArchive::ReplayNewest(Direction direction) {
+  const bool undo = direction == Direction::Backwards;
+  std::vector<Transaction>& from = undo ? undo_ : redo_;
+  std::vector<Transaction>& to = undo ? redo_ : undo_;
+  // While a unit is open the replay's writes would be journalled into it.
+  if (from.empty() || transaction_ || !database_.IsOpen()) return false;
   if (!database_.Execute("BEGIN")) {
-    PI_Log(AREA_ARCHIVE, LOG_WARNING, "Error in BEGIN for RedoTransaction %s", database_.ErrorMessage());
+    if (undo) {
+      PI_Log(AREA_ARCHIVE, LOG_WARNING, "Error in BEGIN for UndoTransaction %s", database_.ErrorMessage());
+    } else {
+      PI_Log(AREA_ARCHIVE, LOG_WARNING, "Error in BEGIN for RedoTransaction %s", database_.ErrorMessage());
+    }
     return false;
   }
+  const Transaction unit = from.back();
   writeFailed_ = false;
   replaying_ = true;
-  Replay(unit, Direction::Forwards);
+  Replay(unit, direction);
   RestoreTimelineMarks();
   replaying_ = false;
   if (writeFailed_ || !database_.Execute("COMMIT") || database_.InTransaction()) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Error in UndoTransaction::COMMIT, %s", database_.ErrorMessage());
-    TakeBack(unit, Direction::Backwards);
+    TakeBack(unit, undo ? Direction::Forwards : Direction::Backwards);
     return false;
   }
-  redo_.pop_back();
-  undo_.push_back(unit);
-  time = unit.endTime;
-  clipID = unit.endClipID;
+  from.pop_back();
+  to.push_back(unit);
   return true;
 }
 
@@ -304,22 +318,9 @@ void TimelineArchive::ReplayMediaInsert(const Values& values) {
   if (!clip) return;
   std::shared_ptr<IAsset> asset = AssetForURL(JournalString(values, "assetUrl"));
   if (!asset) return;
-  const int32_t timescale = Time::GetTimeScale(GetTimecode());
   auto media = std::make_shared<Media>(asset, weak_from_this(), false);
-  media->SetMediaID(Integer32(values, "mediaID"));
+  SetMediaValues(*media, values, Time::GetTimeScale(GetTimecode()));
   media->SetClipID(clip->GetClipID());
-  media->SetRenderedURL(JournalString(values, "renderedUrl"), false);
-  media->SetStartTime(Time(JournalInteger(values, "startTime"), timescale));
-  media->SetDuration(Time(JournalInteger(values, "duration"), timescale));
-  media->SetFitMode(static_cast<FitMode>(JournalInteger(values, "fitMode")), true);
-  media->SetVolume(JournalReal(values, "volume"));
-  media->SetPlaceholder(JournalInteger(values, "placeholder") != 0);
-  media->SetSourceRefID(JournalString(values, "sourceRefID"));
-  media->SetFadeInDuration(Time(JournalInteger(values, "fadeInDuration"), timescale));
-  media->SetFadeOutDuration(Time(JournalInteger(values, "fadeOutDuration"), timescale));
-  media->SetSpeed(JournalReal(values, "speed"));
-  media->SetSignature(JournalString(values, "signature"));
-  media->SetRotation(Integer32(values, "rotation"));
   FillMediaFromDevice(*media, GetTimecode());
   const int32_t index = Integer32(values, "mediaIndex");
   // A media that cannot take its place gets no row either: the file holds what the model holds.
@@ -348,21 +349,8 @@ void TimelineArchive::ReplayMediaUpdate(const Values& values, const Values& othe
   const std::string url = JournalString(values, "assetUrl");
   std::shared_ptr<IAsset> asset = AssetForURL(url);
   if (!asset) return;
-  const int32_t timescale = Time::GetTimeScale(GetTimecode());
   media->SetAsset(asset);
-  media->SetMediaID(Integer32(values, "mediaID"));
-  media->SetRenderedURL(JournalString(values, "renderedUrl"), false);
-  media->SetStartTime(Time(JournalInteger(values, "startTime"), timescale));
-  media->SetDuration(Time(JournalInteger(values, "duration"), timescale));
-  media->SetFitMode(static_cast<FitMode>(JournalInteger(values, "fitMode")), true);
-  media->SetVolume(JournalReal(values, "volume"));
-  media->SetPlaceholder(JournalInteger(values, "placeholder") != 0);
-  media->SetSourceRefID(JournalString(values, "sourceRefID"));
-  media->SetFadeInDuration(Time(JournalInteger(values, "fadeInDuration"), timescale));
-  media->SetFadeOutDuration(Time(JournalInteger(values, "fadeOutDuration"), timescale));
-  media->SetSpeed(JournalReal(values, "speed"));
-  media->SetRotation(Integer32(values, "rotation"));
-  media->SetSignature(JournalString(values, "signature"));
+  SetMediaValues(*media, values, Time::GetTimeScale(GetTimecode()));
   if (url != JournalString(other, "assetUrl")) FillMediaFromDevice(*media, GetTimecode());
   UpdateMedia(*media);
 }

@@ -495,4 +495,19 @@ class ProjectTest : public ModelTest {
   }
 };
 
+// A new project "Trip" with its database and primary track at hand.
+class OpenProjectTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    project = NewProject();
+    database = TrackOf(*project, 0)->GetArchive().lock();
+    primary = TrackOf(*project, 0);
+  }
+
+  std::shared_ptr<Timeline> project;
+  std::shared_ptr<TimelineArchive> database;
+  std::shared_ptr<Track> primary;
+};
+
 }  // namespace TimelineTest

@@ -6,15 +6,8 @@
 namespace TimelineTest {
 namespace {
 
-class ProjectJournalTest : public ProjectTest {
+class ProjectJournalTest : public OpenProjectTest {
  protected:
-  void SetUp() override {
-    ProjectTest::SetUp();
-    project = NewProject();
-    database = TrackOf(*project, 0)->GetArchive().lock();
-    primary = TrackOf(*project, 0);
-  }
-
   std::shared_ptr<Clip> Insert(Track& track, const std::shared_ptr<IAsset>& asset, int64_t duration = 600) {
     auto clip = std::make_shared<Clip>(asset, track.GetArchive(), tc30, true);
     clip->SetStartTime(track.GetDuration());
@@ -42,9 +35,6 @@ class ProjectJournalTest : public ProjectTest {
     return project->Redo(time, clip);
   }
 
-  std::shared_ptr<Timeline> project;
-  std::shared_ptr<TimelineArchive> database;
-  std::shared_ptr<Track> primary;
 };
 
 TEST_F(ProjectJournalTest, TheUndoListKeepsTheNewestTwentyUnits) {

@@ -12,15 +12,8 @@
 namespace TimelineTest {
 namespace {
 
-class ProjectWritesTest : public ProjectTest {
+class ProjectWritesTest : public OpenProjectTest {
  protected:
-  void SetUp() override {
-    ProjectTest::SetUp();
-    project = NewProject();
-    database = TrackOf(*project, 0)->GetArchive().lock();
-    primary = TrackOf(*project, 0);
-  }
-
   // One row by its columns: integers as digits, reals as "real:" and their exact value, blobs as
   // "blob:" and their bytes, NULL as "NULL".
   std::map<std::string, std::string> Row(const std::string& sql) const {
@@ -64,9 +57,6 @@ class ProjectWritesTest : public ProjectTest {
     return "SELECT * FROM Media WHERE mediaid=" + std::to_string(media.GetMediaID()) + ";";
   }
 
-  std::shared_ptr<Timeline> project;
-  std::shared_ptr<TimelineArchive> database;
-  std::shared_ptr<Track> primary;
 };
 
 // Quotes, percent signs, format directives and text that is not ASCII go in and come out as they are.
