@@ -150,6 +150,47 @@ TEST_F(ProjectJournalTest, AChangeOfFrameRateEmptiesBothLists) {
   EXPECT_FALSE(project->CanRedo());
 }
 
+// A replay re-creates assets from their stored URLs; one the library does not know is made up,
+// typed by the file's extension.
+TEST_F(ProjectJournalTest, ReplaysMakeAssetsForURLsTheLibraryDoesNotKnow) {
+  struct Case {
+    std::string url;
+    LibraryModel::AssetType type;
+    const char* title;
+    LibraryModel::AssetSource source;
+  };
+  const Case cases[] = {
+      {"?{doc}UserVideos/Trip/a.MOV?x=1", LibraryModel::atVideo, "", LibraryModel::asUserFile},
+      {"?{doc}UserAudio/Trip/voice-3.caf", LibraryModel::atAudio, "Voiceover", LibraryModel::asUserFile},
+      {"?{doc}UserPhotos/p.JPEG", LibraryModel::atPhoto, "", LibraryModel::asUserFile},
+      {"ipod-library://item/item.m4a?id=7", LibraryModel::atAudio, "", LibraryModel::asDeviceLibrary},
+      {"?{app}Tarnwick.app/Content/Titles/Gone.ixl", LibraryModel::atMontage, "", LibraryModel::asUserFile},
+      {"?{doc}notes.txt", LibraryModel::atUnknown, "", LibraryModel::asUserFile},
+  };
+  for (const Case& c : cases) {
+    const std::shared_ptr<IAsset> asset = database->CreateAssetForURL(c.url);
+    ASSERT_NE(asset, nullptr) << c.url;
+    EXPECT_EQ(asset->GetAssetType(), c.type) << c.url;
+    EXPECT_EQ(asset->GetTitle(), c.title) << c.url;
+    EXPECT_EQ(asset->GetAssetSource(), c.source) << c.url;
+    EXPECT_EQ(asset->GetURL(), PI_Paths_TokenToFull(c.url));
+  }
+  EXPECT_EQ(database->CreateAssetForURL("?{app}Tarnwick.app/BlankVideo.mov"), library->blankVideo);
+
+  // The undo of a removal whose asset has left the library puts the clip back all the same.
+  auto asset = LibraryAsset(LibraryModel::atVideo, Documents() + "UserVideos/Trip/gone.mov");
+  auto clip = Insert(*primary, asset);
+  ASSERT_TRUE(Unit([&] { primary->EraseClip(clip.get()); }));
+  library->byURL.clear();
+  ASSERT_TRUE(Undo());
+  ASSERT_EQ(primary->GetClipCount(), 1);
+  const std::shared_ptr<IClip> back = primary->GetClip(0);
+  EXPECT_EQ(back->GetClipID(), 1);
+  EXPECT_EQ(back->GetAssetURL(), asset->GetURL());
+  EXPECT_EQ(back->GetAssetType(), LibraryModel::atVideo);
+  EXPECT_EQ(back->GetMedia(0)->GetMediaID(), 1);
+}
+
 // The replay writes of an undo would be journalled into the open unit.
 TEST_F(ProjectJournalTest, UndoAndRedoAreRefusedWhileAUnitIsOpen) {
   ASSERT_TRUE(Unit([&] { project->SetVolume(0.2, true); }));
