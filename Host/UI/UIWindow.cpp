@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UILog.h"
 #include "Host/UI/UIScreen.h"
@@ -18,12 +19,14 @@ constexpr int kMaxLayoutPasses = 16;
 
 UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 
-UIWindow::UIWindow(const Rect& frame) : UIView(frame) {
+UIWindow::UIWindow(const Rect& frame) : UIView(frame), drawnScale_(UIScreen::mainScreen().scale()) {
   isWindow_ = true;
   setHidden(true);
 }
 
-UIWindow::~UIWindow() = default;
+UIWindow::~UIWindow() {
+  if (auto* compositor = Compositor::existing()) compositor->forgetWindow(this);
+}
 
 void UIWindow::makeKeyAndVisible() {
   UIApplication::shared().addWindow(sharedWindow());
@@ -67,7 +70,14 @@ void UIWindow::updateIfNeeded() {
   }
   // Layout that never settles is not chased further: the next request resumes it.
   if (subtreeNeedsLayout()) LogUIProblem("UIWindow: layout kept asking for more layout; the rest waits for the next request");
+  displaySubtreeIfNeeded();
+  // On screen every change is shown at once; headless, compositing waits for a snapshot.
+  const bool present = needsComposite_ && !isHidden();
   needsComposite_ = false;
+  if (present) {
+    Compositor* compositor = Compositor::existing();
+    if (compositor && compositor->hostWindow()) compositor->present(*this);
+  }
   updating_ = false;
 }
 
@@ -158,7 +168,15 @@ void UIWindow::sendEvent(const UIEvent& event) {
   }
 }
 
-void UIWindow::screenBoundsDidChange() { setFrame(UIScreen::mainScreen().bounds()); }
+void UIWindow::screenBoundsDidChange() {
+  setFrame(UIScreen::mainScreen().bounds());
+  // Backing stores follow the screen's scale.
+  if (drawnScale_ != UIScreen::mainScreen().scale()) {
+    drawnScale_ = UIScreen::mainScreen().scale();
+    setNeedsDisplayRecursively();
+  }
+  setNeedsComposite();
+}
 
 std::shared_ptr<UIResponder> UIWindow::nextResponder() const { return UIApplication::shared().sharedApplication(); }
 

@@ -62,6 +62,7 @@ class UIWindow : public UIView {
 
   bool updateScheduled_ = false;
   bool updating_ = false;
+  double drawnScale_ = 1;
   bool needsComposite_ = true;
   uint64_t updateCount_ = 0;
   UITouchSet activeTouches_;
