@@ -30,7 +30,8 @@ function(tarnwick_library target)
 endfunction()
 
 # tarnwick_test(<target> LABELS <label...> [DEPS ...] [SOURCES ...])
-# Each test case runs in its own process with its own temporary home (tests/Support/TestMain.cpp).
+# Each test case runs in its own process with its own temporary home and a headless environment
+# (tests/Support/TestMain.cpp).
 function(tarnwick_test target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -42,10 +43,10 @@ function(tarnwick_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${TARNWICK_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} TestSupport GTest::gmock)
+  # The headless environment (dummy SDL drivers, surfaceless EGL) is set by the test main itself.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;EGL_PLATFORM=surfaceless;LC_ALL=C.UTF-8")
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # tarnwick_bench(<target> [DEPS ...] [SOURCES ...])

@@ -180,3 +180,9 @@ std::string PI_Paths_PathForFileURL(const std::string& url) {
   }
   return decoded;
 }
+
+std::string PI_Paths_LocalPathForURL(const std::string& url) {
+  std::string path = PI_Paths_PathForFileURL(url);
+  if (path.empty() && !url.empty() && url.front() == '/') path = url;
+  return path;
+}

@@ -90,6 +90,9 @@ std::string PI_Paths_FileURLForPath(const std::string& path);
 // "" when not a file URL; %XX escapes of URLs made elsewhere are decoded unless only the
 // undecoded path names an existing item.
 std::string PI_Paths_PathForFileURL(const std::string& url);
+// The local path a stored URL names: a file URL's path or a plain absolute path; "" for other
+// schemes, which name nothing the media framework may open.
+std::string PI_Paths_LocalPathForURL(const std::string& url);
 
 // The "photoid:" URL of a photo-library item for an "assets-library:" URL; "" when none is known
 // (there is no photo library to ask yet).

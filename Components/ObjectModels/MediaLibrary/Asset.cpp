@@ -1,9 +1,9 @@
-// The asset record: defaults, inputs, tags and the reach back into the library.
+// The asset record: defaults, inputs, tags and the reach back into the library singleton.
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 
 #include <iterator>
 
-#include "Components/ObjectModels/MediaLibrary/AssetLibraryLink.h"
+#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Platform/Log/PI_Log.h"
 
 namespace LibraryModel {
@@ -20,12 +20,12 @@ bool Asset::IsREZScene() const {
 
 int32_t Asset::GetIconSize() const {
   if (icon_) return static_cast<int32_t>(icon_->size());
-  return AssetLibraryLink::GetAssetIconSize(*this);
+  return AssetLibrary::Shared()->GetAssetIconSize(*this);
 }
 
 IconBytes Asset::GetIcon() const {
   if (icon_) return icon_;
-  return AssetLibraryLink::GetAssetIcon(*this);
+  return AssetLibrary::Shared()->GetAssetIcon(*this);
 }
 
 const Asset::AssetInputData* Asset::InputAt(int32_t index) const {
@@ -81,7 +81,7 @@ void Asset::SetMarks(int64_t markIn, int64_t markOut, bool save) {
   if (markIn == markIn_ && markOut == markOut_) return;
   markIn_ = markIn;
   markOut_ = markOut;
-  if (save) AssetLibraryLink::UpdateAssetMarkInMarkOut(*this);
+  if (save) AssetLibrary::Shared()->UpdateAssetMarkInMarkOut(*this);
 }
 
 void Asset::SetIcon(int32_t size, const void* bytes) {
@@ -103,7 +103,7 @@ void Asset::SetInput(int32_t index, bool isPlaceholder, const std::string& sourc
 
 void Asset::SetValueForKey(const std::string& key, const std::string& value, bool save) {
   keyValues_[key] = value;
-  if (save) AssetLibraryLink::AddKeyForAssetURL(url_, assetType_, key, value);
+  if (save) AssetLibrary::Shared()->AddKeyForAssetURL(url_, assetType_, key, value);
 }
 
 }  // namespace LibraryModel

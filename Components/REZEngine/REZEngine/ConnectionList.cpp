@@ -1,0 +1,57 @@
+#include "Components/REZEngine/REZEngine/ConnectionList.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "Components/REZEngine/REZEngine/TraceLog.h"
+
+namespace REZEngine {
+
+ConnectionList::ConnectionList() { Log(18, "ConnectionList::ConnectionList()\n"); }
+
+int32_t ConnectionList::GetCount(int32_t type) const {
+  if (!IsConnectionType(type)) return 0;
+  return static_cast<int32_t>(_connectionLists[static_cast<size_t>(type)].size());
+}
+
+std::shared_ptr<Connection> ConnectionList::Get(int32_t type, int32_t index) const {
+  assert(index >= 0 && index < GetCount(type) && "index < static_cast<int32_t>(_connectionLists[type].size())");
+  if (index < 0 || index >= GetCount(type)) return nullptr;
+  return _connectionLists[static_cast<size_t>(type)][static_cast<size_t>(index)];
+}
+
+void ConnectionList::Add(const std::shared_ptr<Connection>& connection) {
+  if (!connection || !IsConnectionType(connection->GetType())) return;
+  auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];
+  list.push_back(connection);
+  Log(18, "ConnectionList::Add(type=%d, Connection=%X) newCount=%d\n", static_cast<int32_t>(connection->GetType()),
+      static_cast<const void*>(connection.get()), static_cast<int32_t>(list.size()));
+}
+
+void ConnectionList::Insert(const std::shared_ptr<Connection>& connection, const std::shared_ptr<Connection>& before) {
+  if (!connection || !IsConnectionType(connection->GetType())) return;
+  auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];
+  auto at = std::find(list.begin(), list.end(), before);
+  if (before && at != list.end()) {
+    list.insert(at, connection);
+    Log(18, "ConnectionList::Insert(type=%d, Connection=%X) newCount=%d\n",
+        static_cast<int32_t>(connection->GetType()), static_cast<const void*>(connection.get()),
+        static_cast<int32_t>(list.size()));
+  } else {
+    list.push_back(connection);
+    Log(18, "ConnectionList::Insert(type=%d, Connection=%X) <beforeConnection not found!> newCount=%d\n",
+        static_cast<int32_t>(connection->GetType()), static_cast<const void*>(connection.get()),
+        static_cast<int32_t>(list.size()));
+  }
+}
+
+void ConnectionList::Remove(const std::shared_ptr<Connection>& connection) {
+  if (!connection || !IsConnectionType(connection->GetType())) return;
+  auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];
+  auto at = std::find(list.begin(), list.end(), connection);
+  if (at != list.end()) list.erase(at);
+  Log(18, "ConnectionList::Remove(type=%d, Connection=%X) newCount=%d\n", static_cast<int32_t>(connection->GetType()),
+      static_cast<const void*>(connection.get()), static_cast<int32_t>(list.size()));
+}
+
+}  // namespace REZEngine

@@ -1,0 +1,453 @@
+#include "Components/REZEngine/REZEngine/Object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "Components/REZEngine/REZEngine/Archive.h"
+#include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/TraceLog.h"
+
+namespace REZEngine {
+
+int32_t Object::indexObjectID = -1, Object::indexSourceRefID = -1, Object::indexName = -1, Object::indexAlive = -1,
+        Object::indexVisible = -1, Object::indexLocked = -1, Object::indexFlags = -1, Object::indexSelectMode = -1,
+        Object::indexDivisions = -1, Object::indexInternal = -1, Object::indexModifiable = -1,
+        Object::indexTimeType = -1, Object::indexUIHideChildren = -1, Object::indexDependent = -1,
+        Object::indexIgnoreBehaviors = -1;
+
+namespace {
+
+const std::vector<ParameterType>& ObjectParameterTypes() {
+  static const std::vector<ParameterType> types = {
+      {"ObjectID", &Object::indexObjectID, Value(int32_t{0}), "", "Object", usageInternal | usageNoDuplicate},
+      {"SourceRefID", &Object::indexSourceRefID, Value(int32_t{0}), "", "",
+       usageInternal | usageNoFlags | usageNoDuplicate},
+      {"Name", &Object::indexName, Value(""), "", "Object", usageInternal},
+      {"Alive", &Object::indexAlive, Value(true), "checkbox", "Object", usageInternal | usageNoSerialize},
+      {"Visible", &Object::indexVisible, Value(true), "checkbox", "Object", usageInternal},
+      {"Locked", &Object::indexLocked, Value(false), "checkbox", "Object", usageInternal},
+      {"Flags", &Object::indexFlags, Value(""),
+       "bits,Background Object=fBackground,Motion Proxy Object=fMotionProxy,Enter Motion=fMotionEnter,Exit "
+       "Motion=fMotionExit,Emphasis Motion=fMotionEmphasis,Proxy Object=fProxy,DVDButton Group=fDVDButtonGroup,"
+       "DVDButton Member=fDVDButtonMember,DVDButton Highlight=fDVDButtonHighlight,DVDButton "
+       "Label=fDVDButtonLabel,DVDButton Medi=fDVDButtonMedia,Moveable=fMoveable",
+       "Object", usageConstant},
+      {"SelectMode", &Object::indexSelectMode, Value("smNone"),
+       "bits,None=smNone,Hover=smOver,Drop=smDrop,Transform=smTransform,Handle=smHandle,Input=smInput", "Object",
+       usageInternal},
+      {"Divisions", &Object::indexDivisions, Value(""), "", "Object", usageInternal},
+      {"Internal", &Object::indexInternal, Value(false), "", "Object", usageInternal},
+      {"Modifiable", &Object::indexModifiable, Value("mtNone"),
+       "bits,None=mtNone,Drop=mtDrop,Start Clip=mtStart,End Clip=mtEnd,Use Clip Audio=mtAudio,DVD Link=mtLink,DVD "
+       "Previous=mtPrev,DVD Next=mtNext",
+       "Object", usageInternal},
+      {"TimeType", &Object::indexTimeType, Value("ttRelative"), "enumstring,Relative=ttRelative,Absolute=ttAbsolute",
+       "Object", usageInternal | usageNoModify},
+      {"UIHideChildren", &Object::indexUIHideChildren, Value(false), "checkbox", "Object", usageInternal},
+      {"Dependent", &Object::indexDependent, Value(false), "checkbox", "Object", usageInternal},
+      {"IgnoreBehaviors", &Object::indexIgnoreBehaviors, Value(false), "checkbox", "Object", usageInternal},
+  };
+  return types;
+}
+
+ParameterList& EmptyItem() {
+  static ParameterList empty;
+  return empty;
+}
+
+const void* Address(const Object* object) { return object; }
+
+// Each item's parameters are handed over as a copy that shares the item's name index.
+template <class Division>
+bool ForEachItemOf(Object& object, const Division& division, const std::function<bool(ParameterList&)>& function) {
+  bool any = false;
+  int32_t count = object.GetItemCount(division);
+  for (int32_t i = 0; i < count; ++i) {
+    ParameterList copy(object.GetItem(division, i));
+    any = function(copy) || any;
+  }
+  return any;
+}
+
+}  // namespace
+
+Object::MyType::MyType(const std::string& className, int32_t attributes) : ObjectType(className, attributes) {
+  AddClassName("Object");
+  MyType::RegisterParameters();
+}
+
+void Object::MyType::RegisterParameters() {
+  for (const ParameterType& definition : ObjectParameterTypes()) AddParameterType(definition);
+}
+
+std::shared_ptr<ObjectType> Object::MyType::Create() {
+  return ObjectType::Finish(std::make_shared<MyType>("Object", ObjectType::BaseClass));
+}
+
+Object::Object(int32_t objectID, const std::shared_ptr<ObjectType>& type) : _objectID(objectID), _type(type) {
+  _parameterList.AddFromMasterList(type->GetMasterParameterList(), this);
+  Log(16, "Object::Object() objectID=%d type=%s\n", objectID, type->GetSimpleClassName());
+}
+
+Object::~Object() {
+  Log(16, "Object::~Object() objectID=%d type=%s\n", _objectID, _type ? _type->GetSimpleClassName() : "");
+}
+
+std::string Object::GetNameText() const { return _parameterList.GetParameter(indexName).GetValue().AsString(); }
+
+int32_t Object::GetDivisionCount() { return 0; }
+std::string Object::GetDivisionName(int32_t) { return std::string(); }
+int32_t Object::GetItemCount(int32_t) { return 0; }
+int32_t Object::GetItemCount(const std::string&) { return 0; }
+
+ParameterList& Object::GetItem(int32_t, int32_t) {
+  assert(false && "false");
+  return EmptyItem();
+}
+
+ParameterList& Object::GetItem(const std::string&, int32_t) {
+  assert(false && "false");
+  return EmptyItem();
+}
+
+bool Object::ForEachItem(int32_t division, const std::function<bool(ParameterList&)>& function) {
+  return ForEachItemOf(*this, division, function);
+}
+
+bool Object::ForEachItem(const std::string& division, const std::function<bool(ParameterList&)>& function) {
+  return ForEachItemOf(*this, division, function);
+}
+
+bool Object::ChangeDuration(int32_t timeMode, double oldDuration, double newDuration) {
+  if (newDuration == oldDuration || _type->IsKindOf("RenderEngine")) return false;
+  double ratio = newDuration / oldDuration;
+  Value flags = _parameterList.GetParameter(indexFlags).GetCalcValue();
+  if (flags.Contains("fHasMotion")) {
+    auto scale = [&](const char* flag, const char* parameterName) {
+      if (!flags.Contains(flag)) return;
+      Parameter& parameter = _parameterList.FindParameter(parameterName);
+      if (parameter.GetName().empty()) return;  // only the classes that declare it have it
+      parameter.SetValue(Value(ratio * parameter.GetCalcValue().AsDouble()));
+    };
+    scale("fHasMotionEnter", "EnterMotionDur");
+    scale("fHasMotionExit", "ExitMotionDur");
+    scale("fHasMotionEmphasis", "EmphasisMotionDur");
+  }
+  ObjectTime& span = _objectTime;
+  double start = span.GetStart(), end = span.GetEnd();
+  auto destroySelf = [&] {
+    if (!_graphFactory) return false;
+    _graphFactory->DestroyObject(GetSelf(), false);
+    return true;
+  };
+  switch (timeMode) {
+    case tmNoChange: return false;
+    case tmStretch:
+      span.Scale(ratio);
+      break;
+    case tmTrimTail:
+      if (newDuration < start && destroySelf()) return true;
+      if (newDuration < end) span.SetEnd(newDuration);
+      break;
+    case tmTrimFront:
+      if (oldDuration > newDuration && end < oldDuration - newDuration && destroySelf()) return true;
+      span.Offset(newDuration - oldDuration);
+      break;
+    default: break;
+  }
+  if (span.GetStart() < 0.0) span.SetStart(0.0);
+  if (newDuration < span.GetEnd()) span.SetEnd(newDuration);
+  if (_graphFactory && _graphFactory->GetFPS() != 0.0) SetFrameDuration(1.0 / _graphFactory->GetFPS());
+  return false;
+}
+
+void Object::ChangeMotionDuration(int32_t timeMode, double oldMotionDuration, double newMotionDuration) {
+  if (newMotionDuration == oldMotionDuration || _type->IsKindOf("RenderEngine") || timeMode == tmNoChange) return;
+  if (timeMode == tmStretch) {
+    double start = _objectTime.GetStart();
+    // A motion without length yet has nothing to stretch: it takes the new length.
+    double length = oldMotionDuration > 0.0
+                        ? newMotionDuration / oldMotionDuration * (_objectTime.GetEnd() - start)
+                        : newMotionDuration;
+    _objectTime.SetEnd(start + length);
+  }
+  if (_objectTime.GetStart() < 0.0) _objectTime.SetStart(0.0);
+}
+
+void Object::SetFrameDuration(double) {}
+
+bool Object::ChangeResolution(int32_t, int32_t, int32_t, int32_t, double, double, double) { return false; }
+
+bool Object::DestroyDependents() {
+  Log(16, "Object(%X)::DestroyDependents() start\n", Address(this));
+  for (int32_t type = 0; type < ctMAX; ++type) {
+    int32_t index = 0;
+    while (index < _childConnections.GetCount(type)) {
+      std::shared_ptr<Connection> connection = _childConnections.Get(type, index);
+      std::shared_ptr<Object> child = connection->GetChild();
+      if (_graphFactory && child && child->IsDependent()) {
+        _graphFactory->DestroyConnection(connection);
+        bool orphan = true;
+        for (int32_t parentType = 0; parentType < ctMAX && orphan; ++parentType) {
+          orphan = child->GetParentConnections().GetCount(parentType) == 0;
+        }
+        if (orphan) _graphFactory->DestroyObject(child, true);
+      }
+      // After a removal the next connection has moved into this place.
+      if (index < _childConnections.GetCount(type) && _childConnections.Get(type, index) == connection) ++index;
+    }
+  }
+  Log(16, "Object(%X)::DestroyDependents() end\n", Address(this));
+  return true;
+}
+
+ObjectInterface* Object::GetInterface(const std::string&) { return nullptr; }
+bool Object::Initialize(bool) { return true; }
+bool Object::Prepare() { return true; }
+
+bool Object::PreProcess() {
+  Log(16, "Object(%X)::PreProcess()\n", Address(this));
+  _haveConnectionsChanged = false;
+  return true;
+}
+
+bool Object::Process() { return true; }
+
+bool Object::PostProcess() {
+  Log(16, "Object(%X)::PostProcess()\n", Address(this));
+  const Parameter& alive = _parameterList.GetParameter(indexAlive);
+  if (alive.GetCalcValue().AsBool() || alive.HasChanged()) {
+    _parameterList.SetAllChanged(false);
+    _haveCalcValuesChanged = false;
+  }
+  return true;
+}
+
+void Object::SetNeedRebuild(bool needRebuild) { _needRebuild = needRebuild; }
+bool Object::GetNeedRebuild() { return _needRebuild; }
+
+bool Object::Rebuild() {
+  _needRebuild = false;
+  return true;
+}
+
+bool Object::Serialize(ArchiveItem& item, int32_t direction) {
+  if (IsWriteDirection(direction)) {
+    Log(16, "Object(%X)::Serialize() ArchiveWrite\n", Address(this));
+    item.SetName("rezObject");
+    item.SetAttribute("Type", Value(_type->GetSimpleClassName()));
+    item.SetAttribute("ID", Value(_objectID));
+    item.SetAttribute("RefID", _parameterList.GetParameter(indexSourceRefID).GetCalcValue());
+    ArchiveItem time("rezObjectTime");
+    _objectTime.Serialize(time, direction);
+    item.AddChild(std::move(time));
+    if (!_dynamicParameterTypes.empty()) {
+      ArchiveItem definitions("rezDynamicParmTypes");
+      for (const auto& definition : _dynamicParameterTypes) {
+        ArchiveItem entry;
+        definition->Serialize(entry, direction);
+        definitions.AddChild(std::move(entry));
+      }
+      item.AddChild(std::move(definitions));
+    }
+    ArchiveItem parameters("rezParameterList");
+    _parameterList.Serialize(parameters, direction);
+    item.AddChild(std::move(parameters));
+    return true;
+  }
+
+  Log(16, "Object(%X)::Serialize() ArchiveRead\n", Address(this));
+  ArchiveItem time = item.FindChild("rezObjectTime");
+  _objectTime.Serialize(time, direction);
+  double duration = _graphFactory ? _graphFactory->GetDuration() : 0.0;
+  // Spans of the first version are fractions of the scene.
+  if ((!time.HasAttribute("Ver") || time.GetAttributeAsLong("Ver") <= 1) && duration != 0.0) {
+    _objectTime.Scale(duration);
+  }
+  ArchiveItem dynamicDefinitions = item.FindChild("rezDynamicParmTypes");
+  for (const ArchiveItem& entry : dynamicDefinitions.GetChildren()) {
+    if (entry.GetName() != "rezParmType") continue;
+    auto definition = std::make_shared<ParameterType>();
+    ArchiveItem copy = entry;
+    definition->Serialize(copy, direction);
+    _dynamicParameterTypes.push_back(definition);
+    _parameterList.Add(Parameter(*definition, this));
+  }
+  Value freshRefID = _parameterList.GetParameter(indexSourceRefID).GetValue();
+  ArchiveItem parameters = item.FindChild("rezParameterList");
+  _parameterList.Serialize(parameters, direction);
+  Parameter& refID = _parameterList.GetParameter(indexSourceRefID);
+  if (direction == adReadKeepingFreshRefIDs) {
+    refID.SetValue(freshRefID);
+  } else if (_graphFactory) {
+    _graphFactory->UpdateNextRefID(refID.GetValue().AsLong());
+  }
+  return true;
+}
+
+bool Object::FixupObjectIDs(IFixupCallback*) { return true; }
+bool Object::PostSerializeRead() { return false; }
+
+bool Object::HandleNotification(int32_t, const std::shared_ptr<Object>&, const std::shared_ptr<Object>&,
+                                const std::string&) {
+  return true;
+}
+
+bool Object::UndoCustom(const ArchiveItem&) { return false; }
+bool Object::RedoCustom(const ArchiveItem&) { return false; }
+
+void Object::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) {
+  _graphFactory = factory;
+  if (factory) _parameterList.GetParameter(indexSourceRefID).SetValue(Value(factory->GetNextRefID()));
+}
+
+bool Object::CanConnectTo(const Object& parent) const { return _type->CanConnectTo(*parent._type); }
+
+ConnectionType Object::GetChildConnectionType(const Object& child) const {
+  return _type->GetChildConnectionType(*child._type);
+}
+
+std::shared_ptr<Object> Object::Find(bool parents, int32_t type, const std::shared_ptr<Object>& previous) const {
+  bool found = previous == nullptr;
+  std::function<std::shared_ptr<Object>(const Object&)> search = [&](const Object& object) -> std::shared_ptr<Object> {
+    const ConnectionList& list = parents ? object._parentConnections : object._childConnections;
+    for (int32_t i = 0; i < list.GetCount(type); ++i) {
+      const std::shared_ptr<Connection> connection = list.Get(type, i);
+      const std::shared_ptr<Object>& other = parents ? connection->GetParent() : connection->GetChild();
+      if (found) return other;
+      if (other == previous) found = true;
+    }
+    for (int32_t kind = 0; kind < ctMAX; ++kind) {
+      for (int32_t i = 0; i < list.GetCount(kind); ++i) {
+        const std::shared_ptr<Connection> connection = list.Get(kind, i);
+        const std::shared_ptr<Object>& other = parents ? connection->GetParent() : connection->GetChild();
+        if (!other) continue;
+        if (std::shared_ptr<Object> answer = search(*other)) return answer;
+      }
+    }
+    return nullptr;
+  };
+  return search(*this);
+}
+
+std::shared_ptr<Object> Object::FindParent(int32_t type, const std::shared_ptr<Object>& previous) const {
+  return Find(true, type, previous);
+}
+
+std::shared_ptr<Object> Object::FindChild(int32_t type, const std::shared_ptr<Object>& previous) const {
+  return Find(false, type, previous);
+}
+
+bool Object::AddDynamicParameter(const std::string& name, const Value& defaultValue, const std::string& range,
+                                 const std::string& group, int32_t usage) {
+  if (_parameterList.GetIndex(name) >= 0) return false;
+  auto definition = std::make_shared<ParameterType>(name, nullptr, defaultValue, range, group, usage | usageDynamic);
+  _dynamicParameterTypes.push_back(definition);
+  _parameterList.Add(Parameter(*definition, this));
+  return true;
+}
+
+bool Object::UpdateDynamicParameter(const std::string& name, const Value& defaultValue, const std::string& range,
+                                    const std::string& group, int32_t usage) {
+  if (_parameterList.GetIndex(name, true) < 0) return false;
+  for (const auto& definition : _dynamicParameterTypes) {
+    if (definition->GetName() != name) continue;
+    definition->SetDefaultValue(defaultValue);
+    definition->SetRange(range);
+    definition->SetGroup(group);
+    definition->SetUsage(usage);
+    return true;
+  }
+  return false;
+}
+
+bool Object::RemoveDynamicParameter(const std::string& name) {
+  _parameterList.Remove(name);
+  auto found = std::find_if(_dynamicParameterTypes.begin(), _dynamicParameterTypes.end(),
+                            [&](const auto& definition) { return definition->GetName() == name; });
+  if (found != _dynamicParameterTypes.end()) _dynamicParameterTypes.erase(found);
+  return true;
+}
+
+void Object::SetObjectTime(const ObjectTime& span) {
+  if (!(span != _objectTime)) return;
+  _objectTime = span;
+  if (_hasDependents) {
+    for (int32_t type = 0; type < ctMAX; ++type) {
+      for (int32_t i = 0; i < _childConnections.GetCount(type); ++i) {
+        const std::shared_ptr<Object>& child = _childConnections.Get(type, i)->GetChild();
+        if (child && child->IsDependent()) child->SetObjectTime(span);
+      }
+    }
+  }
+  NotifyObservers(nrTimeChanged, GetSelf());
+}
+
+bool Object::IsDependent() const { return _parameterList.GetParameter(indexDependent).GetValue().AsBool(); }
+
+void Object::SetIsDependent(bool dependent) {
+  Log(16, "Object(%X)::SetIsDependent%d)\n", Address(this), dependent ? 1 : 0);
+  _parameterList.GetParameter(indexDependent).SetValue(Value(dependent));
+}
+
+void Object::SetHasDependents(bool hasDependents) {
+  Log(16, "Object(%X)::SetHasDependents(%d)\n", Address(this), hasDependents ? 1 : 0);
+  _hasDependents = hasDependents;
+}
+
+bool Object::AddObserver(const std::shared_ptr<Object>& observer) {
+  if (!observer) return false;
+  Log(16, "Object(%X)::AddObserver(%s)\n", Address(this), observer->GetNameText());
+  for (const auto& existing : _observers) {
+    if (existing.lock() == observer) return true;
+  }
+  _observers.push_back(observer);
+  return true;
+}
+
+bool Object::RemoveObserver(const std::shared_ptr<Object>& observer) {
+  if (observer) Log(16, "Object(%X)::RemoveObserver(%s)\n", Address(this), observer->GetNameText());
+  auto found = std::find_if(_observers.begin(), _observers.end(),
+                            [&](const std::weak_ptr<Object>& existing) { return existing.lock() == observer; });
+  if (!observer || found == _observers.end()) return false;
+  _observers.erase(found);
+  return true;
+}
+
+bool Object::NotifyObservers(int32_t reason, const std::shared_ptr<Object>& changedObject) {
+  if (IsLogEnabled(16)) {
+    Log(16, "Object(%X)::NotifyObservers(%d, %s)\n", Address(this), reason,
+        changedObject ? changedObject->GetNameText() : std::string());
+  }
+  std::shared_ptr<Object> self = GetSelf();
+  for (size_t i = 0; i < _observers.size();) {
+    std::shared_ptr<Object> observer = _observers[i].lock();
+    if (!observer) {
+      _observers.erase(_observers.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+    if (observer->GetIsNotifying()) continue;  // stops loops between objects observing each other
+    observer->SetIsNotifying(true);
+    observer->HandleNotification(reason, self, changedObject, std::string());
+    observer->SetIsNotifying(false);
+  }
+  return true;
+}
+
+void Object::SetHaveCalcValuesChanged(bool changed) {
+  Log(16, "Object(%X)::SetHaveCalcValuesChanged(%d)\n", Address(this), changed ? 1 : 0);
+  _haveCalcValuesChanged = changed;
+}
+
+void Object::SetHaveConnectionsChanged(bool changed) {
+  Log(16, "Object(%X)::SetHaveConnectionsChanged(%d)\n", Address(this), changed ? 1 : 0);
+  _haveConnectionsChanged = changed;
+}
+
+void Object::SetIsDestroyed() {
+  Log(16, "Object(%X)::SetIsDestroyed()\n", Address(this));
+  _isDestroyed = true;
+}
+
+}  // namespace REZEngine

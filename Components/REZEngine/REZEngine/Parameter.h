@@ -1,0 +1,81 @@
+// One parameter of a title object: the value that the user or an archive sets and the
+// calculated value that animation derives from it for the current frame. Changes mark the
+// parameter and its owner and notify observer objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/REZEngine/REZEngine/ParameterType.h"
+#include "Components/REZEngine/REZEngine/Value.h"
+
+namespace REZEngine {
+
+class ArchiveItem;
+class Object;
+
+class Parameter {
+ public:
+  explicit Parameter(const ParameterType& definition, Object* owner = nullptr);
+  // A copy shares the definition and takes the values, flag and owner, but neither the own
+  // range nor the observers.
+  Parameter(const Parameter& other);
+  Parameter& operator=(const Parameter& other);
+  Parameter(Parameter&& other) noexcept = default;
+  Parameter& operator=(Parameter&& other) noexcept;
+  ~Parameter();
+
+  // The shared parameter that lookups return when they find nothing (its name is empty).
+  static Parameter& Empty();
+
+  const ParameterType& GetDefinition() const { return *_definition; }
+  const std::string& GetName() const { return _definition->GetName(); }
+  const Value& GetDefaultValue() const { return _definition->GetDefaultValue(); }
+  const std::string& GetRange() const;
+  double GetMin() const { return _definition->GetMin(); }
+  double GetMax() const { return _definition->GetMax(); }
+  double GetStep() const { return _definition->GetStep(); }
+  const std::string& GetGroup() const { return _definition->GetGroup(); }
+  int32_t GetUsage() const { return _usage; }
+  Object* GetOwner() const { return _owner; }
+  void SetOwner(Object* owner) { _owner = owner; }
+
+  const Value& GetValue() const { return _value; }
+  const Value& GetCalcValue() const { return _calcValue; }
+  // Sets the value and the calculated value, each keeping its type.
+  void SetValue(const Value& value);
+  // Sets the calculated value only.
+  void SetCalcValue(const Value& value);
+  // Brings the calculated value back to the value.
+  void ResetCalcValue();
+
+  bool HasChanged() const { return _changed; }
+  void SetHasChanged(bool changed) { _changed = changed; }
+  bool IsCalcValueDefault() const { return _calcValue == GetDefaultValue(); }
+
+  bool AddObserver(const std::shared_ptr<Object>& observer);
+  void NotifyObservers(int32_t reason, const std::shared_ptr<Object>& changedObject, bool notifyOwner);
+
+  // Overrides the definition's range descriptor text for this parameter only.
+  void SetRange(const std::string& range);
+
+  // "rezParm": "Name" and the value as content (file names with path macros). Reading also
+  // takes a "Value" attribute, and refuses file names outside the app's folders.
+  void Serialize(ArchiveItem& item, int32_t direction);
+
+ private:
+  void MarkOwnerChanged(bool crossesDefault);
+
+  const ParameterType* _definition;
+  int32_t _usage;
+  std::unique_ptr<std::string> _ownRange;
+  Value _value;
+  Value _calcValue;
+  bool _changed = false;
+  Object* _owner = nullptr;
+  std::unique_ptr<std::vector<std::weak_ptr<Object>>> _observers;
+};
+
+}  // namespace REZEngine

@@ -1,0 +1,45 @@
+// The parameter table of one node class.
+#include "Components/RenderEngine/NodeParmMap.h"
+
+#include <iterator>
+
+#include "Components/RenderEngine/OrsaNode.h"
+
+namespace Orsa {
+
+namespace {
+
+// The cursor is per thread: preview and export render on their own threads with the same classes.
+thread_local const void* cursorTable = nullptr;
+thread_local std::map<std::string, NodeParmMap::Member>::const_iterator cursor;
+
+}  // namespace
+
+Value NodeParmMap::GetValue(const std::string& name, const OrsaNode& node) const {
+  auto found = entries_.find(name);
+  if (found == entries_.end()) return Value();
+  return node.*(found->second);
+}
+
+bool NodeParmMap::SetValue(const std::string& name, const Value& value, OrsaNode& node) {
+  if (cursorTable == this && cursor != entries_.end()) {
+    auto next = std::next(cursor);
+    cursor = next;
+    if (next != entries_.end() && next->first == name) {
+      node.*(next->second) = value;
+      return true;
+    }
+  }
+  cursorTable = this;
+  cursor = entries_.find(name);
+  if (cursor == entries_.end()) return false;
+  node.*(cursor->second) = value;
+  return true;
+}
+
+std::string NodeParmMap::GetNameAt(size_t index) const {
+  if (index >= entries_.size()) return std::string();
+  return std::next(entries_.begin(), static_cast<long>(index))->first;
+}
+
+}  // namespace Orsa

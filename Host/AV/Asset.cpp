@@ -1,0 +1,138 @@
+// Reading a media file's track facts through libavformat.
+#include "Host/AV/Asset.h"
+
+#include <cstring>
+
+#include "Host/AV/LibAVSupport.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
+
+namespace AV {
+
+namespace {
+
+Graphics::AffineTransform TransformFromDisplayMatrix(const int32_t* m) {
+  // The matrix is the container's track matrix: a b u / c d v / tx ty w, 16.16 fixed point.
+  Graphics::AffineTransform t;
+  t.a = m[0] / 65536.0;
+  t.b = m[1] / 65536.0;
+  t.c = m[3] / 65536.0;
+  t.d = m[4] / 65536.0;
+  t.tx = m[6] / 65536.0;
+  t.ty = m[7] / 65536.0;
+  return t;
+}
+
+AssetTrack DescribeTrack(const AVFormatContext* input, const AVStream* stream) {
+  const AVCodecParameters* par = stream->codecpar;
+  AssetTrack track;
+  track.streamIndex = stream->index;
+  track.trackID = stream->id > 0 ? stream->id : stream->index + 1;
+  track.codecName = avcodec_get_name(par->codec_id);
+  track.naturalTimeScale = stream->time_base.den;
+
+  if (LibAV::IsPlayableVideo(stream)) {
+    track.mediaType = MediaType::Video;
+  } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->ch_layout.nb_channels > 0) {
+    track.mediaType = MediaType::Audio;
+  }
+  if (track.mediaType != MediaType::Other && !avcodec_find_decoder(par->codec_id)) {
+    track.mediaType = MediaType::Other;  // nothing here can decode it
+  }
+
+  int64_t origin = LibAV::OriginTicks(input, stream);
+  int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time - origin;
+  int64_t duration = stream->duration;
+  if (duration == AV_NOPTS_VALUE || duration <= 0) {
+    duration = input->duration == AV_NOPTS_VALUE ? 0
+                                                  : av_rescale_q(input->duration, AV_TIME_BASE_Q, stream->time_base);
+  }
+  track.timeRange = TimeRange{LibAV::StreamTime(start, stream->time_base),
+                              LibAV::StreamTime(duration, stream->time_base)};
+
+  track.estimatedDataRate = static_cast<double>(par->bit_rate);
+  if (track.estimatedDataRate <= 0 && input->nb_streams == 1 && input->bit_rate > 0) {
+    track.estimatedDataRate = static_cast<double>(input->bit_rate);
+  }
+
+  if (track.mediaType == MediaType::Video) {
+    track.naturalWidth = par->width;
+    track.naturalHeight = par->height;
+    AVRational sar = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : par->sample_aspect_ratio;
+    if (sar.num > 0 && sar.den > 0) {
+      av_reduce(&sar.num, &sar.den, sar.num, sar.den, 1 << 30);
+      track.hasPixelAspect = true;
+      track.pixelAspect = PixelAspect{sar.num, sar.den};
+    }
+    size_t size = 0;
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (matrix && size >= 9 * sizeof(int32_t)) {
+      int32_t m[9];
+      std::memcpy(m, matrix, sizeof m);
+      track.preferredTransform = TransformFromDisplayMatrix(m);
+    }
+    AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0) track.nominalFrameRate = static_cast<float>(av_q2d(rate));
+  } else if (track.mediaType == MediaType::Audio) {
+    track.channelCount = par->ch_layout.nb_channels;
+    track.sampleRate = par->sample_rate;
+  }
+  return track;
+}
+
+}  // namespace
+
+std::shared_ptr<const Asset> Asset::Open(const std::string& path, Error* error) {
+  LibAV::InputPtr input = LibAV::OpenInput(path, error);
+  if (!input) return nullptr;
+
+  std::shared_ptr<Asset> asset(new Asset());
+  asset->path_ = path;
+  asset->formatName_ = input->iformat->name;
+  bool playable = false;
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    AssetTrack track = DescribeTrack(input.get(), input->streams[i]);
+    playable = playable || track.mediaType != MediaType::Other;
+    asset->tracks_.push_back(std::move(track));
+  }
+  if (!playable) {
+    LibAV::SetError(error, ErrorCode::NotReadable, "no audio or video track in \"" + path + "\"");
+    return nullptr;
+  }
+
+  // The asset lasts until its longest audio or video track ends.
+  for (const AssetTrack& track : asset->tracks_) {
+    if (track.mediaType == MediaType::Other) continue;
+    Time end = track.timeRange.End();
+    if (end.IsValid() && (!asset->duration_.IsValid() || asset->duration_ < end)) asset->duration_ = end;
+  }
+  if (!asset->duration_.IsValid()) asset->duration_ = Time(0, 600);
+  if (error) *error = Error{};
+  return asset;
+}
+
+std::vector<const AssetTrack*> Asset::TracksWithMediaType(MediaType type) const {
+  std::vector<const AssetTrack*> result;
+  for (const AssetTrack& track : tracks_) {
+    if (track.mediaType == type) result.push_back(&track);
+  }
+  return result;
+}
+
+const AssetTrack* Asset::FirstTrack(MediaType type) const {
+  for (const AssetTrack& track : tracks_) {
+    if (track.mediaType == type) return &track;
+  }
+  return nullptr;
+}
+
+const AssetTrack* Asset::TrackWithID(int64_t trackID) const {
+  for (const AssetTrack& track : tracks_) {
+    if (track.trackID == trackID) return &track;
+  }
+  return nullptr;
+}
+
+}  // namespace AV

@@ -1,0 +1,32 @@
+// The outcome of a media operation that failed: a kind the caller can test and a text for people.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace AV {
+
+enum class ErrorCode {
+  None = 0,
+  InvalidArgument,   // a size, time or setting the operation cannot take
+  NotLocalFile,      // a URL or path that is not a plain local file
+  FileNotFound,
+  NotReadable,       // not a media file, a broken one, or one without audio or video
+  NoSuchTrack,
+  DecodeFailed,
+  EncodeFailed,
+  WriteFailed,
+  Cancelled,
+};
+
+struct Error {
+  ErrorCode code = ErrorCode::None;
+  std::string description;
+
+  explicit operator bool() const { return code != ErrorCode::None; }
+};
+
+const char* ErrorCodeName(ErrorCode code);
+std::ostream& operator<<(std::ostream& os, const Error& error);  // "NotReadable: ..."
+
+}  // namespace AV

@@ -1,0 +1,82 @@
+// Internal glue to FFmpeg shared by the asset, readers, writer and image generator: owning
+// pointers, error texts, and the one way a media file is opened (local regular files only).
+#pragma once
+
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "Host/AV/Error.h"
+#include "Host/AV/Time.h"
+
+namespace AV::LibAV {
+
+struct InputDeleter {
+  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecDeleter {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScaleDeleter {
+  void operator()(SwsContext* c) const { sws_freeContext(c); }
+};
+struct ResampleDeleter {
+  void operator()(SwrContext* c) const { swr_free(&c); }
+};
+
+using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using ScalePtr = std::unique_ptr<SwsContext, ScaleDeleter>;
+using ResamplePtr = std::unique_ptr<SwrContext, ResampleDeleter>;
+
+FramePtr MakeFrame();
+PacketPtr MakePacket();
+
+// "what: library error text (last library message)".
+std::string Describe(const std::string& what, int libraryError);
+Error MakeError(ErrorCode code, const std::string& what, int libraryError);
+
+// Routes the library's log lines into our error texts (once per process).
+void InstallLogCapture();
+
+// Opens a local media file and reads its stream facts. Only absolute paths of regular files are
+// taken; the file protocol is the only one allowed and only the containers a video editor takes
+// from users can be probed, so a stored path can never reach the network or nested playlists.
+InputPtr OpenInput(const std::string& path, Error* error);
+
+// A decoder for one stream of an open input (threads as the machine allows).
+CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error);
+
+// Stream timestamps <-> media times.
+Time StreamTime(int64_t pts, AVRational timeBase);
+int64_t StreamTicks(const Time& time, AVRational timeBase);  // rounded to the nearest tick
+
+void SetError(Error* out, ErrorCode code, const std::string& description);
+
+}  // namespace AV::LibAV
+
+namespace AV::LibAV {
+
+// Ticks of a stream at which the media's time 0 lies: the container's start when it starts
+// later than 0 (transport streams), else 0.
+int64_t OriginTicks(const AVFormatContext* input, const AVStream* stream);
+
+// True for streams that carry pictures to play (cover art is not a video track).
+bool IsPlayableVideo(const AVStream* stream);
+
+}  // namespace AV::LibAV

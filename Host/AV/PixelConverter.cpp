@@ -1,0 +1,110 @@
+// Picture conversion through libswscale.
+#include "Host/AV/PixelConverter.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace AV {
+
+namespace {
+
+int SwsColorspace(AVColorSpace space, int height) {
+  switch (space) {
+    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    default: return height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;  // untagged: by picture size
+  }
+}
+
+bool IsYUV(int format) {
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+  return desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
+}
+
+void Premultiply(VideoFrame& frame) {
+  for (int y = 0; y < frame.Height(); ++y) {
+    uint8_t* p = frame.Row(y);
+    for (int x = 0; x < frame.Width(); ++x, p += 4) {
+      unsigned a = p[3];
+      if (a == 255) continue;
+      p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+      p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+      p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+    }
+  }
+}
+
+}  // namespace
+
+SwsContext* PixelConverter::Prepare(int sourceFormat, int sourceWidth, int sourceHeight, int targetFormat,
+                                    int targetWidth, int targetHeight, int colorspace, int range) {
+  if (context_ && sourceFormat == sourceFormat_ && sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ &&
+      targetFormat == targetFormat_ && targetWidth == targetWidth_ && targetHeight == targetHeight_ &&
+      colorspace == colorspace_ && range == range_) {
+    return context_.get();
+  }
+  int flags = SWS_BILINEAR;
+  if (sourceWidth == targetWidth && sourceHeight == targetHeight) flags = SWS_POINT;
+  context_.reset(sws_getContext(sourceWidth, sourceHeight, static_cast<AVPixelFormat>(sourceFormat), targetWidth,
+                                targetHeight, static_cast<AVPixelFormat>(targetFormat), flags,
+                                nullptr, nullptr, nullptr));
+  if (!context_) return nullptr;
+  const int* coefficients = sws_getCoefficients(colorspace);
+  // YUV side in the stored range, RGB side full range.
+  bool sourceYUV = IsYUV(sourceFormat);
+  int sourceRange = sourceYUV ? range : 1;
+  int targetRange = sourceYUV ? 1 : range;
+  sws_setColorspaceDetails(context_.get(), coefficients, sourceRange, coefficients, targetRange, 0, 1 << 16, 1 << 16);
+  sourceFormat_ = sourceFormat;
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
+  targetFormat_ = targetFormat;
+  targetWidth_ = targetWidth;
+  targetHeight_ = targetHeight;
+  colorspace_ = colorspace;
+  range_ = range;
+  return context_.get();
+}
+
+std::shared_ptr<VideoFrame> PixelConverter::ToBGRA(const AVFrame* source, int width, int height) {
+  if (!source || source->width <= 0 || source->height <= 0 || width <= 0 || height <= 0) return nullptr;
+  int range = source->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+  AVPixelFormat format = static_cast<AVPixelFormat>(source->format);
+  // The old full-range formats carry their range in the name.
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P: format = AV_PIX_FMT_YUV420P; range = 1; break;
+    case AV_PIX_FMT_YUVJ422P: format = AV_PIX_FMT_YUV422P; range = 1; break;
+    case AV_PIX_FMT_YUVJ444P: format = AV_PIX_FMT_YUV444P; range = 1; break;
+    default: break;
+  }
+  SwsContext* context = Prepare(format, source->width, source->height, AV_PIX_FMT_BGRA, width, height,
+                                SwsColorspace(source->colorspace, source->height), range);
+  if (!context) return nullptr;
+  auto frame = std::make_shared<VideoFrame>(width, height, false);
+  uint8_t* planes[4] = {frame->Data(), nullptr, nullptr, nullptr};
+  int strides[4] = {frame->BytesPerRow(), 0, 0, 0};
+  if (sws_scale(context, source->data, source->linesize, 0, source->height, planes, strides) != height) return nullptr;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+  // Without alpha in the source the converter writes opaque pixels.
+  if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) Premultiply(*frame);
+  return frame;
+}
+
+bool PixelConverter::FromBGRA(const uint8_t* pixels, int width, int height, int bytesPerRow, AVFrame* target) {
+  if (!pixels || width <= 0 || height <= 0 || bytesPerRow < width * 4) return false;
+  SwsContext* context = Prepare(AV_PIX_FMT_BGRA, width, height, target->format, target->width, target->height,
+                                SwsColorspace(target->colorspace, target->height),
+                                target->color_range == AVCOL_RANGE_JPEG ? 1 : 0);
+  if (!context) return false;
+  const uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+  int strides[4] = {bytesPerRow, 0, 0, 0};
+  return sws_scale(context, planes, strides, 0, height, target->data, target->linesize) == target->height;
+}
+
+}  // namespace AV

@@ -1,0 +1,29 @@
+// Internal: scales and converts pictures between decoded frames and premultiplied BGRA, keeping
+// one converter for as long as the sizes and formats stay the same.
+#pragma once
+
+#include <memory>
+
+#include "Host/AV/LibAVSupport.h"
+#include "Host/AV/VideoFrame.h"
+
+namespace AV {
+
+class PixelConverter {
+ public:
+  // A decoded frame into a new BGRA picture of the given size (the aspect is not kept).
+  std::shared_ptr<VideoFrame> ToBGRA(const AVFrame* source, int width, int height);
+
+  // A BGRA picture into a frame already allocated with its format and size (writer side).
+  bool FromBGRA(const uint8_t* pixels, int width, int height, int bytesPerRow, AVFrame* target);
+
+ private:
+  LibAV::ScalePtr context_;
+  int sourceFormat_ = -1, sourceWidth_ = 0, sourceHeight_ = 0;
+  int targetFormat_ = -1, targetWidth_ = 0, targetHeight_ = 0;
+  int colorspace_ = -1, range_ = -1;
+  SwsContext* Prepare(int sourceFormat, int sourceWidth, int sourceHeight, int targetFormat, int targetWidth,
+                      int targetHeight, int colorspace, int range);
+};
+
+}  // namespace AV

@@ -1,0 +1,49 @@
+// Internal: decodes one track of a media file in presentation order, with seeking. Shared by the
+// readers and the image generator. Broken data ends the stream with an error, never a hang:
+// every step reads forward in the file or drains the decoder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Host/AV/Error.h"
+#include "Host/AV/LibAVSupport.h"
+#include "Host/AV/Time.h"
+
+namespace AV {
+
+class StreamDecoder {
+ public:
+  static std::unique_ptr<StreamDecoder> Open(const std::string& path, int streamIndex, Error* error);
+
+  AVStream* Stream() const { return stream_; }
+  AVCodecContext* Codec() const { return codec_.get(); }
+
+  // Repositions before `ticks` (stream ticks from the media's origin): the next frames start at
+  // or before a key frame at or before it.
+  bool SeekBefore(int64_t ticks);
+
+  // The next decoded frame, its time in stream ticks from the media's origin in `ticks`.
+  // Returns false at the end (error() tells whether the end was a failure).
+  bool Next(AVFrame* frame, int64_t& ticks);
+
+  const Error& error() const { return error_; }
+
+ private:
+  StreamDecoder() = default;
+  bool Feed();  // sends one packet (or the drain signal); false when nothing is left
+
+  LibAV::InputPtr input_;
+  LibAV::CodecPtr codec_;
+  LibAV::PacketPtr packet_;
+  AVStream* stream_ = nullptr;
+  int64_t origin_ = 0;
+  int64_t nextGuess_ = AV_NOPTS_VALUE;
+  bool draining_ = false;
+  bool ended_ = false;
+  int badPackets_ = 0;
+  Error error_;
+};
+
+}  // namespace AV

@@ -1,0 +1,156 @@
+// Placement arithmetic: orientation, sizes, aspects, fit mode, then one translation, rotation
+// and scale.
+#include "Platform/MediaFacts/PI_MediaPlacement.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// translate(tx, ty) · rotate(angle) · scale(sx, sy): a source point is scaled, turned, moved.
+Graphics::AffineTransform Compose(double tx, double ty, double angle, double sx, double sy) {
+  double cosine = angle == 0 ? 1.0 : std::cos(angle);
+  double sine = angle == 0 ? 0.0 : std::sin(angle);
+  Graphics::AffineTransform t;
+  t.a = cosine * sx;
+  t.b = sine * sx;
+  t.c = -sine * sy;
+  t.d = cosine * sy;
+  t.tx = tx;
+  t.ty = ty;
+  return t;
+}
+
+}  // namespace
+
+Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
+                                                       int32_t sourceHeight, int32_t targetWidth,
+                                                       int32_t targetHeight, const PI_PlacementFlags& flags) {
+  // Orientation: the user's quarter turns go in front of the file's orientation.
+  double a = media.preferredTransform.a, b = media.preferredTransform.b;
+  double c = media.preferredTransform.c, d = media.preferredTransform.d;
+  if (media.rotation != 0) {
+    double theta = media.rotation * (-M_PI / 2);
+    double cosine = std::cos(theta), sine = std::sin(theta);
+    double a2 = a * cosine + c * sine;
+    double b2 = b * cosine + d * sine;
+    double d2 = d * cosine - b * sine;
+    a = a2;
+    b = b2;
+    d = d2;
+  }
+  bool quarterTurn = b == 1 || b == -1;
+
+  // Scale size and placement size.
+  float scaleWidth, scaleHeight, placeWidth, placeHeight;
+  if (flags.useMediaSizes) {
+    scaleWidth = static_cast<float>(flags.useCleanAperture ? media.cleanApertureWidth : media.presentationWidth);
+    scaleHeight = static_cast<float>(flags.useCleanAperture ? media.cleanApertureHeight : media.presentationHeight);
+    placeWidth = static_cast<float>(media.cleanApertureWidth);
+    placeHeight = static_cast<float>(media.cleanApertureHeight);
+  } else {
+    scaleWidth = placeWidth = static_cast<float>(sourceWidth);
+    scaleHeight = placeHeight = static_cast<float>(sourceHeight);
+  }
+  if (quarterTurn) {
+    std::swap(scaleWidth, scaleHeight);
+    std::swap(placeWidth, placeHeight);
+  }
+  // Nothing to scale (an audio-only item has no picture size): leave the picture as it is
+  // rather than produce an infinite transform.
+  if (!(scaleWidth > 0) || !(scaleHeight > 0) || targetWidth <= 0 || targetHeight <= 0) {
+    return Graphics::AffineTransform{};
+  }
+
+  float aspect, presentationAspect;
+  if (flags.useSourceAspect) {
+    aspect = presentationAspect = scaleWidth / scaleHeight;
+  } else {
+    aspect = static_cast<float>(media.displayAspectRatio);
+    presentationAspect = media.presentationHeight != 0
+                             ? static_cast<float>(media.presentationWidth) / static_cast<float>(media.presentationHeight)
+                             : 0.0f;
+  }
+
+  int32_t fitMode = media.isEmptyDropZone ? 2 : media.fitMode;
+
+  int32_t outWidth = targetWidth, outHeight = targetHeight;
+  float targetAspect = static_cast<float>(targetWidth) / static_cast<float>(targetHeight);
+  bool wholeTarget = media.isRenderedPhoto && !flags.useSourceAspect;
+  if (!wholeTarget && fitMode == 0) {
+    if (aspect >= targetAspect) {
+      outWidth = targetWidth;
+      outHeight = presentationAspect != 0 ? static_cast<int32_t>(static_cast<float>(targetWidth) / presentationAspect)
+                                          : targetHeight;
+    } else {
+      outWidth = static_cast<int32_t>(static_cast<float>(targetHeight) * aspect);
+      outHeight = targetHeight;
+    }
+  } else if (!wholeTarget && (fitMode == 1 || fitMode == 3)) {
+    if (aspect >= targetAspect) {
+      outWidth = static_cast<int32_t>(static_cast<float>(targetHeight) * presentationAspect);
+      outHeight = targetHeight;
+    } else {
+      outWidth = targetWidth;
+      outHeight = aspect != 0 ? static_cast<int32_t>(static_cast<float>(targetWidth) / aspect) : targetHeight;
+    }
+  }
+
+  float sx = static_cast<float>(outWidth) / scaleWidth;
+  float sy = static_cast<float>(outHeight) / scaleHeight;
+  float W = static_cast<float>(targetWidth), H = static_cast<float>(targetHeight);
+  float X = placeWidth * sx;
+  float Y = placeHeight * sy;
+  bool aligned = fitMode == 3;
+
+  if (a == -1 && d == -1) {
+    float tx = X + (W - X) / 2;
+    float ty = !aligned ? Y + (H - Y) / 2 : (flags.yAxisUp ? Y - H : Y);
+    return Compose(tx, ty, 0, -sx, -sy);
+  }
+  if (b == 1) {
+    float tx = !aligned ? (W + X) / 2 : X / 2 + static_cast<float>(targetWidth / 2);
+    float ty = !aligned ? (H - Y) / 2 : 0.0f;
+    return Compose(tx, ty, M_PI / 2, sy, sx);
+  }
+  if (b == -1) {
+    float tx = (W - X) / 2;
+    float ty = !aligned ? (H + Y) / 2 : placeWidth * sy;
+    return Compose(tx, ty, -M_PI / 2, sy, sx);
+  }
+  if (a == -1) {
+    float tx = X + (W - X) / 2;
+    float ty = !aligned ? (H - Y) / 2 : (flags.yAxisUp ? H - Y : 0.0f);
+    return Compose(tx, ty, 0, -sx, sy);
+  }
+  if (d == -1) {
+    float tx = (W - X) / 2;
+    float ty = !aligned ? Y + (H - Y) / 2 : (flags.yAxisUp ? Y - H : Y);
+    return Compose(tx, ty, 0, sx, -sy);
+  }
+  float tx = (W - X) / 2;
+  float ty = !aligned ? (H - Y) / 2 : (flags.yAxisUp ? H - Y : 0.0f);
+  return Compose(tx, ty, 0, sx, sy);
+}
+
+Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
+                                                   int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
+                                                   int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
+                                                   bool useMediaSizes, bool yAxisUp) {
+  if (!media) return Graphics::AffineTransform{};
+  PI_PlacementMedia facts;
+  TimelineModel::PreferredTransform o = media->GetPreferredTransform();
+  facts.preferredTransform = Graphics::AffineTransform{o.a, o.b, o.c, o.d, o.tx, o.ty};
+  facts.rotation = media->GetRotation();
+  facts.presentationWidth = media->GetPresentationWidth();
+  facts.presentationHeight = media->GetPresentationHeight();
+  facts.cleanApertureWidth = media->GetCleanApertureWidth();
+  facts.cleanApertureHeight = media->GetCleanApertureHeight();
+  facts.displayAspectRatio = media->GetDisplayAspectRatio();
+  facts.fitMode = media->GetFitMode();
+  facts.isEmptyDropZone = media->IsPlaceholder() && !media->IsNotDropZone();
+  std::shared_ptr<LibraryModel::IAsset> asset = media->GetAsset();
+  facts.isRenderedPhoto = asset && asset->GetAssetType() == LibraryModel::atPhoto && media->HasRenderedURL();
+  return PI_Media_ComputePlacementTransform(facts, sourceWidth, sourceHeight, targetWidth, targetHeight,
+                                            PI_PlacementFlags{useCleanAperture, useSourceAspect, useMediaSizes, yAxisUp});
+}

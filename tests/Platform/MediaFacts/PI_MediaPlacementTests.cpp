@@ -1,0 +1,154 @@
+// The placement transform as a table of cases: orientation rows, fit modes, flags and sizes.
+#include <gtest/gtest.h>
+
+#include "Components/ObjectModels/MediaLibrary/Asset.h"
+#include "Components/ObjectModels/TimelineModel/Media.h"
+#include "Platform/MediaFacts/PI_MediaPlacement.h"
+
+namespace {
+
+struct PlacementCase {
+  const char* name;
+  PI_PlacementMedia media;
+  int32_t sourceWidth, sourceHeight, targetWidth, targetHeight;
+  PI_PlacementFlags flags;
+  Graphics::AffineTransform expected;
+};
+
+PI_PlacementMedia Picture(int32_t fitMode, Graphics::AffineTransform orientation = {}, int32_t rotation = 0) {
+  PI_PlacementMedia media;
+  media.fitMode = fitMode;
+  media.preferredTransform = orientation;
+  media.rotation = rotation;
+  return media;
+}
+
+PI_PlacementMedia MediaSized(int32_t width, int32_t height, double aspect, int32_t fitMode) {
+  PI_PlacementMedia media = Picture(fitMode);
+  media.presentationWidth = media.cleanApertureWidth = width;
+  media.presentationHeight = media.cleanApertureHeight = height;
+  media.displayAspectRatio = aspect;
+  return media;
+}
+
+PI_PlacementMedia EmptyDropZone() {
+  PI_PlacementMedia media = Picture(0);
+  media.isEmptyDropZone = true;
+  return media;
+}
+
+PI_PlacementMedia RenderedPhoto(bool rendered) {
+  PI_PlacementMedia media = MediaSized(1920, 1080, 1920.0 / 1080.0, 0);
+  media.isRenderedPhoto = rendered;
+  return media;
+}
+
+// Flags of the callers: photo-to-video, composition layers, frame reader (frames / stills).
+constexpr PI_PlacementFlags kPhotoMovie{false, true, false, false};
+constexpr PI_PlacementFlags kComposition{false, false, true, false};
+constexpr PI_PlacementFlags kVideoFrame{true, false, false, false};
+constexpr PI_PlacementFlags kStillUp{false, true, false, true};
+
+constexpr double kTwoThirds = 1280.0f / 1920.0f;
+constexpr double kWide = 1920.0f / 1080.0f;  // 16:9 in float
+constexpr double kTall = 1080.0f / 1920.0f;
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, GivesTheTransformOfItsRow) {
+  const PlacementCase& c = GetParam();
+  Graphics::AffineTransform t = PI_Media_ComputePlacementTransform(c.media, c.sourceWidth, c.sourceHeight, c.targetWidth,
+                                                             c.targetHeight, c.flags);
+  EXPECT_NEAR(t.a, c.expected.a, 1e-4);
+  EXPECT_NEAR(t.b, c.expected.b, 1e-4);
+  EXPECT_NEAR(t.c, c.expected.c, 1e-4);
+  EXPECT_NEAR(t.d, c.expected.d, 1e-4);
+  EXPECT_NEAR(t.tx, c.expected.tx, 1e-2);
+  EXPECT_NEAR(t.ty, c.expected.ty, 1e-2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacementTest,
+    ::testing::Values(
+        // Fit modes, upright pictures.
+        PlacementCase{"FitWidePictureIntoSmallerWideFrame", Picture(0), 1920, 1080, 1280, 720, kPhotoMovie,
+                      {kTwoThirds, 0, 0, kTwoThirds, 0, 0}},
+        PlacementCase{"FitSquareIntoWideFrameIsCentred", Picture(0), 1080, 1080, 1920, 1080, kPhotoMovie,
+                      {1, 0, 0, 1, 420, 0}},
+        PlacementCase{"FillTallPictureIsCentredVertically", Picture(1), 1080, 1920, 1920, 1080, kPhotoMovie,
+                      {kWide, 0, 0, 3413.0f / 1920.0f, 0, (1080.0f - 3413.0f) / 2}},
+        PlacementCase{"FillAlignedKeepsTheTopEdgeAtTheTop", Picture(3), 1080, 1920, 1920, 1080, kPhotoMovie,
+                      {kWide, 0, 0, 3413.0f / 1920.0f, 0, 0}},
+        PlacementCase{"FillAlignedWithYAxisUp", Picture(3), 1080, 1920, 1920, 1080, kStillUp,
+                      {kWide, 0, 0, 3413.0f / 1920.0f, 0, 1080 - 3413}},
+        PlacementCase{"StretchFillsTheTarget", Picture(2), 1080, 1080, 1920, 1080, kPhotoMovie,
+                      {kWide, 0, 0, 1, 0, 0}},
+        PlacementCase{"EmptyDropZoneIsStretchedWhateverItsFitMode", EmptyDropZone(), 1080, 1080, 1920, 1080,
+                      kPhotoMovie, {kWide, 0, 0, 1, 0, 0}},
+        // Media sizes and aspects (composition layers).
+        PlacementCase{"AnamorphicMediaFitsByItsDisplayAspect", MediaSized(1440, 1080, 4.0 / 3.0, 0), 0, 0, 1920, 1080,
+                      kComposition, {1, 0, 0, 1, 240, 0}},
+        PlacementCase{"RenderedPhotoFillsTheWholeTarget", RenderedPhoto(true), 0, 0, 1080, 1080, kComposition,
+                      {kTall, 0, 0, 1, 0, 0}},
+        PlacementCase{"RenderedPhotoWithSourceAspectFollowsItsFitMode", RenderedPhoto(true), 1920, 1080, 1080, 1080,
+                      kPhotoMovie, {kTall, 0, 0, 607.0f / 1080.0f, 0, (1080.0f - 607.0f) / 2}},
+        PlacementCase{"AudioOnlyMediaWithoutSizesIsLeftAlone", MediaSized(0, 0, 0, 3), 0, 0, 1280, 720, kComposition,
+                      {1, 0, 0, 1, 0, 0}},
+        // Orientation rows (stretch, so only the row decides).
+        PlacementCase{"UserQuarterTurnTakesTheMinusOneRow", Picture(2, {}, 1), 1920, 1080, 1920, 1080, kVideoFrame,
+                      {0, -kTall, kWide, 0, 0, 1080}},
+        PlacementCase{"UserHalfTurnTakesTheHalfTurnRow", Picture(2, {}, 2), 1920, 1080, 1920, 1080, kVideoFrame,
+                      {-1, 0, 0, -1, 1920, 1080}},
+        PlacementCase{"UserThreeQuarterTurnsTakeThePlusOneRow", Picture(2, {}, 3), 1920, 1080, 1920, 1080,
+                      kVideoFrame, {0, kTall, -kWide, 0, 1920, 0}},
+        PlacementCase{"TurnedFileAndUserTurnMakeAHalfTurn", Picture(2, {0, -1, 1, 0, 0, 0}, 1), 1920, 1080, 1920,
+                      1080, kVideoFrame, {-1, 0, 0, -1, 1920, 1080}},
+        PlacementCase{"MirroredLeftToRight", Picture(2, {-1, 0, 0, 1, 0, 0}), 1920, 1080, 1920, 1080, kVideoFrame,
+                      {-1, 0, 0, 1, 1920, 0}},
+        PlacementCase{"MirroredTopToBottom", Picture(2, {1, 0, 0, -1, 0, 0}), 1920, 1080, 1920, 1080, kVideoFrame,
+                      {1, 0, 0, -1, 0, 1080}},
+        // Fit mode 3 in the turned rows: the plus-one row halves the target width in integers,
+        // the minus-one row takes the placement width for its vertical offset.
+        PlacementCase{"AlignedPlusOneRow", Picture(3, {}, 3), 1081, 1081, 1081, 1081, kPhotoMovie,
+                      {0, 1, -1, 0, 1081.0f / 2 + 540, 0}},
+        PlacementCase{"AlignedMinusOneRow", Picture(3, {}, 1), 1000, 500, 1000, 1000, kPhotoMovie,
+                      {0, -2, 2, 0, 0, 1000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<TimelineModel::Media> TimelineMedia(LibraryModel::AssetType type, const std::string& url) {
+  auto asset = std::make_shared<LibraryModel::Asset>();
+  asset->SetAssetType(type);
+  asset->SetURL(url);
+  return std::make_shared<TimelineModel::Media>(asset, std::weak_ptr<TimelineModel::TimelineArchive>(), false);
+}
+
+TEST(PlacementOfMediaTest, ReadsTheMediaItem) {
+  // An empty drop zone is stretched whatever its fit mode.
+  auto dropZone = TimelineMedia(LibraryModel::atPhoto, "file:///content/REZ-Templates/-Assets/DropZone01.jpg");
+  dropZone->SetPlaceholder(true);
+  dropZone->SetFitMode(TimelineModel::fmAspectFit, false);
+  Graphics::AffineTransform t = PI_Media_GetPlacementTransform(dropZone, 1080, 1080, 1920, 1080, false, true, false, false);
+  EXPECT_NEAR(t.a, kWide, 1e-4);
+  EXPECT_NEAR(t.d, 1, 1e-4);
+
+  // A user quarter turn and the media's own sizes (composition layers).
+  auto video = TimelineMedia(LibraryModel::atVideo, "file:///clip.mp4");
+  video->SetPresentationWidth(1920);
+  video->SetPresentationHeight(1080);
+  video->SetCleanApertureWidth(1920);
+  video->SetCleanApertureHeight(1080);
+  video->SetFitMode(TimelineModel::fmStretchToFill, false);
+  video->SetRotation(1);
+  t = PI_Media_GetPlacementTransform(video, 0, 0, 1920, 1080, false, false, true, false);
+  EXPECT_NEAR(t.b, -kTall, 1e-4);
+  EXPECT_NEAR(t.c, kWide, 1e-4);
+  EXPECT_NEAR(t.ty, 1080, 1e-2);
+
+  EXPECT_TRUE(PI_Media_GetPlacementTransform(nullptr, 1, 1, 1, 1, false, false, false, false) == Graphics::AffineTransform{});
+}
+
+}  // namespace
