@@ -99,13 +99,14 @@ void main() {
 const GL::Functions& gl() { return GL::Api(); }
 
 std::mutex& ReleasedMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex();
+  return *mutex;
 }
 
+// Kept to the very end: stores destroyed during the process's exit still hand textures back.
 std::vector<uint32_t>& Released() {
-  static std::vector<uint32_t> released;
-  return released;
+  static auto* released = new std::vector<uint32_t>();
+  return *released;
 }
 
 uint32_t Compile(GLenum type, const std::string& source) {
