@@ -99,13 +99,14 @@ void main() {
 const GL::Functions& gl() { return GL::Api(); }
 
 std::mutex& ReleasedMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex();
+  return *mutex;
 }
 
+// Kept to the very end: stores destroyed during the process's exit still hand textures back.
 std::vector<uint32_t>& Released() {
-  static std::vector<uint32_t> released;
-  return released;
+  static auto* released = new std::vector<uint32_t>();
+  return *released;
 }
 
 uint32_t Compile(GLenum type, const std::string& source) {
@@ -123,6 +124,18 @@ uint32_t Compile(GLenum type, const std::string& source) {
     return 0;
   }
   return shader;
+}
+
+// A new texture, bound, smoothed when scaled and clamped at its edges.
+uint32_t MakeTexture() {
+  GLuint texture = 0;
+  gl().GenTextures(1, &texture);
+  gl().BindTexture(GL_TEXTURE_2D, texture);
+  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
 }
 
 Color Premultiplied(const Color& c, double alpha) {
@@ -296,12 +309,7 @@ bool Compositor::ensureTarget(Target& target, int width, int height) {
   if (target.framebuffer && target.width == width && target.height == height) return true;
   destroyTarget(target);
   if (width <= 0 || height <= 0) return false;
-  gl().GenTextures(1, &target.texture);
-  gl().BindTexture(GL_TEXTURE_2D, target.texture);
-  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  target.texture = MakeTexture();
   gl().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl().GenRenderbuffers(1, &target.stencil);
   gl().BindRenderbuffer(GL_RENDERBUFFER, target.stencil);
@@ -478,10 +486,10 @@ void Compositor::drawLayerTree(UIView& view, const AffineTransform& toTarget, do
   drawContents(view, toTarget, alpha, radius, pass);
   if (HasShownSubviews(view)) {
     const bool clips = view.clipsToBounds() && pass.stencilLevel < 255;
-    if (clips) pushClip(b, radius, toTarget, pass);
+    if (clips) stepClip(b, radius, toTarget, pass, +1);
     // Compositing runs no view code, so the list cannot change under the loop.
     for (const auto& subview : view.subviews()) drawView(*subview, toTarget, alpha, pass);
-    if (clips) popClip(b, radius, toTarget, pass);
+    if (clips) stepClip(b, radius, toTarget, pass, -1);
   }
   if (layer.borderWidth() > 0 && layer.borderColor().alpha > 0) {
     drawShape(b, radius, std::min(layer.borderWidth(), std::min(b.size.width, b.size.height) / 2),
@@ -519,14 +527,7 @@ void Compositor::upload(BackingStore& store) {
   const int width = store.pixelWidth(), height = store.pixelHeight();
   const bool fresh = !store.texture || store.textureWidth != width || store.textureHeight != height;
   if (!fresh && !store.isDirty()) return;
-  if (!store.texture) {
-    gl().GenTextures(1, &store.texture);
-    gl().BindTexture(GL_TEXTURE_2D, store.texture);
-    gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
+  if (!store.texture) store.texture = MakeTexture();
   gl().BindTexture(GL_TEXTURE_2D, store.texture);
   cairo_surface_t* surface = store.surface();
   cairo_surface_flush(surface);
@@ -644,24 +645,15 @@ void Compositor::drawShadow(UIView& view, const AffineTransform& toTarget, doubl
 
 // --- Clipping through the stencil: inside the clip the stencil holds the clip depth.
 
-void Compositor::pushClip(const Rect& rect, double radius, const AffineTransform& toTarget, Pass& pass) {
+// Steps the stencil up (entering a clip) or back down (leaving it) by one inside the shape, where
+// it holds the current depth, leaving the colours alone.
+void Compositor::stepClip(const Rect& rect, double radius, const AffineTransform& toTarget, Pass& pass, int step) {
   gl().StencilFunc(GL_EQUAL, pass.stencilLevel, 0xFF);
-  gl().StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  gl().StencilOp(GL_KEEP, GL_KEEP, step > 0 ? GL_INCR : GL_DECR);
   gl().BlendFuncSeparate(GL_ZERO, GL_ONE, GL_ZERO, GL_ONE);
   drawShape(rect, radius, 0, Color::Clear(), true, toTarget, pass);
   gl().BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  ++pass.stencilLevel;
-  gl().StencilFunc(GL_EQUAL, pass.stencilLevel, 0xFF);
-  gl().StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-}
-
-void Compositor::popClip(const Rect& rect, double radius, const AffineTransform& toTarget, Pass& pass) {
-  gl().StencilFunc(GL_EQUAL, pass.stencilLevel, 0xFF);
-  gl().StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  gl().BlendFuncSeparate(GL_ZERO, GL_ONE, GL_ZERO, GL_ONE);
-  drawShape(rect, radius, 0, Color::Clear(), true, toTarget, pass);
-  gl().BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  --pass.stencilLevel;
+  pass.stencilLevel += step;
   gl().StencilFunc(GL_EQUAL, pass.stencilLevel, 0xFF);
   gl().StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }

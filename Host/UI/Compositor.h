@@ -93,8 +93,7 @@ class Compositor {
   void drawContents(UIView& view, const AffineTransform& toTarget, double alpha, double cornerRadius, Pass& pass);
   void drawShadow(UIView& view, const AffineTransform& toTarget, double alpha, double cornerRadius, Pass& pass);
   void makeShadow(UIView& view, double cornerRadius, double scale);
-  void pushClip(const Rect& rect, double radius, const AffineTransform& toTarget, Pass& pass);
-  void popClip(const Rect& rect, double radius, const AffineTransform& toTarget, Pass& pass);
+  void stepClip(const Rect& rect, double radius, const AffineTransform& toTarget, Pass& pass, int step);
   void drawShape(const Rect& shape, double radius, double ring, const Color& premultiplied, bool stencilOnly,
                  const AffineTransform& toTarget, const Pass& pass);
   struct TextureDraw {

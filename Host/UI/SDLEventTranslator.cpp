@@ -61,6 +61,8 @@ bool SDLEventTranslator::handleWindowEvent(const SDL_WindowEvent& event) {
         if (pixelWidth > 0 && event.data1 > 0) pixelRatio_ = double(pixelWidth) / event.data1;
       }
       UIScreen::mainScreen().windowDidResize(hostSize_, pixelRatio_);
+      // The letterbox moved even when the profile stayed.
+      for (const auto& window : app.windows()) window->setNeedsComposite();
       return true;
     }
     case SDL_WINDOWEVENT_EXPOSED:

@@ -289,11 +289,14 @@ void UIView::setNeedsLayout() {
   markSubtreeNeedsLayout();
 }
 
-void UIView::markSubtreeNeedsLayout() {
+void UIView::markSubtreeNeedsLayout() { markUpwards(&UIView::subtreeNeedsLayout_); }
+
+void UIView::markUpwards(bool UIView::*flag) {
+  // Up to the first view that knows already; its ancestors know too, or are being served now.
   UIView* v = this;
   std::shared_ptr<UIView> hold;
-  while (v && !v->subtreeNeedsLayout_) {
-    v->subtreeNeedsLayout_ = true;
+  while (v && !(v->*flag)) {
+    v->*flag = true;
     hold = v->superview_.lock();
     v = hold.get();
   }
@@ -351,16 +354,7 @@ void UIView::setNeedsDisplayRecursively() {
   for (const auto& subview : subviews_) subview->setNeedsDisplayRecursively();
 }
 
-void UIView::markSubtreeNeedsDisplay() {
-  UIView* v = this;
-  std::shared_ptr<UIView> hold;
-  while (v && !v->subtreeNeedsDisplay_) {
-    v->subtreeNeedsDisplay_ = true;
-    hold = v->superview_.lock();
-    v = hold.get();
-  }
-  scheduleWindowUpdate();
-}
+void UIView::markSubtreeNeedsDisplay() { markUpwards(&UIView::subtreeNeedsDisplay_); }
 
 void UIView::setContentMode(ContentMode mode) {
   if (mode == contentMode_) return;
@@ -505,33 +499,12 @@ Point UIView::convertPointFromView(Point point, const UIView* view) const {
   return view->convertPointToView(point, this);
 }
 
-namespace {
-
-Rect BoundingBox(const Point (&corners)[4]) {
-  double x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-  for (const Point& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-}  // namespace
-
 Rect UIView::convertRectToView(const Rect& rect, const UIView* view) const {
-  const Rect r = rect.Standardized();
-  const Point corners[4] = {convertPointToView({r.MinX(), r.MinY()}, view), convertPointToView({r.MaxX(), r.MinY()}, view),
-                            convertPointToView({r.MinX(), r.MaxY()}, view), convertPointToView({r.MaxX(), r.MaxY()}, view)};
-  return BoundingBox(corners);
+  return RectThroughCorners(rect, [&](Point p) { return convertPointToView(p, view); });
 }
 
 Rect UIView::convertRectFromView(const Rect& rect, const UIView* view) const {
-  const Rect r = rect.Standardized();
-  const Point corners[4] = {convertPointFromView({r.MinX(), r.MinY()}, view), convertPointFromView({r.MaxX(), r.MinY()}, view),
-                            convertPointFromView({r.MinX(), r.MaxY()}, view), convertPointFromView({r.MaxX(), r.MaxY()}, view)};
-  return BoundingBox(corners);
+  return RectThroughCorners(rect, [&](Point p) { return convertPointFromView(p, view); });
 }
 
 // --- Hit testing

@@ -206,6 +206,8 @@ class UIView : public UIResponder {
   void detachFromSuperview();
   void markSubtreeNeedsLayout();
   void markSubtreeNeedsDisplay();
+  // Sets the subtree flag on this view and its ancestors.
+  void markUpwards(bool UIView::*flag);
   void display();
   void moveToWindow(const std::shared_ptr<UIWindow>& window, bool before);
   void findViewsInto(const std::function<bool(const UIView&)>& match, std::vector<std::shared_ptr<UIView>>& into,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Host/Dispatch/Clock.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Layout that keeps asking for more layout gives up after this many passes in one update.
 constexpr int kMaxLayoutPasses = 16;
+// The display's refresh: at most one frame is shown in each.
+constexpr double kFrameInterval = 1.0 / 60;
 
 }  // namespace
 
@@ -71,14 +74,29 @@ void UIWindow::updateIfNeeded() {
   // Layout that never settles is not chased further: the next request resumes it.
   if (subtreeNeedsLayout()) LogUIProblem("UIWindow: layout kept asking for more layout; the rest waits for the next request");
   displaySubtreeIfNeeded();
-  // On screen every change is shown at once; headless, compositing waits for a snapshot.
-  const bool present = needsComposite_ && !isHidden();
-  needsComposite_ = false;
-  if (present) {
+  // On screen a change is shown with the next display refresh; headless, compositing waits for
+  // a snapshot.
+  if (needsComposite_ && !isHidden()) {
     Compositor* compositor = Compositor::existing();
-    if (compositor && compositor->hostWindow()) compositor->present(*this);
+    if (compositor && compositor->hostWindow()) schedulePresent();
   }
+  needsComposite_ = false;
   updating_ = false;
+}
+
+void UIWindow::schedulePresent() {
+  if (presentScheduled_) return;
+  presentScheduled_ = true;
+  const double wait = std::max(0.0, lastPresent_ + kFrameInterval - Dispatch::Now());
+  std::weak_ptr<UIResponder> weak = weak_from_this();
+  Dispatch::RunLoop::Main().PerformAfterDelay(wait, [weak] {
+    auto window = std::static_pointer_cast<UIWindow>(weak.lock());
+    if (!window) return;
+    window->presentScheduled_ = false;
+    window->updateIfNeeded();
+    if (Compositor* compositor = Compositor::existing()) compositor->present(*window);
+    window->lastPresent_ = Dispatch::Now();
+  });
 }
 
 // --- Touches

@@ -239,6 +239,51 @@ TEST(Compositing, StyledTreeMatchesItsGoldenPicture) {
   EXPECT_TRUE(Near(image, 18, 78, {255, 255, 255, 255}, 3)) << "and not up and left";
 }
 
+TEST(Compositing, NestedTurnedAndFadedContentStaysInsideItsClips) {
+  UI::TestHarness harness;
+  auto card = std::make_shared<UIView>(Rect(0, 0, 300, 150));
+  card->setBackgroundColor(Color::White());
+  harness.show(card);
+  auto solid = [](const Rect& frame, Color color) {
+    auto view = std::make_shared<UIView>(frame);
+    view->setBackgroundColor(color);
+    return view;
+  };
+  const Color red{1, 0, 0, 1};
+  // Clip in a clip: only where both overlap.
+  auto outer = solid(Rect(0, 0, 100, 100), Color::White());
+  outer->setClipsToBounds(true);
+  auto inner = solid(Rect(50, 50, 100, 100), Color::White());
+  inner->setClipsToBounds(true);
+  inner->addSubview(solid(Rect(-100, -100, 300, 300), red));
+  outer->addSubview(inner);
+  card->addSubview(outer);
+  // A turned clip cuts along its turned edges.
+  auto turned = solid(Rect(170, 30, 60, 60), Color::White());
+  turned->setTransform(UI::TransformMakeRotation(std::numbers::pi / 4));
+  turned->setClipsToBounds(true);
+  turned->addSubview(solid(Rect(-50, -50, 160, 160), red));
+  card->addSubview(turned);
+  // A faded group half out of its clip shows only inside it.
+  auto window = solid(Rect(250, 0, 50, 150), Color::White());
+  window->setClipsToBounds(true);
+  auto faded = solid(Rect(-25, 50, 50, 50), Color{0, 0, 1, 1});
+  faded->setAlpha(0.5);
+  faded->addSubview(solid(Rect(10, 10, 10, 10), Color{0, 1, 0, 1}));
+  window->addSubview(faded);
+  card->addSubview(window);
+
+  const Graphics::Image image = harness.snapshot(*card);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(Near(image, 75, 75, {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(image, 120, 75, {255, 255, 255, 255})) << "out of the outer clip";
+  EXPECT_TRUE(Near(image, 25, 25, {255, 255, 255, 255})) << "out of the inner clip";
+  EXPECT_TRUE(Near(image, 200, 60, {255, 0, 0, 255})) << "the turned clip's middle";
+  EXPECT_TRUE(Near(image, 172, 32, {255, 255, 255, 255})) << "outside its turned edge";
+  EXPECT_TRUE(Near(image, 240, 75, {255, 255, 255, 255})) << "the faded group out of its clip";
+  EXPECT_TRUE(Near(image, 260, 75, {127, 127, 255, 255}, 4)) << "and in it";
+}
+
 TEST(Compositing, WindowSnapshotsFollowTheScreenScale) {
   UI::TestHarness harness(UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, true, 2));
   auto box = Filled(Rect(10, 20, 30, 40), Color{0, 1, 0, 1});
