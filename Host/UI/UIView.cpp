@@ -1,4 +1,5 @@
-// Views: geometry, the tree, layout requests, coordinate conversion, hit testing and look-up.
+// Views: geometry, the tree, layout and display requests, coordinate conversion, hit testing
+// and look-up.
 #include "Host/UI/UIView.h"
 
 #include <algorithm>
@@ -6,8 +7,8 @@
 
 #include "Host/Graphics/Context.h"
 #include "Host/UI/Transform.h"
-#include "Host/UI/UIWindow.h"
 #include "Host/UI/UILog.h"
+#include "Host/UI/UIWindow.h"
 
 namespace UI {
 namespace {

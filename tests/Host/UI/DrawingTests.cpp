@@ -10,10 +10,12 @@
 
 #include "Host/GL/GLFunctions.h"
 #include "Host/Graphics/Context.h"
+#include "Host/Graphics/ImageCodec.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/Transform.h"
 #include "Host/UI/UIGLContentView.h"
+#include "tests/Support/TestHome.h"
 
 using UI::Color;
 using UI::Point;
@@ -297,6 +299,30 @@ TEST(Compositing, WindowSnapshotsFollowTheScreenScale) {
   EXPECT_TRUE(Near(image, 19, 40, {0, 0, 0, 0}));
   EXPECT_TRUE(Near(image, 79, 119, {0, 255, 0, 255}));
   EXPECT_TRUE(Near(image, 80, 119, {0, 0, 0, 0}));
+}
+
+TEST(Compositing, SnapshotsWriteAsPNGAndAGoldenComparisonSaysWhatDiffers) {
+  UI::TestHarness harness;
+  auto box = Filled(Rect(0, 0, 8, 4), Color{1, 0, 0, 1});
+  harness.show(box);
+  const Graphics::Image image = harness.snapshot(*box);
+  ASSERT_TRUE(image);
+  const std::string path = TestSupport::MakeTempFolder("snapshots") + "/box.png";
+  ASSERT_TRUE(UI::TestHarness::writePNG(image, path));
+  const Graphics::DecodedImage back = Graphics::LoadImageFile(path);
+  ASSERT_TRUE(back) << back.error;
+  EXPECT_TRUE(Near(back.image, 7, 3, {255, 0, 0, 255}, 0));
+  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, 0, 0), "");
+
+  box->setNeedsDisplayInRect(Rect(0, 0, 1, 1));
+  box->setBackgroundColor(Color::White());
+  const Graphics::Image changed = harness.snapshot(*box);
+  EXPECT_EQ(UI::TestHarness::compareWithGolden(changed, path, 0, 0), "") << "drawing the same again changes nothing";
+  box->setAlpha(0.5);
+  const std::string difference = UI::TestHarness::compareWithGolden(harness.snapshot(*box), path, 10, 31);
+  EXPECT_NE(difference.find("32 pixels differ"), std::string::npos) << difference;
+  EXPECT_EQ(UI::TestHarness::compareWithGolden(harness.snapshot(*box), path, 10, 32), "");
+  EXPECT_NE(UI::TestHarness::compareWithGolden(image, path + ".missing", 0, 0), "");
 }
 
 TEST(Compositing, GLContentViewsShowTheirTextureTheRightWayUp) {
