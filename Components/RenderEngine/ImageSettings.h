@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Orsa {
 
@@ -44,5 +45,12 @@ struct ImageSettings {
   // Pixel aspect and the two byte sizes do not count.
   bool operator==(const ImageSettings& other) const;
 };
+
+// Sets bytesPerPixel from the pixel format and bytesPerRow = bytesPerPixel x width; throws
+// OrsaException code 0 for pfInvalid or any value outside the formats.
+void ComputeImageSizes(ImageSettings& settings);
+
+// One line for the diagnostic output: "1280x720 pfBGRA32 1 roBottomUp preMultAlpha fmProgressive foUpperFirst".
+std::string ImageSettingsToString(const ImageSettings& settings);
 
 }  // namespace Orsa

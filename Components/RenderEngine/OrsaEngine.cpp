@@ -1,8 +1,12 @@
 // The render engine and its registries.
 #include "Components/RenderEngine/OrsaEngine.h"
 
+#include <iterator>
 #include <mutex>
+#include <utility>
 
+#include "Components/RenderEngine/GeometryNode.h"
+#include "Components/RenderEngine/OrsaInstance.h"
 #include "Components/RenderEngine/OrsaLog.h"
 #include "Components/RenderEngine/RenderEGL2.h"
 
@@ -14,13 +18,50 @@ std::shared_ptr<OrsaRender::IRender> CreateRenderEGL2() { return std::make_share
 
 const OrsaRenderData kRenderTable[] = {{"RenderEGL2", &CreateRenderEGL2}, {nullptr, nullptr}};
 
+struct StandardNodeClass {
+  NodeType kind;
+  const char* className;
+};
+
+// The registry order, which is also the index order of the engine's queries.
+constexpr StandardNodeClass kStandardNodes[] = {
+    {ntInput, "InputNode"},
+    {ntTarget, "TargetNode"},
+    {ntBlend, "GeometryMixupNode"},
+    {ntGeometry, "NullNode"},
+    {ntBlend, "MixupNode"},
+    {ntFilter, "CustomFilterNode"},
+    {ntGeometry, "CustomGeometryNode"},
+    {ntGeometry, "PipNode"},
+    {ntGeometry, "PlaneNode"},
+    {ntGeometry, "TextLayerNode"},
+    {ntInvalid, nullptr},
+};
+
+// Stands in for a standard class until its factory is installed: a node of the row's kind and name.
+template <size_t Row>
+std::shared_ptr<INode> CreateStubNode() {
+  const StandardNodeClass& row = kStandardNodes[Row];
+  if (row.kind == ntGeometry) return std::make_shared<GeometryNode>(row.className);
+  auto node = std::make_shared<OrsaNode>(row.kind, row.className);
+  node->SetInputCount(UINT32_MAX);
+  return node;
+}
+
+template <size_t... Rows>
+std::vector<OrsaNodeData> StandardNodeTable(std::index_sequence<Rows...>) {
+  return {OrsaNodeData{kStandardNodes[Rows].kind, kStandardNodes[Rows].className, &CreateStubNode<Rows>}...,
+          OrsaNodeData{ntInvalid, nullptr, nullptr}};
+}
+
 std::mutex& TableMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
+// The node table that new engines copy; ends with a row of kind ntInvalid.
 std::vector<OrsaNodeData>& NodeClassTable() {
-  static std::vector<OrsaNodeData> table;
+  static std::vector<OrsaNodeData> table = StandardNodeTable(std::make_index_sequence<std::size(kStandardNodes) - 1>());
   return table;
 }
 
@@ -29,25 +70,92 @@ std::vector<OrsaNodeData>& NodeClassTable() {
 OrsaEngine::OrsaEngine() {
   StartLogClock();
   Log(3, "OrsaEngine::OrsaEngine - start\n");
-  for (const OrsaRenderData* row = kRenderTable; row->name; ++row) {
-    Log(4, " - adding renderer %s\n", row->name);
-    renders_.push_back(*row);
-  }
-  {
-    std::lock_guard<std::mutex> lock(TableMutex());
-    for (const OrsaNodeData& row : NodeClassTable()) {
-      if (row.kind == ntInvalid) break;
-      Log(4, " - adding node class %s\n", row.className);
-      nodeClasses_.push_back(row);
-    }
-  }
+  Initialize();
   Log(3, "OrsaEngine::OrsaEngine - end\n");
 }
 
 OrsaEngine::~OrsaEngine() {
   Log(3, "OrsaEngine::~OrsaEngine - start\n");
+  Shutdown();
   Log(3, "OrsaEngine::~OrsaEngine - end\n");
   StopLogClock();
+}
+
+void OrsaEngine::Initialize() {
+  Log(3, "OrsaEngine::Initialize - start\n");
+  AddRenders();
+  AddNodes();
+  initialized_ = 1;
+  Log(3, "OrsaEngine::Initialize - end\n");
+}
+
+void OrsaEngine::Shutdown() {
+  Log(3, "OrsaEngine::Shutdown - start\n");
+  if (initialized_) {
+    renders_.clear();
+    nodeClasses_.clear();
+    initialized_ = 0;
+  }
+  Log(3, "OrsaEngine::Shutdown - end\n");
+}
+
+void OrsaEngine::AddRenders() {
+  Log(3, "OrsaEngine::AddRenders - start\n");
+  for (const OrsaRenderData* row = kRenderTable; row->name; ++row) {
+    Log(4, " - adding renderer %s\n", row->name);
+    renders_.push_back(*row);
+  }
+  Log(3, "OrsaEngine::AddRenders - end\n");
+}
+
+void OrsaEngine::AddNodes() {
+  Log(3, "OrsaEngine::AddNodes - start\n");
+  std::lock_guard<std::mutex> lock(TableMutex());
+  for (const OrsaNodeData& row : NodeClassTable()) {
+    if (row.kind == ntInvalid) break;
+    Log(4, " - adding node class %s\n", row.className);
+    nodeClasses_.push_back(row);
+  }
+  Log(3, "OrsaEngine::AddNodes - end\n");
+}
+
+std::shared_ptr<IInstance> OrsaEngine::CreateInstance() {
+  Log(3, "OrsaEngine::CreateInstance\n");
+  auto instance = std::make_shared<OrsaInstance>();
+  instance->SetSelf(instance);
+  return instance;
+}
+
+int32_t OrsaEngine::GetRenderCount() {
+  const auto count = static_cast<int32_t>(renders_.size());
+  Log(3, "OrsaEngine::GetRenderCount - returning %d\n", count);
+  return count;
+}
+
+const void* OrsaEngine::GetRenderInfo(int32_t index) {
+  Log(3, "OrsaEngine::GetRenderInfo %d\n", index);
+  return nullptr;
+}
+
+int32_t OrsaEngine::GetNodeCount() {
+  const auto count = static_cast<int32_t>(nodeClasses_.size());
+  Log(3, "OrsaEngine::GetNodeCount - returning %d\n", count);
+  return count;
+}
+
+NodeType OrsaEngine::GetNodeType(int32_t index) {
+  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(GetNodeCount())) return ntInvalid;
+  return nodeClasses_[static_cast<size_t>(index)].kind;
+}
+
+const char* OrsaEngine::GetNodeClassName(int32_t index) {
+  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(GetNodeCount())) return nullptr;
+  return nodeClasses_[static_cast<size_t>(index)].className;
+}
+
+int32_t OrsaEngine::GetDisplayCount() {
+  Log(3, "OrsaEngine::GetDisplayCount");
+  return 0;
 }
 
 std::shared_ptr<OrsaRender::IRender> OrsaEngine::CreateRender(const std::string& name) const {
@@ -74,13 +182,26 @@ std::shared_ptr<INode> OrsaEngine::CreateNode(const std::string& className) cons
   return nullptr;
 }
 
+bool OrsaEngine::SetNodeFactory(const std::string& className, std::shared_ptr<INode> (*factory)()) {
+  std::lock_guard<std::mutex> lock(TableMutex());
+  for (OrsaNodeData& row : NodeClassTable()) {
+    if (row.kind != ntInvalid && className == row.className) {
+      row.factory = factory;
+      return true;
+    }
+  }
+  return false;
+}
+
 void OrsaEngine::SetNodeClassTable(const std::vector<OrsaNodeData>& table) {
   std::lock_guard<std::mutex> lock(TableMutex());
   NodeClassTable() = table;
+  NodeClassTable().push_back(OrsaNodeData{ntInvalid, nullptr, nullptr});
 }
 
 std::shared_ptr<IEngine> GetEngine() {
-  // Preview and export create their instances on different threads.
+  // Preview and export make their instances on different threads: testing, making and storing
+  // the engine happen as one step.
   static std::mutex mutex;
   static std::weak_ptr<IEngine> holder;
   std::lock_guard<std::mutex> lock(mutex);

@@ -1,7 +1,9 @@
-// The render engine: its registries of renderers and node classes, reached through GetEngine,
-// which keeps only a weak reference so the engine lives as long as some caller holds it.
+// The render engine: its registries of renderers and node classes, filled from fixed tables when it
+// is made, and the factory of render instances. GetEngine keeps only a weak reference, so the engine
+// lives as long as some caller holds it and is made anew on the next request.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,20 +32,47 @@ class OrsaEngine : public IEngine {
  public:
   OrsaEngine();
   ~OrsaEngine() override;
+  OrsaEngine(const OrsaEngine&) = delete;
+  OrsaEngine& operator=(const OrsaEngine&) = delete;
 
-  // An empty name selects the first registered renderer.
+  std::shared_ptr<IInstance> CreateInstance() override;
+  int32_t GetRenderCount() override;
+  const void* GetRenderInfo(int32_t index) override;
+  int32_t GetNodeCount() override;
+  NodeType GetNodeType(int32_t index) override;
+  const char* GetNodeClassName(int32_t index) override;
+  int32_t GetDisplayCount() override;
+  const void* GetDisplayInfo(int32_t index) override { return nullptr; }
+  int32_t ReservedOperation8() override { return 0; }
+  int32_t ReservedOperation9() override { return 0; }
+  int32_t ReservedOperation10() override { return 0; }
+  int32_t ReservedOperation11() override { return 0; }
+  std::shared_ptr<void> ReservedOperation12() override { return nullptr; }
+
+  // A new, uninitialised renderer; an empty name selects the first registered one.
   std::shared_ptr<OrsaRender::IRender> CreateRender(const std::string& name) const;
+  // A new node of the class (exact name); empty for an unknown class or an empty name.
   std::shared_ptr<INode> CreateNode(const std::string& className) const;
 
-  // The node library registers its class table here before the first engine is made; every new
-  // engine copies it. The table's own order is the registry order.
+  // Until the standard node library installs its factories, each class of the node table makes a
+  // plain node of its kind and class name. Engines made afterwards use the installed factory.
+  // False for a class the table does not have.
+  static bool SetNodeFactory(const std::string& className, std::shared_ptr<INode> (*factory)());
+  // Replaces the whole node table (for test node classes); engines made afterwards copy it.
   static void SetNodeClassTable(const std::vector<OrsaNodeData>& table);
 
  private:
+  void Initialize();
+  void Shutdown();
+  void AddRenders();
+  void AddNodes();
+
+  int32_t initialized_ = 0;
   std::vector<OrsaRenderData> renders_;
   std::vector<OrsaNodeData> nodeClasses_;
 };
 
+// The live engine, or a new one. Safe to call from several threads at once.
 std::shared_ptr<IEngine> GetEngine();
 
 }  // namespace Orsa

@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace Orsa {
@@ -16,11 +17,12 @@ constexpr bool kCategorySwitches[kLogCategoryCount] = {
     true, true,
 };
 
-uint32_t timebaseNumerator = 1;
-uint32_t timebaseDenominator = 1;
-uint64_t clockOrigin = 0;
-int32_t clockUseMark = 0;
-AbsoluteTimeSource timeSource = nullptr;
+// Engines and renderers start and stop the clock from whichever thread makes them.
+constexpr uint32_t timebaseNumerator = 1;  // our ticks are nanoseconds
+constexpr uint32_t timebaseDenominator = 1;
+std::atomic<uint64_t> clockOrigin{0};
+std::atomic<int32_t> clockUseMark{0};
+std::atomic<AbsoluteTimeSource> timeSource{nullptr};
 
 uint64_t MonotonicNanoseconds() {
   timespec now{};
@@ -32,22 +34,25 @@ uint64_t MonotonicNanoseconds() {
 
 bool IsLogEnabled(uint32_t category) { return category < kLogCategoryCount && kCategorySwitches[category]; }
 
-uint64_t AbsoluteTime() { return timeSource ? timeSource() : MonotonicNanoseconds(); }
+uint64_t AbsoluteTime() {
+  const AbsoluteTimeSource source = timeSource;
+  return source ? source() : MonotonicNanoseconds();
+}
 
 uint64_t TicksToNanoseconds(uint64_t ticks) { return ticks * timebaseNumerator / timebaseDenominator; }
 
 void SetAbsoluteTimeSource(AbsoluteTimeSource source) { timeSource = source; }
 
 void StartLogClock() {
-  if (clockUseMark != 0) return;
-  timebaseNumerator = 1;  // our ticks are nanoseconds
-  timebaseDenominator = 1;
+  int32_t unused = 0;
+  if (!clockUseMark.compare_exchange_strong(unused, 1)) return;
   clockOrigin = AbsoluteTime();
-  clockUseMark = 1;
 }
 
 void StopLogClock() {
-  if (clockUseMark > 0) --clockUseMark;
+  int32_t mark = clockUseMark;
+  while (mark > 0 && !clockUseMark.compare_exchange_weak(mark, mark - 1)) {
+  }
 }
 
 void LogTimestamp() {

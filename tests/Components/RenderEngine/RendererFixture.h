@@ -10,6 +10,7 @@
 #include "Components/RenderEngine/RenderEGL2.h"
 #include "Components/RenderEngine/TextureSettings.h"
 #include "Host/GL/GLFunctions.h"
+#include "tests/Components/RenderEngine/TestImages.h"
 
 namespace OrsaTest {
 
@@ -27,12 +28,7 @@ class RendererFixture : public ::testing::Test {
   }
 
   static Orsa::ImageSettings Image(Orsa::PixelFormat format, int width, int height) {
-    Orsa::ImageSettings image;
-    image.width = width;
-    image.height = height;
-    image.pixelFormat = format;
-    image.pixelAspect = 1.0;
-    return image;
+    return ImageFormat(format, width, height);
   }
 
   std::shared_ptr<OrsaRender::IResTextureGPU> MakeTexture(const Orsa::ImageSettings& image,
@@ -74,11 +70,7 @@ class RendererFixture : public ::testing::Test {
     return bytes;
   }
 
-  static std::vector<uint8_t> Pattern(size_t size, int seed) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(seed)) & 0xFF);
-    return bytes;
-  }
+  static std::vector<uint8_t> Pattern(size_t size, int seed) { return OrsaTest::Pattern(size, seed); }
 
   std::shared_ptr<OrsaRender::RenderEGL2> render;
 };

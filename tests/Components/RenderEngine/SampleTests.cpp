@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "Components/RenderEngine/OrsaBuffer.h"
 #include "Components/RenderEngine/OrsaSample.h"
 #include "Components/RenderEngine/OrsaScene.h"
 #include "tests/Components/RenderEngine/TestNodes.h"
@@ -10,7 +11,8 @@
 namespace Orsa {
 namespace {
 
-class FakeBuffer : public IBuffer {};
+// A buffer of no instance: samples only keep references to their buffers.
+std::shared_ptr<IBuffer> MakeBuffer() { return std::make_shared<OrsaBuffer>(btIntermediate, nullptr, ImageSettings()); }
 
 class SampleTest : public ::testing::Test {
  protected:
@@ -38,12 +40,12 @@ TEST_F(SampleTest, ANewSampleIsEmpty) {
   EXPECT_EQ(fresh.GetUserData(0), nullptr);
   EXPECT_EQ(fresh.GetUserData(-1), nullptr);
   // Without a scene any name is accepted.
-  EXPECT_TRUE(fresh.SetInputBuffer("anything", std::make_shared<FakeBuffer>()));
+  EXPECT_TRUE(fresh.SetInputBuffer("anything", MakeBuffer()));
 }
 
 TEST_F(SampleTest, InputBuffersNeedANodeOfTheScene) {
-  auto x = std::make_shared<FakeBuffer>();
-  auto y = std::make_shared<FakeBuffer>();
+  auto x = MakeBuffer();
+  auto y = MakeBuffer();
   EXPECT_TRUE(sample->SetInputBuffer("A", x));
   EXPECT_EQ(sample->GetInputBuffer("A"), x);
   EXPECT_FALSE(sample->SetInputBuffer("B", x));

@@ -1,0 +1,100 @@
+// The event loop: wait for an SDL event at most until the run loop's next timer, translate what
+// came, then give the run loop its turn.
+#include "Host/UI/UIApplicationMain.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/Format.h"
+#include "Host/GL/Window.h"
+#include "Host/UI/Compositor.h"
+#include "Host/UI/SDLEventTranslator.h"
+#include "Host/UI/UIApplication.h"
+#include "Host/UI/UILog.h"
+#include "Host/UI/UIScreen.h"
+
+namespace UI {
+namespace {
+
+std::atomic<bool> wakeUpPending{false};
+Uint32 wakeUpEventType = 0;
+
+// Milliseconds SDL may wait; -1 waits for an event with no limit.
+int WaitMilliseconds(double seconds) {
+  if (seconds >= Dispatch::kForever) return -1;
+  return int(std::ceil(std::max(0.0, seconds) * 1000));
+}
+
+}  // namespace
+
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogUIProblem(Foundation::Format("cannot start SDL: %@", SDL_GetError()));
+    return 1;
+  }
+  wakeUpEventType = SDL_RegisterEvents(1);
+
+  const Size first = UIScreen::FirstWindowSize();
+  const std::string title = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("app");
+  auto glWindow = GL::Window::Create(title, int(first.width), int(first.height));
+  if (!glWindow) {
+    LogUIProblem(Foundation::Format("cannot open a GL window: %@", SDL_GetError()));
+    SDL_Quit();
+    return 1;
+  }
+  const int pixelWidth = glWindow->PixelWidth();
+  if (!Compositor::attachHostWindow(std::move(glWindow))) {
+    LogUIProblem("cannot draw into the window");
+    SDL_Quit();
+    return 1;
+  }
+  // The window manager may give another size; SDL then tells with a resize event.
+  const int width = int(first.width), height = int(first.height);
+  const double pixelRatio = pixelWidth > 0 ? double(pixelWidth) / width : 1;
+  UIScreen::mainScreen().windowDidResize({double(width), double(height)}, pixelRatio);
+  SDLEventTranslator translator({double(width), double(height)}, pixelRatio);
+
+  Dispatch::RunLoop& loop = Dispatch::RunLoop::Main();
+  loop.SetWakeUpHandler([] {
+    if (wakeUpPending.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wakeUpEventType;
+    SDL_PushEvent(&event);
+  });
+
+  UIApplication& app = UIApplication::shared();
+  app.setDelegate(std::move(delegate));
+  // A new window has the focus; SDL tells when it loses it.
+  app.setHostFocused(true);
+  app.finishLaunching();
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    const auto path = std::filesystem::absolute(argv[i], error);
+    if (!error && std::filesystem::is_regular_file(path, error)) app.openURL("file://" + path.string());
+  }
+
+  while (!app.isTerminating()) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, WaitMilliseconds(loop.TimeUntilNextEvent()))) {
+      do {
+        if (event.type == wakeUpEventType) {
+          wakeUpPending = false;
+        } else {
+          translator.handle(event);
+        }
+      } while (!app.isTerminating() && SDL_PollEvent(&event));
+    }
+    loop.RunUntilIdle();
+  }
+
+  loop.SetWakeUpHandler({});
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace UI
