@@ -78,7 +78,7 @@ class GraphFactory {
                                        int32_t objectID = -1);
   std::shared_ptr<Object> CreateObject(const std::string& className, bool initialize, int32_t objectID = -1);
   // Dependents go with the object; with destroyChildren every child does, even one that has
-  // other parents.
+  // other parents. (Virtual, as DestroyConnection, so objects can be tested against a double.)
   virtual void DestroyObject(const std::shared_ptr<Object>& object, bool destroyChildren);
   void DestroyConnectionsForObject(const std::shared_ptr<Object>& object);
   // Empties the graph without notifying or journaling (an instance shutting down).
