@@ -17,6 +17,7 @@
 
 #include "Host/UI/Geometry.h"
 #include "Host/UI/UIResponder.h"
+#include "Host/UI/UIViewAnimation.h"
 
 namespace UI {
 
@@ -161,6 +162,24 @@ class UIView : public UIResponder {
   // --- Responder chain: the owner, else the superview.
   std::shared_ptr<UIResponder> nextResponder() const override;
   bool becomeFirstResponder() override;  // refused out of a window
+
+  // --- Block animations (UIViewAnimations.cpp). Changes of frame, bounds (content offset), centre,
+  // transform, alpha and background colour made in `animations` take effect at once; the screen
+  // shows the views travelling there on the run loop's clock. The default curve is ease in and out.
+  static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                  UIViewAnimationCompletion completion = {});
+  static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                  const std::function<void()>& animations, UIViewAnimationCompletion completion = {});
+  // `to` takes `from`'s place in its superview (just in front of it) and `from` leaves it when the
+  // flip or dissolve of `options` has run.
+  static void transitionFromView(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to,
+                                 double duration, UIViewAnimationOptions options,
+                                 UIViewAnimationCompletion completion = {});
+  static void performWithoutAnimation(const std::function<void()>& actions);
+  static bool areAnimationsEnabled();
+  static void setAnimationsEnabled(bool enabled);
+  // What the screen shows now; the model values above unless an animation is moving them.
+  UIViewPresentation presentation() const;
 
  protected:
   // Moves a point between this view's coordinates and its superview's.
