@@ -22,6 +22,7 @@
 namespace UI {
 
 class UIWindow;
+class UIGestureRecognizer;
 
 // How a view's frame follows a change of its superview's size. Several flexible parts of one
 // axis share the change in proportion to their sizes.
@@ -181,6 +182,15 @@ class UIView : public UIResponder {
   // What the screen shows now; the model values above unless an animation is moving them.
   UIViewPresentation presentation() const;
 
+  // --- Gesture recognisers (UIViewGestureRecognizers.cpp): they see the touches of this view and
+  // of its subviews before the views do. Adding one that belongs to another view moves it here.
+  void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+  // Asked of the views a gesture's touches began on (up to the recogniser's own view) before it
+  // is recognised; false makes it fail. Controls keep single taps meant for views behind them.
+  virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) { return true; }
+
  protected:
   // Moves a point between this view's coordinates and its superview's.
   Point convertToSuperview(Point point) const;
@@ -232,6 +242,8 @@ class UIView : public UIResponder {
   std::string accessibilityIdentifier_;
   std::string accessibilityValue_;
   bool accessibilityElement_ = false;
+
+  std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
 };
 
 }  // namespace UI
