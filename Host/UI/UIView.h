@@ -15,9 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "Host/UI/CALayer.h"
 #include "Host/UI/Geometry.h"
 #include "Host/UI/UIResponder.h"
 #include "Host/UI/UIViewAnimation.h"
+
+namespace Graphics {
+class Context;
+}
 
 namespace UI {
 
@@ -130,6 +135,24 @@ class UIView : public UIResponder {
   virtual Size sizeThatFits(Size size) const;
   void sizeToFit();
 
+  // --- Drawing. A request is kept until the window's next display pass, which calls drawRect
+  // once for each view that asked, with the union of what was asked for.
+  void setNeedsDisplay();
+  void setNeedsDisplayInRect(const Rect& rect);
+  bool needsDisplay() const { return needsDisplay_; }
+  // Draws the view's content into its backing store, in bounds coordinates; the context is
+  // clipped to `rect`, which was cleared first. The base draws nothing and marks the view as one
+  // without content: such views get no backing store and are never asked again. Views that draw
+  // override it without calling the base.
+  virtual void drawRect(Graphics::Context& context, const Rect& rect);
+  // How drawn content fits bounds of another size; with Redraw a size change draws again.
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode);
+  CALayer& layer() { return layer_; }
+  const CALayer& layer() const { return layer_; }
+  // False once the view has shown that it draws nothing.
+  bool drawsContent() const { return drawsContent_; }
+
   // --- Coordinates. A null view stands for the window (or, out of any window, the top of the tree).
   Point convertPointToView(Point point, const UIView* view) const;
   Point convertPointFromView(Point point, const UIView* view) const;
@@ -199,6 +222,9 @@ class UIView : public UIResponder {
   friend class UIWindow;
   void layoutSubtreeIfNeeded();
   bool subtreeNeedsLayout() const { return subtreeNeedsLayout_; }
+  // Called by the window's display pass: draws the shown views that asked.
+  void displaySubtreeIfNeeded();
+  void setNeedsDisplayRecursively();
   bool isWindow_ = false;  // set by UIWindow: a window is its own window
 
  private:
@@ -208,6 +234,10 @@ class UIView : public UIResponder {
   void insertSubviewAt(const std::shared_ptr<UIView>& view, size_t index);
   void detachFromSuperview();
   void markSubtreeNeedsLayout();
+  void markSubtreeNeedsDisplay();
+  // Sets the subtree flag on this view and its ancestors.
+  void markUpwards(bool UIView::*flag);
+  void display();
   void moveToWindow(const std::shared_ptr<UIWindow>& window, bool before);
   void findViewsInto(const std::function<bool(const UIView&)>& match, std::vector<std::shared_ptr<UIView>>& into,
                      bool firstOnly);
@@ -232,6 +262,13 @@ class UIView : public UIResponder {
   bool autoresizesSubviews_ = true;
   bool needsLayout_ = false;
   bool subtreeNeedsLayout_ = false;
+  bool needsDisplay_ = true;
+  bool subtreeNeedsDisplay_ = true;
+  bool drawsContent_ = true;
+  bool baseDrawRectCalled_ = false;
+  std::optional<Rect> dirtyRect_;  // none: the whole bounds
+  ContentMode contentMode_ = ContentMode::ScaleToFill;
+  CALayer layer_{*this};
 
   std::weak_ptr<UIView> superview_;
   std::weak_ptr<UIWindow> window_;

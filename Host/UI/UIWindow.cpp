@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "Host/Dispatch/Clock.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIGestureEnvironment.h"
 #include "Host/UI/UILog.h"
@@ -14,17 +16,21 @@ namespace {
 
 // Layout that keeps asking for more layout gives up after this many passes in one update.
 constexpr int kMaxLayoutPasses = 16;
+// The display's refresh: at most one frame is shown in each.
+constexpr double kFrameInterval = 1.0 / 60;
 
 }  // namespace
 
 UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 
-UIWindow::UIWindow(const Rect& frame) : UIView(frame) {
+UIWindow::UIWindow(const Rect& frame) : UIView(frame), drawnScale_(UIScreen::mainScreen().scale()) {
   isWindow_ = true;
   setHidden(true);
 }
 
-UIWindow::~UIWindow() = default;
+UIWindow::~UIWindow() {
+  if (auto* compositor = Compositor::existing()) compositor->forgetWindow(this);
+}
 
 void UIWindow::makeKeyAndVisible() {
   UIApplication::shared().addWindow(sharedWindow());
@@ -68,8 +74,30 @@ void UIWindow::updateIfNeeded() {
   }
   // Layout that never settles is not chased further: the next request resumes it.
   if (subtreeNeedsLayout()) LogUIProblem("UIWindow: layout kept asking for more layout; the rest waits for the next request");
+  displaySubtreeIfNeeded();
+  // On screen a change is shown with the next display refresh; headless, compositing waits for
+  // a snapshot.
+  if (needsComposite_ && !isHidden()) {
+    Compositor* compositor = Compositor::existing();
+    if (compositor && compositor->hostWindow()) schedulePresent();
+  }
   needsComposite_ = false;
   updating_ = false;
+}
+
+void UIWindow::schedulePresent() {
+  if (presentScheduled_) return;
+  presentScheduled_ = true;
+  const double wait = std::max(0.0, lastPresent_ + kFrameInterval - Dispatch::Now());
+  std::weak_ptr<UIResponder> weak = weak_from_this();
+  Dispatch::RunLoop::Main().PerformAfterDelay(wait, [weak] {
+    auto window = std::static_pointer_cast<UIWindow>(weak.lock());
+    if (!window) return;
+    window->presentScheduled_ = false;
+    window->updateIfNeeded();
+    if (Compositor* compositor = Compositor::existing()) compositor->present(*window);
+    window->lastPresent_ = Dispatch::Now();
+  });
 }
 
 // --- Touches
@@ -135,7 +163,15 @@ void UIWindow::cancelAllTouches(double timestamp) {
 // Recognisers see the touches first; the environment then hands the views their share.
 void UIWindow::sendEvent(const UIEvent& event) { UIGestureEnvironment::shared().sendEvent(*this, event); }
 
-void UIWindow::screenBoundsDidChange() { setFrame(UIScreen::mainScreen().bounds()); }
+void UIWindow::screenBoundsDidChange() {
+  setFrame(UIScreen::mainScreen().bounds());
+  // Backing stores follow the screen's scale.
+  if (drawnScale_ != UIScreen::mainScreen().scale()) {
+    drawnScale_ = UIScreen::mainScreen().scale();
+    setNeedsDisplayRecursively();
+  }
+  setNeedsComposite();
+}
 
 std::shared_ptr<UIResponder> UIWindow::nextResponder() const { return UIApplication::shared().sharedApplication(); }
 

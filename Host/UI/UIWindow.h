@@ -1,6 +1,7 @@
-// The window: the top of a view tree, as large as the screen. It runs the update pass (layout
-// now; display and compositing join it) once per run-loop turn in which something changed,
-// tracks the fingers on it and sends their touches to the views they began on.
+// The window: the top of a view tree, as large as the screen. It runs the update pass (layout,
+// then drawing) once per run-loop turn in which something changed and, on screen, shows the
+// result with the next display refresh; it tracks the fingers on it and sends their touches to
+// the views they began on.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,8 @@ class UIWindow : public UIView {
   bool isKeyWindow() const;
 
   // --- The update pass. Requests made during a turn of the main run loop are served once, by a
-  // block posted to it; updateIfNeeded serves them at once.
+  // block posted to it; updateIfNeeded serves them at once. Headless, compositing waits for a
+  // snapshot (Compositor).
   void scheduleUpdate();
   void setNeedsComposite();
   bool needsComposite() const { return needsComposite_; }
@@ -58,10 +60,14 @@ class UIWindow : public UIView {
 
  private:
   void runUpdate();
+  void schedulePresent();
   bool viewHasTouch(const UIView* view) const;
 
   bool updateScheduled_ = false;
   bool updating_ = false;
+  double drawnScale_ = 1;
+  bool presentScheduled_ = false;
+  double lastPresent_ = -1;
   bool needsComposite_ = true;
   uint64_t updateCount_ = 0;
   UITouchSet activeTouches_;

@@ -1,5 +1,5 @@
 // What the timeline model needs of the asset library: new unsaved assets (for scene inputs and
-// drop zones) and the built-in asset of a title (the blank video).
+// drop zones), the built-in asset of a title (the blank video) and the asset of a stored URL.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,8 @@ class IAssetLibraryAccess {
   virtual std::shared_ptr<LibraryModel::IAsset> CreateAsset() = 0;
   // Empty when the library has no such asset (before its first enumeration, or while closed).
   virtual std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) = 0;
+  // The library's asset for a full URL; empty when it has none.
+  virtual std::shared_ptr<LibraryModel::IAsset> GetAssetForURL(const std::string& url) = 0;
 };
 
 }  // namespace TimelineModel

@@ -192,4 +192,22 @@ void Track::EraseClip(const IClip* clip) {
   if (archive && concrete) archive->DeleteClip(*concrete);
 }
 
+void Track::ShiftClips(Time from, int64_t delta) {
+  if (delta == 0) return;
+  bool moved = false;
+  for (const std::shared_ptr<IClip>& clip : clips_) {
+    const Time start = clip->GetStartTime();
+    if (from.value != 0 && start.value < from.value) continue;
+    if (auto* concrete = dynamic_cast<Clip*>(clip.get())) {
+      concrete->SetStartTime(Time(start.value + delta, start.timescale));
+      moved = true;
+    }
+  }
+  if (!moved) return;
+  if (std::shared_ptr<TimelineArchive> archive = archive_.lock()) {
+    archive->ShiftClipRows(*this, from, delta);
+    archive->UpdateTimelineDuration();
+  }
+}
+
 }  // namespace TimelineModel

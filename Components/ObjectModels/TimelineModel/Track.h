@@ -54,6 +54,9 @@ class Track : public ITrack {
   void InsertClipByStartTime(std::shared_ptr<IClip> clip);
   // Takes the clip out and deletes its rows.
   void EraseClip(const IClip* clip);
+  // Moves every clip that starts at or after `from` (every clip for 0) by delta ticks, shifts their
+  // rows with one statement and has the timeline recompute its duration.
+  void ShiftClips(Time from, int64_t delta);
 
  private:
   static bool IsTransition(const IClip& clip) { return clip.GetAssetType() == LibraryModel::atVTransition; }

@@ -45,14 +45,20 @@ inline void ExpectExamples(std::initializer_list<Example> examples) {
   for (const Example& example : examples) EXPECT_EQ(example.run(), example.want) << example.what;
 }
 
-// The library: new assets, and the blank video when the test gives one.
+// The library: new assets, the blank video when the test gives one, and the assets it was given.
 class FakeLibrary : public IAssetLibraryAccess {
  public:
   std::shared_ptr<IAsset> CreateAsset() override { return std::make_shared<Asset>(); }
   std::shared_ptr<IAsset> GetAssetForTitle(const std::string& title) override {
     return title == "BlankVideo.mov" ? blankVideo : nullptr;
   }
+  std::shared_ptr<IAsset> GetAssetForURL(const std::string& url) override {
+    const auto at = byURL.find(url);
+    return at == byURL.end() ? nullptr : at->second;
+  }
+  void Add(const std::shared_ptr<IAsset>& asset) { byURL[asset->GetURL()] = asset; }
   std::shared_ptr<IAsset> blankVideo;
+  std::map<std::string, std::shared_ptr<IAsset>> byURL;
 };
 
 // Reads media facts as the media bridge does: videos and audio are as long as their asset (at their
@@ -141,6 +147,7 @@ class ModelTest : public ::testing::Test {
     SetAssetLibraryAccess(library);
     SetFillMediaHook([this](Media& media, Timecode mode) { return bridge.Fill(media, mode); });
     SetTitleSceneReaderHook([this]() -> std::shared_ptr<ITitleSceneReader> { return scene; });
+    std::filesystem::create_directories(PI_Paths_GetDocumentsPath() + "/Projects");
     archive = std::make_shared<TimelineArchive>(nullptr, "Trip", PI_Paths_GetDocumentsPath() + "/Projects/Trip");
   }
   void TearDown() override {
