@@ -293,4 +293,22 @@ TEST(Animation, FlipReplacesOneViewByAnotherWhenItHasRun) {
   }
 }
 
+TEST(Animation, TheScreenShowsThePresentation) {
+  Scene s;
+  s.view->setBackgroundColor(UI::Color{1, 0, 0, 1});
+  UIView::animateWithDuration(1, 0, kLinear, [&] {
+    s.view->setFrame(Rect(200, 0, 100, 100));
+    s.view->setAlpha(0);
+  });
+  s.harness.advance(0.5);
+  const Graphics::Image shot = s.harness.snapshot();
+  ASSERT_TRUE(shot);
+  const uint32_t half = shot.PixelAt(150, 50);  // half way, half faded: premultiplied red at alpha 0.5
+  EXPECT_NEAR(double(half >> 24), 128, 2);
+  EXPECT_NEAR(double((half >> 16) & 0xFF), 128, 2);
+  EXPECT_EQ(half & 0xFFFF, 0u);
+  EXPECT_EQ(shot.PixelAt(50, 50) >> 24, 0u);
+  EXPECT_EQ(shot.PixelAt(250, 50) >> 24, 0u);
+}
+
 }  // namespace
