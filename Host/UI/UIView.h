@@ -41,6 +41,8 @@ enum UIViewAutoresizing : uint32_t {
   UIViewAutoresizingFlexibleBottomMargin = 1 << 5,
 };
 
+enum class UIViewTintAdjustmentMode { Automatic = 0, Normal = 1, Dimmed = 2 };
+
 // The object a view belongs to (a view controller): it comes after the view in the responder
 // chain and hears of the view's layout passes and of its moves into and out of a window.
 class UIViewOwner : public UIResponder {
@@ -214,6 +216,16 @@ class UIView : public UIResponder {
   // is recognised; false makes it fail. Controls keep single taps meant for views behind them.
   virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) { return true; }
 
+  // --- Tint (UIViewTint.cpp): the colour of template images and of controls' accents. Unset, a
+  // view takes its superview's (the platform's blue at the top); a dimmed view shows it grey.
+  Color tintColor() const;
+  void setTintColor(std::optional<Color> color);
+  UIViewTintAdjustmentMode tintAdjustmentMode() const;
+  void setTintAdjustmentMode(UIViewTintAdjustmentMode mode);
+  // Told when the tint it shows changed through setTintColor or setTintAdjustmentMode here or
+  // above; views that draw with it redraw.
+  virtual void tintColorDidChange() {}
+
  protected:
   // Moves a point between this view's coordinates and its superview's.
   Point convertToSuperview(Point point) const;
@@ -281,6 +293,9 @@ class UIView : public UIResponder {
   bool accessibilityElement_ = false;
 
   std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
+  std::optional<Color> tintColor_;
+  UIViewTintAdjustmentMode tintAdjustmentMode_ = UIViewTintAdjustmentMode::Automatic;
+  void tintDidChangeInSubtree();
 };
 
 }  // namespace UI
