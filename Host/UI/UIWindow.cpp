@@ -187,6 +187,7 @@ void UIWindow::sendEvent(const UIEvent& event) {
 }
 
 void UIWindow::screenBoundsDidChange() {
+  const auto rotatedFrom = beginInterfaceRotation();
   setFrame(UIScreen::mainScreen().bounds());
   // Backing stores follow the screen's scale.
   if (drawnScale_ != UIScreen::mainScreen().scale()) {
@@ -194,6 +195,7 @@ void UIWindow::screenBoundsDidChange() {
     setNeedsDisplayRecursively();
   }
   setNeedsComposite();
+  finishInterfaceRotation(rotatedFrom);
 }
 
 std::shared_ptr<UIResponder> UIWindow::nextResponder() const { return UIApplication::shared().sharedApplication(); }
