@@ -144,17 +144,19 @@ Color Premultiplied(const Color& c, double alpha) {
 }
 
 // Local view coordinates to the superview's: about the bounds' middle, then to the centre.
+// Views are drawn as their animations show them (UIView::presentation).
 AffineTransform LocalToParent(const UIView& view) {
-  const Rect& b = view.bounds();
+  const UIViewPresentation shown = view.presentation();
+  const Rect& b = shown.bounds;
   const AffineTransform toMiddle =
       TransformMakeTranslation(-(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2));
-  const Point c = view.center();
-  return TransformConcat(TransformConcat(toMiddle, view.transform()), TransformMakeTranslation(c.x, c.y));
+  const Point c = shown.center;
+  return TransformConcat(TransformConcat(toMiddle, shown.transform), TransformMakeTranslation(c.x, c.y));
 }
 
 bool HasShownSubviews(const UIView& view) {
   return std::any_of(view.subviews().begin(), view.subviews().end(),
-                     [](const auto& s) { return !s->isHidden() && s->alpha() > 0; });
+                     [](const auto& s) { return !s->isHidden() && s->presentation().alpha > 0; });
 }
 
 double CornerRadius(const UIView& view) {
@@ -443,11 +445,12 @@ Graphics::Image Compositor::snapshot(UIView& view) {
 // --- The tree
 
 void Compositor::drawView(UIView& view, const AffineTransform& parentToTarget, double inheritedAlpha, Pass& pass) {
-  if (view.isHidden() || view.alpha() <= 0) return;
+  const double shownAlpha = view.presentation().alpha;
+  if (view.isHidden() || shownAlpha <= 0) return;
   const AffineTransform toTarget = TransformConcat(LocalToParent(view), parentToTarget);
   if (!TransformIsInvertible(toTarget)) return;
-  const double alpha = view.alpha() * inheritedAlpha;
-  if (view.alpha() >= 1 || !HasShownSubviews(view)) {
+  const double alpha = shownAlpha * inheritedAlpha;
+  if (shownAlpha >= 1 || !HasShownSubviews(view)) {
     drawLayerTree(view, toTarget, alpha, pass);
     return;
   }
@@ -477,10 +480,11 @@ void Compositor::drawView(UIView& view, const AffineTransform& parentToTarget, d
 
 void Compositor::drawLayerTree(UIView& view, const AffineTransform& toTarget, double alpha, Pass& pass) {
   CALayer& layer = view.layer();
-  const Rect b = view.bounds().Standardized();
+  const UIViewPresentation shown = view.presentation();
+  const Rect b = shown.bounds.Standardized();
   const double radius = CornerRadius(view);
   if (layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0) drawShadow(view, toTarget, alpha, radius, pass);
-  if (const auto& background = view.backgroundColor(); background && background->alpha > 0) {
+  if (const auto& background = shown.backgroundColor; background && background->alpha > 0) {
     drawShape(b, radius, 0, Premultiplied(*background, alpha), false, toTarget, pass);
   }
   drawContents(view, toTarget, alpha, radius, pass);
@@ -499,7 +503,7 @@ void Compositor::drawLayerTree(UIView& view, const AffineTransform& toTarget, do
 
 void Compositor::drawContents(UIView& view, const AffineTransform& toTarget, double alpha, double radius, Pass& pass) {
   CALayer& layer = view.layer();
-  const Rect b = view.bounds().Standardized();
+  const Rect b = view.presentation().bounds.Standardized();
   TextureDraw draw;
   draw.alpha = alpha;
   draw.clip = view.clipsToBounds();

@@ -8,6 +8,7 @@
 #include "Host/Graphics/Context.h"
 #include "Host/UI/Transform.h"
 #include "Host/UI/UILog.h"
+#include "Host/UI/UIViewAnimator.h"
 #include "Host/UI/UIWindow.h"
 
 namespace UI {
@@ -56,6 +57,7 @@ void UIView::setFrame(const Rect& frame) {
 }
 
 void UIView::setBounds(const Rect& bounds) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Bounds);
   if (bounds.origin != bounds_.origin) {
     bounds_.origin = bounds.origin;
     setNeedsComposite();
@@ -64,6 +66,7 @@ void UIView::setBounds(const Rect& bounds) {
 }
 
 void UIView::setBoundsSize(Size size) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Bounds);
   if (size == bounds_.size) return;
   const Size oldSize = bounds_.size;
   bounds_.size = size;
@@ -74,12 +77,14 @@ void UIView::setBoundsSize(Size size) {
 }
 
 void UIView::setCenter(Point center) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Center);
   if (center == center_) return;
   center_ = center;
   setNeedsComposite();
 }
 
 void UIView::setTransform(const AffineTransform& transform) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Transform);
   if (transform == transform_) return;
   transform_ = transform;
   transformIsIdentity_ = TransformIsIdentity(transform);
@@ -143,6 +148,7 @@ void UIView::sizeToFit() {
 // --- Appearance
 
 void UIView::setAlpha(double alpha) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Alpha);
   alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
   if (alpha == alpha_) return;
   alpha_ = alpha;
@@ -161,6 +167,7 @@ void UIView::setHidden(bool hidden) {
 }
 
 void UIView::setBackgroundColor(std::optional<Color> color) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::BackgroundColor);
   if (color == backgroundColor_) return;
   backgroundColor_ = color;
   setNeedsComposite();
@@ -514,6 +521,7 @@ bool UIView::pointInside(Point point, const UIEvent*) const { return bounds_.Con
 
 std::shared_ptr<UIView> UIView::hitTest(Point point, const UIEvent* event) {
   if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01) return nullptr;
+  if (UIViewAnimator::shared().ignoresTouches(*this)) return nullptr;
   if (!pointInside(point, event)) return nullptr;
   const auto subviews = subviews_;
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {

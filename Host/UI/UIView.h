@@ -18,6 +18,7 @@
 #include "Host/UI/CALayer.h"
 #include "Host/UI/Geometry.h"
 #include "Host/UI/UIResponder.h"
+#include "Host/UI/UIViewAnimation.h"
 
 namespace Graphics {
 class Context;
@@ -26,6 +27,7 @@ class Context;
 namespace UI {
 
 class UIWindow;
+class UIGestureRecognizer;
 
 // How a view's frame follows a change of its superview's size. Several flexible parts of one
 // axis share the change in proportion to their sizes.
@@ -185,6 +187,33 @@ class UIView : public UIResponder {
   std::shared_ptr<UIResponder> nextResponder() const override;
   bool becomeFirstResponder() override;  // refused out of a window
 
+  // --- Block animations (UIViewAnimations.cpp). Changes of frame, bounds (content offset), centre,
+  // transform, alpha and background colour made in `animations` take effect at once; the screen
+  // shows the views travelling there on the run loop's clock. The default curve is ease in and out.
+  static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                  UIViewAnimationCompletion completion = {});
+  static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                  const std::function<void()>& animations, UIViewAnimationCompletion completion = {});
+  // `to` takes `from`'s place in its superview (just in front of it) and `from` leaves it when the
+  // flip or dissolve of `options` has run.
+  static void transitionFromView(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to,
+                                 double duration, UIViewAnimationOptions options,
+                                 UIViewAnimationCompletion completion = {});
+  static void performWithoutAnimation(const std::function<void()>& actions);
+  static bool areAnimationsEnabled();
+  static void setAnimationsEnabled(bool enabled);
+  // What the screen shows now; the model values above unless an animation is moving them.
+  UIViewPresentation presentation() const;
+
+  // --- Gesture recognisers (UIViewGestureRecognizers.cpp): they see the touches of this view and
+  // of its subviews before the views do. Adding one that belongs to another view moves it here.
+  void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+  // Asked of the views a gesture's touches began on (up to the recogniser's own view) before it
+  // is recognised; false makes it fail. Controls keep single taps meant for views behind them.
+  virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) { return true; }
+
  protected:
   // Moves a point between this view's coordinates and its superview's.
   Point convertToSuperview(Point point) const;
@@ -250,6 +279,8 @@ class UIView : public UIResponder {
   std::string accessibilityIdentifier_;
   std::string accessibilityValue_;
   bool accessibilityElement_ = false;
+
+  std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
 };
 
 }  // namespace UI

@@ -7,6 +7,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIGestureEnvironment.h"
 #include "Host/UI/UILog.h"
 #include "Host/UI/UIScreen.h"
 
@@ -159,32 +160,8 @@ void UIWindow::cancelAllTouches(double timestamp) {
   handleTouchChanges(changes, timestamp);
 }
 
-void UIWindow::sendEvent(const UIEvent& event) {
-  static constexpr UITouchPhase kOrder[] = {UITouchPhase::Began, UITouchPhase::Moved, UITouchPhase::Ended,
-                                            UITouchPhase::Cancelled};
-  for (UITouchPhase phase : kOrder) {
-    // The touches of this phase, by view, in the order their views first appear.
-    std::vector<std::pair<std::shared_ptr<UIView>, UITouchSet>> byView;
-    for (const auto& touch : event.allTouches()) {
-      if (touch->phase_ != phase || !touch->deliveredToView_ || touch->window().get() != this) continue;
-      auto entry = std::find_if(byView.begin(), byView.end(), [&](const auto& e) { return e.first == touch->view_; });
-      if (entry == byView.end()) {
-        byView.push_back({touch->view_, {}});
-        entry = byView.end() - 1;
-      }
-      entry->second.push_back(touch);
-    }
-    for (const auto& [view, touches] : byView) {
-      switch (phase) {
-        case UITouchPhase::Began: view->touchesBegan(touches, &event); break;
-        case UITouchPhase::Moved: view->touchesMoved(touches, &event); break;
-        case UITouchPhase::Ended: view->touchesEnded(touches, &event); break;
-        case UITouchPhase::Cancelled: view->touchesCancelled(touches, &event); break;
-        case UITouchPhase::Stationary: break;
-      }
-    }
-  }
-}
+// Recognisers see the touches first; the environment then hands the views their share.
+void UIWindow::sendEvent(const UIEvent& event) { UIGestureEnvironment::shared().sendEvent(*this, event); }
 
 void UIWindow::screenBoundsDidChange() {
   const auto rotatedFrom = beginInterfaceRotation();
