@@ -164,6 +164,7 @@ void UIWindow::cancelAllTouches(double timestamp) {
 void UIWindow::sendEvent(const UIEvent& event) { UIGestureEnvironment::shared().sendEvent(*this, event); }
 
 void UIWindow::screenBoundsDidChange() {
+  const auto rotatedFrom = beginInterfaceRotation();
   setFrame(UIScreen::mainScreen().bounds());
   // Backing stores follow the screen's scale.
   if (drawnScale_ != UIScreen::mainScreen().scale()) {
@@ -171,6 +172,7 @@ void UIWindow::screenBoundsDidChange() {
     setNeedsDisplayRecursively();
   }
   setNeedsComposite();
+  finishInterfaceRotation(rotatedFrom);
 }
 
 std::shared_ptr<UIResponder> UIWindow::nextResponder() const { return UIApplication::shared().sharedApplication(); }

@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Host/UI/UIEvent.h"
+#include "Host/UI/UIScreen.h"
 #include "Host/UI/UITouch.h"
 #include "Host/UI/UIView.h"
 
 namespace UI {
+
+class UIViewController;
 
 // One finger's news: it came down, moved, lifted or was cancelled at a point of the window.
 struct TouchChange {
@@ -58,7 +62,21 @@ class UIWindow : public UIView {
   // The window's next responder is the application.
   std::shared_ptr<UIResponder> nextResponder() const override;
 
+  // --- The root view controller (UIWindowRootViewController.cpp): its view fills the window and
+  // follows its size; it and the controllers under it hear of rotations and memory warnings.
+  const std::shared_ptr<UIViewController>& rootViewController() const { return rootViewController_; }
+  void setRootViewController(const std::shared_ptr<UIViewController>& controller);
+  // The screen's orientation, unless the top controller refused to turn to it.
+  UIInterfaceOrientation interfaceOrientation() const;
+
  private:
+  // Around a change of the screen's bounds: the orientation turned from, when the interface turns.
+  std::optional<UIInterfaceOrientation> beginInterfaceRotation();
+  void finishInterfaceRotation(std::optional<UIInterfaceOrientation> from);
+  std::shared_ptr<UIViewController> rootViewController_;
+  std::optional<UIInterfaceOrientation> interfaceOrientation_;  // none: the screen's
+  std::shared_ptr<void> memoryWarningObserver_;                 // removes itself with the window
+
   void runUpdate();
   void schedulePresent();
   bool viewHasTouch(const UIView* view) const;
