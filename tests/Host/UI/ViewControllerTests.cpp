@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/UIApplication.h"
@@ -89,6 +90,19 @@ void Embed(UIViewController& parent, const std::shared_ptr<UIViewController>& ch
   parent.addChildViewController(child);
   parent.view()->addSubview(child->view());
   child->didMoveToParentViewController(&parent);
+}
+
+// A root controller in the harness's window with one child that fills its view, as the shell has.
+std::pair<std::shared_ptr<RecordingController>, std::shared_ptr<RecordingController>> ShowRootWithChild(
+    UI::TestHarness& harness, Journal* journal) {
+  auto root = Controller("root", journal);
+  auto child = Controller("child", journal);
+  harness.window()->setRootViewController(root);
+  Embed(*root, child);
+  child->view()->setFrame(root->view()->bounds());
+  child->view()->setAutoresizingMask(UI::UIViewAutoresizingFlexibleWidth | UI::UIViewAutoresizingFlexibleHeight);
+  harness.runUntilIdle();
+  return {root, child};
 }
 
 TEST(ViewControllerLifeCycle, LoadsTheViewOnceWhenFirstAsked) {
@@ -219,10 +233,7 @@ TEST(ViewControllerContainment, ParentAndChildLinks) {
 TEST(ViewControllerPresentation, ModalCoversAndUncoversThePresenter) {
   Journal journal;
   UI::TestHarness harness;
-  auto root = Controller("root", &journal);
-  auto child = Controller("child", &journal);
-  harness.window()->setRootViewController(root);
-  Embed(*root, child);
+  auto [root, child] = ShowRootWithChild(harness, &journal);
   auto other = std::make_shared<UI::UIView>();  // a view of the window beside the root's
   harness.window()->addSubview(other);
   harness.runUntilIdle();
@@ -295,13 +306,7 @@ TEST(ViewControllerPresentation, DismissingAStackTellsOnlyWhatIsShown) {
 TEST(ViewControllerRotation, TurnsWithTheScreenWhenTheTopControllerAllows) {
   Journal journal;
   UI::TestHarness harness(UI::TestHarness::Profile(UserInterfaceIdiom::Tablet, false));
-  auto root = Controller("root", &journal);
-  auto child = Controller("child", &journal);
-  harness.window()->setRootViewController(root);
-  Embed(*root, child);
-  child->view()->setFrame(root->view()->bounds());
-  child->view()->setAutoresizingMask(UI::UIViewAutoresizingFlexibleWidth | UI::UIViewAutoresizingFlexibleHeight);
-  harness.runUntilIdle();
+  auto [root, child] = ShowRootWithChild(harness, &journal);
   EXPECT_EQ(child->interfaceOrientation(), UIInterfaceOrientation::LandscapeRight);
 
   auto rotate = [&](bool portrait) {
@@ -369,11 +374,8 @@ TEST(ViewControllerRotation, PhonesTurnUpsideDownOnlyWhenAsked) {
 TEST(ViewControllerTree, MemoryWarningsReachEveryController) {
   Journal journal;
   UI::TestHarness harness;
-  auto root = Controller("root", &journal);
-  auto child = Controller("child", &journal);
+  auto [root, child] = ShowRootWithChild(harness, &journal);
   auto modal = Controller("modal", &journal);
-  harness.window()->setRootViewController(root);
-  Embed(*root, child);
   root->presentViewController(modal, false);
   journal.clear();
   UI::UIApplication::shared().receiveMemoryWarning();
