@@ -1,5 +1,7 @@
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cassert>
 #include <map>
@@ -503,7 +505,8 @@ bool GraphFactory::RedoTransaction(const std::string& xml) {
 }
 
 void GraphFactory::UpdateNextRefID(int32_t refID) {
-  if (refID >= _nextRefID) _nextRefID = refID + 1;
+  // A document may carry the largest id: the counter stops there instead of overflowing.
+  if (refID >= _nextRefID) _nextRefID = refID < std::numeric_limits<int32_t>::max() ? refID + 1 : refID;
 }
 
 // ---- Connections ----

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -113,7 +114,7 @@ class GraphFactory {
   TransactionRecorder& GetTransactionRecorder() { return _transactionRecorder; }
 
   // Reference ids count from 1001 per factory.
-  int32_t GetNextRefID() { return _nextRefID++; }
+  int32_t GetNextRefID() { return _nextRefID < std::numeric_limits<int32_t>::max() ? _nextRefID++ : _nextRefID; }
   // Raises the counter above an id read from an archive.
   void UpdateNextRefID(int32_t refID);
   void ResetNextRefID() { _nextRefID = kFirstRefID; }

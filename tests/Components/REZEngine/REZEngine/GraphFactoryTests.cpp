@@ -3,6 +3,8 @@
 // registry shared by several users.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/Components/REZEngine/REZEngine/TestObjects.h"
 
 namespace REZEngine {
@@ -81,6 +83,13 @@ TEST_F(GraphFactoryTest, NamesAndReferenceIds) {
   look->SetObjectTime(ObjectTime(1, 2));
   ASSERT_FALSE(look->notices.empty());
   EXPECT_EQ(look->notices.back().reason, nrTimeChanged);
+}
+
+TEST_F(GraphFactoryTest, TheLargestReferenceIdOfADocumentStopsTheCounter) {
+  constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+  factory->UpdateNextRefID(kLargest);
+  EXPECT_EQ(factory->GetNextRefID(), kLargest);
+  EXPECT_EQ(factory->GetNextRefID(), kLargest);
 }
 
 TEST_F(GraphFactoryTest, DestroyingTwiceNotifiesOnce) {
