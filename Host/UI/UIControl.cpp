@@ -120,7 +120,10 @@ void UIControl::touchesBegan(const UITouchSet& touches, const UIEvent* event) {
   auto keep = sharedView();
   const UITouch& touch = *touches.front();
   touchInside_ = true;
-  if (!beginTrackingWithTouch(touch, event)) return;
+  if (!beginTrackingWithTouch(touch, event)) {
+    touchInside_ = false;
+    return;
+  }
   tracking_ = true;
   trackingTouch_ = &touch;
   setHighlighted(true);
