@@ -69,7 +69,7 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Appends `text` padded to the spec's width and cut to its precision, as "%s" would.
+// Appends `text` padded to the conversion's width and cut to its precision, as "%s" would.
 void AppendText(std::string& out, std::string_view text, const std::string& flags, int width,
                 int precision) {
   if (precision >= 0 && static_cast<size_t>(precision) < text.size()) text = text.substr(0, precision);

@@ -57,10 +57,12 @@ bool SDLEventTranslator::handleWindowEvent(const SDL_WindowEvent& event) {
       hostSize_ = {double(event.data1), double(event.data2)};
       if (SDL_Window* window = SDL_GetWindowFromID(event.windowID)) {
         int pixelWidth = 0, pixelHeight = 0;
-        SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+        SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
         if (pixelWidth > 0 && event.data1 > 0) pixelRatio_ = double(pixelWidth) / event.data1;
       }
       UIScreen::mainScreen().windowDidResize(hostSize_, pixelRatio_);
+      // The letterbox moved even when the profile stayed.
+      for (const auto& window : app.windows()) window->setNeedsComposite();
       return true;
     }
     case SDL_WINDOWEVENT_EXPOSED:

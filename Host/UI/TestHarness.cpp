@@ -1,7 +1,13 @@
 // The test harness: headless screen, virtual clock, injected touches.
 #include "Host/UI/TestHarness.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Graphics/ImageCodec.h"
+#include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
 
 namespace UI {
@@ -103,6 +109,56 @@ bool TestHarness::tapAccessibilityIdentifier(std::string_view identifier) {
   if (!view) return false;
   tap(centerOf(*view));
   return true;
+}
+
+Graphics::Image TestHarness::snapshot() const {
+  Compositor* compositor = Compositor::shared();
+  return compositor ? compositor->snapshot(*window_) : Graphics::Image();
+}
+
+Graphics::Image TestHarness::snapshot(UIView& view) const {
+  Compositor* compositor = Compositor::shared();
+  return compositor ? compositor->snapshot(view) : Graphics::Image();
+}
+
+bool TestHarness::writePNG(const Graphics::Image& image, const std::string& path) {
+  const std::vector<uint8_t> png = Graphics::EncodePNG(image);
+  if (png.empty()) return false;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  return bool(out);
+}
+
+std::string TestHarness::compareWithGolden(const Graphics::Image& image, const std::string& path, int tolerance,
+                                           int maxBadPixels) {
+  if (!image) return "no snapshot to compare with " + path;
+  const char* update = std::getenv("TARNWICK_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") return writePNG(image, path) ? "" : "cannot write " + path;
+  const Graphics::DecodedImage golden = Graphics::LoadImageFile(path);
+  if (!golden) return "no golden image " + path + ": " + golden.error;
+  const Graphics::Image& want = golden.image;
+  if (want.PixelWidth() != image.PixelWidth() || want.PixelHeight() != image.PixelHeight()) {
+    return "the snapshot is " + std::to_string(image.PixelWidth()) + "x" + std::to_string(image.PixelHeight()) +
+           ", the golden image " + std::to_string(want.PixelWidth()) + "x" + std::to_string(want.PixelHeight());
+  }
+  int bad = 0, worst = 0;
+  for (int y = 0; y < image.PixelHeight(); ++y) {
+    for (int x = 0; x < image.PixelWidth(); ++x) {
+      const uint32_t got = image.PixelAt(x, y), expected = want.PixelAt(x, y);
+      int difference = 0;
+      for (int channel = 0; channel < 4; ++channel) {
+        const int shift = 8 * channel;
+        difference = std::max(difference, std::abs(int((got >> shift) & 0xFF) - int((expected >> shift) & 0xFF)));
+      }
+      worst = std::max(worst, difference);
+      if (difference > tolerance) ++bad;
+    }
+  }
+  if (bad <= maxBadPixels) return "";
+  std::ostringstream out;
+  out << bad << " pixels differ by more than " << tolerance << " from " << path << " (at most " << maxBadPixels
+      << " may; the worst by " << worst << ")";
+  return out.str();
 }
 
 }  // namespace UI

@@ -1,14 +1,17 @@
 // The toolkit under test: a launched application with one shown window on a headless screen of a
 // chosen profile, virtual time, touches injected at points or on views found by accessibility
-// label or identifier, and the main queue run until idle. One harness at a time.
+// label or identifier, the main queue run until idle, and snapshots compared with golden PNGs.
+// One harness at a time.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Host/Dispatch/Clock.h"
+#include "Host/Graphics/Image.h"
 #include "Host/UI/UIScreen.h"
 #include "Host/UI/UIWindow.h"
 
@@ -54,6 +57,18 @@ class TestHarness {
   // Tap the centre of the shown view with that label or identifier; false when there is none.
   bool tapAccessibilityLabel(std::string_view label);
   bool tapAccessibilityIdentifier(std::string_view identifier);
+
+ // --- Snapshots, composited headless at the screen's scale; empty without GL ES 2.
+  Graphics::Image snapshot() const;
+  // The view in its own bounds (its position and transform left out).
+  Graphics::Image snapshot(UIView& view) const;
+  // Writes the image as PNG; false when it cannot.
+  static bool writePNG(const Graphics::Image& image, const std::string& path);
+  // Compares with the PNG at `path`: passes when at most `maxBadPixels` pixels differ by more
+  // than `tolerance` in some channel. With TARNWICK_UPDATE_GOLDEN=1 in the environment it writes
+  // the file instead. An empty answer passes; otherwise it says what differs.
+  static std::string compareWithGolden(const Graphics::Image& image, const std::string& path, int tolerance,
+                                       int maxBadPixels);
 
  private:
   Dispatch::VirtualClock clock_;

@@ -54,16 +54,7 @@ Rect TransformApplyToRect(const AffineTransform& t, const Rect& rect) {
     return Rect(r.origin.x * t.a + t.tx, r.origin.y * t.d + t.ty, r.size.width * t.a, r.size.height * t.d)
         .Standardized();
   }
-  const Point corners[4] = {t.Apply({r.MinX(), r.MinY()}), t.Apply({r.MaxX(), r.MinY()}),
-                            t.Apply({r.MinX(), r.MaxY()}), t.Apply({r.MaxX(), r.MaxY()})};
-  double x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-  for (const Point& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return Rect(x0, y0, x1 - x0, y1 - y0);
+  return RectThroughCorners(r, [&t](Point p) { return t.Apply(p); });
 }
 
 }  // namespace UI

@@ -11,6 +11,8 @@
 
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Format.h"
+#include "Host/GL/Window.h"
+#include "Host/UI/Compositor.h"
 #include "Host/UI/SDLEventTranslator.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UILog.h"
@@ -39,18 +41,21 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
 
   const Size first = UIScreen::FirstWindowSize();
   const std::string title = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("app");
-  SDL_Window* hostWindow =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(first.width),
-                       int(first.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
-  if (!hostWindow) {
-    LogUIProblem(Foundation::Format("cannot open the window: %@", SDL_GetError()));
+  auto glWindow = GL::Window::Create(title, int(first.width), int(first.height));
+  if (!glWindow) {
+    LogUIProblem(Foundation::Format("cannot open a GL window: %@", SDL_GetError()));
     SDL_Quit();
     return 1;
   }
-  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
-  SDL_GetWindowSize(hostWindow, &width, &height);
-  SDL_GL_GetDrawableSize(hostWindow, &pixelWidth, &pixelHeight);
-  const double pixelRatio = width > 0 && pixelWidth > 0 ? double(pixelWidth) / width : 1;
+  const int pixelWidth = glWindow->PixelWidth();
+  if (!Compositor::attachHostWindow(std::move(glWindow))) {
+    LogUIProblem("cannot draw into the window");
+    SDL_Quit();
+    return 1;
+  }
+  // The window manager may give another size; SDL then tells with a resize event.
+  const int width = int(first.width), height = int(first.height);
+  const double pixelRatio = pixelWidth > 0 ? double(pixelWidth) / width : 1;
   UIScreen::mainScreen().windowDidResize({double(width), double(height)}, pixelRatio);
   SDLEventTranslator translator({double(width), double(height)}, pixelRatio);
 
@@ -64,7 +69,8 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
 
   UIApplication& app = UIApplication::shared();
   app.setDelegate(std::move(delegate));
-  app.setHostFocused((SDL_GetWindowFlags(hostWindow) & SDL_WINDOW_INPUT_FOCUS) != 0);
+  // A new window has the focus; SDL tells when it loses it.
+  app.setHostFocused(true);
   app.finishLaunching();
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
@@ -87,7 +93,6 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
   }
 
   loop.SetWakeUpHandler({});
-  SDL_DestroyWindow(hostWindow);
   SDL_Quit();
   return 0;
 }

@@ -31,6 +31,7 @@ class UITouch {
 
  private:
   friend class UIWindow;
+  friend class UIGestureEnvironment;
   Point convertFromWindow(Point p, const UIView* view) const;
 
   uint64_t identifier_;

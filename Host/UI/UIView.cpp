@@ -1,12 +1,15 @@
-// Views: geometry, the tree, layout requests, coordinate conversion, hit testing and look-up.
+// Views: geometry, the tree, layout and display requests, coordinate conversion, hit testing
+// and look-up.
 #include "Host/UI/UIView.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "Host/Graphics/Context.h"
 #include "Host/UI/Transform.h"
-#include "Host/UI/UIWindow.h"
 #include "Host/UI/UILog.h"
+#include "Host/UI/UIViewAnimator.h"
+#include "Host/UI/UIWindow.h"
 
 namespace UI {
 namespace {
@@ -54,6 +57,7 @@ void UIView::setFrame(const Rect& frame) {
 }
 
 void UIView::setBounds(const Rect& bounds) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Bounds);
   if (bounds.origin != bounds_.origin) {
     bounds_.origin = bounds.origin;
     setNeedsComposite();
@@ -62,21 +66,25 @@ void UIView::setBounds(const Rect& bounds) {
 }
 
 void UIView::setBoundsSize(Size size) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Bounds);
   if (size == bounds_.size) return;
   const Size oldSize = bounds_.size;
   bounds_.size = size;
   if (autoresizesSubviews_) resizeSubviewsWithOldSize(oldSize);
   setNeedsLayout();
+  if (contentMode_ == ContentMode::Redraw || layer_.contents().isEmpty()) setNeedsDisplay();
   setNeedsComposite();
 }
 
 void UIView::setCenter(Point center) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Center);
   if (center == center_) return;
   center_ = center;
   setNeedsComposite();
 }
 
 void UIView::setTransform(const AffineTransform& transform) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Transform);
   if (transform == transform_) return;
   transform_ = transform;
   transformIsIdentity_ = TransformIsIdentity(transform);
@@ -140,6 +148,7 @@ void UIView::sizeToFit() {
 // --- Appearance
 
 void UIView::setAlpha(double alpha) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::Alpha);
   alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
   if (alpha == alpha_) return;
   alpha_ = alpha;
@@ -149,10 +158,16 @@ void UIView::setAlpha(double alpha) {
 void UIView::setHidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
+  // Hidden views are not drawn; what they were asked to draw waits until they are shown.
+  if (!hidden_ && subtreeNeedsDisplay_) {
+    subtreeNeedsDisplay_ = false;
+    markSubtreeNeedsDisplay();
+  }
   setNeedsComposite();
 }
 
 void UIView::setBackgroundColor(std::optional<Color> color) {
+  if (UIViewAnimator::isCapturing()) UIViewAnimator::shared().willSet(*this, UIViewAnimatedProperty::BackgroundColor);
   if (color == backgroundColor_) return;
   backgroundColor_ = color;
   setNeedsComposite();
@@ -213,6 +228,10 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, size_t index) 
   view->didMoveToSuperview();
   didAddSubview(view.get());
   if (view->subtreeNeedsLayout_) markSubtreeNeedsLayout();
+  if (view->subtreeNeedsDisplay_) {
+    view->subtreeNeedsDisplay_ = false;
+    view->markSubtreeNeedsDisplay();
+  }
   view->setNeedsLayout();
   setNeedsLayout();
   setNeedsComposite();
@@ -278,11 +297,14 @@ void UIView::setNeedsLayout() {
   markSubtreeNeedsLayout();
 }
 
-void UIView::markSubtreeNeedsLayout() {
+void UIView::markSubtreeNeedsLayout() { markUpwards(&UIView::subtreeNeedsLayout_); }
+
+void UIView::markUpwards(bool UIView::*flag) {
+  // Up to the first view that knows already; its ancestors know too, or are being served now.
   UIView* v = this;
   std::shared_ptr<UIView> hold;
-  while (v && !v->subtreeNeedsLayout_) {
-    v->subtreeNeedsLayout_ = true;
+  while (v && !(v->*flag)) {
+    v->*flag = true;
     hold = v->superview_.lock();
     v = hold.get();
   }
@@ -311,6 +333,92 @@ void UIView::layoutSubtreeIfNeeded() {
   for (const auto& subview : subviews) {
     if (subview->superview_.lock().get() == this) subview->layoutSubtreeIfNeeded();
   }
+}
+
+// --- Drawing
+
+void UIView::setNeedsDisplay() {
+  if (!drawsContent_) return;
+  needsDisplay_ = true;
+  dirtyRect_.reset();
+  markSubtreeNeedsDisplay();
+}
+
+void UIView::setNeedsDisplayInRect(const Rect& rect) {
+  if (!drawsContent_) return;
+  const Rect r = rect.Standardized().Intersection(bounds_.Standardized());
+  if (r.IsEmpty()) return;
+  if (!needsDisplay_) {
+    dirtyRect_ = r;
+  } else if (dirtyRect_) {
+    dirtyRect_ = dirtyRect_->Union(r);
+  }
+  needsDisplay_ = true;
+  markSubtreeNeedsDisplay();
+}
+
+void UIView::setNeedsDisplayRecursively() {
+  setNeedsDisplay();
+  for (const auto& subview : subviews_) subview->setNeedsDisplayRecursively();
+}
+
+void UIView::markSubtreeNeedsDisplay() { markUpwards(&UIView::subtreeNeedsDisplay_); }
+
+void UIView::setContentMode(ContentMode mode) {
+  if (mode == contentMode_) return;
+  contentMode_ = mode;
+  setNeedsComposite();
+}
+
+void UIView::drawRect(Graphics::Context&, const Rect&) { baseDrawRectCalled_ = true; }
+
+void UIView::displaySubtreeIfNeeded() {
+  if (!subtreeNeedsDisplay_ || hidden_) return;
+  subtreeNeedsDisplay_ = false;
+  auto self = sharedView();
+  if (needsDisplay_) {
+    needsDisplay_ = false;
+    display();
+  }
+  const auto subviews = subviews_;
+  for (const auto& subview : subviews) {
+    if (subview->superview_.lock().get() == this) subview->displaySubtreeIfNeeded();
+  }
+}
+
+void UIView::display() {
+  if (!drawsContent_) return;
+  BackingStore& store = layer_.contents();
+  const Size size = bounds_.size;
+  // Very large views draw at a lower scale rather than take unbounded memory.
+  constexpr double kMaxSide = 4096;
+  double scale = layer_.contentsScale();
+  if (size.width > 0 && size.height > 0) scale = std::min({scale, kMaxSide / size.width, kMaxSide / size.height});
+  const bool fresh = store.isEmpty() || store.pointSize() != size || store.scale() != scale;
+  const std::optional<Rect> asked = dirtyRect_;
+  dirtyRect_.reset();
+  if (!store.prepare(size, scale)) return;
+  // Bounds coordinates: the store's top left is the bounds' origin.
+  Rect area = Rect(bounds_.origin, size);
+  if (asked && !fresh) area = asked->Intersection(area);
+  if (area.IsEmpty()) return;
+  Graphics::Context context = Graphics::Context::ForSurface(store.surface(), scale);
+  if (!context.IsValid()) return;
+  context.TranslateBy(-bounds_.origin.x, -bounds_.origin.y);
+  context.ClearRect(area);
+  context.ClipToRect(area);
+  baseDrawRectCalled_ = false;
+  drawRect(context, area);
+  cairo_surface_flush(store.surface());
+  if (baseDrawRectCalled_) {
+    drawsContent_ = false;
+    store.release();
+    return;
+  }
+  ++store.generation;
+  const double top = (area.MinY() - bounds_.origin.y) * scale, bottom = (area.MaxY() - bounds_.origin.y) * scale;
+  store.markDirty(int(std::floor(top)), int(std::ceil(bottom)));
+  setNeedsComposite();
 }
 
 // --- Window updates
@@ -399,33 +507,12 @@ Point UIView::convertPointFromView(Point point, const UIView* view) const {
   return view->convertPointToView(point, this);
 }
 
-namespace {
-
-Rect BoundingBox(const Point (&corners)[4]) {
-  double x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-  for (const Point& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-}  // namespace
-
 Rect UIView::convertRectToView(const Rect& rect, const UIView* view) const {
-  const Rect r = rect.Standardized();
-  const Point corners[4] = {convertPointToView({r.MinX(), r.MinY()}, view), convertPointToView({r.MaxX(), r.MinY()}, view),
-                            convertPointToView({r.MinX(), r.MaxY()}, view), convertPointToView({r.MaxX(), r.MaxY()}, view)};
-  return BoundingBox(corners);
+  return RectThroughCorners(rect, [&](Point p) { return convertPointToView(p, view); });
 }
 
 Rect UIView::convertRectFromView(const Rect& rect, const UIView* view) const {
-  const Rect r = rect.Standardized();
-  const Point corners[4] = {convertPointFromView({r.MinX(), r.MinY()}, view), convertPointFromView({r.MaxX(), r.MinY()}, view),
-                            convertPointFromView({r.MinX(), r.MaxY()}, view), convertPointFromView({r.MaxX(), r.MaxY()}, view)};
-  return BoundingBox(corners);
+  return RectThroughCorners(rect, [&](Point p) { return convertPointFromView(p, view); });
 }
 
 // --- Hit testing
@@ -434,6 +521,7 @@ bool UIView::pointInside(Point point, const UIEvent*) const { return bounds_.Con
 
 std::shared_ptr<UIView> UIView::hitTest(Point point, const UIEvent* event) {
   if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01) return nullptr;
+  if (UIViewAnimator::shared().ignoresTouches(*this)) return nullptr;
   if (!pointInside(point, event)) return nullptr;
   const auto subviews = subviews_;
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {

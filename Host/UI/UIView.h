@@ -15,12 +15,19 @@
 #include <string_view>
 #include <vector>
 
+#include "Host/UI/CALayer.h"
 #include "Host/UI/Geometry.h"
 #include "Host/UI/UIResponder.h"
+#include "Host/UI/UIViewAnimation.h"
+
+namespace Graphics {
+class Context;
+}
 
 namespace UI {
 
 class UIWindow;
+class UIGestureRecognizer;
 
 // How a view's frame follows a change of its superview's size. Several flexible parts of one
 // axis share the change in proportion to their sizes.
@@ -33,6 +40,8 @@ enum UIViewAutoresizing : uint32_t {
   UIViewAutoresizingFlexibleHeight = 1 << 4,
   UIViewAutoresizingFlexibleBottomMargin = 1 << 5,
 };
+
+enum class UIViewTintAdjustmentMode { Automatic = 0, Normal = 1, Dimmed = 2 };
 
 // The object a view belongs to (a view controller): it comes after the view in the responder
 // chain and hears of the view's layout passes and of its moves into and out of a window.
@@ -128,6 +137,24 @@ class UIView : public UIResponder {
   virtual Size sizeThatFits(Size size) const;
   void sizeToFit();
 
+  // --- Drawing. A request is kept until the window's next display pass, which calls drawRect
+  // once for each view that asked, with the union of what was asked for.
+  void setNeedsDisplay();
+  void setNeedsDisplayInRect(const Rect& rect);
+  bool needsDisplay() const { return needsDisplay_; }
+  // Draws the view's content into its backing store, in bounds coordinates; the context is
+  // clipped to `rect`, which was cleared first. The base draws nothing and marks the view as one
+  // without content: such views get no backing store and are never asked again. Views that draw
+  // override it without calling the base.
+  virtual void drawRect(Graphics::Context& context, const Rect& rect);
+  // How drawn content fits bounds of another size; with Redraw a size change draws again.
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode);
+  CALayer& layer() { return layer_; }
+  const CALayer& layer() const { return layer_; }
+  // False once the view has shown that it draws nothing.
+  bool drawsContent() const { return drawsContent_; }
+
   // --- Coordinates. A null view stands for the window (or, out of any window, the top of the tree).
   Point convertPointToView(Point point, const UIView* view) const;
   Point convertPointFromView(Point point, const UIView* view) const;
@@ -162,6 +189,43 @@ class UIView : public UIResponder {
   std::shared_ptr<UIResponder> nextResponder() const override;
   bool becomeFirstResponder() override;  // refused out of a window
 
+  // --- Block animations (UIViewAnimations.cpp). Changes of frame, bounds (content offset), centre,
+  // transform, alpha and background colour made in `animations` take effect at once; the screen
+  // shows the views travelling there on the run loop's clock. The default curve is ease in and out.
+  static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                  UIViewAnimationCompletion completion = {});
+  static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                  const std::function<void()>& animations, UIViewAnimationCompletion completion = {});
+  // `to` takes `from`'s place in its superview (just in front of it) and `from` leaves it when the
+  // flip or dissolve of `options` has run.
+  static void transitionFromView(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to,
+                                 double duration, UIViewAnimationOptions options,
+                                 UIViewAnimationCompletion completion = {});
+  static void performWithoutAnimation(const std::function<void()>& actions);
+  static bool areAnimationsEnabled();
+  static void setAnimationsEnabled(bool enabled);
+  // What the screen shows now; the model values above unless an animation is moving them.
+  UIViewPresentation presentation() const;
+
+  // --- Gesture recognisers (UIViewGestureRecognizers.cpp): they see the touches of this view and
+  // of its subviews before the views do. Adding one that belongs to another view moves it here.
+  void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+  // Asked of the views a gesture's touches began on (up to the recogniser's own view) before it
+  // is recognised; false makes it fail. Controls keep single taps meant for views behind them.
+  virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) { return true; }
+
+  // --- Tint (UIViewTint.cpp): the colour of template images and of controls' accents. Unset, a
+  // view takes its superview's (the platform's blue at the top); a dimmed view shows it grey.
+  Color tintColor() const;
+  void setTintColor(std::optional<Color> color);
+  UIViewTintAdjustmentMode tintAdjustmentMode() const;
+  void setTintAdjustmentMode(UIViewTintAdjustmentMode mode);
+  // Told when the tint it shows changed through setTintColor or setTintAdjustmentMode here or
+  // above; views that draw with it redraw.
+  virtual void tintColorDidChange() {}
+
  protected:
   // Moves a point between this view's coordinates and its superview's.
   Point convertToSuperview(Point point) const;
@@ -170,6 +234,9 @@ class UIView : public UIResponder {
   friend class UIWindow;
   void layoutSubtreeIfNeeded();
   bool subtreeNeedsLayout() const { return subtreeNeedsLayout_; }
+  // Called by the window's display pass: draws the shown views that asked.
+  void displaySubtreeIfNeeded();
+  void setNeedsDisplayRecursively();
   bool isWindow_ = false;  // set by UIWindow: a window is its own window
 
  private:
@@ -179,6 +246,10 @@ class UIView : public UIResponder {
   void insertSubviewAt(const std::shared_ptr<UIView>& view, size_t index);
   void detachFromSuperview();
   void markSubtreeNeedsLayout();
+  void markSubtreeNeedsDisplay();
+  // Sets the subtree flag on this view and its ancestors.
+  void markUpwards(bool UIView::*flag);
+  void display();
   void moveToWindow(const std::shared_ptr<UIWindow>& window, bool before);
   void findViewsInto(const std::function<bool(const UIView&)>& match, std::vector<std::shared_ptr<UIView>>& into,
                      bool firstOnly);
@@ -203,6 +274,13 @@ class UIView : public UIResponder {
   bool autoresizesSubviews_ = true;
   bool needsLayout_ = false;
   bool subtreeNeedsLayout_ = false;
+  bool needsDisplay_ = true;
+  bool subtreeNeedsDisplay_ = true;
+  bool drawsContent_ = true;
+  bool baseDrawRectCalled_ = false;
+  std::optional<Rect> dirtyRect_;  // none: the whole bounds
+  ContentMode contentMode_ = ContentMode::ScaleToFill;
+  CALayer layer_{*this};
 
   std::weak_ptr<UIView> superview_;
   std::weak_ptr<UIWindow> window_;
@@ -213,6 +291,11 @@ class UIView : public UIResponder {
   std::string accessibilityIdentifier_;
   std::string accessibilityValue_;
   bool accessibilityElement_ = false;
+
+  std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
+  std::optional<Color> tintColor_;
+  UIViewTintAdjustmentMode tintAdjustmentMode_ = UIViewTintAdjustmentMode::Automatic;
+  void tintDidChangeInSubtree();
 };
 
 }  // namespace UI

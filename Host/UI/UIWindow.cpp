@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "Host/Dispatch/Clock.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIGestureEnvironment.h"
 #include "Host/UI/UILog.h"
 #include "Host/UI/UIScreen.h"
 
@@ -13,17 +16,21 @@ namespace {
 
 // Layout that keeps asking for more layout gives up after this many passes in one update.
 constexpr int kMaxLayoutPasses = 16;
+// The display's refresh: at most one frame is shown in each.
+constexpr double kFrameInterval = 1.0 / 60;
 
 }  // namespace
 
 UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 
-UIWindow::UIWindow(const Rect& frame) : UIView(frame) {
+UIWindow::UIWindow(const Rect& frame) : UIView(frame), drawnScale_(UIScreen::mainScreen().scale()) {
   isWindow_ = true;
   setHidden(true);
 }
 
-UIWindow::~UIWindow() = default;
+UIWindow::~UIWindow() {
+  if (auto* compositor = Compositor::existing()) compositor->forgetWindow(this);
+}
 
 void UIWindow::makeKeyAndVisible() {
   UIApplication::shared().addWindow(sharedWindow());
@@ -67,8 +74,30 @@ void UIWindow::updateIfNeeded() {
   }
   // Layout that never settles is not chased further: the next request resumes it.
   if (subtreeNeedsLayout()) LogUIProblem("UIWindow: layout kept asking for more layout; the rest waits for the next request");
+  displaySubtreeIfNeeded();
+  // On screen a change is shown with the next display refresh; headless, compositing waits for
+  // a snapshot.
+  if (needsComposite_ && !isHidden()) {
+    Compositor* compositor = Compositor::existing();
+    if (compositor && compositor->hostWindow()) schedulePresent();
+  }
   needsComposite_ = false;
   updating_ = false;
+}
+
+void UIWindow::schedulePresent() {
+  if (presentScheduled_) return;
+  presentScheduled_ = true;
+  const double wait = std::max(0.0, lastPresent_ + kFrameInterval - Dispatch::Now());
+  std::weak_ptr<UIResponder> weak = weak_from_this();
+  Dispatch::RunLoop::Main().PerformAfterDelay(wait, [weak] {
+    auto window = std::static_pointer_cast<UIWindow>(weak.lock());
+    if (!window) return;
+    window->presentScheduled_ = false;
+    window->updateIfNeeded();
+    if (Compositor* compositor = Compositor::existing()) compositor->present(*window);
+    window->lastPresent_ = Dispatch::Now();
+  });
 }
 
 // --- Touches
@@ -131,34 +160,20 @@ void UIWindow::cancelAllTouches(double timestamp) {
   handleTouchChanges(changes, timestamp);
 }
 
-void UIWindow::sendEvent(const UIEvent& event) {
-  static constexpr UITouchPhase kOrder[] = {UITouchPhase::Began, UITouchPhase::Moved, UITouchPhase::Ended,
-                                            UITouchPhase::Cancelled};
-  for (UITouchPhase phase : kOrder) {
-    // The touches of this phase, by view, in the order their views first appear.
-    std::vector<std::pair<std::shared_ptr<UIView>, UITouchSet>> byView;
-    for (const auto& touch : event.allTouches()) {
-      if (touch->phase_ != phase || !touch->deliveredToView_ || touch->window().get() != this) continue;
-      auto entry = std::find_if(byView.begin(), byView.end(), [&](const auto& e) { return e.first == touch->view_; });
-      if (entry == byView.end()) {
-        byView.push_back({touch->view_, {}});
-        entry = byView.end() - 1;
-      }
-      entry->second.push_back(touch);
-    }
-    for (const auto& [view, touches] : byView) {
-      switch (phase) {
-        case UITouchPhase::Began: view->touchesBegan(touches, &event); break;
-        case UITouchPhase::Moved: view->touchesMoved(touches, &event); break;
-        case UITouchPhase::Ended: view->touchesEnded(touches, &event); break;
-        case UITouchPhase::Cancelled: view->touchesCancelled(touches, &event); break;
-        case UITouchPhase::Stationary: break;
-      }
-    }
-  }
-}
+// Recognisers see the touches first; the environment then hands the views their share.
+void UIWindow::sendEvent(const UIEvent& event) { UIGestureEnvironment::shared().sendEvent(*this, event); }
 
-void UIWindow::screenBoundsDidChange() { setFrame(UIScreen::mainScreen().bounds()); }
+void UIWindow::screenBoundsDidChange() {
+  const auto rotatedFrom = beginInterfaceRotation();
+  setFrame(UIScreen::mainScreen().bounds());
+  // Backing stores follow the screen's scale.
+  if (drawnScale_ != UIScreen::mainScreen().scale()) {
+    drawnScale_ = UIScreen::mainScreen().scale();
+    setNeedsDisplayRecursively();
+  }
+  setNeedsComposite();
+  finishInterfaceRotation(rotatedFrom);
+}
 
 std::shared_ptr<UIResponder> UIWindow::nextResponder() const { return UIApplication::shared().sharedApplication(); }
 

@@ -1,17 +1,22 @@
-// The window: the top of a view tree, as large as the screen. It runs the update pass (layout
-// now; display and compositing join it) once per run-loop turn in which something changed,
-// tracks the fingers on it and sends their touches to the views they began on.
+// The window: the top of a view tree, as large as the screen. It runs the update pass (layout,
+// then drawing) once per run-loop turn in which something changed and, on screen, shows the
+// result with the next display refresh; it tracks the fingers on it and sends their touches to
+// the views they began on.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Host/UI/UIEvent.h"
+#include "Host/UI/UIScreen.h"
 #include "Host/UI/UITouch.h"
 #include "Host/UI/UIView.h"
 
 namespace UI {
+
+class UIViewController;
 
 // One finger's news: it came down, moved, lifted or was cancelled at a point of the window.
 struct TouchChange {
@@ -34,7 +39,8 @@ class UIWindow : public UIView {
   bool isKeyWindow() const;
 
   // --- The update pass. Requests made during a turn of the main run loop are served once, by a
-  // block posted to it; updateIfNeeded serves them at once.
+  // block posted to it; updateIfNeeded serves them at once. Headless, compositing waits for a
+  // snapshot (Compositor).
   void scheduleUpdate();
   void setNeedsComposite();
   bool needsComposite() const { return needsComposite_; }
@@ -56,12 +62,30 @@ class UIWindow : public UIView {
   // The window's next responder is the application.
   std::shared_ptr<UIResponder> nextResponder() const override;
 
+  // --- The root view controller (UIWindowRootViewController.cpp): its view fills the window and
+  // follows its size; it and the controllers under it hear of rotations and memory warnings.
+  const std::shared_ptr<UIViewController>& rootViewController() const { return rootViewController_; }
+  void setRootViewController(const std::shared_ptr<UIViewController>& controller);
+  // The screen's orientation, unless the top controller refused to turn to it.
+  UIInterfaceOrientation interfaceOrientation() const;
+
  private:
+  // Around a change of the screen's bounds: the orientation turned from, when the interface turns.
+  std::optional<UIInterfaceOrientation> beginInterfaceRotation();
+  void finishInterfaceRotation(std::optional<UIInterfaceOrientation> from);
+  std::shared_ptr<UIViewController> rootViewController_;
+  std::optional<UIInterfaceOrientation> interfaceOrientation_;  // none: the screen's
+  std::shared_ptr<void> memoryWarningObserver_;                 // removes itself with the window
+
   void runUpdate();
+  void schedulePresent();
   bool viewHasTouch(const UIView* view) const;
 
   bool updateScheduled_ = false;
   bool updating_ = false;
+  double drawnScale_ = 1;
+  bool presentScheduled_ = false;
+  double lastPresent_ = -1;
   bool needsComposite_ = true;
   uint64_t updateCount_ = 0;
   UITouchSet activeTouches_;

@@ -44,8 +44,9 @@ bool Database::Open(const std::string& path, OpenMode mode) {
   return true;
 }
 
-void Database::Close() {
-  if (db_) sqlite3_close(std::exchange(db_, nullptr));
+bool Database::Close() {
+  if (!db_) return true;
+  return sqlite3_close(std::exchange(db_, nullptr)) == SQLITE_OK;
 }
 
 bool Database::Execute(std::string_view sql) {

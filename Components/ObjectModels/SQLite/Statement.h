@@ -49,7 +49,12 @@ class Statement {
   // Binds the values to parameters 1, 2, ... in order.
   template <class... Values>
   bool BindAll(const Values&... values) {
-    int index = 0;
+    return BindFrom(1, values...);
+  }
+  // Binds the values to parameters first, first + 1, ... in order.
+  template <class... Values>
+  bool BindFrom(int first, const Values&... values) {
+    int index = first - 1;
     return (Bind(++index, values) && ...);
   }
 

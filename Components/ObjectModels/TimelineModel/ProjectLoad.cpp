@@ -1,13 +1,11 @@
 // The project load: three queries, setters that do not save, and the media bridge for each media.
 #include "Components/ObjectModels/TimelineModel/ProjectLoad.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/TimelineModel/Clip.h"
 #include "Components/ObjectModels/TimelineModel/Media.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "Components/ObjectModels/TimelineModel/Track.h"
 #include "Platform/Device/PI_Device.h"
@@ -20,7 +18,6 @@ using namespace LibraryModel;
 
 namespace {
 
-constexpr const char* kBlankVideoTitle = "BlankVideo.mov";
 // A rendered movie that the archive engine could not bring along.
 constexpr const char* kMissingRenderMarker = "Tarnwick.app/Missing";
 
@@ -54,25 +51,8 @@ std::string ConvertStoredURL(const std::string& url) {
   return converted.empty() ? url : converted;
 }
 
-bool IsOneOf(const std::string& word, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&word](const char* candidate) { return word == candidate; });
-}
-
-// The text after the last '.', lower-cased and cut before the first character that is not a letter
-// or digit ("x.MOV?v=1" gives "mov").
-std::string ExtensionOf(const std::string& url) {
-  const size_t dot = url.rfind('.');
-  if (dot == std::string::npos) return "";
-  std::string extension;
-  for (size_t i = dot + 1; i < url.size(); ++i) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) break;
-    extension += c;
-  }
-  return extension;
-}
-
-void LoadMedia(SQLite::Database& database, Clip& clip, Timecode mode, int32_t timescale) {
+void LoadMedia(SQLite::Database& database, const TimelineArchive& archive, Clip& clip, Timecode mode,
+               int32_t timescale) {
   SQLite::Statement rows = database.Prepare(
       "SELECT mediaid, clipid, mediaIndex, assetUrl, renderedUrl, startTime, duration, fitMode, volume, placeHolder, "
       "sourceRefID, fadeInDuration, fadeOutDuration, speed, rotation, signature FROM Media WHERE clipid = ? ORDER BY "
@@ -92,7 +72,7 @@ void LoadMedia(SQLite::Database& database, Clip& clip, Timecode mode, int32_t ti
     bool substitute = false;
     if (!asset) {
       PI_Log(AREA_TIMELINE, LOG_WARNING, "Asset not found for media %s, signature=%s", url, signature);
-      asset = CreateAssetForURL(url);
+      asset = archive.CreateAssetForURL(url);
       substitute = true;
       if (!asset) continue;
     }
@@ -127,37 +107,7 @@ void LoadMedia(SQLite::Database& database, Clip& clip, Timecode mode, int32_t ti
 
 }  // namespace
 
-std::shared_ptr<IAsset> CreateAssetForURL(const std::string& storedURL) {
-  const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
-  if (!library) return nullptr;
-  if (storedURL.find(kBlankVideoTitle) != std::string::npos) return library->GetAssetForTitle(kBlankVideoTitle);
-  std::shared_ptr<IAsset> asset = library->CreateAsset();
-  if (!asset) return nullptr;
-  asset->SetURL(PI_Paths_TokenToFull(storedURL));
-  // Files are stored under the app or Documents tokens (or as file URLs); anything else is an item
-  // of the device's photo or music library.
-  const bool file = storedURL.starts_with("?{") || storedURL.starts_with("file:");
-  asset->SetAssetSource(file ? asUserFile : asDeviceLibrary);
-  const std::string extension = ExtensionOf(storedURL);
-  AssetType type = atUnknown;
-  if (extension == "caf") {
-    type = atAudio;
-    asset->SetTitle("Voiceover");
-  } else if (IsOneOf(extension, {"jpg", "jpeg", "png", "tif", "tiff", "gif", "bmp", "ico", "cur", "xbm"})) {
-    type = atPhoto;
-  } else if (IsOneOf(extension, {"mov", "mp4", "m4v", "avi", "mpg", "mpeg", "3gp", "3gpp", "3g2", "3gpp2"})) {
-    type = atVideo;
-  } else if (IsOneOf(extension, {"mp3", "aac", "aaf", "m4a", "m4p", "aif", "aiff", "aifc", "wav"})) {
-    type = atAudio;
-  } else if (extension == "ixl") {
-    type = atMontage;
-    PI_Log(AREA_TIMELINE, LOG_ERROR, "Creating asset for missing IXL file %s", storedURL);
-  }
-  asset->SetAssetType(type);
-  return asset;
-}
-
-void LoadProject(SQLite::Database& database, Timeline& timeline, int32_t clipLimit) {
+void LoadProject(SQLite::Database& database, const TimelineArchive& archive, Timeline& timeline, int32_t clipLimit) {
   {
     SQLite::Statement rows = database.Prepare("SELECT * FROM Tracks ORDER BY trackIndex;");
     while (rows.Step() == SQLite::StepResult::Row) {
@@ -181,7 +131,7 @@ void LoadProject(SQLite::Database& database, Timeline& timeline, int32_t clipLim
     std::shared_ptr<IAsset> asset = library ? library->GetAssetForURL(url) : nullptr;
     if (!asset) {
       PI_Log(AREA_TIMELINE, LOG_WARNING, "Asset not found for clip %s", url);
-      asset = CreateAssetForURL(url);
+      asset = archive.CreateAssetForURL(url);
       if (!asset) continue;
     }
     const std::shared_ptr<ITrack> track = timeline.GetTrackByID(rows.ColumnInt(ccTrackID));
@@ -200,7 +150,7 @@ void LoadProject(SQLite::Database& database, Timeline& timeline, int32_t clipLim
     owner->AppendLoadedClip(clip);
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Read clip id=%ld start=%lld (type=%d)\n", clip->GetClipID(),
            clip->GetStartTime().value, clip->GetAssetType());
-    LoadMedia(database, *clip, mode, timescale);
+    LoadMedia(database, archive, *clip, mode, timescale);
   }
   rows.Finalize();
   timeline.IncrementChangeCount();

@@ -17,7 +17,8 @@ Timeline::Timeline(const std::string& name, const std::string& path, Timecode mo
     : name_(name), path_(path), mode_(mode), step_(Time::GetTimeStep(mode)), timescale_(Time::GetTimeScale(mode)) {
   if (!name.empty() || !path.empty()) {
     archive_ = std::make_shared<TimelineArchive>(this, name, path);
-    archive_->Open(openMode);
+    // Tracks written to a database that did not open would be lost without a word.
+    if (!archive_->Open(openMode)) return;
   }
   if (tracks_.empty() && openMode != 0) {
     InsertTrack(CreateTrack(ttPrimaryVideo), nullptr);
@@ -295,6 +296,8 @@ void Timeline::SetVolume(double volume, bool save) {
   volume_ = volume;
   if (save && archive_) archive_->WriteTimelineVolume();
 }
+
+std::string Timeline::GetOpenError() const { return archive_ ? archive_->GetOpenError() : std::string(); }
 
 int32_t Timeline::GetRenderID() const { return renderID_.load(); }
 

@@ -78,6 +78,9 @@ class Timeline : public ITimeline {
   void SetProjectDate(const std::string& date) override { projectDate_ = date; }
   void SetModDate(const std::string& date) override { modDate_ = date; }
 
+  // Why the project database did not open (then nothing of the project can be stored); "" when it did.
+  std::string GetOpenError() const;
+
   int32_t GetRenderID() const;
   void SetRenderID(int32_t id);
   bool AppendLoadedTrack(std::shared_ptr<ITrack> track);

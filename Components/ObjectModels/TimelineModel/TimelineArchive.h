@@ -1,39 +1,85 @@
-// A project's database: opening and closing, undo units, and the row writes through which the
-// timeline, its tracks, clips and media store every change at once.
+// A project's database: opening (creation and migration), closing, undo units, and the row writes
+// through which the timeline, its tracks, clips and media store every change at once.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Components/ObjectModels/MediaLibrary/IAsset.h"
+#include "Components/ObjectModels/SQLite/Database.h"
+#include "Components/ObjectModels/SQLite/Statement.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Components/ObjectModels/TimelineModel/Timecode.h"
-
-struct sqlite3;
 
 namespace TimelineModel {
 
 class Clip;
 class ITimeline;
 class Media;
+class Timeline;
 class Track;
 
-// For now the database connection is never opened: every write and the undo journal are empty
-// bodies that answer success while there is no database (TimelineArchiveWrites.cpp holds the
-// writes). The model objects already call them where each change must be stored.
-class TimelineArchive {
+// Every operation that touches the file holds the process-wide TALock. Writes inside an undo unit
+// are journalled; a unit whose file change cannot be committed is taken back in memory as well,
+// so the model never shows what the file does not hold.
+class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
  public:
+  enum ActionKind : int32_t {
+    akClipAdded = 0,
+    akClipUpdated = 1,
+    akClipRemoved = 2,
+    akMediaAdded = 3,
+    akMediaUpdated = 4,
+    akMediaRemoved = 5,
+    akClipsShifted = 6,
+    akTrackVolume = 7,
+    akTimelineVolume = 8,
+  };
+  // Values by key, as texts: integers in decimal, reals in their shortest exact form.
+  using Values = std::map<std::string, std::string>;
+
+  // One journalled change.
+  struct Action {
+    ActionKind kind = akClipAdded;
+    Values before;
+    Values after;
+  };
+
+  // One undo unit.
+  struct Transaction {
+    std::string name;
+    Time beginTime;
+    int32_t beginClipID = -1;
+    std::vector<Action> actions;
+    Time endTime;
+    int32_t endClipID = -1;
+    void clear() { *this = Transaction(); }
+  };
+
+  static constexpr int32_t kMaxUndoUnits = 20;
+
   // The owning timeline; the archive lives no longer than it (see DetachTimeline).
   TimelineArchive(ITimeline* timeline, std::string name, std::string path);
   ~TimelineArchive();
   TimelineArchive(const TimelineArchive&) = delete;
   TimelineArchive& operator=(const TimelineArchive&) = delete;
 
-  static int32_t GetCurrentVersion() { return 26; }
+  static int32_t GetCurrentVersion();
 
-  // Open mode 0 reads the project row, 1 also the tracks and at most 5 clips, 2 the whole project.
-  void Open(int32_t openMode);
+  // Opens or creates the file, brings it to the current version and reads the project row into the
+  // timeline; mode 2 then brings the timeline's transition marks and duration up to date. False,
+  // with GetOpenError saying why and the connection closed, when the file cannot be opened, is not
+  // a project database, is damaged or cannot be brought up to date: nothing is written to it then.
+  bool Open(int32_t openMode);
   void Close();
-  bool IsAssetURLUsed(const std::string& url) const;
+  bool IsOpen() const { return database_.IsOpen(); }
+  // Why the last Open, or a later commit that could not be undone, left the database closed.
+  const std::string& GetOpenError() const { return openError_; }
+  // Whether some media row stores this asset URL (full form).
+  bool IsAssetURLUsed(const std::string& url);
   // The owning timeline's mode; the default mode once the timeline is gone.
   Timecode GetTimecode() const;
   const std::string& GetName() const { return name_; }
@@ -41,9 +87,11 @@ class TimelineArchive {
   // Called by the timeline as it goes, so that nothing calls back into it afterwards.
   void DetachTimeline() { timeline_ = nullptr; }
 
-  // Undo units.
+  // Undo units. Undo and Redo refuse while a unit is open. A unit whose writes or COMMIT fail is
+  // taken back in memory and in the file, and CommitTransaction answers false.
   bool BeginTransaction(const std::string& name, Time time, int32_t clipID);
   bool CommitTransaction(Time time, int32_t clipID);
+  // Takes the unit's journalled changes back in memory too, then rolls the file back.
   bool RollbackTransaction();
   bool CanUndo() const;
   bool CanRedo() const;
@@ -53,7 +101,8 @@ class TimelineArchive {
   bool Redo(Time& time, int32_t& clipID);
   void ClearHistory();
 
-  // Row writes (TimelineArchiveWrites.cpp). While suspended they return false at once.
+  // Row writes (TimelineArchiveWrites.cpp). While suspended they return false at once, except the
+  // shift of clip rows and the clearing of rendered URLs.
   bool WriteTrack(Track& track);
   bool DeleteTrack(Track& track);
   bool WriteTrackVolume(Track& track);
@@ -71,6 +120,10 @@ class TimelineArchive {
   void SuspendWrites(bool suspend) { suspended_ = suspend; }
   void UpdateTimelineDuration();
 
+  // The asset for a stored URL that the library does not know, typed by the file extension (the
+  // library's blank video for "BlankVideo.mov"); empty without an asset library.
+  std::shared_ptr<LibraryModel::IAsset> CreateAssetForURL(const std::string& storedURL) const;
+
   // Reference fix-ups around a rename, delete, duplicate or archive import of the project.
   void RenameProject(const std::string& newName);
   void SetNameAndPath(const std::string& name, const std::string& path);
@@ -80,14 +133,62 @@ class TimelineArchive {
   void UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
 
  private:
-  bool HasDatabase() const { return connection_ != nullptr; }
+  enum class Direction { Backwards, Forwards };
+
+  bool Fail(const std::string& why);
+  bool CreateTables(std::string& error);
+  void ReadProjectRow(SQLite::Statement& row, int32_t version);
+  bool Migrate(int32_t version, std::string& error);
+  void CloseConnection();
+
+  // Journal (TimelineArchiveJournal.cpp).
+  Timeline* GetTimeline() const;
+  void Record(ActionKind kind, Values before, Values after);
+  // Undo (backwards) or redo (forwards) of the newest unit of its list, which then moves over.
+  bool ReplayNewest(Direction direction);
+  void Replay(const Transaction& unit, Direction direction);
+  void ReplayAction(const Action& action, Direction direction);
+  void ReplayClipInsert(const Values& values);
+  void ReplayClipErase(const Values& values);
+  void ReplayClipUpdate(const Values& values);
+  void ReplayMediaInsert(const Values& values);
+  void ReplayMediaDelete(const Values& values);
+  void ReplayMediaUpdate(const Values& values, const Values& other);
+  void ReplayShift(const Values& values, bool back);
+  void ReplayTrackVolume(const Values& values);
+  void ReplayTimelineVolume(const Values& values);
+  std::shared_ptr<LibraryModel::IAsset> AssetForURL(const std::string& url) const;
+  void RestoreTimelineMarks();
+  bool TakeBack(const Transaction& unit, Direction direction);
+  bool WriteUnjournalledRows();
+  void GiveUp(const std::string& why);
+
+  // Writes (TimelineArchiveWrites.cpp).
+  bool CanWrite() const;
+  void Changed();
+  void WriteFailed();
+  void WroteUnjournalled();
+  Values ClipRowValues(int32_t clipID);
+  Values MediaRowValues(int32_t mediaID);
+  Values TrackRowValues(int32_t trackID);
+  Values TimelineVolumeValues();
 
   ITimeline* timeline_;
   std::string name_;
   std::string path_;
-  sqlite3* connection_ = nullptr;
+  SQLite::Database database_;
+  SQLite::Statement assetLookup_;  // prepared by Open, finalized by Close
+  std::string openError_;
   bool open_ = false;
+  bool transaction_ = false;
+  Transaction current_;
+  std::vector<Transaction> undo_;
+  std::vector<Transaction> redo_;
+  bool replaying_ = false;
   bool suspended_ = false;
+  bool writeFailed_ = false;  // a statement failed since the unit, undo or redo began
+  bool unitWroteUnjournalled_ = false;      // the open unit wrote track rows or the project row
+  std::vector<int32_t> unitDeletedTracks_;  // track rows the open unit deleted
 };
 
 }  // namespace TimelineModel

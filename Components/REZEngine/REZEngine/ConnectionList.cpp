@@ -45,6 +45,23 @@ void ConnectionList::Insert(const std::shared_ptr<Connection>& connection, const
   }
 }
 
+void ConnectionList::InsertAt(const std::shared_ptr<Connection>& connection, int32_t index) {
+  if (!connection || !IsConnectionType(connection->GetType())) return;
+  auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];
+  if (index < 0 || index >= static_cast<int32_t>(list.size())) {
+    list.push_back(connection);
+  } else {
+    list.insert(list.begin() + index, connection);
+  }
+}
+
+int32_t ConnectionList::IndexOf(const std::shared_ptr<Connection>& connection) const {
+  if (!connection || !IsConnectionType(connection->GetType())) return -1;
+  const auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];
+  auto at = std::find(list.begin(), list.end(), connection);
+  return at == list.end() ? -1 : static_cast<int32_t>(at - list.begin());
+}
+
 void ConnectionList::Remove(const std::shared_ptr<Connection>& connection) {
   if (!connection || !IsConnectionType(connection->GetType())) return;
   auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];

@@ -25,8 +25,12 @@ class ConnectionList {
   // Inserts in front of `before` within the connection's own type; appends when `before` is
   // not among those.
   void Insert(const std::shared_ptr<Connection>& connection, const std::shared_ptr<Connection>& before);
+  // Inserts at `index` within the connection's own type; appends when the index is past the end.
+  void InsertAt(const std::shared_ptr<Connection>& connection, int32_t index);
   // Removes this very connection; one that is not there is ignored.
   void Remove(const std::shared_ptr<Connection>& connection);
+  // The connection's position within its own type, or -1.
+  int32_t IndexOf(const std::shared_ptr<Connection>& connection) const;
 
  private:
   std::array<std::vector<std::shared_ptr<Connection>>, ctMAX> _connectionLists;

@@ -1,11 +1,20 @@
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 
+#include <limits>
+
+#include <algorithm>
 #include <cassert>
 #include <map>
 
+#include "Components/REZEngine/REZEngine/Archive.h"
+#include "Components/REZEngine/REZEngine/EnumerationNames.h"
+#include "Components/REZEngine/REZEngine/ImageProvider.h"
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/ObjectType.h"
+#include "Components/REZEngine/REZEngine/RenderEngine.h"
+#include "Components/REZEngine/REZEngine/SerializeTraverser.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
+#include "Components/REZEngine/REZEngine/Traverser.h"
 
 namespace REZEngine {
 namespace {
@@ -15,11 +24,28 @@ struct Registry {
   std::vector<GraphFactory::ObjectTypeLoader> registered;
   std::map<std::string, int32_t> nameIndex;
   bool initialized = false;
+  int32_t users = 0;  // Initialize calls not yet matched by a Shutdown
 };
 
 Registry& TheRegistry() {
   static Registry registry;
   return registry;
+}
+
+const char* const kSceneClass = "Scene";
+const char* const kRenderEngineClass = "RenderEngine";
+const char* const kRenderEngine3DServer = "RenderEngine3DServer";
+const char* const kRenderEngineRTFxV2Orsa = "RenderEngineRTFxV2Orsa";
+const char* const kImageProviderClass = "ImageProvider";
+const char* const kBehaviorClass = "Behavior";
+const char* const kGeometryClass = "Geometry";
+const char* const kGroupLayerClass = "GroupLayer";
+const char* const kMainImage = "MainImage";
+
+// Ids within a table are always honoured; beyond it only up to a bound.
+bool IsRequestable(int32_t requestedID, size_t tableSize) {
+  return requestedID >= 0 &&
+         (static_cast<size_t>(requestedID) < tableSize || requestedID < GraphFactory::kMaxRequestedID);
 }
 
 // A registered type may be connected below every class it names as an allowed parent, and
@@ -32,7 +58,7 @@ struct SpecialAllow {
 }  // namespace
 
 std::vector<GraphFactory::ObjectTypeCreator> GraphFactory::GetCoreObjectTypeCreators() {
-  return {&Object::MyType::Create};
+  return {&Object::MyType::Create, &ImageProvider::MyType::Create, &RenderEngine::MyType::Create};
 }
 
 void GraphFactory::SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators) {
@@ -41,7 +67,10 @@ void GraphFactory::SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators
 
 void GraphFactory::Initialize() {
   Registry& registry = TheRegistry();
-  if (registry.initialized) return;
+  if (registry.initialized) {
+    ++registry.users;
+    return;
+  }
   Log(7, "GraphFactory::Initialize() - start\n");
   try {
     ReloadObjectTypes();
@@ -70,6 +99,7 @@ void GraphFactory::Initialize() {
       }
     }
     registry.initialized = true;
+    registry.users = 1;
   } catch (...) {
     Log(7, "GraphFactory::Initialize() - EXCEPTION caught\n");
     Log(5, "GraphFactory::Initialize() - EXCEPTION caught\n");
@@ -105,7 +135,8 @@ bool GraphFactory::AddObjectTypesFromList() {
 void GraphFactory::Shutdown() {
   Registry& registry = TheRegistry();
   Log(7, "GraphFactory::Shutdown() - start\n");
-  if (registry.initialized) {
+  if (registry.initialized && --registry.users <= 0) {
+    registry.users = 0;
     registry.registered.clear();
     registry.nameIndex.clear();
     registry.initialized = false;
@@ -135,15 +166,897 @@ int32_t GraphFactory::GetObjectTypeIndex(const std::string& className) {
   return found == registry.nameIndex.end() ? -1 : found->second;
 }
 
-GraphFactory::GraphFactory() {
+std::shared_ptr<GraphFactory> GraphFactory::CreateGraphFactory() {
+  Log(8, "GraphFactory::CreateGraphFactory()\n");
+  std::shared_ptr<GraphFactory> factory(new GraphFactory());
+  factory->_self = factory;
+  factory->_transactionRecorder.SetGraphFactory(factory);
+  return factory;
+}
+
+GraphFactory::GraphFactory() : _getObjectPosition(_usedObjectIDs.end()) {
   Log(8, "GraphFactory(%X)::GraphFactory()\n", static_cast<const void*>(this));
   assert(IsInitialized() && "_initialized");
 }
 
 GraphFactory::~GraphFactory() { Log(8, "GraphFactory(%X)::~GraphFactory()\n", static_cast<const void*>(this)); }
 
+// ---- Object life cycle ----
+
+int32_t GraphFactory::ChooseObjectID(const ObjectType& type, int32_t requestedID) const {
+  if (requestedID != -1 && _usedObjectIDs.count(requestedID) == 0) {
+    if (IsRequestable(requestedID, _objects.size())) return requestedID;
+    Log(9, "GraphFactory::CreateObject - requested id %d refused\n", requestedID);
+  }
+  const std::string& name = type.GetSimpleClassName();
+  if ((_objects.empty() || !_objects[0]) && (name == kRenderEngine3DServer || name == kRenderEngineRTFxV2Orsa)) {
+    return 0;
+  }
+  if ((_objects.size() < 2 || !_objects[1]) && name == kSceneClass) return 1;
+  if (!_freeObjectIDs.empty()) return *_freeObjectIDs.begin();
+  return static_cast<int32_t>(_objects.size());
+}
+
+void GraphFactory::ClaimObjectID(int32_t objectID) {
+  _freeObjectIDs.erase(objectID);
+  if (_objects.size() <= static_cast<size_t>(objectID)) _objects.resize(static_cast<size_t>(objectID) + 1);
+  _usedObjectIDs.insert(objectID);
+}
+
+std::shared_ptr<Object> GraphFactory::CreateObject(const std::shared_ptr<ObjectType>& objectType, bool initialize,
+                                                   int32_t objectID) {
+  if (!objectType) {
+    Log(9, "GraphFactory::CreateObject start (class=%s)\n", "");
+    return nullptr;
+  }
+  const std::string& className = objectType->GetSimpleClassName();
+  Log(9, "GraphFactory::CreateObject start (class=%s)\n", className);
+  int32_t id = ChooseObjectID(*objectType, objectID);
+  std::shared_ptr<Object> object = objectType->ConstructObject(id);
+  if (!object) return nullptr;  // an abstract class
+  ClaimObjectID(id);
+  _objects[static_cast<size_t>(id)] = object;
+  InvalidateObjectCaches();
+  object->SetGraphFactory(GetSelf());
+  object->GetParameterList().GetParameter(Object::indexName).SetValue(Value(className + "." + std::to_string(id)));
+  if (objectType->GetAttributes() & ObjectType::ObserveSelf) object->AddObserver(object);
+  object->SetObjectTime(_defaultObjectTime);
+  _transactionRecorder.RecordCreateObject(object);
+  object->Initialize(initialize);
+  Log(9, "GraphFactory::CreateObject end (class=%s) Object(%X)::ObjectID=%u \n", className,
+      static_cast<const void*>(object.get()), id);
+  DumpObjects();
+  return object;
+}
+
+std::shared_ptr<Object> GraphFactory::CreateObject(const std::string& className, bool initialize, int32_t objectID) {
+  return CreateObject(GetObjectType(className), initialize, objectID);
+}
+
+void GraphFactory::QueueDestroyed(const std::shared_ptr<Object>& object) {
+  if (!object->GetRenderHandler() && !object->GetRenderData()) return;
+  _destroyedObjects.insert(object);
+  if (!(object->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+}
+
+void GraphFactory::InvalidateObjectCaches() {
+  _getObjectIndex = -1;
+  _classCacheName.clear();
+  _classCacheIndex = -1;
+  _classCachePosition = -1;
+}
+
+void GraphFactory::DestroyObject(const std::shared_ptr<Object>& object, bool destroyChildren) {
+  if (!object) return;
+  if (IsLogEnabled(9)) Log(9, "GraphFactory::DestroyObject() start - object=%s\n", object->GetNameText());
+  if (object->IsDestroyed()) return;
+  int32_t id = object->GetObjectID();
+  if (id < 0 || static_cast<size_t>(id) >= _objects.size() || _objects[static_cast<size_t>(id)] != object) {
+    return;  // not an object of this graph
+  }
+  object->DestroyDependents();
+  if (destroyChildren) {
+    ConnectionList& children = object->GetChildConnections();
+    for (int32_t kind = 0; kind < ctMAX; ++kind) {
+      while (children.GetCount(kind) > 0) {
+        std::shared_ptr<Connection> last = children.Get(kind, children.GetCount(kind) - 1);
+        const std::shared_ptr<Object>& child = last->GetChild();
+        if (child == object) break;
+        DestroyObject(child, true);
+        // A child that is not an object of this graph leaves its connection behind.
+        if (children.GetCount(kind) > 0 && children.Get(kind, children.GetCount(kind) - 1) == last) {
+          DestroyConnection(last);
+        }
+      }
+    }
+  }
+  DestroyConnectionsForObject(object);
+  _usedObjectIDs.erase(id);
+  _freeObjectIDs.insert(id);
+  object->NotifyObservers(nrDestroyed, object);
+  object->SetIsDestroyed();
+  QueueDestroyed(object);
+  _transactionRecorder.RecordDestroyObject(object);
+  if (IsLogEnabled(9)) Log(9, "GraphFactory::DestroyObject() end - object=%s)\n", object->GetNameText());
+  _objects[static_cast<size_t>(id)].reset();
+  InvalidateObjectCaches();
+  DumpObjects();
+}
+
+void GraphFactory::DestroyConnectionsForObject(const std::shared_ptr<Object>& object) {
+  if (!object) return;
+  if (IsLogEnabled(9)) {
+    Log(9, "GraphFactory::DestroyConnectionsForObject(object=%s) start\n", object->GetNameText());
+  }
+  for (int32_t kind = 0; kind < ctMAX; ++kind) {
+    for (ConnectionList* list : {&object->GetChildConnections(), &object->GetParentConnections()}) {
+      while (list->GetCount(kind) > 0) {
+        DestroyConnection(list->Get(kind, list->GetCount(kind) - 1));
+      }
+    }
+  }
+  Log(9, "GraphFactory::DestroyConnectionsForObject() end\n");
+  DumpObjects();
+}
+
+void GraphFactory::DestroyAllObjects() {
+  if (_usedObjectIDs.empty()) return;
+  _dumpEnabled = false;
+  try {
+    Log(9, "GraphFactory::DestroyAllObjects() start (ObjectCount=%d)\n", GetObjectCount());
+    std::vector<int32_t> ids(_usedObjectIDs.begin(), _usedObjectIDs.end());
+    for (int32_t id : ids) {
+      std::shared_ptr<Object> object = _objects[static_cast<size_t>(id)];
+      if (!object) continue;
+      DestroyConnectionsForObject(object);
+      object->SetIsDestroyed();
+      QueueDestroyed(object);
+    }
+    _usedConnectionIDs.clear();
+    _freeConnectionIDs.clear();
+    _connections.clear();
+    _usedObjectIDs.clear();
+    _freeObjectIDs.clear();
+    _objects.clear();
+    InvalidateObjectCaches();
+    Log(9, "GraphFactory::DestroyAllObjects() end\n");
+  } catch (...) {
+    Log(9, "GraphFactory::DestroyAllObjects() - exception caught!\n");
+    Log(4, "GraphFactory::DestroyAllObjects() - exception caught!\n");
+  }
+  _dumpEnabled = true;
+  DumpObjects();
+}
+
+void GraphFactory::DestroyAllButRenderEngine() {
+  Log(9, "GraphFactory::DestroyAllButRenderEngine() - start (ObjectCount=%d)\n", GetObjectCount());
+  _dumpEnabled = false;
+  std::vector<int32_t> ids(_usedObjectIDs.begin(), _usedObjectIDs.end());
+  for (int32_t id : ids) {
+    std::shared_ptr<Object> object = _objects[static_cast<size_t>(id)];
+    if (object && !object->GetType()->IsKindOf(kRenderEngineClass)) DestroyObject(object, false);
+  }
+  Log(9, "GraphFactory::DestroyAllButRenderEngine() - end (ObjectCount=%d)\n", GetObjectCount());
+  _dumpEnabled = true;
+  DumpObjects();
+}
+
+std::shared_ptr<Object> GraphFactory::DuplicateObject(const std::shared_ptr<Object>& source, bool doConnections,
+                                                      bool createDependents) {
+  if (!source) return nullptr;
+  if (IsLogEnabled(9)) {
+    Log(9, "GraphFactory::DuplicateObject(original=%s, doConnections=%d, createDependents=%d) start\n",
+        source->GetNameText(), doConnections ? 1 : 0, createDependents ? 1 : 0);
+  }
+  std::shared_ptr<Object> copy = CreateObject(source->GetType(), createDependents, -1);
+  if (!copy) return nullptr;
+  ParameterList& from = source->GetParameterList();
+  ParameterList& to = copy->GetParameterList();
+  // The class's parameters only: a dynamic parameter of the source has no place in the copy.
+  int32_t count = std::min(from.GetCount(), to.GetCount());
+  for (int32_t i = 0; i < count; ++i) {
+    const Parameter& original = from.GetParameter(i);
+    if (original.GetUsage() & usageNoDuplicate) continue;
+    Parameter& target = to.GetParameter(i);
+    // Journaled, so that redoing the duplication gives the copy its values again.
+    if (original.GetValue() != target.GetValue()) {
+      _transactionRecorder.RecordSetValue(copy, -1, -1, target.GetName(), original.GetValue());
+    }
+    target.SetValue(original.GetValue());
+  }
+  if (doConnections) {
+    for (int32_t kind = 0; kind < ctMAX; ++kind) {
+      const ConnectionList& children = source->GetChildConnections();
+      for (int32_t i = 0; i < children.GetCount(kind); ++i) {
+        std::shared_ptr<Object> child = children.Get(kind, i)->GetChild();
+        if (createDependents && child->IsDependent()) continue;
+        CreateConnection(static_cast<ConnectionType>(kind), copy, child);
+      }
+      const ConnectionList& parents = source->GetParentConnections();
+      for (int32_t i = 0; i < parents.GetCount(kind); ++i) {
+        CreateConnection(static_cast<ConnectionType>(kind), parents.Get(kind, i)->GetParent(), copy);
+      }
+    }
+  }
+  Log(9, "GraphFactory::DuplicateObject() end\n");
+  return copy;
+}
+
+bool GraphFactory::ReplaceObject(const std::shared_ptr<Object>& oldObject, const std::shared_ptr<Object>& newObject,
+                                 bool deleteOldObject) {
+  if (!oldObject || !newObject) return false;
+  if (IsLogEnabled(9)) {
+    Log(9, "GraphFactory::ReplaceObject(oldObject=%s newObject=%s deleteOldObject=%d) start\n",
+        oldObject->GetNameText(), newObject->GetNameText(), deleteOldObject ? 1 : 0);
+  }
+  DumpObjects();
+  CheckTraversers(oldObject);
+  oldObject->DestroyDependents();
+  if (oldObject->GetType()->IsKindOf(kImageProviderClass)) {
+    if (std::shared_ptr<Object> holder = oldObject->FindParent(ctSceneToImage, nullptr)) {
+      for (std::shared_ptr<Object> material = holder->FindChild(ctObjectToMaterial, nullptr); material;
+           material = holder->FindChild(ctObjectToMaterial, material)) {
+        Parameter& mainImage = material->GetParameterList().FindParameter(kMainImage);
+        if (!mainImage.GetName().empty() && mainImage.GetValue().AsLong() == oldObject->GetObjectID()) {
+          mainImage.SetValue(Value(newObject->GetObjectID()));
+        }
+      }
+    }
+  }
+  ConnectionList& oldChildren = oldObject->GetChildConnections();
+  ConnectionList& oldParents = oldObject->GetParentConnections();
+  for (int32_t kind = 0; kind < ctMAX; ++kind) {
+    while (oldChildren.GetCount(kind) > 0) {
+      std::shared_ptr<Connection> connection = oldChildren.Get(kind, 0);
+      oldChildren.Remove(connection);
+      connection->SetParent(newObject);
+      newObject->GetChildConnections().Add(connection);
+    }
+    while (oldParents.GetCount(kind) > 0) {
+      std::shared_ptr<Connection> connection = oldParents.Get(kind, 0);
+      oldParents.Remove(connection);
+      connection->SetChild(newObject);
+      newObject->GetParentConnections().Add(connection);
+    }
+  }
+  if (deleteOldObject) DestroyObject(oldObject, false);
+  DumpObjects();
+  Log(9, "GraphFactory::ReplaceObject() end\n");
+  return true;
+}
+
+std::shared_ptr<Object> GraphFactory::GetFirstDestroyedObject() const {
+  return _destroyedObjects.empty() ? nullptr : *_destroyedObjects.begin();
+}
+
+bool GraphFactory::FinalizeDestroyedObject(const std::shared_ptr<Object>& object) {
+  auto found = _destroyedObjects.find(object);
+  if (found == _destroyedObjects.end()) return false;
+  Log(9, "GraphFactory::FinalizeDestroyedObject(objectID=%d)\n", object->GetObjectID());
+  _destroyedObjects.erase(found);
+  return true;
+}
+
+void GraphFactory::SetREZMode(int32_t mode) {
+  if (mode == _rezMode) return;
+  auto natural = [](int32_t m) { return m == 4 || m == 5 || m == 6; };
+  if (natural(_rezMode)) SetRenderNaturalPosition(false);
+  Log(8, "GraphFactory(%X)::SetREZMode(%d)\n", static_cast<const void*>(this), mode);
+  _rezMode = mode;
+  if ((mode == 1 || mode == 7) && GetObjectCountOfClass(kGroupLayerClass) > 0) {
+    // Each group's pivot moves to the centre of its members, once.
+    for (int32_t n = 0;; ++n) {
+      std::shared_ptr<Object> group = GetObjectOfClass(kGroupLayerClass, n);
+      if (!group) break;
+      ParameterList& parameters = group->GetParameterList();
+      Parameter& processed = parameters.FindParameter("GroupPivotProcessed");
+      if (processed.GetName().empty() || processed.GetValue().AsBool()) continue;
+      double x = parameters.FindParameter("GroupCenterX").GetValue().AsDouble();
+      double y = parameters.FindParameter("GroupCenterY").GetValue().AsDouble();
+      auto set = [&](const char* name, double value) {
+        Parameter& parameter = parameters.FindParameter(name);
+        if (!parameter.GetName().empty()) parameter.SetValue(Value(value));
+      };
+      set("PivotX", 2 * x);
+      set("PivotY", 2 * y);
+      set("PositionX", parameters.FindParameter("PositionX").GetValue().AsDouble() + x);
+      set("PositionY", parameters.FindParameter("PositionY").GetValue().AsDouble() + y);
+      processed.SetValue(Value(true));
+    }
+  }
+  if (natural(mode)) SetRenderNaturalPosition(true);
+}
+
+void GraphFactory::SetRenderNaturalPosition(bool natural) {
+  if (natural == _renderNaturalPosition) return;
+  Log(8, "GraphFactory(%X)::SetRenderNaturalPosition(%d)\n", static_cast<const void*>(this), natural ? 1 : 0);
+  _renderNaturalPosition = natural;
+  for (size_t id = 0; id < _objects.size(); ++id) {
+    std::shared_ptr<Object> object = _objects[id];
+    if (object && object->GetType()->IsKindOf(kBehaviorClass)) {
+      object->HandleNotification(nrNaturalPosition, object, object, std::string());
+    }
+  }
+}
+
+void GraphFactory::SetDefaultObjectTime(const ObjectTime& span) {
+  Log(8, "GraphFactory::SetDefaultObjectTime(start=%g, end=%g)\n", span.GetStart(), span.GetEnd());
+  _defaultObjectTime = span;
+}
+
+void GraphFactory::SetNeedCalculateBounds() {
+  Log(11, "GraphFactory(%X)::SetNeedCalculateBounds()\n", static_cast<const void*>(this));
+  _boundsNeedRecalculation = true;
+  if (_rezMode != 1 && _rezMode != 7) _boundsRecalculationForced = true;
+}
+
+bool GraphFactory::BeginTransaction(bool recordState) { return _transactionRecorder.BeginTransaction(recordState); }
+
+std::string GraphFactory::EndTransaction() { return _transactionRecorder.EndTransaction(); }
+
+bool GraphFactory::UndoTransaction(const std::string& xml) {
+  SetNeedCalculateBounds();
+  return _transactionRecorder.UndoTransaction(xml);
+}
+
+bool GraphFactory::RedoTransaction(const std::string& xml) {
+  SetNeedCalculateBounds();
+  return _transactionRecorder.RedoTransaction(xml);
+}
+
 void GraphFactory::UpdateNextRefID(int32_t refID) {
-  if (refID >= _nextRefID) _nextRefID = refID + 1;
+  // A document may carry the largest id: the counter stops there instead of overflowing.
+  if (refID >= _nextRefID) _nextRefID = refID < std::numeric_limits<int32_t>::max() ? refID + 1 : refID;
+}
+
+// ---- Connections ----
+
+int32_t GraphFactory::ChooseConnectionID(int32_t requestedID) const {
+  if (requestedID != -1 && _usedConnectionIDs.count(requestedID) == 0 &&
+      IsRequestable(requestedID, _connections.size())) {
+    return requestedID;
+  }
+  if (!_freeConnectionIDs.empty()) return *_freeConnectionIDs.begin();
+  return static_cast<int32_t>(_connections.size());
+}
+
+void GraphFactory::ClaimConnectionID(int32_t connectionID) {
+  _freeConnectionIDs.erase(connectionID);
+  if (_connections.size() <= static_cast<size_t>(connectionID)) {
+    _connections.resize(static_cast<size_t>(connectionID) + 1);
+  }
+  _usedConnectionIDs.insert(connectionID);
+}
+
+std::shared_ptr<Connection> GraphFactory::MakeConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                                         const std::shared_ptr<Object>& child, int32_t requestedID,
+                                                         const std::shared_ptr<Connection>& insertBefore,
+                                                         int32_t childListIndex, int32_t parentListIndex) {
+  if (!parent || !child || !IsConnectionType(type)) return nullptr;
+  if (IsLogEnabled(9)) {
+    Log(9, "GraphFactory::CreateConnection(type=%d from=%s to=%s insertBefore) start\n", static_cast<int32_t>(type),
+        parent->GetNameText(), child->GetNameText());
+  }
+  CheckTraversers(parent);
+  int32_t id = ChooseConnectionID(requestedID);
+  ClaimConnectionID(id);
+  auto connection = std::make_shared<Connection>(id, type, parent, child);
+  _connections[static_cast<size_t>(id)] = connection;
+  if (insertBefore) {
+    parent->GetChildConnections().Insert(connection, insertBefore);
+  } else {
+    parent->GetChildConnections().InsertAt(connection, childListIndex);
+  }
+  child->GetParentConnections().InsertAt(connection, parentListIndex);
+  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  if (!(child->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  parent->SetHaveConnectionsChanged(true);
+  child->SetHaveConnectionsChanged(true);
+  parent->NotifyObservers(nrChildConnected, child);
+  child->NotifyObservers(nrParentConnected, parent);
+  _transactionRecorder.RecordCreateConnection(connection, parent->GetChildConnections().IndexOf(connection),
+                                              child->GetParentConnections().IndexOf(connection));
+  Log(9, "GraphFactory::CreateConnection() end - connectionID=%d\n", id);
+  DumpObjects();
+  return connection;
+}
+
+std::shared_ptr<Connection> GraphFactory::CreateConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                                           const std::shared_ptr<Object>& child,
+                                                           const std::shared_ptr<Connection>& insertBefore) {
+  return MakeConnection(type, parent, child, -1, insertBefore, -1, -1);
+}
+
+std::shared_ptr<Connection> GraphFactory::CreateConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                                           const std::shared_ptr<Object>& child) {
+  return MakeConnection(type, parent, child, -1, nullptr, -1, -1);
+}
+
+std::shared_ptr<Connection> GraphFactory::RestoreConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                                            const std::shared_ptr<Object>& child, int32_t connectionID,
+                                                            int32_t childListIndex, int32_t parentListIndex) {
+  return MakeConnection(type, parent, child, connectionID, nullptr, childListIndex, parentListIndex);
+}
+
+void GraphFactory::MoveConnection(const std::shared_ptr<Connection>& connection,
+                                  const std::shared_ptr<Connection>& moveBefore) {
+  if (!connection || !connection->GetParent() || !connection->GetChild()) return;
+  const std::shared_ptr<Object>& parent = connection->GetParent();
+  if (IsLogEnabled(9)) {
+    Log(9, "GraphFactory::MoveConnection(type=%d from=%s to=%s moveBefore_%s) start\n",
+        static_cast<int32_t>(connection->GetType()), parent->GetNameText(), connection->GetChild()->GetNameText(),
+        moveBefore && moveBefore->GetChild() ? moveBefore->GetChild()->GetNameText() : std::string("<none>"));
+  }
+  ConnectionList& children = parent->GetChildConnections();
+  children.Remove(connection);
+  if (moveBefore) {
+    children.Insert(connection, moveBefore);
+  } else {
+    children.Add(connection);
+  }
+  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  if (!(connection->GetChild()->GetType()->GetAttributes() & ObjectType::NoRenderResources)) {
+    _resourceValuesChanged = true;
+  }
+  CheckTraversers(parent);
+  Log(9, "GraphFactory::MoveConnection() end\n");
+  DumpObjects();
+}
+
+void GraphFactory::DestroyConnection(const std::shared_ptr<Connection>& connection) {
+  if (!connection) return;
+  std::shared_ptr<Object> parent = connection->GetParent();
+  std::shared_ptr<Object> child = connection->GetChild();
+  assert(parent && "connection->GetParentObject()");
+  assert(child && "connection->GetChildObject()");
+  if (!parent || !child) return;
+  int32_t id = connection->GetConnectionID();
+  bool held = id >= 0 && static_cast<size_t>(id) < _connections.size() && _connections[static_cast<size_t>(id)] == connection;
+  if (IsLogEnabled(9)) {
+    Log(9, "GraphFactory::DestroyConnection(id=%d type=%d from=%s to=%s) start\n", id,
+        static_cast<int32_t>(connection->GetType()), parent->GetNameText(), child->GetNameText());
+  }
+  int32_t childListIndex = parent->GetChildConnections().IndexOf(connection);
+  int32_t parentListIndex = child->GetParentConnections().IndexOf(connection);
+  if (!held) {
+    // Not a connection of this graph (or destroyed before): only unlink it, the id is another's.
+    parent->GetChildConnections().Remove(connection);
+    child->GetParentConnections().Remove(connection);
+    return;
+  }
+  CheckTraversers(parent);
+  parent->SetHaveConnectionsChanged(true);
+  parent->GetChildConnections().Remove(connection);
+  parent->NotifyObservers(nrChildDisconnected, child);
+  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  if (!(child->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  child->SetHaveConnectionsChanged(true);
+  child->GetParentConnections().Remove(connection);
+  child->NotifyObservers(nrParentDisconnected, parent);
+  _usedConnectionIDs.erase(id);
+  _freeConnectionIDs.insert(id);
+  _transactionRecorder.RecordDestroyConnection(connection, childListIndex, parentListIndex);
+  _connections[static_cast<size_t>(id)].reset();
+  Log(9, "GraphFactory::DestroyConnection() end\n");
+  DumpObjects();
+}
+
+std::shared_ptr<Connection> GraphFactory::GetConnectionByID(int32_t connectionID) const {
+  if (connectionID < 0 || static_cast<size_t>(connectionID) >= _connections.size()) return nullptr;
+  return _connections[static_cast<size_t>(connectionID)];
+}
+
+void GraphFactory::CheckTraversers(const std::shared_ptr<Object>& changedObject) {
+  if (IsLogEnabled(19)) {
+    Log(19, "GraphFactory::CheckTraversers() start - objectChanged=%s\n",
+        changedObject ? changedObject->GetNameText() : std::string());
+  }
+  const Object* lastRoot = nullptr;
+  bool lastAnswer = false;
+  for (const std::shared_ptr<Traverser>& traverser : _traversers) {
+    const std::shared_ptr<Object>& root = traverser->GetRootObject();
+    if (!root) continue;
+    if (root.get() != lastRoot) {
+      lastRoot = root.get();
+      lastAnswer = IsObjectOrAncestor(root, changedObject);
+    }
+    if (lastAnswer) traverser->Invalidate();
+  }
+  Log(19, "GraphFactory::CheckTraversers() end\n");
+}
+
+bool GraphFactory::IsObjectOrAncestor(const std::shared_ptr<Object>& candidate,
+                                      const std::shared_ptr<Object>& object) const {
+  if (!candidate || !object) return false;
+  // Depth first over the parents; the visited set keeps shared ancestors from being searched
+  // again, which answers the same.
+  std::set<const Object*> visited;
+  std::vector<const Object*> pending{object.get()};
+  while (!pending.empty()) {
+    const Object* current = pending.back();
+    pending.pop_back();
+    if (current == candidate.get()) return true;
+    if (!visited.insert(current).second) continue;
+    const ConnectionList& parents = current->GetParentConnections();
+    for (int32_t kind = ctMAX - 1; kind >= 0; --kind) {
+      for (int32_t i = parents.GetCount(kind) - 1; i >= 0; --i) {
+        if (const std::shared_ptr<Object>& parent = parents.Get(kind, i)->GetParent()) pending.push_back(parent.get());
+      }
+    }
+  }
+  return false;
+}
+
+// ---- Queries ----
+
+std::shared_ptr<Object> GraphFactory::GetObject(int32_t n) {
+  if (n < 0 || n >= GetObjectCount()) return nullptr;
+  if (_getObjectIndex >= 0 && n == _getObjectIndex + 1) {
+    ++_getObjectPosition;
+  } else {
+    _getObjectPosition = _usedObjectIDs.begin();
+    std::advance(_getObjectPosition, n);
+  }
+  _getObjectIndex = n;
+  return _objects[static_cast<size_t>(*_getObjectPosition)];
+}
+
+std::shared_ptr<Object> GraphFactory::GetObjectByID(int32_t objectID) const {
+  if (objectID < 0 || static_cast<size_t>(objectID) >= _objects.size()) return nullptr;
+  return _objects[static_cast<size_t>(objectID)];
+}
+
+std::shared_ptr<Object> GraphFactory::GetObjectByRefID(int32_t refID) const {
+  for (const std::shared_ptr<Object>& object : _objects) {
+    if (object && object->GetParameterList().GetParameter(Object::indexSourceRefID).GetCalcValue().AsLong() == refID) {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Object> GraphFactory::GetObjectByName(const std::string& name) const {
+  for (const std::shared_ptr<Object>& object : _objects) {
+    if (object && object->GetParameterList().GetParameter(Object::indexName).GetValue().AsString() == name) {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+int32_t GraphFactory::GetObjectCountOfClass(const std::string& className) {
+  int32_t count = 0;
+  for (int32_t n = 0; n < GetObjectCount(); ++n) {
+    if (GetObject(n)->GetType()->IsKindOf(className)) ++count;
+  }
+  return count;
+}
+
+std::shared_ptr<Object> GraphFactory::GetObjectOfClass(const std::string& className, int32_t n) {
+  int32_t position = 0;
+  int32_t count = 0;
+  if (_classCacheName == className && _classCacheIndex >= 0 && _classCacheIndex < n) {
+    position = _classCachePosition + 1;
+    count = _classCacheIndex + 1;
+  }
+  for (; position < GetObjectCount(); ++position) {
+    std::shared_ptr<Object> object = GetObject(position);
+    if (!object->GetType()->IsKindOf(className)) continue;
+    if (count == n) {
+      _classCacheName = className;
+      _classCacheIndex = n;
+      _classCachePosition = position;
+      return object;
+    }
+    ++count;
+  }
+  _classCacheName.clear();
+  _classCacheIndex = -1;
+  _classCachePosition = -1;
+  return nullptr;
+}
+
+std::shared_ptr<Object> GraphFactory::GetScene() {
+  std::shared_ptr<Object> scene = _sceneCache.lock();
+  if (scene && !scene->IsDestroyed()) return scene;
+  scene = GetObjectOfClass(kSceneClass, 0);
+  _sceneCache = scene;
+  return scene;
+}
+
+std::shared_ptr<Object> GraphFactory::GetRenderEngine() {
+  std::shared_ptr<Object> engine = _renderEngineCache.lock();
+  if (engine && !engine->IsDestroyed()) return engine;
+  engine = GetObjectOfClass(kRenderEngineClass, 0);
+  _renderEngineCache = engine;
+  return engine;
+}
+
+// ---- Traversers and dumps ----
+
+std::shared_ptr<Traverser> GraphFactory::CreateTraverser(const std::string& orderList) {
+  auto traverser = std::make_shared<Traverser>(orderList);
+  _traversers.insert(traverser);
+  Log(19, "GraphFactory::CreateTraverser() newTraverser=%X\n", static_cast<const void*>(traverser.get()));
+  return traverser;
+}
+
+bool GraphFactory::DestroyTraverser(const std::shared_ptr<Traverser>& traverser) {
+  Log(19, "GraphFactory::DestroyTraverser(%X)\n", static_cast<const void*>(traverser.get()));
+  return _traversers.erase(traverser) > 0;
+}
+
+void GraphFactory::DumpObjects() {
+  if (!_dumpEnabled || !IsLogEnabled(35)) return;
+  auto idList = [](const std::set<int32_t>& ids) {
+    std::string text;
+    for (int32_t id : ids) text += std::to_string(id) + ", ";
+    return text;
+  };
+  Log(35, "********** Dumping Object List **********\n");
+  Log(35, " ::::Dumping Objects\n");
+  for (const std::shared_ptr<Object>& object : _objects) {
+    if (object) Log(35, " ::::ObjectID=%d Name=%s\n", object->GetObjectID(), object->GetNameText());
+  }
+  Log(35, " ::::Used set %s\n", idList(_usedObjectIDs));
+  Log(35, " ::::Free set %s\n", idList(_freeObjectIDs));
+  Log(35, " ::::Dumping Connections\n");
+  for (const std::shared_ptr<Connection>& connection : _connections) {
+    if (!connection) continue;
+    Log(35, " ::::ConnID=%d Type=%s FromID=%d ToID=%d\n", connection->GetConnectionID(),
+        EnumToString(connection->GetType(), "ConnectionType"), connection->GetParent()->GetObjectID(),
+        connection->GetChild()->GetObjectID());
+  }
+  Log(35, " ::::Connection Used set %s\n", idList(_usedConnectionIDs));
+  Log(35, " ::::Connection Free set %s\n", idList(_freeConnectionIDs));
+  Log(35, "********** End of Object List **********\n");
+  DumpObjectTree();
+}
+
+void GraphFactory::DumpObjectTree() {
+  if (!_dumpEnabled || !IsLogEnabled(34)) return;
+  Log(34, "\n");
+  Log(34, "********** Dumping Object Tree **********\n");
+  Log(34,
+      "GraphFactory duration=%g fps=%g currentTime=%g width=%d height=%d pixelAspect=%g naturalPosition=%d\n",
+      _duration, _fps, _currentTime, _width, _height, _pixelAspect, _renderNaturalPosition ? 1 : 0);
+  for (const char* engineClass : {"Render3DServer", "RenderRTFxV2Orsa"}) {
+    int32_t count = GetObjectCountOfClass(engineClass);
+    for (int32_t n = 0; n < count; ++n) DumpObjectSubtree(GetObjectOfClass(engineClass, n), nullptr, 0);
+  }
+  bool renderEngine = GetObjectCountOfClass("RenderRTFxV2Orsa") > 0;
+  int32_t scenes = GetObjectCountOfClass(kSceneClass);
+  for (int32_t n = 0; n < scenes; ++n) {
+    std::shared_ptr<Object> scene = GetObjectOfClass(kSceneClass, n);
+    if (!renderEngine || scene->GetParentConnections().GetCount(ctRenderToScene) == 0) {
+      DumpObjectSubtree(scene, nullptr, 0);
+    }
+  }
+  Log(34, "********** End of Object Tree **********\n");
+  Log(34, "\n");
+}
+
+void GraphFactory::DumpObjectSubtree(const std::shared_ptr<Object>& object,
+                                     const std::shared_ptr<Connection>& connection, int32_t depth) {
+  if (!object) return;
+  const ParameterList& parameters = object->GetParameterList();
+  std::string line(static_cast<size_t>(std::max(depth, 0)) * 4, ' ');
+  line += Foundation::Format("%d:(%s) refid=%d type=%s start=%g end=%g flags=%s", object->GetObjectID(),
+                             object->GetNameText(),
+                             parameters.GetParameter(Object::indexSourceRefID).GetValue().AsLong(),
+                             object->GetType()->GetSimpleClassName(), object->GetObjectTime().GetStart(),
+                             object->GetObjectTime().GetEnd(),
+                             parameters.GetParameter(Object::indexFlags).GetCalcValue().AsString());
+  if (connection) line += " (conntype=" + EnumToString(connection->GetType(), "ConnectionType") + ")";
+  line += "\n";
+  Log(34, "%s", line);
+  const ConnectionList& children = object->GetChildConnections();
+  for (int32_t kind = 0; kind < ctMAX; ++kind) {
+    for (int32_t i = 0; i < children.GetCount(kind); ++i) {
+      std::shared_ptr<Connection> childConnection = children.Get(kind, i);
+      DumpObjectSubtree(childConnection->GetChild(), childConnection, depth + 1);
+    }
+  }
+}
+
+// ---- Scene-graph documents ----
+
+namespace {
+
+const char* const kSceneDocumentType = "Scene";
+const char* const kSceneDocumentVersion = "1.2";
+
+std::string NameOf(const std::shared_ptr<Object>& object) { return object ? object->GetNameText() : std::string(); }
+
+void SetUpWriter(SerializeTraverser& traverser, const std::shared_ptr<GraphFactory>& factory, bool followReferences,
+                 bool includeScene) {
+  traverser.SetGraphFactory(factory);
+  traverser.SetFollowReferences(followReferences);
+  traverser.SetIncludeScene(includeScene);
+}
+
+void SetUpReader(SerializeTraverser& traverser, const std::shared_ptr<GraphFactory>& factory,
+                 const std::string& includeClasses, const std::string& excludeClasses, const std::string& rootClass,
+                 bool useDefaultObjectTime) {
+  traverser.SetGraphFactory(factory);
+  traverser.SetIncludeClasses(includeClasses);
+  traverser.SetExcludeClasses(excludeClasses);
+  traverser.SetRootClass(rootClass);
+  traverser.SetUseDefaultObjectTime(useDefaultObjectTime);
+}
+
+}  // namespace
+
+bool GraphFactory::WriteToArchiveXML(const std::string& fileName, const std::shared_ptr<Object>& rootObject,
+                                     bool followReferences, const std::string& text, bool includeScene) {
+  if (IsLogEnabled(10)) {
+    Log(10, "GraphFactory::WriteToArchiveXML() - fileName=%s rootObject=%s\n", fileName, NameOf(rootObject));
+  }
+  Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adWrite, text);
+  SerializeTraverser traverser(&archive, rootObject);
+  SetUpWriter(traverser, GetSelf(), followReferences, includeScene);
+  return traverser.Write() && archive.WriteArchiveToFile(fileName);
+}
+
+Value GraphFactory::WriteToArchiveXML(const std::shared_ptr<Object>& rootObject, bool followReferences,
+                                      const std::string& text, bool includeScene) {
+  if (IsLogEnabled(10)) Log(10, "GraphFactory::WriteToArchiveXML() - rootObject=%s\n", NameOf(rootObject));
+  if (!rootObject) return Value();
+  std::string name;
+  if (rootObject->GetType()->IsKindOf(kSceneClass)) {
+    name = rootObject->GetParameterList().FindParameter("FileName").GetValue().AsString();
+  }
+  Archive archive(name, kSceneDocumentType, kSceneDocumentVersion, adWrite, text);
+  SerializeTraverser traverser(&archive, rootObject);
+  SetUpWriter(traverser, GetSelf(), followReferences, includeScene);
+  if (!traverser.Write()) return Value();
+  return Value(archive.WriteArchiveToString());
+}
+
+Value GraphFactory::MultiWriteToArchiveXML(const std::shared_ptr<Object>* rootObjects, int32_t count,
+                                           bool followReferences, const std::string& text, bool includeScene) {
+  Log(10, "GraphFactory::MultiWriteToArchiveXML()\n");
+  Archive archive("", kSceneDocumentType, kSceneDocumentVersion, adWrite, text);
+  bool written = true;
+  for (int32_t i = 0; rootObjects && i < count; ++i) {
+    SerializeTraverser traverser(&archive, rootObjects[i]);
+    SetUpWriter(traverser, GetSelf(), followReferences, includeScene);
+    written = traverser.Write() && written;
+  }
+  if (!written) return Value();
+  return Value(archive.WriteArchiveToString());
+}
+
+Value GraphFactory::WriteStateToArchiveXML(const std::shared_ptr<Object>& rootObject, const std::string& text) {
+  Log(10, "GraphFactory::WriteStateToArchiveXML()\n");
+  Archive archive("", kSceneDocumentType, kSceneDocumentVersion, adStateWrite, text);
+  SerializeTraverser traverser(&archive, rootObject);
+  traverser.SetGraphFactory(GetSelf());
+  if (!traverser.Write()) return Value();
+  return Value(archive.WriteArchiveToString());
+}
+
+std::shared_ptr<Object> GraphFactory::ReadFromArchiveXML(const std::string& fileName, bool postSerializeRead,
+                                                         const std::string& includeClasses,
+                                                         const std::string& excludeClasses,
+                                                         const std::string& rootClass, bool useDefaultObjectTime) {
+  Log(10, "GraphFactory::ReadFromArchiveXML() - fileName=%s\n", fileName);
+  _dumpEnabled = false;
+  Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adRead, "");
+  SerializeTraverser traverser(&archive);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
+  traverser.SetPostSerializeRead(postSerializeRead);
+  std::shared_ptr<Object> root;
+  if (archive.ReadArchiveFromFile(fileName)) root = traverser.Read();
+  _dumpEnabled = true;
+  DumpObjects();
+  return root;
+}
+
+std::shared_ptr<Object> GraphFactory::AttachRoots(const std::shared_ptr<Object>& root,
+                                                  const std::vector<std::shared_ptr<Object>>& roots,
+                                                  const std::shared_ptr<Object>& attachFrom) {
+  if (!root || !attachFrom) return root;
+  for (const std::shared_ptr<Object>& read : roots) {
+    if (!read) continue;
+    ConnectionType type = attachFrom->GetChildConnectionType(*read);
+    if (type != ctMAX) CreateConnection(type, attachFrom, read);
+  }
+  return root;
+}
+
+std::shared_ptr<Object> GraphFactory::ReadFromArchiveXML(const std::string& fileName,
+                                                         const std::shared_ptr<Object>& attachFrom,
+                                                         const std::string& includeClasses,
+                                                         const std::string& excludeClasses,
+                                                         const std::string& rootClass, bool useDefaultObjectTime) {
+  if (IsLogEnabled(10)) Log(10, "GraphFactory::ReadFromArchiveXML() attachFrom=%s\n", NameOf(attachFrom));
+  Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adRead, "");
+  SerializeTraverser traverser(&archive);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
+  if (!archive.ReadArchiveFromFile(fileName)) return nullptr;
+  std::vector<std::shared_ptr<Object>> roots;
+  std::shared_ptr<Object> root = traverser.Read(&roots);
+  return AttachRoots(root, roots, attachFrom);
+}
+
+std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string& text, bool postSerializeRead,
+                                                               const std::string& includeClasses,
+                                                               const std::string& excludeClasses, bool freshRefIDs,
+                                                               const std::string& rootClass,
+                                                               bool useDefaultObjectTime,
+                                                               std::vector<std::shared_ptr<Object>>* roots) {
+  Log(10, "GraphFactory::ReadFromArchiveXMLString()\n");
+  _dumpEnabled = false;
+  Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
+  SerializeTraverser traverser(&archive);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
+  traverser.SetPostSerializeRead(postSerializeRead);
+  std::shared_ptr<Object> root;
+  if (archive.ReadArchiveFromString(text)) root = traverser.Read(roots);
+  _dumpEnabled = true;
+  DumpObjects();
+  return root;
+}
+
+std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string& text,
+                                                               const std::shared_ptr<Object>& attachFrom,
+                                                               const std::string& includeClasses,
+                                                               const std::string& excludeClasses, bool freshRefIDs,
+                                                               const std::string& rootClass,
+                                                               bool useDefaultObjectTime,
+                                                               std::vector<std::shared_ptr<Object>>* roots) {
+  if (IsLogEnabled(10)) Log(10, "GraphFactory::ReadFromArchiveXMLString() attachFrom=%s\n", NameOf(attachFrom));
+  _dumpEnabled = false;
+  Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
+  SerializeTraverser traverser(&archive);
+  SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
+  if (roots) roots->clear();
+  std::shared_ptr<Object> root;
+  if (archive.ReadArchiveFromString(text)) {
+    std::vector<std::shared_ptr<Object>> read;
+    root = AttachRoots(traverser.Read(&read), read, attachFrom);
+    if (root && roots) roots->insert(roots->end(), read.begin(), read.end());
+  }
+  _dumpEnabled = true;
+  DumpObjects();
+  return root;
+}
+
+std::shared_ptr<Object> GraphFactory::ReadStateFromArchiveXMLString(const std::string& text) {
+  Log(10, "GraphFactory::ReadStateFromArchiveXMLString()\n");
+  Archive archive("", kSceneDocumentType, kSceneDocumentVersion, adStateRead, "");
+  SerializeTraverser traverser(&archive);
+  traverser.SetGraphFactory(GetSelf());
+  if (!archive.ReadArchiveFromString(text)) return nullptr;
+  return traverser.Read();
+}
+
+// ---- Scene upgrade ----
+
+void GraphFactory::FixupSceneForOrsa(const std::shared_ptr<Object>& scene) {
+  Log(10, "FixupSceneForOrsa\n");
+  Parameter& version = scene ? scene->GetParameterList().FindParameter("SceneVersion") : Parameter::Empty();
+  if (!scene || version.GetValue().AsLong() == 0) {
+    for (int32_t n = 0; n < GetObjectCount(); ++n) {
+      std::shared_ptr<Object> geometry = GetObject(n);
+      const ConnectionList& children = geometry->GetChildConnections();
+      if (!geometry->GetType()->IsKindOf(kGeometryClass) || children.GetCount(ctObjectToMaterial) == 0) continue;
+      std::shared_ptr<Object> material = children.Get(ctObjectToMaterial, 0)->GetChild();
+      int32_t imageID = material->GetParameterList().FindParameter(kMainImage).GetValue().AsLong();
+      std::shared_ptr<Object> image = imageID == -1 ? nullptr : GetObjectByID(imageID);
+      if (!image) continue;
+      ObjectTime span = geometry->GetObjectTime();
+      const ObjectTime& imageSpan = image->GetObjectTime();
+      if (imageSpan.GetStart() > span.GetStart()) span.SetStart(imageSpan.GetStart());
+      if (imageSpan.GetEnd() < span.GetEnd()) span.SetEnd(imageSpan.GetEnd());
+      geometry->SetObjectTime(span);
+      material->SetObjectTime(span);
+    }
+    // A scene without the parameter is upgraded but cannot record it.
+    if (!version.GetName().empty()) version.SetValue(Value(int32_t{1}));
+  }
+  Log(10, "FixupSceneForOrsa - finished\n");
 }
 
 }  // namespace REZEngine

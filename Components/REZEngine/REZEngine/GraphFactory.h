@@ -1,23 +1,32 @@
 // The entry point of the title engine and the owner of one scene graph.
 //
-// This file holds the process-wide registry of object types, filled from an injectable list
-// of type creators (so the core can be tested with its own types and small stand-ins, and the
-// standard objects register theirs), and the services that objects and parameters call back
-// into: reference ids, the render-resource flag, the scene's duration and frame rate, and the
-// destruction of objects and connections, which the graph's life cycle implements.
+// Process-wide it keeps the registry of object types, filled from an injectable list of type
+// creators (the core's own types, and the standard objects' through SetObjectTypeCreators) and
+// shared by every graph factory; it is filled while at least one user has initialised it.
+// Per instance it keeps the live objects and connections in tables indexed by their ids (freed
+// ids are reused smallest first), the queue of destroyed objects whose render resources the
+// render back end must still release, the transaction recorder, the registered traversers, and
+// the archive operations that write and read scene-graph documents.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Components/REZEngine/REZEngine/Connection.h"
+#include "Components/REZEngine/REZEngine/ObjectTime.h"
+#include "Components/REZEngine/REZEngine/TransactionRecorder.h"
+#include "Components/REZEngine/REZEngine/Value.h"
+
 namespace REZEngine {
 
-class Connection;
 class Object;
 class ObjectType;
+class Traverser;
 
 class GraphFactory {
  public:
@@ -29,13 +38,19 @@ class GraphFactory {
     std::shared_ptr<ObjectType> type;
   };
 
+  // Requested object and connection ids beyond the tables are honoured only below this, so a
+  // document cannot make a table grow without bound; others get a fresh id.
+  static constexpr int32_t kMaxRequestedID = 65536;
+
   // The creators that registration calls, in order (a type's position is its id). The
   // default list holds the core's own types.
   static void SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators);
   static std::vector<ObjectTypeCreator> GetCoreObjectTypeCreators();
 
-  // Registers the types once; each type becomes an allowed child of the classes (and their
-  // derived classes) that it names as allowed parents.
+  // Each title instance initialises the registry and shuts it down again. The first call
+  // registers the types (each becomes an allowed child of the classes, and their derived
+  // classes, that it names as allowed parents); the registry is emptied when the last user
+  // shuts down, so one instance going away never takes the types from another.
   static void Initialize();
   static bool ReloadObjectTypes();
   static bool AddObjectTypesFromList();
@@ -48,24 +63,146 @@ class GraphFactory {
   static std::shared_ptr<ObjectType> GetObjectType(const std::string& className);
   static int32_t GetObjectTypeIndex(const std::string& className);
 
+  // Only while the registry is initialised.
+  static std::shared_ptr<GraphFactory> CreateGraphFactory();
+
   virtual ~GraphFactory();
   GraphFactory(const GraphFactory&) = delete;
   GraphFactory& operator=(const GraphFactory&) = delete;
 
+  // Object life cycle.
+  //
+  // The id: the requested one when it is free (and bounded, above), else 0 for a 3D render
+  // engine and 1 for the scene when those are free, else the smallest freed id, else a new
+  // one at the end. `initialize` lets the class create its dependent children.
+  std::shared_ptr<Object> CreateObject(const std::shared_ptr<ObjectType>& objectType, bool initialize,
+                                       int32_t objectID = -1);
+  std::shared_ptr<Object> CreateObject(const std::string& className, bool initialize, int32_t objectID = -1);
+  // Dependents go with the object; with destroyChildren every child does, even one that has
+  // other parents. (Virtual, as DestroyConnection, so objects can be tested against a double.)
+  virtual void DestroyObject(const std::shared_ptr<Object>& object, bool destroyChildren);
+  void DestroyConnectionsForObject(const std::shared_ptr<Object>& object);
+  // Empties the graph without notifying or journaling (an instance shutting down).
+  void DestroyAllObjects();
+  void DestroyAllButRenderEngine();
+  std::shared_ptr<Object> DuplicateObject(const std::shared_ptr<Object>& source, bool doConnections,
+                                          bool createDependents);
+  // The new object takes the old one's connections (ids and places kept).
+  bool ReplaceObject(const std::shared_ptr<Object>& oldObject, const std::shared_ptr<Object>& newObject,
+                     bool deleteOldObject);
+  // The render back end releases each destroyed object's resources and then finalises it.
+  std::shared_ptr<Object> GetFirstDestroyedObject() const;
+  bool FinalizeDestroyedObject(const std::shared_ptr<Object>& object);
+
+  void SetREZMode(int32_t mode);
+  int32_t GetREZMode() const { return _rezMode; }
+  void SetRenderNaturalPosition(bool natural);
+  bool GetRenderNaturalPosition() const { return _renderNaturalPosition; }
+  void SetResourceValuesChanged(bool changed) { _resourceValuesChanged = changed; }
+  bool GetResourceValuesChanged() const { return _resourceValuesChanged; }
+  void SetDefaultObjectTime(const ObjectTime& span);
+  const ObjectTime& GetDefaultObjectTime() const { return _defaultObjectTime; }
+  void SetNeedCalculateBounds();
+  bool GetNeedCalculateBounds() const { return _boundsNeedRecalculation; }
+  double GetDuration() const { return _duration; }
+  double GetFPS() const { return _fps; }
+
+  bool BeginTransaction(bool recordState);
+  std::string EndTransaction();
+  bool UndoTransaction(const std::string& xml);
+  bool RedoTransaction(const std::string& xml);
+  TransactionRecorder& GetTransactionRecorder() { return _transactionRecorder; }
+
   // Reference ids count from 1001 per factory.
-  int32_t GetNextRefID() { return _nextRefID++; }
+  int32_t GetNextRefID() { return _nextRefID < std::numeric_limits<int32_t>::max() ? _nextRefID++ : _nextRefID; }
   // Raises the counter above an id read from an archive.
   void UpdateNextRefID(int32_t refID);
   void ResetNextRefID() { _nextRefID = kFirstRefID; }
 
-  void SetResourceValuesChanged(bool changed) { _resourceValuesChanged = changed; }
-  bool GetResourceValuesChanged() const { return _resourceValuesChanged; }
+  void SetReadLayers(bool readLayers) { _readLayers = readLayers; }
+  bool GetReadLayers() const { return _readLayers; }
+  void DumpObjects();
+  void FinishCleanup() {}
 
-  double GetDuration() const { return _duration; }
-  double GetFPS() const { return _fps; }
+  // Connections.
+  //
+  // The connection takes the smallest freed id (or a new one); it goes before insertBefore in
+  // the parent's child list, or at its end, and at the end of the child's parent list. The
+  // parent's observers hear reason 3, then the child's reason 6. Nothing checks that the
+  // classes may be connected: callers ask Object::GetChildConnectionType first.
+  std::shared_ptr<Connection> CreateConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                               const std::shared_ptr<Object>& child,
+                                               const std::shared_ptr<Connection>& insertBefore);
+  std::shared_ptr<Connection> CreateConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                               const std::shared_ptr<Object>& child);
+  // The replays' form: the connection gets back the id it had (when free) and its places in
+  // both lists (-1 appends).
+  std::shared_ptr<Connection> RestoreConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                                const std::shared_ptr<Object>& child, int32_t connectionID,
+                                                int32_t childListIndex, int32_t parentListIndex);
+  // Reorders the parent's children: nothing is notified or journaled.
+  void MoveConnection(const std::shared_ptr<Connection>& connection, const std::shared_ptr<Connection>& moveBefore);
+  // The parent's observers hear reason 4, then the child's reason 7.
+  virtual void DestroyConnection(const std::shared_ptr<Connection>& connection);
+  std::shared_ptr<Connection> GetConnectionByID(int32_t connectionID) const;
+  // Marks stale every registered traverser whose root is the object or one of its ancestors.
+  void CheckTraversers(const std::shared_ptr<Object>& changedObject);
+  bool IsObjectOrAncestor(const std::shared_ptr<Object>& candidate, const std::shared_ptr<Object>& object) const;
 
-  virtual void DestroyObject(const std::shared_ptr<Object>& object, bool destroyChildren) = 0;
-  virtual void DestroyConnection(const std::shared_ptr<Connection>& connection) = 0;
+  // Queries; none throws, misses give empty pointers.
+  int32_t GetObjectCount() const { return static_cast<int32_t>(_usedObjectIDs.size()); }
+  // The n-th live object in ascending id order; a loop over n = 0, 1, ... walks the ids once.
+  std::shared_ptr<Object> GetObject(int32_t n);
+  std::shared_ptr<Object> GetObjectByID(int32_t objectID) const;
+  std::shared_ptr<Object> GetObjectByRefID(int32_t refID) const;
+  std::shared_ptr<Object> GetObjectByName(const std::string& name) const;
+  // Objects whose class chain holds the name (so "Geometry" counts planes and layers too).
+  int32_t GetObjectCountOfClass(const std::string& className);
+  std::shared_ptr<Object> GetObjectOfClass(const std::string& className, int32_t n);
+  std::shared_ptr<Object> GetScene();
+  std::shared_ptr<Object> GetRenderEngine();
+
+  // Traversers the factory keeps stale when the graph below their roots changes.
+  std::shared_ptr<Traverser> CreateTraverser(const std::string& orderList);
+  bool DestroyTraverser(const std::shared_ptr<Traverser>& traverser);
+  void DumpObjectTree();
+  void DumpObjectSubtree(const std::shared_ptr<Object>& object, const std::shared_ptr<Connection>& connection,
+                         int32_t depth);
+
+  // Scene-graph documents ("rezDocument" of type "Scene", version "1.2"). `text` is handed to
+  // the archive as it is and never written. Class lists are names split at "," and ";".
+  bool WriteToArchiveXML(const std::string& fileName, const std::shared_ptr<Object>& rootObject,
+                         bool followReferences, const std::string& text, bool includeScene);
+  // The document text as a string value, or an undefined value.
+  Value WriteToArchiveXML(const std::shared_ptr<Object>& rootObject, bool followReferences, const std::string& text,
+                          bool includeScene);
+  Value MultiWriteToArchiveXML(const std::shared_ptr<Object>* rootObjects, int32_t count, bool followReferences,
+                               const std::string& text, bool includeScene);
+  // Also the objects that ordinary writes leave out.
+  Value WriteStateToArchiveXML(const std::shared_ptr<Object>& rootObject, const std::string& text);
+  std::shared_ptr<Object> ReadFromArchiveXML(const std::string& fileName, bool postSerializeRead,
+                                             const std::string& includeClasses, const std::string& excludeClasses,
+                                             const std::string& rootClass, bool useDefaultObjectTime);
+  // The roots read are connected below `attachFrom` where their classes allow it.
+  std::shared_ptr<Object> ReadFromArchiveXML(const std::string& fileName, const std::shared_ptr<Object>& attachFrom,
+                                             const std::string& includeClasses, const std::string& excludeClasses,
+                                             const std::string& rootClass, bool useDefaultObjectTime);
+  // `roots` (may be null) receives the root of each object list.
+  std::shared_ptr<Object> ReadFromArchiveXMLString(const std::string& text, bool postSerializeRead,
+                                                   const std::string& includeClasses,
+                                                   const std::string& excludeClasses, bool freshRefIDs,
+                                                   const std::string& rootClass, bool useDefaultObjectTime,
+                                                   std::vector<std::shared_ptr<Object>>* roots = nullptr);
+  std::shared_ptr<Object> ReadFromArchiveXMLString(const std::string& text, const std::shared_ptr<Object>& attachFrom,
+                                                   const std::string& includeClasses,
+                                                   const std::string& excludeClasses, bool freshRefIDs,
+                                                   const std::string& rootClass, bool useDefaultObjectTime,
+                                                   std::vector<std::shared_ptr<Object>>* roots = nullptr);
+  std::shared_ptr<Object> ReadStateFromArchiveXMLString(const std::string& text);
+
+  // Brings a version-0 scene up to date for the render engine: a geometry with a material
+  // does not outlast the image its material shows. Runs once per scene.
+  void FixupSceneForOrsa(const std::shared_ptr<Object>& scene);
 
  protected:
   static constexpr int32_t kFirstRefID = 1001;
@@ -77,7 +214,50 @@ class GraphFactory {
   double _fps = 0.0;
 
  private:
+  int32_t ChooseObjectID(const ObjectType& type, int32_t requestedID) const;
+  void ClaimObjectID(int32_t objectID);
+  int32_t ChooseConnectionID(int32_t requestedID) const;
+  void ClaimConnectionID(int32_t connectionID);
+  std::shared_ptr<Connection> MakeConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
+                                             const std::shared_ptr<Object>& child, int32_t requestedID,
+                                             const std::shared_ptr<Connection>& insertBefore,
+                                             int32_t childListIndex, int32_t parentListIndex);
+  void QueueDestroyed(const std::shared_ptr<Object>& object);
+  void InvalidateObjectCaches();
+  std::shared_ptr<Object> AttachRoots(const std::shared_ptr<Object>& root,
+                                      const std::vector<std::shared_ptr<Object>>& roots,
+                                      const std::shared_ptr<Object>& attachFrom);
+  std::shared_ptr<GraphFactory> GetSelf() const { return _self.lock(); }
+
+  bool _boundsNeedRecalculation = true;
+  bool _boundsRecalculationForced = true;
+  int32_t _rezMode = 0;
+  ObjectTime _defaultObjectTime;
+  std::vector<std::shared_ptr<Object>> _objects;
+  std::set<std::shared_ptr<Object>> _destroyedObjects;
+  std::set<int32_t> _usedObjectIDs;
+  std::set<int32_t> _freeObjectIDs;
+  std::set<std::shared_ptr<Traverser>> _traversers;
+  std::weak_ptr<Object> _sceneCache;
+  std::weak_ptr<Object> _renderEngineCache;
+  std::vector<std::shared_ptr<Connection>> _connections;
+  std::set<int32_t> _usedConnectionIDs;
+  std::set<int32_t> _freeConnectionIDs;
   bool _resourceValuesChanged = true;
+  double _currentTime = 0.0;
+  int32_t _width = 0;
+  int32_t _height = 0;
+  double _pixelAspect = 0.0;
+  TransactionRecorder _transactionRecorder;
+  std::weak_ptr<GraphFactory> _self;
+  bool _renderNaturalPosition = false;
+  std::set<int32_t>::const_iterator _getObjectPosition;
+  int32_t _getObjectIndex = -1;
+  std::string _classCacheName;
+  int32_t _classCacheIndex = -1;
+  int32_t _classCachePosition = -1;
+  bool _dumpEnabled = true;
+  bool _readLayers = false;
   int32_t _nextRefID = kFirstRefID;
 };
 

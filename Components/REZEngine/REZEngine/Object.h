@@ -175,7 +175,6 @@ class Object {
   void SetRenderHandler(void* handler) { _renderHandler = handler; }
   void* GetRenderHandler() const { return _renderHandler; }
 
- protected:
   // The "Name" parameter's text, for log lines.
   std::string GetNameText() const;
 

@@ -34,10 +34,8 @@ ObjectType::~ObjectType() {
   Log(14, "ObjectType(%X-%s)::~ObjectType()\n", static_cast<const void*>(this), _fullClassName);
 }
 
-std::shared_ptr<Object> ObjectType::ConstructObject(int32_t) {
-  assert(false && "false");
-  return nullptr;
-}
+// Documents can name an abstract class ("Object"): no object, and no error.
+std::shared_ptr<Object> ObjectType::ConstructObject(int32_t) { return nullptr; }
 
 void ObjectType::Cleanup() { assert(false && "false"); }
 
@@ -68,6 +66,12 @@ bool ObjectType::IsKindOf(const std::string& className) const {
 void ObjectType::AddParameterType(const ParameterType& definition) {
   _parameterTypes.push_back(definition);
   *_parameterTypes.back().GetIndexSlot() = static_cast<int32_t>(_parameterTypes.size() - 1);
+}
+
+void ObjectType::ReplaceParameterType(int32_t index, const ParameterType& definition) {
+  if (index < 0 || index >= GetParameterTypeCount()) return;
+  _parameterTypes[static_cast<size_t>(index)] = definition;
+  *_parameterTypes[static_cast<size_t>(index)].GetIndexSlot() = index;
 }
 
 const ParameterType& ObjectType::GetParameterType(int32_t index) const {

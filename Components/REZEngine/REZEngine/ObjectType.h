@@ -65,6 +65,8 @@ class ObjectType {
 
   // Appends a copy and writes its position into the definition's index slot.
   void AddParameterType(const ParameterType& definition);
+  // A derived type's own version of an inherited definition, at the same position.
+  void ReplaceParameterType(int32_t index, const ParameterType& definition);
   const ParameterType& GetParameterType(int32_t index) const;
   int32_t GetParameterTypeCount() const { return static_cast<int32_t>(_parameterTypes.size()); }
   ParameterList& GetMasterParameterList();

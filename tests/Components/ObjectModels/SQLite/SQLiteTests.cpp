@@ -64,6 +64,23 @@ TEST_F(SQLiteTest, NumbersAndBlobsRoundTrip) {
   EXPECT_EQ(read.Step(), StepResult::Done);
 }
 
+// A statement whose first parameter is bound apart (a row id or NULL) takes the rest from 2 on.
+TEST_F(SQLiteTest, ValuesCanBeBoundFromAnyParameter) {
+  Statement insert = db.Prepare("INSERT INTO T VALUES (?, ?, ?, ?);");
+  ASSERT_TRUE(insert.Bind(1, nullptr));
+  ASSERT_TRUE(insert.BindFrom(2, 2.5, "two", std::span<const uint8_t>()));
+  ASSERT_TRUE(insert.Run());
+  EXPECT_FALSE(insert.BindFrom(4, 1, 2)) << "parameter 5 does not exist";
+  Statement read = db.Prepare("SELECT quote(i), r, t FROM T;");
+  ASSERT_EQ(read.Step(), StepResult::Row);
+  EXPECT_EQ(read.ColumnText(0) + " " + read.ColumnText(2), "NULL two");
+  EXPECT_EQ(read.ColumnDouble(1), 2.5);
+  read.Finalize();
+  insert.Finalize();
+  EXPECT_TRUE(db.Close());
+  EXPECT_FALSE(db.IsOpen());
+}
+
 TEST_F(SQLiteTest, TransactionsRollBackUnlessCommitted) {
   {
     Transaction transaction = Transaction::Begin(db);

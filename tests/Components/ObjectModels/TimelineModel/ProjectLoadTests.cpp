@@ -1,11 +1,12 @@
 // The project load from stored rows: tracks, the earliest clips, media found by URL or signature,
-// substitutes flagged missing, and the asset made for an unknown stored URL.
+// substitutes flagged missing, and the assets made for unknown stored URLs.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/TimelineModel/ProjectLoad.h"
+#include "Components/ObjectModels/TimelineModel/ProjectSchema.h"
 #include "TrackEditingFixture.h"
 
 namespace TimelineTest {
@@ -20,14 +21,8 @@ class ProjectLoadTest : public EditingTest {
     EditingTest::SetUp();
     std::filesystem::remove(PI_Paths_GetDocumentsPath() + "/Projects/Stored");
     ASSERT_TRUE(rows.Open(PI_Paths_GetDocumentsPath() + "/Projects/Stored", SQLite::OpenMode::ReadWriteCreate));
-    ASSERT_TRUE(rows.Execute(
-        "CREATE TABLE Tracks (trackid INTEGER PRIMARY KEY, trackType INTEGER, trackIndex INTEGER KEY, volume REAL);"
-        "CREATE TABLE Clips (clipid INTEGER PRIMARY KEY, trackid INTEGER, assetUrl TEXT, startTime INTEGER, "
-        "duration INTEGER, renderRequired INTEGER, renderedURL TEXT, imgxml BLOB, assetTitle TEXT, speed REAL);"
-        "CREATE TABLE Media (mediaid INTEGER PRIMARY KEY, clipid INTEGER, mediaIndex INTEGER, assetUrl TEXT, "
-        "renderedUrl TEXT, startTime INTEGER, duration INTEGER, fitMode INTEGER, volume REAL, placeHolder INTEGER, "
-        "sourceRefID TEXT, fadeInDuration INTEGER, fadeOutDuration INTEGER, speed REAL,  rotation INTEGER, "
-        "signature TEXT);"));
+    // The tables of a project file; the project row is not read here.
+    for (const std::string_view table : GetProjectTableStatements()) ASSERT_TRUE(rows.Execute(table));
   }
 
   void StoreTrack(int id, TrackType type, int index, double volume = 1.0) {
@@ -48,7 +43,7 @@ class ProjectLoadTest : public EditingTest {
   // Loads the rows into a new timeline that has read nothing itself.
   Timeline& Load(int32_t limit) {
     project = std::make_shared<Timeline>("Stored", PI_Paths_GetDocumentsPath() + "/Projects/Reader", tc30, 0);
-    LoadProject(rows, *project, limit);
+    LoadProject(rows, *archive, *project, limit);
     return *project;
   }
   std::shared_ptr<IAsset> InLibrary(AssetType type, const std::string& url, const std::string& signature = "") {
@@ -171,17 +166,17 @@ TEST_F(ProjectLoadTest, AssetsForUnknownURLs) {
       {"?{doc}a.xyz", LibraryModel::atUnknown, ""},
   };
   for (const Case& c : cases) {
-    const std::shared_ptr<IAsset> asset = CreateAssetForURL(c.url);
+    const std::shared_ptr<IAsset> asset = archive->CreateAssetForURL(c.url);
     ASSERT_NE(asset, nullptr) << c.url;
     EXPECT_EQ(asset->GetAssetType(), c.type) << c.url;
     EXPECT_EQ(asset->GetTitle(), c.title) << c.url;
     EXPECT_EQ(asset->GetURL(), PI_Paths_TokenToFull(c.url)) << c.url;
     EXPECT_EQ(asset->GetAssetSource(), asUserFile) << c.url;
   }
-  EXPECT_EQ(CreateAssetForURL("photoid:///12")->GetAssetSource(), asDeviceLibrary);
-  EXPECT_EQ(CreateAssetForURL("?{app}Tarnwick.app/BlankVideo.mov"), library->blankVideo);
+  EXPECT_EQ(archive->CreateAssetForURL("photoid:///12")->GetAssetSource(), asDeviceLibrary);
+  EXPECT_EQ(archive->CreateAssetForURL("?{app}Tarnwick.app/BlankVideo.mov"), library->blankVideo);
   SetAssetLibraryAccess(nullptr);
-  EXPECT_EQ(CreateAssetForURL("?{doc}a.mov"), nullptr);
+  EXPECT_EQ(archive->CreateAssetForURL("?{doc}a.mov"), nullptr);
 }
 
 }  // namespace

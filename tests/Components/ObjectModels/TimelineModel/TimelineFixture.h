@@ -153,6 +153,7 @@ class ModelTest : public ::testing::Test {
     SetAssetLibraryAccess(library);
     SetFillMediaHook([this](Media& media, Timecode mode) { return bridge.Fill(media, mode); });
     SetTitleSceneReaderHook([this]() -> std::shared_ptr<ITitleSceneReader> { return scene; });
+    std::filesystem::create_directories(PI_Paths_GetDocumentsPath() + "/Projects");
     archive = std::make_shared<TimelineArchive>(nullptr, "Trip", PI_Paths_GetDocumentsPath() + "/Projects/Trip");
   }
   void TearDown() override {

@@ -282,8 +282,9 @@ TEST_F(TimelineTest, ProjectRowValuesAndVolume) {
   EXPECT_EQ(project->GetModDate(), "2014-05-02 13:02:03 +0200");
   EXPECT_EQ(project->GetVolume(), 0.5);
   EXPECT_EQ(project->GetDuration(), Time(1200, 600));
+  const int64_t changes = project->GetChangeCount();
   project->IncrementChangeCount();
-  EXPECT_EQ(project->GetChangeCount(), 1);
+  EXPECT_EQ(project->GetChangeCount(), changes + 1);
   project->SetFlag(true);
   EXPECT_TRUE(project->GetFlag());
   EXPECT_FALSE(project->IsAssetURLUsed("file:///v.mov"));
@@ -295,9 +296,10 @@ TEST_F(TimelineTest, ProjectRowValuesAndVolume) {
 
   project->CloseForDelete();
   EXPECT_EQ(project->GetTrackCount(), 0);
-  project->SetNameAndPath("Trip 2", "/tmp/Trip 2");
+  const std::string moved = PI_Paths_GetDocumentsPath() + "/Projects/Trip 2";
+  project->SetNameAndPath("Trip 2", moved);
   EXPECT_EQ(project->GetName(), "Trip 2");
-  EXPECT_EQ(project->GetPath(), "/tmp/Trip 2");
+  EXPECT_EQ(project->GetPath(), moved);
 }
 
 // Screens hold clips longer than the project: the clip's back reference must not dangle.

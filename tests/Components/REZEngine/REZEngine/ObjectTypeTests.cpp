@@ -148,9 +148,15 @@ TEST_F(RegistryTest, InitializeOnceAndAgainAfterShutdown) {
   auto first = GraphFactory::GetObjectType("Scene");
   GraphFactory::Initialize();
   EXPECT_EQ(GraphFactory::GetObjectType("Scene"), first);
+  // Two users: the first to shut down leaves the types to the other.
   GraphFactory::Shutdown();
+  EXPECT_TRUE(GraphFactory::IsInitialized());
+  EXPECT_EQ(GraphFactory::GetObjectType("Scene"), first);
+  GraphFactory::Shutdown();
+  EXPECT_FALSE(GraphFactory::IsInitialized());
   EXPECT_EQ(GraphFactory::GetObjectTypeCount(), 0);
   EXPECT_EQ(first->GetSimpleClassName(), "Scene");  // holders keep their types
+  GraphFactory::Shutdown();                          // one too many changes nothing
   GraphFactory::Initialize();
   EXPECT_NE(GraphFactory::GetObjectType("Scene"), first);
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Scene"), 2);
@@ -160,11 +166,13 @@ TEST_F(RegistryTest, InitializeOnceAndAgainAfterShutdown) {
 
 TEST(RegistryCoreTest, CoreTypesByDefault) {
   GraphFactory::Initialize();
-  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 1);
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 3);
   auto object = GraphFactory::GetObjectType("Object");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetAttributes(), ObjectType::BaseClass);
   EXPECT_EQ(object->GetMasterParameterList().GetCount(), 15);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 1);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 2);
   GraphFactory::Shutdown();
 }
 

@@ -1,6 +1,8 @@
-// Small object classes and a recording graph factory, so the engine core is tested without
-// the standard objects.
+// Small object classes, a recording graph factory and a registry of stand-ins for the standard
+// objects, so the engine core is tested without them.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -8,7 +10,11 @@
 #include <vector>
 
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/IFixupCallback.h"
+#include "Components/REZEngine/REZEngine/ITextLayer.h"
+#include "Components/REZEngine/REZEngine/ImageProvider.h"
 #include "Components/REZEngine/REZEngine/Object.h"
+#include "Components/REZEngine/REZEngine/RenderEngine.h"
 
 namespace REZEngine::Testing {
 
@@ -29,8 +35,36 @@ class RecordingObject : public Object {
     if (onNotice) onNotice();
     return true;
   }
+  // As classes that refer to other objects do: "objectid" parameters follow the objects' new
+  // ids, "refid" ones their new reference ids.
+  bool FixupObjectIDs(IFixupCallback* callback) override {
+    ++fixups;
+    ParameterList& parameters = GetParameterList();
+    for (int32_t i = 0; i < parameters.GetCount(); ++i) {
+      Parameter& parameter = parameters.GetParameter(i);
+      int32_t id = parameter.GetValue().AsLong();
+      if (parameter.GetRange() == "objectid,ImageProvider,0") parameter.SetValue(Value(callback->FixupObjectID(id)));
+      if (parameter.GetRange() == "refid") parameter.SetValue(Value(callback->FixupRefID(id)));
+    }
+    return true;
+  }
   std::vector<Notice> notices;
   std::function<void()> onNotice;
+  int fixups = 0;
+};
+
+// A text layer that names its fonts and looks as the real one does.
+class TextLayerStub : public RecordingObject, public ITextLayer {
+ public:
+  using RecordingObject::RecordingObject;
+  ObjectInterface* GetInterface(const std::string& name) override {
+    return name == "ITextLayer" ? static_cast<ITextLayer*>(this) : nullptr;
+  }
+  int32_t GetFontCount() override { return static_cast<int32_t>(fontIDs.size()); }
+  int32_t GetFontID(int32_t index) override { return fontIDs.at(static_cast<size_t>(index)); }
+  int32_t GetLookCount() override { return static_cast<int32_t>(lookIDs.size()); }
+  int32_t GetLookID(int32_t index) override { return lookIDs.at(static_cast<size_t>(index)); }
+  std::vector<int32_t> fontIDs, lookIDs;
 };
 
 // A type record configured by data: its class chain below "Object", parameters and parents.
@@ -45,6 +79,7 @@ class TestType : public Object::MyType {
   }
   void RegisterParameters() override {}
   std::shared_ptr<Object> ConstructObject(int32_t objectID) override {
+    if (IsKindOf("TextLayer")) return Object::Make<TextLayerStub>(objectID, GetSelf());
     return Object::Make<RecordingObject>(objectID, GetSelf());
   }
 };
@@ -99,5 +134,94 @@ inline std::shared_ptr<Connection> Connect(ConnectionType type, const std::share
   child->GetParentConnections().Add(connection);
   return connection;
 }
+
+// The core's types followed by stand-ins for the standard objects, with the parameters and
+// allowed parents the core relies on.
+inline std::vector<GraphFactory::ObjectTypeCreator> StandInTypeCreators() {
+  using A = AllowedConnection;
+  std::vector<GraphFactory::ObjectTypeCreator> creators = GraphFactory::GetCoreObjectTypeCreators();
+  // A class's type record holds its base classes' allowed parents too.
+  const std::vector<A> placed = {A("Scene", ctSceneToRoot), A("Transform", ctParentToChild)};
+  std::vector<GraphFactory::ObjectTypeCreator> standIns = {
+      Creator("Behavior", {"Behavior"}, 1073, {}, {A("Object", ctObjectToBehavior)}),
+      Creator("Transform", {"Transform"}, ObjectType::BaseClass, {}, placed),
+      Creator("Geometry", {"Transform", "Geometry"}, 48, {}, placed),
+      Creator("Plane", {"Transform", "Geometry", "Plane"}, 0, {}, placed),
+      Creator("Material", {"Material"}, 16,
+              {{"MainImage", nullptr, Value(int32_t{-1}), "objectid,ImageProvider,0", "Textures", 0},
+               {"SecondImage", nullptr, Value(int32_t{-1}), "objectid,ImageProvider,0", "Textures", 0},
+               {"HostRef", nullptr, Value(int32_t{-1}), "refid", "", 0}},
+              {A("Geometry", ctObjectToMaterial)}),
+      Creator("Scene", {"Scene"}, 16,
+              {{"SceneVersion", nullptr, Value(int32_t{0}), "", "Settings", 0},
+               {"SceneWidth", nullptr, Value(int32_t{720}), "", "Settings", 0},
+               {"SceneHeight", nullptr, Value(int32_t{480}), "", "Settings", 0},
+               {"ScenePixelAspect", nullptr, Value(1.0), "", "Settings", 0},
+               {"FileName", nullptr, Value(""), "filename", "Settings", 0},
+               {"Count", nullptr, Value(int32_t{0}), "", "Settings", 0},
+               {"Ratio", nullptr, Value(0.5), "", "Settings", 0},
+               {"Title", nullptr, Value(""), "", "Settings", 0}},
+              {A("RenderEngine", ctRenderToScene)}),
+      Creator("Font", {"Font"}, 0, {}, {A("Scene", ctSceneToFont)}),
+      Creator("Look", {"Look"}, 1024, {}, {A("Scene", ctSceneToLook)}),
+      Creator("GroupLayer", {"Transform", "Geometry", "GroupLayer"}, 1024,
+              {{"GroupPivotProcessed", nullptr, Value(false), "", "", 0},
+               {"GroupCenterX", nullptr, Value(0.0), "", "", 0},
+               {"GroupCenterY", nullptr, Value(0.0), "", "", 0},
+               {"PivotX", nullptr, Value(0.0), "", "", 0},
+               {"PivotY", nullptr, Value(0.0), "", "", 0},
+               {"PositionX", nullptr, Value(0.0), "", "", 0},
+               {"PositionY", nullptr, Value(0.0), "", "", 0}},
+              placed),
+      Creator("TextLayer", {"Transform", "Geometry", "TextLayer"}, 0, {}, placed),
+      Creator("GlyphShader", {"GlyphShader"}, 10240, {}, {A("Material", ctMaterialToShader)}),
+      Creator("RenderEngine3DServer", {"RenderEngine", "RenderEngine3DServer"}, 784),
+      Creator("RenderOrsa", {"RenderEngine", "RenderOrsa"}, 784),
+  };
+  creators.insert(creators.end(), standIns.begin(), standIns.end());
+  return creators;
+}
+
+// A real graph factory over the stand-in registry.
+class GraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GraphFactory::SetObjectTypeCreators(StandInTypeCreators());
+    GraphFactory::Initialize();
+    factory = GraphFactory::CreateGraphFactory();
+  }
+  void TearDown() override {
+    factory->DestroyAllObjects();
+    GraphFactory::Shutdown();
+    GraphFactory::SetObjectTypeCreators(GraphFactory::GetCoreObjectTypeCreators());
+  }
+
+  std::shared_ptr<Object> New(const std::string& className, int32_t id = -1) {
+    return factory->CreateObject(className, false, id);
+  }
+  template <class T = RecordingObject>
+  std::shared_ptr<T> NewAs(const std::string& className, int32_t id = -1) {
+    return std::dynamic_pointer_cast<T>(New(className, id));
+  }
+  std::shared_ptr<Connection> Link(const std::shared_ptr<Object>& parent, const std::shared_ptr<Object>& child,
+                                   ConnectionType type = ctParentToChild) {
+    return factory->CreateConnection(type, parent, child);
+  }
+  static Value Parm(const std::shared_ptr<Object>& object, const std::string& name) {
+    return object->GetParameterList().FindParameter(name).GetValue();
+  }
+  static void SetParm(const std::shared_ptr<Object>& object, const std::string& name, const Value& value) {
+    object->GetParameterList().FindParameter(name).SetValue(value);
+  }
+  // The children of one type, in order.
+  static std::vector<Object*> Children(const std::shared_ptr<Object>& parent, ConnectionType type = ctParentToChild) {
+    std::vector<Object*> children;
+    const ConnectionList& list = parent->GetChildConnections();
+    for (int32_t i = 0; i < list.GetCount(type); ++i) children.push_back(list.Get(type, i)->GetChild().get());
+    return children;
+  }
+
+  std::shared_ptr<GraphFactory> factory;
+};
 
 }  // namespace REZEngine::Testing

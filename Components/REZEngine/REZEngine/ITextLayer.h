@@ -1,0 +1,23 @@
+// The text layer's interface, as far as the engine core uses it: which font and look objects
+// the letters of a text refer to (traversers that follow references list them too). The text
+// layer itself, with the rest of its editing interface, is one of the standard objects.
+#pragma once
+
+#include <cstdint>
+
+#include "Components/REZEngine/REZEngine/Object.h"
+
+namespace REZEngine {
+
+class ITextLayer : public ObjectInterface {
+ public:
+  // The distinct font objects the letters use; an index at or beyond the count answers the
+  // layer's current font.
+  virtual int32_t GetFontCount() = 0;
+  virtual int32_t GetFontID(int32_t index) = 0;
+  // The same for the look objects.
+  virtual int32_t GetLookCount() = 0;
+  virtual int32_t GetLookID(int32_t index) = 0;
+};
+
+}  // namespace REZEngine

@@ -1,0 +1,219 @@
+#include "Components/REZEngine/REZEngine/SerializeTraverser.h"
+
+#include <cassert>
+
+#include "Components/REZEngine/REZEngine/Archive.h"
+#include "Components/REZEngine/REZEngine/EnumerationNames.h"
+#include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/Object.h"
+
+namespace REZEngine {
+namespace {
+
+bool IsReadDirection(int32_t direction) {
+  return direction == adRead || direction == adStateRead || direction == adReadKeepingFreshRefIDs;
+}
+
+bool IsLayerClass(const std::string& name) {
+  return name == "GroupLayer" || name == "ShapeLayer" || name == "MediaLayer" || name == "TextLayer";
+}
+
+bool IsKindOfAny(const ObjectType* type, const std::vector<std::string>& classes) {
+  if (!type) return false;
+  for (const std::string& name : classes) {
+    if (type->IsKindOf(name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SerializeTraverser::SerializeTraverser(Archive* archive)
+    : _archive(archive), _stateWrite(archive && archive->GetDirection() == adStateWrite) {
+  Log(19, "SerializeTraverser(%X)::SerializeTraverser(archive=%X)\n", Address(), static_cast<const void*>(archive));
+}
+
+SerializeTraverser::SerializeTraverser(Archive* archive, const std::shared_ptr<Object>& rootObject)
+    : Traverser(rootObject, "Object"), _archive(archive),
+      _stateWrite(archive && archive->GetDirection() == adStateWrite) {
+  if (IsLogEnabled(19)) {
+    Log(19, "SerializeTraverser(%X)::SerializeTraverser(archive=%X), rootObject=%s\n", Address(),
+        static_cast<const void*>(archive), rootObject ? rootObject->GetNameText() : std::string());
+  }
+}
+
+SerializeTraverser::~SerializeTraverser() { Log(19, "SerializeTraverser(%X)::~SerializeTraverser()\n", Address()); }
+
+int32_t SerializeTraverser::FixupObjectID(int32_t objectID) {
+  auto found = _objectIDMap.find(objectID);
+  return found == _objectIDMap.end() ? objectID : found->second;
+}
+
+int32_t SerializeTraverser::FixupRefID(int32_t refID) {
+  auto found = _refIDMap.find(refID);
+  return found == _refIDMap.end() ? refID : found->second;
+}
+
+bool SerializeTraverser::IsLeftOut(const Object& object) const {
+  if (_stateWrite) return false;
+  if ((object.GetType()->GetAttributes() & ObjectType::NoSerialize) || object.IsGenerated()) return true;
+  // A material made by an object that is not written goes with it.
+  const ConnectionList& parents = object.GetParentConnections();
+  if (object.IsDependent() && parents.GetCount(ctObjectToMaterial) > 0) {
+    const std::shared_ptr<Object>& holder = parents.Get(ctObjectToMaterial, 0)->GetParent();
+    if (holder && (holder->GetType()->GetAttributes() & ObjectType::NoSerialize)) return true;
+  }
+  return false;
+}
+
+bool SerializeTraverser::Write() {
+  Log(19, "SerializeTraverser(%X)::Write() - start\n", Address());
+  if (!_archive || !IsWriteDirection(_archive->GetDirection())) return false;
+  if (IsRebuildNeeded()) BuildProcessList();
+  ArchiveItem objectList("rezObjectList");
+  objectList.SetAttribute("Language", Value("ENU"));
+  objectList.SetAttribute("FrameAspect", Value(1.33333));
+  // An object reached twice (two parents in the subgraph, or a child also referenced by id)
+  // is written once: a second copy would read back as a second object.
+  std::set<const Object*> written;
+  for (const ProcessClass& group : GetProcessList()) {
+    for (const std::shared_ptr<Object>& object : group.objects) {
+      if (IsLeftOut(*object) || !written.insert(object.get()).second) continue;
+      if (IsLogEnabled(19)) Log(19, "SerializeTraverser(%X)::Write() - adding object %s\n", Address(), object->GetNameText());
+      ArchiveItem item;
+      object->Serialize(item, _archive->GetDirection());
+      objectList.AddChild(std::move(item));
+      const ConnectionList& parents = object->GetParentConnections();
+      for (int32_t kind = ctSceneToImage; kind < ctMAX; ++kind) {
+        for (int32_t i = 0; i < parents.GetCount(kind); ++i) _collectedConnections.push_back(parents.Get(kind, i));
+      }
+    }
+  }
+  Log(19, "SerializeTraverser(%X)::Write() - adding sourceList, modifiableList, objectsList\n", Address());
+  ArchiveItem& root = _archive->GetRootItem();
+  root.AddChild(std::move(objectList));
+  ArchiveItem connectionList("rezConnectionList");
+  for (const std::shared_ptr<Connection>& connection : _collectedConnections) {
+    Log(19, "SerializeTraverser(%X)::Write() - adding connection\n", Address());
+    ArchiveItem item("rezConnection");
+    item.SetAttribute("Type", Value(EnumToString(connection->GetType(), "ConnectionType")));
+    item.SetAttribute("FromID", Value(connection->GetParent()->GetObjectID()));
+    item.SetAttribute("ToID", Value(connection->GetChild()->GetObjectID()));
+    connectionList.AddChild(std::move(item));
+  }
+  root.AddChild(std::move(connectionList));
+  Log(19, "SerializeTraverser(%X)::Write() - end\n", Address());
+  return true;
+}
+
+bool SerializeTraverser::PassesClassFilter(const std::string& typeName) const {
+  if (_includeClasses.empty() && _excludeClasses.empty()) return true;
+  std::shared_ptr<ObjectType> type = GraphFactory::GetObjectType(typeName);
+  if (!_includeClasses.empty() && !IsKindOfAny(type.get(), _includeClasses)) return false;
+  return !IsKindOfAny(type.get(), _excludeClasses);
+}
+
+const std::shared_ptr<Object>& SerializeTraverser::Read(std::vector<std::shared_ptr<Object>>* roots) {
+  SetRootObject(nullptr);
+  _objectIDMap.clear();
+  if (roots) roots->clear();
+  std::vector<ProcessClass>& processList = MutableProcessList();
+  processList[0].objects.clear();
+  _readIDs.clear();
+  if (!_archive || !IsReadDirection(_archive->GetDirection()) || !GetGraphFactory()) return GetRootObject();
+  const ArchiveItem& document = _archive->GetRootItem();
+  assert(document.GetName() == "rezDocument");
+  Log(19, "SerializeTraverser::Read - start\n");
+  for (const ArchiveItem& list : document.GetChildren()) {
+    if (list.GetName() == "rezObjectList") {
+      ReadObjectList(list);
+      if (roots) roots->push_back(GetRootObject());
+    } else if (list.GetName() == "rezConnectionList") {
+      ReadConnectionList(list);
+    }
+  }
+  Log(20, " - performing PostSerializeRead\n");
+  if (_postSerializeRead) {
+    GetGraphFactory()->SetNeedCalculateBounds();
+    ProcessFunction(&Object::PostSerializeRead, false);
+  }
+  Log(19, "SerializeTraverser::Read - end\n");
+  return GetRootObject();
+}
+
+void SerializeTraverser::ReadObjectList(const ArchiveItem& list) {
+  std::shared_ptr<GraphFactory> factory = GetGraphFactory();
+  std::vector<ProcessClass>& processList = MutableProcessList();
+  Log(20, " - processing rezObjectList\n");
+  SetRootObject(nullptr);
+  _objectIDMap.clear();
+  _readIDs.clear();
+  _refIDMap.clear();
+  for (const ArchiveItem& element : list.GetChildren()) {
+    int32_t id = element.HasAttribute("ID") ? element.GetAttributeAsLong("ID") : 0;
+    int32_t ref = element.HasAttribute("RefID") ? element.GetAttributeAsLong("RefID") : -1;
+    std::string typeName = element.GetAttribute("Type").AsString();
+    if (IsLayerClass(typeName)) factory->SetReadLayers(true);
+    if (!PassesClassFilter(typeName)) continue;
+    std::shared_ptr<Object> object = factory->CreateObject(typeName, false, id < 0 ? -1 : id);
+    if (!object) {
+      Log(20, "  - unsupported object type=%s\n", typeName);
+      continue;
+    }
+    Log(20, "  - read object type=%s origID=%d newID=%d\n", typeName, id, object->GetObjectID());
+    ArchiveItem copy = element;
+    object->Serialize(copy, _archive->GetDirection());
+    if (_useDefaultObjectTime) object->SetObjectTime(factory->GetDefaultObjectTime());
+    if (!GetRootObject()) {
+      const ObjectType& type = *object->GetType();
+      bool isRoot = _rootClass.empty() ? !type.IsKindOf("ImageProvider") : type.IsKindOf(_rootClass);
+      if (isRoot) SetRootObject(object);
+    }
+    processList[0].objects.push_back(object);
+    _readIDs.insert(id);
+    if (object->GetObjectID() != id) _objectIDMap[id] = object->GetObjectID();
+    int32_t refNow = object->GetParameterList().GetParameter(Object::indexSourceRefID).GetValue().AsLong();
+    if (ref != -1 && refNow != ref) _refIDMap[ref] = refNow;
+  }
+  Log(20, "  - objects have been restored, starting id fixup\n");
+  if (!_objectIDMap.empty() || !_refIDMap.empty()) {
+    for (ProcessClass& group : processList) {
+      for (const std::shared_ptr<Object>& object : group.objects) object->FixupObjectIDs(this);
+    }
+    Log(20, "  - finished id fixup, restoring connections\n");
+  } else {
+    Log(20, "  - all ids the same, no fixup needed\n");
+  }
+}
+
+void SerializeTraverser::ReadConnectionList(const ArchiveItem& list) {
+  std::shared_ptr<GraphFactory> factory = GetGraphFactory();
+  Log(20, " - processing rezConnectionList\n");
+  for (const ArchiveItem& element : list.GetChildren()) {
+    int32_t type = StringToEnum(element.GetAttribute("Type").AsString(), "ConnectionType");
+    if (!IsConnectionType(type)) continue;
+    int32_t to = element.GetAttributeAsLong("ToID");
+    if (_readIDs.count(to) == 0) continue;
+    to = FixupObjectID(to);
+    int32_t from = element.GetAttributeAsLong("FromID");
+    from = _readIDs.count(from) == 0 ? -1 : FixupObjectID(from);
+    std::shared_ptr<Object> parent = factory->GetObjectByID(from);
+    std::shared_ptr<Object> child = factory->GetObjectByID(to);
+    if (!child) continue;
+    if (parent) {
+      // A document cannot make the graph cyclic: every walk over it relies on that.
+      if (factory->IsObjectOrAncestor(child, parent)) {
+        Log(5, "SerializeTraverser::Read - connection %d -> %d refused, it would close a cycle\n", from, to);
+        continue;
+      }
+      factory->CreateConnection(static_cast<ConnectionType>(type), parent, child);
+    } else if (child != GetRootObject()) {
+      std::shared_ptr<Object> scene = factory->GetScene();
+      if (!scene) continue;
+      ConnectionType below = child->GetType()->GetParentConnectionType(*scene->GetType());
+      if (below != ctMAX && !factory->IsObjectOrAncestor(child, scene)) factory->CreateConnection(below, scene, child);
+    }
+  }
+}
+
+}  // namespace REZEngine

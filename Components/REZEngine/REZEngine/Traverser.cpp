@@ -1,0 +1,183 @@
+#include "Components/REZEngine/REZEngine/Traverser.h"
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+
+#include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/ITextLayer.h"
+#include "Components/REZEngine/REZEngine/Object.h"
+
+namespace REZEngine {
+
+std::vector<std::string> SplitNameList(const std::string& text) {
+  std::vector<std::string> names;
+  boost::algorithm::split(names, text, boost::algorithm::is_any_of(",;"));
+  std::erase_if(names, [](const std::string& name) { return name.empty(); });
+  return names;
+}
+
+Traverser::Traverser() : _orderList("Object") {
+  Log(19, "Traverser(%X)::Traverser()\n", Address());
+  ParseOrderList();
+}
+
+Traverser::Traverser(const std::string& orderList) : _orderList(orderList) {
+  Log(19, "Traverser(%X)::Traverser(orderList=%s)\n", Address(), orderList);
+  ParseOrderList();
+}
+
+Traverser::Traverser(const std::shared_ptr<Object>& rootObject, const std::string& orderList)
+    : _orderList(orderList), _rootObject(rootObject) {
+  if (IsLogEnabled(19)) {
+    Log(19, "Traverser(%X)::Traverser(rootObject=%s, orderList=%s)\n", Address(),
+        rootObject ? rootObject->GetNameText() : std::string(), orderList);
+  }
+  ParseOrderList();
+}
+
+Traverser::~Traverser() { Log(19, "Traverser(%X)::~Traverser()\n", Address()); }
+
+void Traverser::ParseOrderList() {
+  _processList.clear();
+  for (std::string name : SplitNameList(_orderList)) {
+    bool reverse = name[0] == '-';
+    if (reverse) name.erase(0, 1);
+    _processList.push_back({name, reverse, {}});
+  }
+}
+
+void Traverser::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) { _graphFactory = factory; }
+
+void Traverser::SetRootObject(const std::shared_ptr<Object>& rootObject) {
+  if (rootObject == _rootObject) return;
+  _rootObject = rootObject;
+  _rebuildNeeded = true;
+}
+
+void Traverser::SetFollowReferences(bool follow) {
+  if (follow == _followReferences) return;
+  _followReferences = follow;
+  _rebuildNeeded = true;
+}
+
+void Traverser::SetIncludeScene(bool include) {
+  if (include == _includeScene) return;
+  _includeScene = include;
+  _rebuildNeeded = true;
+}
+
+int32_t Traverser::FindProcessClass(const std::string& className) const {
+  for (size_t i = 0; i < _processList.size(); ++i) {
+    if (_processList[i].className == className) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool Traverser::BuildProcessList() {
+  Log(19, "Traverser(%X)::BuildProcessList - started\n", Address());
+  _followedIDs.clear();
+  for (ProcessClass& group : _processList) group.objects.clear();
+  if (_includeScene) {
+    int32_t group = FindProcessClass("Scene");
+    if (group < 0) group = FindProcessClass("Object");
+    std::shared_ptr<GraphFactory> factory = GetGraphFactory();
+    std::shared_ptr<Object> scene = factory ? factory->GetScene() : nullptr;
+    if (group >= 0 && scene) _processList[static_cast<size_t>(group)].objects.push_back(scene);
+  }
+  bool result = _rootObject ? AddToProcessList(_rootObject) : true;
+  _rebuildNeeded = false;
+  if (IsLogEnabled(20)) {
+    Log(20, "Traverser(%X)::BuildProcessList - Completed List\n", Address());
+    for (const ProcessClass& group : _processList) {
+      for (const auto& object : group.objects) Log(20, " - %d - %s\n", object->GetObjectID(), object->GetNameText());
+    }
+  }
+  return result;
+}
+
+bool Traverser::AddToProcessList(const std::shared_ptr<Object>& object) {
+  if (!object) return false;
+  if (IsLogEnabled(20)) Log(20, "Traverser(%X)::AddToProcessList(%s)\n", Address(), object->GetNameText());
+  const ObjectType& type = *object->GetType();
+  int32_t groupIndex = -1;
+  for (int32_t i = type.GetClassNameCount() - 1; i >= 0 && groupIndex < 0; --i) {
+    groupIndex = FindProcessClass(type.GetName(i));
+  }
+  if (groupIndex < 0) Log(20, "  - Object will not be added, class not found in order list\n");
+  bool listed = false;
+  auto list = [&] {
+    if (groupIndex < 0) return;
+    _processList[static_cast<size_t>(groupIndex)].objects.push_back(object);
+    listed = true;
+  };
+  bool reverse = groupIndex >= 0 && _processList[static_cast<size_t>(groupIndex)].reverse;
+  if (!reverse) list();
+  const ConnectionList& children = object->GetChildConnections();
+  for (int32_t kind = 0; kind < ctMAX; ++kind) {
+    for (int32_t i = 0; i < children.GetCount(kind); ++i) AddToProcessList(children.Get(kind, i)->GetChild());
+  }
+  if (reverse) list();
+  if (_followReferences) {
+    ParameterList& parameters = object->GetParameterList();
+    for (int32_t i = 0; i < parameters.GetCount(); ++i) {
+      const Parameter& parameter = parameters.GetParameter(i);
+      if (parameter.GetRange().find("objectid") != std::string::npos) FollowReference(parameter.GetCalcValue().AsLong());
+    }
+    if (type.IsKindOf("TextLayer")) {
+      if (auto* textLayer = dynamic_cast<ITextLayer*>(object->GetInterface("ITextLayer"))) {
+        for (int32_t i = 0; i < textLayer->GetFontCount(); ++i) FollowReference(textLayer->GetFontID(i));
+        for (int32_t i = 0; i < textLayer->GetLookCount(); ++i) FollowReference(textLayer->GetLookID(i));
+      }
+    }
+  }
+  return listed;
+}
+
+void Traverser::FollowReference(int32_t objectID) {
+  if (objectID == -1 || !_followedIDs.insert(objectID).second) return;
+  std::shared_ptr<GraphFactory> factory = GetGraphFactory();
+  if (!factory) return;
+  if (std::shared_ptr<Object> referenced = factory->GetObjectByID(objectID)) AddToProcessList(referenced);
+}
+
+void Traverser::RebuildIfStale(bool rebuildFirst) {
+  if (rebuildFirst && _rebuildNeeded) BuildProcessList();
+}
+
+bool Traverser::ProcessFunction(ObjectFunction function, bool rebuildFirst) {
+  Log(19, "  Traverser::ProcessMemberFunction - start\n");
+  RebuildIfStale(rebuildFirst);
+  bool result = CallEachListed([&](const std::shared_ptr<Object>& object) { return ((*object).*function)(); });
+  Log(19, "  Traverser::ProcessFunction - end\n");
+  return result;
+}
+
+bool Traverser::ProcessMemberFunction(ObjectFunction function, ObjectFunction condition, bool wanted,
+                                      bool rebuildFirst) {
+  Log(19, "  Traverser::ProcessMemberFunction - start\n");
+  RebuildIfStale(rebuildFirst);
+  bool result = CallEachListed([&](const std::shared_ptr<Object>& object) {
+    if (condition && ((*object).*condition)() != wanted) return true;  // skipped objects do not count
+    return ((*object).*function)();
+  });
+  Log(19, "  Traverser::ProcessMemberFunction - end\n");
+  return result;
+}
+
+bool Traverser::ProcessFactoryFunction(const std::shared_ptr<GraphFactory>& factory, FactoryFunction function,
+                                       bool rebuildFirst) {
+  RebuildIfStale(rebuildFirst);
+  Log(19, "  Traverser::ProcessFactoryFunction() - start\n");
+  bool result = CallEachListed([&](const std::shared_ptr<Object>& object) { return ((*factory).*function)(object); });
+  Log(19, "  Traverser::ProcessFactoryFunction(conditional) - end\n");
+  return result;
+}
+
+int32_t Traverser::GetObjectCount() {
+  if (_rebuildNeeded) BuildProcessList();
+  int32_t count = 0;
+  for (const ProcessClass& group : _processList) count += static_cast<int32_t>(group.objects.size());
+  return count;
+}
+
+}  // namespace REZEngine

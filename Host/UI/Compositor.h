@@ -1,0 +1,125 @@
+// The compositor: draws a window's views with GL ES 2 into a framebuffer of the window's pixel
+// size (their backing stores and GL textures with their transforms, alpha and clipping, the
+// layers' rounded corners, borders and shadows), then shows that framebuffer in the host window,
+// letterboxed. Headless it draws the same way on EGL's surfaceless display, for snapshots.
+// Everything runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Host/GL/Context.h"
+#include "Host/GL/Window.h"
+#include "Host/Graphics/Image.h"
+#include "Host/UI/Geometry.h"
+
+namespace UI {
+
+class BackingStore;
+class CALayer;
+class UIView;
+class UIWindow;
+
+class Compositor {
+ public:
+  // The process's compositor, made on first use: on the host window when one was attached,
+  // else headless. Null when no GL ES 2 context can be had (then nothing is composited).
+  static Compositor* shared();
+  // The compositor if one was made; never makes one.
+  static Compositor* existing() { return instance().get(); }
+  // Windows are shown in `window` from now on; false when a compositor already exists or no
+  // context can be made for the window.
+  static bool attachHostWindow(std::unique_ptr<GL::Window> window);
+  // A texture of a store that went away: deleted when the compositor next has its context.
+  static void releaseTexture(uint32_t name);
+
+  ~Compositor();
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  // The context other contexts share textures with (GL content views).
+  GL::Context& context() { return *context_; }
+  GL::Window* hostWindow() const { return hostWindow_.get(); }
+
+  // Composites the window and, on a host window, shows it.
+  void present(UIWindow& window);
+  // The window, or one view in its own bounds (its position and transform left out, its alpha
+  // kept), at the screen's scale; empty when GL fails.
+  Graphics::Image snapshot(UIWindow& window);
+  Graphics::Image snapshot(UIView& view);
+  // The window is gone: its framebuffer can go too.
+  void forgetWindow(const UIWindow* window);
+
+  // Counts for tests and benchmarks.
+  uint64_t frameCount() const { return frameCount_; }
+  uint64_t textureUploadCount() const { return textureUploadCount_; }
+
+ private:
+  struct Target {
+    uint32_t framebuffer = 0, texture = 0, stencil = 0;
+    int width = 0, height = 0;
+  };
+  struct Program {
+    uint32_t id = 0;
+    int matrix = -1, rect = -1, uvRect = -1;
+    int color = -1, shape = -1, radius = -1, ring = -1, aa = -1, stencilOnly = -1;
+    int texture = -1, alpha = -1, swizzle = -1, clip = -1, clipRadius = -1, clipOn = -1;
+  };
+  // One drawing into a target: its size in points and pixels and the clip depth in its stencil.
+  struct Pass {
+    Target* target = nullptr;
+    Size points;
+    double scale = 1;
+    int stencilLevel = 0;
+    size_t groupDepth = 0;
+  };
+
+  Compositor(std::unique_ptr<GL::Context> context, std::unique_ptr<GL::Window> window);
+  static std::unique_ptr<Compositor>& instance();
+  bool setUp();
+  bool makeCurrent();
+  void deleteReleasedTextures();
+  bool ensureTarget(Target& target, int width, int height);
+  void destroyTarget(Target& target);
+  void beginPass(Pass& pass);
+  // Draws the window into its target; the target, or null on failure.
+  Target* compositeWindow(UIWindow& window);
+  Graphics::Image readTarget(const Target& target, double scale);
+
+  void drawView(UIView& view, const AffineTransform& parentToTarget, double inheritedAlpha, Pass& pass);
+  void drawLayerTree(UIView& view, const AffineTransform& toTarget, double alpha, Pass& pass);
+  void drawContents(UIView& view, const AffineTransform& toTarget, double alpha, double cornerRadius, Pass& pass);
+  void drawShadow(UIView& view, const AffineTransform& toTarget, double alpha, double cornerRadius, Pass& pass);
+  void makeShadow(UIView& view, double cornerRadius, double scale);
+  void stepClip(const Rect& rect, double radius, const AffineTransform& toTarget, Pass& pass, int step);
+  void drawShape(const Rect& shape, double radius, double ring, const Color& premultiplied, bool stencilOnly,
+                 const AffineTransform& toTarget, const Pass& pass);
+  struct TextureDraw {
+    uint32_t texture = 0;
+    Rect rect;
+    Rect uv{0, 0, 1, 1};
+    bool swizzle = false;
+    double alpha = 1;
+    bool clip = false;
+    Rect clipRect;
+    double clipRadius = 0;
+  };
+  void drawTexture(const TextureDraw& draw, const AffineTransform& toTarget, const Pass& pass, bool yUp = false);
+  void upload(BackingStore& store);
+  void setMatrix(const Program& program, const AffineTransform& toTarget, const Pass& pass, bool yUp);
+
+  std::unique_ptr<GL::Context> context_;
+  std::unique_ptr<GL::Window> hostWindow_;
+  Program shapeProgram_;
+  Program textureProgram_;
+  uint32_t quadBuffer_ = 0, indexBuffer_ = 0;
+  std::map<const UIWindow*, Target> windowTargets_;
+  Target snapshotTarget_;
+  std::vector<Target> groupTargets_;  // by depth of nested group opacity
+  uint64_t frameCount_ = 0;
+  uint64_t textureUploadCount_ = 0;
+};
+
+}  // namespace UI

@@ -1,0 +1,138 @@
+// Crash safety: a child process runs an edit script and is killed (SIGKILL) before a chosen change
+// of the file; the file must then open at the state of the last unit that was committed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "ProjectDatabaseFixture.h"
+
+namespace TimelineTest {
+namespace {
+
+class ProjectCrashTest : public ProjectTest {
+ protected:
+  static constexpr int kSteps = 14;
+
+  // The script's steps: units, with undos and redos between them. Before each step's commit the
+  // step number goes to `progress` as "b<n>", after it as "c<n>".
+  void RunScript(Timeline& timeline, uint32_t seed, int progress, std::vector<std::string>* states) {
+    EditScript edits(timeline, assets, seed);
+    Time time;
+    std::shared_ptr<IClip> clip;
+    for (int step = 1; step <= kSteps; ++step) {
+      const int choice = edits.Pick(6);
+      const bool undo = choice == 0 && timeline.CanUndo();
+      const bool redo = choice == 1 && timeline.CanRedo();
+      if (!undo && !redo) {
+        edits.Begin();
+        edits.Edit();
+      }
+      Report(progress, "b", step);
+      const bool done = undo ? timeline.Undo(time, clip) : redo ? timeline.Redo(time, clip) : edits.Commit();
+      if (done) Report(progress, "c", step);
+      if (states) states->push_back(DumpDatabase(timeline.GetPath()));
+    }
+  }
+  static void Report(int progress, const char* what, int step) {
+    if (progress < 0) return;
+    const std::string line = what + std::to_string(step) + "\n";
+    if (write(progress, line.data(), line.size()) < 0) _exit(3);
+  }
+
+  std::vector<std::shared_ptr<IAsset>> assets;
+};
+
+TEST_F(ProjectCrashTest, AKilledEditorReopensAtTheLastCommittedUnit) {
+  assets = ScriptAssets();
+  int runs = 0;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    // The script run through once without a kill: the rows after every step, and the number of
+    // file changes that the steps make.
+    std::vector<std::string> states;
+    int64_t changes = 0;
+    {
+      auto reference = NewProject("Reference " + std::to_string(seed));
+      states.push_back(DumpDatabase(reference->GetPath()));
+      FaultFiles::Arm(0);
+      RunScript(*reference, seed, -1, &states);
+      changes = FaultFiles::Changes();
+    }
+    ASSERT_GT(changes, kSteps);
+    std::mt19937 killPoints(seed);
+    for (int kill = 0; kill < 16; ++kill, ++runs) {
+      const int64_t killAt = std::uniform_int_distribution<int64_t>(1, changes)(killPoints);
+      const std::string name = "Crash " + std::to_string(runs);
+      SCOPED_TRACE(name + ", seed " + std::to_string(seed) + ", killed before change " + std::to_string(killAt));
+      int pipeEnds[2];
+      ASSERT_EQ(pipe(pipeEnds), 0);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(pipeEnds[0]);
+        {
+          auto timeline = NewProject(name);
+          FaultFiles::Arm(killAt);
+          RunScript(*timeline, seed, pipeEnds[1], nullptr);
+        }
+        _exit(0);
+      }
+      close(pipeEnds[1]);
+      std::string progress;
+      char buffer[256];
+      for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) progress.append(buffer, n);
+      close(pipeEnds[0]);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+      // The last step whose commit returned, and whether the kill came during the next one's.
+      int committed = 0;
+      int begun = 0;
+      for (size_t at = 0; at < progress.size();) {
+        const size_t end = progress.find('\n', at);
+        const int step = std::stoi(progress.substr(at + 1, end - at - 1));
+        (progress[at] == 'c' ? committed : begun) = step;
+        at = end + 1;
+      }
+      auto reopened = std::make_shared<TimelineArchive>(nullptr, name, ProjectPath(name));
+      ASSERT_TRUE(reopened->Open(0)) << reopened->GetOpenError();
+      reopened->Close();
+      EXPECT_EQ(QueryText(ProjectPath(name), "PRAGMA integrity_check;"), "ok");
+      const std::string rows = DumpDatabase(ProjectPath(name));
+      if (begun > committed) {
+        EXPECT_TRUE(rows == states[committed] || rows == states[begun]) << "killed while committing step " << begun;
+      } else {
+        EXPECT_EQ(rows, states[committed]) << "killed after step " << committed;
+      }
+    }
+  }
+}
+
+// A kill while a new project file is made leaves either that project or an empty file, which the
+// next opening makes into a project.
+TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
+  FaultFiles::Arm(0);
+  NewProject("Counted");
+  const int64_t changes = FaultFiles::Changes();
+  ASSERT_GT(changes, 2);
+  for (int64_t killAt = 1; killAt <= changes; ++killAt) {
+    const std::string name = "Made " + std::to_string(killAt);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FaultFiles::Arm(killAt);
+      NewProject(name);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << killAt;
+    auto reopened = std::make_shared<TimelineArchive>(nullptr, name, ProjectPath(name));
+    ASSERT_TRUE(reopened->Open(0)) << killAt << ": " << reopened->GetOpenError();
+    reopened->Close();
+    EXPECT_EQ(QueryText(ProjectPath(name), "SELECT count(*) FROM sqlite_master;"), "4") << killAt;
+    EXPECT_EQ(QueryText(ProjectPath(name), "SELECT version FROM Timeline;"), "26") << killAt;
+  }
+}
+
+}  // namespace
+}  // namespace TimelineTest
