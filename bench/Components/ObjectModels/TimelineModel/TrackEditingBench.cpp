@@ -23,8 +23,24 @@ using namespace TimelineModel;
 
 constexpr int64_t kClipLength = 600;
 
+// Every stored URL is a one-minute video of the library.
+class Library : public IAssetLibraryAccess {
+ public:
+  std::shared_ptr<LibraryModel::IAsset> CreateAsset() override { return std::make_shared<LibraryModel::Asset>(); }
+  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
+  std::shared_ptr<LibraryModel::IAsset> GetAssetForURL(const std::string& url) override {
+    auto asset = std::make_shared<LibraryModel::Asset>();
+    asset->SetAssetType(LibraryModel::atVideo);
+    asset->SetURL(url);
+    asset->SetDuration(60.0);
+    return asset;
+  }
+  std::shared_ptr<LibraryModel::IAsset> GetAssetForSignature(const std::string&) override { return nullptr; }
+};
+
 // Sources are as long as their asset says, read without a file.
 void InstallMediaBridge() {
+  SetAssetLibraryAccess(std::make_shared<Library>());
   SetFillMediaHook([](Media& media, Timecode) {
     media.SetMaxDuration(Time(static_cast<int64_t>(media.GetAsset()->GetDuration() * 600), 600));
     media.SetStreams(kStreamVideo);
@@ -49,6 +65,8 @@ struct Project {
     std::filesystem::create_directories(PI_Paths_GetDocumentsPath() + "/Projects");
     name = "Bench " + std::to_string(clips) + (allTracks ? " on all tracks" : "");
     path = PI_Paths_GetDocumentsPath() + "/Projects/" + name;
+    // A new project each run: the file of a run before would be opened with its clips.
+    std::filesystem::remove(path);
     timeline = std::make_shared<Timeline>(name, path, tc30, 2);
     track = std::static_pointer_cast<Track>(timeline->GetTrackOfType(ttPrimaryVideo, 0));
     std::shared_ptr<TimelineArchive> database = track->GetArchive().lock();
@@ -138,7 +156,12 @@ void OpenForEditing(benchmark::State& state) {
   }
   for (auto _ : state) {
     const Timeline opened(stored.name, stored.path, tc30, 2);
-    benchmark::DoNotOptimize(opened.GetDuration());
+    int32_t clips = 0;
+    for (int32_t t = 0; t < opened.GetTrackCount(); ++t) clips += opened.GetTrack(t)->GetClipCount();
+    if (clips != 1000) {
+      state.SkipWithError("the project did not open whole");
+      return;
+    }
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
