@@ -335,3 +335,8 @@ bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t
 }
 
 std::string PI_Library_AssetURLToPhotoID(const std::string& assetURL) { return std::string(); }
+
+std::string PI_Paths_GetProjectRenderFolder(const std::string& projectName) {
+  if (!PI_Paths_IsValidName(projectName)) return std::string();
+  return RenderFolder(projectName);
+}

@@ -58,6 +58,8 @@ bool PI_Paths_IsContentPath(const std::string& pathOrURL);
 bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager);
 bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImported);
 void PI_Paths_DeleteImportedFolder(const std::string& folderPath);
+// Caches root / "RenderFiles" / project name (not created); "" for a refused name.
+std::string PI_Paths_GetProjectRenderFolder(const std::string& projectName);
 bool PI_Paths_MoveProjectRenderFiles(const std::string& oldName, const std::string& newName);
 bool PI_Paths_CopyProjectRenderFiles(const std::string& sourceName, const std::string& copyName);
 bool PI_Paths_GetNextRenderFilePath(const std::shared_ptr<PI_TimelineFiles>& timeline, char* buffer,

@@ -12,14 +12,12 @@ namespace TimelineModel {
 namespace fs = std::filesystem;
 
 std::string ProjectRenderFolder(const std::string& projectName) {
-  if (!PI_Paths_IsValidName(projectName)) return "";
-  return PI_Paths_GetCachesPath() + "/RenderFiles/" + projectName;
+  return PI_Paths_GetProjectRenderFolder(projectName);
 }
 
 bool RemoveProjectRenderFile(const std::string& projectName, const std::string& renderedURL) {
   const std::string folder = ProjectRenderFolder(projectName);
-  std::string path = PI_Paths_PathForFileURL(renderedURL);
-  if (path.empty() && renderedURL.starts_with("/")) path = renderedURL;
+  const std::string path = PI_Paths_LocalPathForURL(renderedURL);
   if (folder.empty() || path.empty()) {
     PI_Log(AREA_TIMELINE, LOG_WARNING, "Not removing render file %s: not in a project render folder", renderedURL);
     return false;
