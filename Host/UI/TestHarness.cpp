@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Graphics/ImageDifference.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
@@ -141,19 +142,8 @@ std::string TestHarness::compareWithGolden(const Graphics::Image& image, const s
     return "the snapshot is " + std::to_string(image.PixelWidth()) + "x" + std::to_string(image.PixelHeight()) +
            ", the golden image " + std::to_string(want.PixelWidth()) + "x" + std::to_string(want.PixelHeight());
   }
-  int bad = 0, worst = 0;
-  for (int y = 0; y < image.PixelHeight(); ++y) {
-    for (int x = 0; x < image.PixelWidth(); ++x) {
-      const uint32_t got = image.PixelAt(x, y), expected = want.PixelAt(x, y);
-      int difference = 0;
-      for (int channel = 0; channel < 4; ++channel) {
-        const int shift = 8 * channel;
-        difference = std::max(difference, std::abs(int((got >> shift) & 0xFF) - int((expected >> shift) & 0xFF)));
-      }
-      worst = std::max(worst, difference);
-      if (difference > tolerance) ++bad;
-    }
-  }
+  const Graphics::ImageDifference difference = Graphics::CompareImages(image, want, tolerance);
+  const int bad = difference.badPixels, worst = difference.worst;
   if (bad <= maxBadPixels) return "";
   std::ostringstream out;
   out << bad << " pixels differ by more than " << tolerance << " from " << path << " (at most " << maxBadPixels

@@ -9,6 +9,7 @@
 
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
+#include "Host/Graphics/ImageDifference.h"
 
 using namespace Graphics;
 
@@ -87,18 +88,8 @@ std::string CompareWithGolden(const Image& image, const std::string& name, int t
   if (golden.image.PixelWidth() != image.PixelWidth() || golden.image.PixelHeight() != image.PixelHeight()) {
     return "size differs from " + path;
   }
-  int bad = 0, worst = 0;
-  for (int y = 0; y < image.PixelHeight(); ++y) {
-    for (int x = 0; x < image.PixelWidth(); ++x) {
-      uint32_t a = image.PixelAt(x, y), b = golden.image.PixelAt(x, y);
-      int diff = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        diff = std::max(diff, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-      }
-      worst = std::max(worst, diff);
-      if (diff > tolerance) ++bad;
-    }
-  }
+  const ImageDifference difference = CompareImages(image, golden.image, tolerance);
+  const int bad = difference.badPixels, worst = difference.worst;
   if (bad <= maxBadPixels) return "";
   std::ostringstream out;
   out << bad << " pixels differ by more than " << tolerance << " from " << path << " (worst " << worst << ")";
