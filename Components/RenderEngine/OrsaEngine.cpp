@@ -3,20 +3,16 @@
 
 #include <iterator>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/OrsaInstance.h"
 #include "Components/RenderEngine/OrsaLog.h"
-#include "Components/RenderEngine/RenderEGL2.h"
 
 namespace Orsa {
 
 namespace {
-
-std::shared_ptr<OrsaRender::IRender> CreateRenderEGL2() { return std::make_shared<OrsaRender::RenderEGL2>(); }
-
-const OrsaRenderData kRenderTable[] = {{"RenderEGL2", &CreateRenderEGL2}, {nullptr, nullptr}};
 
 struct StandardNodeClass {
   NodeType kind;
@@ -57,6 +53,12 @@ std::vector<OrsaNodeData> StandardNodeTable(std::index_sequence<Rows...>) {
 std::mutex& TableMutex() {
   static std::mutex mutex;
   return mutex;
+}
+
+// The renderer table that new engines copy; ends with a row of null name. The back ends fill it.
+std::vector<OrsaRenderData>& RenderTable() {
+  static std::vector<OrsaRenderData> table = {OrsaRenderData{nullptr, nullptr}};
+  return table;
 }
 
 // The node table that new engines copy; ends with a row of kind ntInvalid.
@@ -101,7 +103,8 @@ void OrsaEngine::Shutdown() {
 
 void OrsaEngine::AddRenders() {
   Log(3, "OrsaEngine::AddRenders - start\n");
-  for (const OrsaRenderData* row = kRenderTable; row->name; ++row) {
+  std::lock_guard<std::mutex> lock(TableMutex());
+  for (const OrsaRenderData* row = RenderTable().data(); row->name; ++row) {
     Log(4, " - adding renderer %s\n", row->name);
     renders_.push_back(*row);
   }
@@ -192,6 +195,22 @@ bool OrsaEngine::SetNodeFactory(const std::string& className, std::shared_ptr<IN
   }
   return false;
 }
+
+bool OrsaEngine::AddRenderFactory(const char* name, std::shared_ptr<OrsaRender::IRender> (*factory)()) {
+  if (!name || !*name || !factory) return false;
+  std::lock_guard<std::mutex> lock(TableMutex());
+  std::vector<OrsaRenderData>& table = RenderTable();
+  for (OrsaRenderData& row : table) {
+    if (row.name && std::string_view(row.name) == name) {
+      row.factory = factory;
+      return true;
+    }
+  }
+  table.insert(table.end() - 1, OrsaRenderData{name, factory});
+  return true;
+}
+
+const char* OrsaEngine::GetDefaultRenderName() const { return renders_.empty() ? "" : renders_.front().name; }
 
 void OrsaEngine::SetNodeClassTable(const std::vector<OrsaNodeData>& table) {
   std::lock_guard<std::mutex> lock(TableMutex());

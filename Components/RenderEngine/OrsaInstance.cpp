@@ -117,12 +117,11 @@ bool OrsaInstance::Initialize(InstanceSettings& settings) {
     Shutdown();
   }
   settings_ = settings;
-  if (settings_.renderName[0] == '\0') settings_.SetRenderName("RenderEGL2");
-
   std::shared_ptr<OrsaRender::IRender> render;
   {
     // The engine is only needed for this step; when no one else holds it, it goes right after.
     auto engine = std::static_pointer_cast<OrsaEngine>(GetEngine());
+    if (settings_.renderName[0] == '\0') settings_.SetRenderName(engine->GetDefaultRenderName());
     render = engine->CreateRender(settings_.renderName);
   }
   if (!render) return false;
