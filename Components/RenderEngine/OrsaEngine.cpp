@@ -71,59 +71,59 @@ std::vector<OrsaNodeData>& NodeClassTable() {
 
 OrsaEngine::OrsaEngine() {
   StartLogClock();
-  Log(3, "OrsaEngine::OrsaEngine - start\n");
+  Log(kLogEngine, "OrsaEngine::OrsaEngine - start\n");
   Initialize();
-  Log(3, "OrsaEngine::OrsaEngine - end\n");
+  Log(kLogEngine, "OrsaEngine::OrsaEngine - end\n");
 }
 
 OrsaEngine::~OrsaEngine() {
-  Log(3, "OrsaEngine::~OrsaEngine - start\n");
+  Log(kLogEngine, "OrsaEngine::~OrsaEngine - start\n");
   Shutdown();
-  Log(3, "OrsaEngine::~OrsaEngine - end\n");
+  Log(kLogEngine, "OrsaEngine::~OrsaEngine - end\n");
   StopLogClock();
 }
 
 void OrsaEngine::Initialize() {
-  Log(3, "OrsaEngine::Initialize - start\n");
+  Log(kLogEngine, "OrsaEngine::Initialize - start\n");
   AddRenders();
   AddNodes();
   initialized_ = 1;
-  Log(3, "OrsaEngine::Initialize - end\n");
+  Log(kLogEngine, "OrsaEngine::Initialize - end\n");
 }
 
 void OrsaEngine::Shutdown() {
-  Log(3, "OrsaEngine::Shutdown - start\n");
+  Log(kLogEngine, "OrsaEngine::Shutdown - start\n");
   if (initialized_) {
     renders_.clear();
     nodeClasses_.clear();
     initialized_ = 0;
   }
-  Log(3, "OrsaEngine::Shutdown - end\n");
+  Log(kLogEngine, "OrsaEngine::Shutdown - end\n");
 }
 
 void OrsaEngine::AddRenders() {
-  Log(3, "OrsaEngine::AddRenders - start\n");
+  Log(kLogEngine, "OrsaEngine::AddRenders - start\n");
   std::lock_guard<std::mutex> lock(TableMutex());
   for (const OrsaRenderData* row = RenderTable().data(); row->name; ++row) {
-    Log(4, " - adding renderer %s\n", row->name);
+    Log(kLogRegistry, " - adding renderer %s\n", row->name);
     renders_.push_back(*row);
   }
-  Log(3, "OrsaEngine::AddRenders - end\n");
+  Log(kLogEngine, "OrsaEngine::AddRenders - end\n");
 }
 
 void OrsaEngine::AddNodes() {
-  Log(3, "OrsaEngine::AddNodes - start\n");
+  Log(kLogEngine, "OrsaEngine::AddNodes - start\n");
   std::lock_guard<std::mutex> lock(TableMutex());
   for (const OrsaNodeData& row : NodeClassTable()) {
     if (row.kind == ntInvalid) break;
-    Log(4, " - adding node class %s\n", row.className);
+    Log(kLogRegistry, " - adding node class %s\n", row.className);
     nodeClasses_.push_back(row);
   }
-  Log(3, "OrsaEngine::AddNodes - end\n");
+  Log(kLogEngine, "OrsaEngine::AddNodes - end\n");
 }
 
 std::shared_ptr<IInstance> OrsaEngine::CreateInstance() {
-  Log(3, "OrsaEngine::CreateInstance\n");
+  Log(kLogEngine, "OrsaEngine::CreateInstance\n");
   auto instance = std::make_shared<OrsaInstance>();
   instance->SetSelf(instance);
   return instance;
@@ -131,18 +131,18 @@ std::shared_ptr<IInstance> OrsaEngine::CreateInstance() {
 
 int32_t OrsaEngine::GetRenderCount() {
   const auto count = static_cast<int32_t>(renders_.size());
-  Log(3, "OrsaEngine::GetRenderCount - returning %d\n", count);
+  Log(kLogEngine, "OrsaEngine::GetRenderCount - returning %d\n", count);
   return count;
 }
 
 const void* OrsaEngine::GetRenderInfo(int32_t index) {
-  Log(3, "OrsaEngine::GetRenderInfo %d\n", index);
+  Log(kLogEngine, "OrsaEngine::GetRenderInfo %d\n", index);
   return nullptr;
 }
 
 int32_t OrsaEngine::GetNodeCount() {
   const auto count = static_cast<int32_t>(nodeClasses_.size());
-  Log(3, "OrsaEngine::GetNodeCount - returning %d\n", count);
+  Log(kLogEngine, "OrsaEngine::GetNodeCount - returning %d\n", count);
   return count;
 }
 
@@ -157,31 +157,31 @@ const char* OrsaEngine::GetNodeClassName(int32_t index) {
 }
 
 int32_t OrsaEngine::GetDisplayCount() {
-  Log(3, "OrsaEngine::GetDisplayCount");
+  Log(kLogEngine, "OrsaEngine::GetDisplayCount");
   return 0;
 }
 
 std::shared_ptr<OrsaRender::IRender> OrsaEngine::CreateRender(const std::string& name) const {
-  Log(3, "OrsaEngine::CreateRender %s - start\n", name);
+  Log(kLogEngine, "OrsaEngine::CreateRender %s - start\n", name);
   for (const OrsaRenderData& row : renders_) {
     if (name.empty() || name == row.name) {
-      Log(3, "OrsaEngine::CreateRender %s - end\n", name);
+      Log(kLogEngine, "OrsaEngine::CreateRender %s - end\n", name);
       return row.factory();
     }
   }
-  Log(3, "OrsaEngine::CreateRender %s - FAILED\n", name);
+  Log(kLogEngine, "OrsaEngine::CreateRender %s - FAILED\n", name);
   return nullptr;
 }
 
 std::shared_ptr<INode> OrsaEngine::CreateNode(const std::string& className) const {
-  Log(3, "OrsaEngine::CreateNode %s - start\n", className);
+  Log(kLogEngine, "OrsaEngine::CreateNode %s - start\n", className);
   for (const OrsaNodeData& row : nodeClasses_) {
     if (className == row.className) {
-      Log(3, "OrsaEngine::CreateNode %s - end\n", className);
+      Log(kLogEngine, "OrsaEngine::CreateNode %s - end\n", className);
       return row.factory();
     }
   }
-  Log(3, "OrsaEngine::CreateNode %s - FAILED\n", className);
+  Log(kLogEngine, "OrsaEngine::CreateNode %s - FAILED\n", className);
   return nullptr;
 }
 
