@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-#include "Host/GL/Window.h"
+// The host's window passes through the engine to its back end, which alone looks inside.
+namespace GL {
+class Window;
+}
 
 namespace OrsaRender {
 

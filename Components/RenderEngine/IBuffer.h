@@ -8,7 +8,11 @@
 
 #include "Components/RenderEngine/IResource.h"
 #include "Components/RenderEngine/ImageSettings.h"
-#include "Host/GL/VideoFrame.h"
+
+// Decoded video frames pass through the engine to its back end, which alone looks inside.
+namespace GL {
+class VideoFrame;
+}
 
 namespace Orsa {
 

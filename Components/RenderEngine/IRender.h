@@ -13,7 +13,6 @@
 #include "Components/RenderEngine/IResourceGPU.h"
 #include "Components/RenderEngine/IState.h"
 #include "Components/RenderEngine/TextureSettings.h"
-#include "Host/GL/TextureCache.h"
 
 namespace OrsaRender {
 
@@ -60,7 +59,6 @@ class IRender {
   // False: images are stored bottom row first.
   virtual bool IsTopDown() const = 0;
   virtual void MakeCurrent() = 0;
-  virtual GL::TextureCache* GetTextureCache() const = 0;
   virtual ~IRender() = default;
 };
 

@@ -5,7 +5,11 @@
 
 #include "Components/RenderEngine/IResourceGPU.h"
 #include "Components/RenderEngine/ImageSettings.h"
-#include "Host/GL/VideoFrame.h"
+
+// Decoded video frames pass through the engine to its back end, which alone looks inside.
+namespace GL {
+class VideoFrame;
+}
 
 namespace OrsaRender {
 

@@ -6,7 +6,11 @@
 #include <string_view>
 
 #include "Components/RenderEngine/ImageSettings.h"
-#include "Host/GL/Window.h"
+
+// The host's window passes through the engine to its back end, which alone looks inside.
+namespace GL {
+class Window;
+}
 
 namespace Orsa {
 

@@ -22,7 +22,7 @@ OrsaBuffer::OrsaBuffer(BufferType type, const std::shared_ptr<IInstanceInternal>
 
 OrsaBuffer::~OrsaBuffer() {
   if (instance_.expired()) {
-    Log(0, "OrsaInstance::~OrsaBuffer() - no instance to return buffer to\n");
+    Log(kLogError, "OrsaInstance::~OrsaBuffer() - no instance to return buffer to\n");
     return;
   }
   for (const auto& entry : resources_) ReturnNamedResource(entry.first);
@@ -45,7 +45,7 @@ std::shared_ptr<OrsaRender::IResource> OrsaBuffer::LockableResource(bool alpha) 
 }
 
 OrsaRender::LockedData OrsaBuffer::Lock(bool lockAlpha) {
-  Log(10, "OrsaBuffer(%X)::Lock(lockAlpha=%d)\n", Address(this), lockAlpha);
+  Log(kLogBuffer, "OrsaBuffer(%X)::Lock(lockAlpha=%d)\n", Address(this), lockAlpha);
   auto resource = LockableResource(lockAlpha);
   auto render = Renderer();
   if (!resource || !render) return {};
@@ -53,7 +53,7 @@ OrsaRender::LockedData OrsaBuffer::Lock(bool lockAlpha) {
 }
 
 bool OrsaBuffer::Unlock(bool unlockAlpha) {
-  Log(10, "OrsaBuffer(%X)::Unlock(unlockAlpha=%d)\n", Address(this), unlockAlpha);
+  Log(kLogBuffer, "OrsaBuffer(%X)::Unlock(unlockAlpha=%d)\n", Address(this), unlockAlpha);
   auto resource = LockableResource(unlockAlpha);
   if (!resource) return false;
   auto instance = instance_.lock();
@@ -67,7 +67,7 @@ bool OrsaBuffer::Unlock(bool unlockAlpha) {
 }
 
 bool OrsaBuffer::UpdateBuffer(const void* source, int32_t length, uint32_t offset, bool updateAlpha) {
-  Log(10, "OrsaBuffer(%X)::UpdateBufferr(%X, updateAlpha=%d)\n", Address(this), source, updateAlpha);
+  Log(kLogBuffer, "OrsaBuffer(%X)::UpdateBufferr(%X, updateAlpha=%d)\n", Address(this), source, updateAlpha);
   if (type_ != btInput || !source) return true;
   OrsaRender::LockedData locked = Lock(updateAlpha);
   if (locked.data) {
@@ -88,7 +88,7 @@ bool OrsaBuffer::UpdateBuffer(const void* source, int32_t length, uint32_t offse
 }
 
 bool OrsaBuffer::SetAppBuffer(void* pixels, bool setAlpha) {
-  Log(10, "OrsaBuffer(%X)::SetAppBuffer(%X, setAlpha=%d)\n", Address(this), Address(pixels), setAlpha);
+  Log(kLogBuffer, "OrsaBuffer(%X)::SetAppBuffer(%X, setAlpha=%d)\n", Address(this), Address(pixels), setAlpha);
   if (type_ != btInputApp) return false;
   void*& buffer = setAlpha ? alphaAppBuffer_ : colorAppBuffer_;
   int32_t& contentID = setAlpha ? alphaContentID_ : colorContentID_;
@@ -98,7 +98,7 @@ bool OrsaBuffer::SetAppBuffer(void* pixels, bool setAlpha) {
 }
 
 bool OrsaBuffer::CopyFromBuffer(const std::shared_ptr<IBuffer>& source, FieldMode fieldMode) {
-  Log(10, "OrsaBuffer(%X)::CopyFromBuffer(from=%X)\n", Address(this), source);
+  Log(kLogBuffer, "OrsaBuffer(%X)::CopyFromBuffer(from=%X)\n", Address(this), source);
   auto* from = dynamic_cast<OrsaBuffer*>(source.get());
   if (!from) return false;
   std::shared_ptr<OrsaRender::IResource> sourceResource;
@@ -125,8 +125,8 @@ bool OrsaBuffer::CopyFromBuffer(const std::shared_ptr<IBuffer>& source, FieldMod
   auto instance = instance_.lock();
   if (auto render = Renderer()) {
     render->TransferResource(sourceResource, destination);
-    instance->DebugResource(68, sourceResource, "Copy From", "");
-    instance->DebugResource(69, destination, "Copy To", "");
+    instance->DebugResource(kLogDumpCopyFrom, sourceResource, "Copy From", "");
+    instance->DebugResource(kLogDumpCopyTo, destination, "Copy To", "");
   }
   return true;
 }
@@ -136,10 +136,10 @@ const uint32_t* OrsaBuffer::GetDeviceInterface() {
   if (!resource) resource = GetNamedResource("gpuOutput");
   auto* texture = dynamic_cast<OrsaRender::IResTextureGPU*>(resource.get());
   const uint32_t* surface = texture ? texture->GetSurface() : nullptr;
-  Log(10, "OrsaBuffer(%X)::GetDeviceInterface(), resource %X, returning surface %X\n", Address(this), resource,
+  Log(kLogBuffer, "OrsaBuffer(%X)::GetDeviceInterface(), resource %X, returning surface %X\n", Address(this), resource,
       Address(surface));
-  Log(29, "(%X)   GetDeviceInterface for buffer %X, resource=%X, surface=%X\n", instance_.lock(), Address(this),
-      resource, Address(surface));
+  Log(kLogSurfaces, "(%X)   GetDeviceInterface for buffer %X, resource=%X, surface=%X\n", instance_.lock(),
+      Address(this), resource, Address(surface));
   return surface;
 }
 
@@ -155,12 +155,12 @@ std::shared_ptr<OrsaRender::IResource> OrsaBuffer::GetNamedResource(const std::s
 }
 
 void OrsaBuffer::SetNamedResource(const std::string& name, const std::shared_ptr<OrsaRender::IResource>& resource) {
-  Log(10, "OrsaBuffer(%X)::SetNamedResource(%s) resource is (%X)\n", Address(this), name, resource);
+  Log(kLogBuffer, "OrsaBuffer(%X)::SetNamedResource(%s) resource is (%X)\n", Address(this), name, resource);
   auto found = resources_.find(name);
   if (found != resources_.end() && found->second) {
-    Log(10, "OrsaBuffer(%X)::SetNamedResource(%s) WARNING - already has resource (%X)\n", Address(this), name,
+    Log(kLogBuffer, "OrsaBuffer(%X)::SetNamedResource(%s) WARNING - already has resource (%X)\n", Address(this), name,
         found->second);
-    Log(1, "OrsaBuffer(%X)::SetNamedResource(%s) WARNING - already has resource (%X)\n", Address(this), name,
+    Log(kLogWarning, "OrsaBuffer(%X)::SetNamedResource(%s) WARNING - already has resource (%X)\n", Address(this), name,
         found->second);
     ReturnNamedResource(name);
   }

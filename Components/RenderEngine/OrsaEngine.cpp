@@ -3,20 +3,16 @@
 
 #include <iterator>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/OrsaInstance.h"
 #include "Components/RenderEngine/OrsaLog.h"
-#include "Components/RenderEngine/RenderEGL2.h"
 
 namespace Orsa {
 
 namespace {
-
-std::shared_ptr<OrsaRender::IRender> CreateRenderEGL2() { return std::make_shared<OrsaRender::RenderEGL2>(); }
-
-const OrsaRenderData kRenderTable[] = {{"RenderEGL2", &CreateRenderEGL2}, {nullptr, nullptr}};
 
 struct StandardNodeClass {
   NodeType kind;
@@ -59,6 +55,12 @@ std::mutex& TableMutex() {
   return mutex;
 }
 
+// The renderer table that new engines copy; ends with a row of null name. The back ends fill it.
+std::vector<OrsaRenderData>& RenderTable() {
+  static std::vector<OrsaRenderData> table = {OrsaRenderData{nullptr, nullptr}};
+  return table;
+}
+
 // The node table that new engines copy; ends with a row of kind ntInvalid.
 std::vector<OrsaNodeData>& NodeClassTable() {
   static std::vector<OrsaNodeData> table = StandardNodeTable(std::make_index_sequence<std::size(kStandardNodes) - 1>());
@@ -69,58 +71,59 @@ std::vector<OrsaNodeData>& NodeClassTable() {
 
 OrsaEngine::OrsaEngine() {
   StartLogClock();
-  Log(3, "OrsaEngine::OrsaEngine - start\n");
+  Log(kLogEngine, "OrsaEngine::OrsaEngine - start\n");
   Initialize();
-  Log(3, "OrsaEngine::OrsaEngine - end\n");
+  Log(kLogEngine, "OrsaEngine::OrsaEngine - end\n");
 }
 
 OrsaEngine::~OrsaEngine() {
-  Log(3, "OrsaEngine::~OrsaEngine - start\n");
+  Log(kLogEngine, "OrsaEngine::~OrsaEngine - start\n");
   Shutdown();
-  Log(3, "OrsaEngine::~OrsaEngine - end\n");
+  Log(kLogEngine, "OrsaEngine::~OrsaEngine - end\n");
   StopLogClock();
 }
 
 void OrsaEngine::Initialize() {
-  Log(3, "OrsaEngine::Initialize - start\n");
+  Log(kLogEngine, "OrsaEngine::Initialize - start\n");
   AddRenders();
   AddNodes();
   initialized_ = 1;
-  Log(3, "OrsaEngine::Initialize - end\n");
+  Log(kLogEngine, "OrsaEngine::Initialize - end\n");
 }
 
 void OrsaEngine::Shutdown() {
-  Log(3, "OrsaEngine::Shutdown - start\n");
+  Log(kLogEngine, "OrsaEngine::Shutdown - start\n");
   if (initialized_) {
     renders_.clear();
     nodeClasses_.clear();
     initialized_ = 0;
   }
-  Log(3, "OrsaEngine::Shutdown - end\n");
+  Log(kLogEngine, "OrsaEngine::Shutdown - end\n");
 }
 
 void OrsaEngine::AddRenders() {
-  Log(3, "OrsaEngine::AddRenders - start\n");
-  for (const OrsaRenderData* row = kRenderTable; row->name; ++row) {
-    Log(4, " - adding renderer %s\n", row->name);
+  Log(kLogEngine, "OrsaEngine::AddRenders - start\n");
+  std::lock_guard<std::mutex> lock(TableMutex());
+  for (const OrsaRenderData* row = RenderTable().data(); row->name; ++row) {
+    Log(kLogRegistry, " - adding renderer %s\n", row->name);
     renders_.push_back(*row);
   }
-  Log(3, "OrsaEngine::AddRenders - end\n");
+  Log(kLogEngine, "OrsaEngine::AddRenders - end\n");
 }
 
 void OrsaEngine::AddNodes() {
-  Log(3, "OrsaEngine::AddNodes - start\n");
+  Log(kLogEngine, "OrsaEngine::AddNodes - start\n");
   std::lock_guard<std::mutex> lock(TableMutex());
   for (const OrsaNodeData& row : NodeClassTable()) {
     if (row.kind == ntInvalid) break;
-    Log(4, " - adding node class %s\n", row.className);
+    Log(kLogRegistry, " - adding node class %s\n", row.className);
     nodeClasses_.push_back(row);
   }
-  Log(3, "OrsaEngine::AddNodes - end\n");
+  Log(kLogEngine, "OrsaEngine::AddNodes - end\n");
 }
 
 std::shared_ptr<IInstance> OrsaEngine::CreateInstance() {
-  Log(3, "OrsaEngine::CreateInstance\n");
+  Log(kLogEngine, "OrsaEngine::CreateInstance\n");
   auto instance = std::make_shared<OrsaInstance>();
   instance->SetSelf(instance);
   return instance;
@@ -128,18 +131,18 @@ std::shared_ptr<IInstance> OrsaEngine::CreateInstance() {
 
 int32_t OrsaEngine::GetRenderCount() {
   const auto count = static_cast<int32_t>(renders_.size());
-  Log(3, "OrsaEngine::GetRenderCount - returning %d\n", count);
+  Log(kLogEngine, "OrsaEngine::GetRenderCount - returning %d\n", count);
   return count;
 }
 
 const void* OrsaEngine::GetRenderInfo(int32_t index) {
-  Log(3, "OrsaEngine::GetRenderInfo %d\n", index);
+  Log(kLogEngine, "OrsaEngine::GetRenderInfo %d\n", index);
   return nullptr;
 }
 
 int32_t OrsaEngine::GetNodeCount() {
   const auto count = static_cast<int32_t>(nodeClasses_.size());
-  Log(3, "OrsaEngine::GetNodeCount - returning %d\n", count);
+  Log(kLogEngine, "OrsaEngine::GetNodeCount - returning %d\n", count);
   return count;
 }
 
@@ -154,31 +157,31 @@ const char* OrsaEngine::GetNodeClassName(int32_t index) {
 }
 
 int32_t OrsaEngine::GetDisplayCount() {
-  Log(3, "OrsaEngine::GetDisplayCount");
+  Log(kLogEngine, "OrsaEngine::GetDisplayCount");
   return 0;
 }
 
 std::shared_ptr<OrsaRender::IRender> OrsaEngine::CreateRender(const std::string& name) const {
-  Log(3, "OrsaEngine::CreateRender %s - start\n", name);
+  Log(kLogEngine, "OrsaEngine::CreateRender %s - start\n", name);
   for (const OrsaRenderData& row : renders_) {
     if (name.empty() || name == row.name) {
-      Log(3, "OrsaEngine::CreateRender %s - end\n", name);
+      Log(kLogEngine, "OrsaEngine::CreateRender %s - end\n", name);
       return row.factory();
     }
   }
-  Log(3, "OrsaEngine::CreateRender %s - FAILED\n", name);
+  Log(kLogEngine, "OrsaEngine::CreateRender %s - FAILED\n", name);
   return nullptr;
 }
 
 std::shared_ptr<INode> OrsaEngine::CreateNode(const std::string& className) const {
-  Log(3, "OrsaEngine::CreateNode %s - start\n", className);
+  Log(kLogEngine, "OrsaEngine::CreateNode %s - start\n", className);
   for (const OrsaNodeData& row : nodeClasses_) {
     if (className == row.className) {
-      Log(3, "OrsaEngine::CreateNode %s - end\n", className);
+      Log(kLogEngine, "OrsaEngine::CreateNode %s - end\n", className);
       return row.factory();
     }
   }
-  Log(3, "OrsaEngine::CreateNode %s - FAILED\n", className);
+  Log(kLogEngine, "OrsaEngine::CreateNode %s - FAILED\n", className);
   return nullptr;
 }
 
@@ -192,6 +195,22 @@ bool OrsaEngine::SetNodeFactory(const std::string& className, std::shared_ptr<IN
   }
   return false;
 }
+
+bool OrsaEngine::AddRenderFactory(const char* name, std::shared_ptr<OrsaRender::IRender> (*factory)()) {
+  if (!name || !*name || !factory) return false;
+  std::lock_guard<std::mutex> lock(TableMutex());
+  std::vector<OrsaRenderData>& table = RenderTable();
+  for (OrsaRenderData& row : table) {
+    if (row.name && std::string_view(row.name) == name) {
+      row.factory = factory;
+      return true;
+    }
+  }
+  table.insert(table.end() - 1, OrsaRenderData{name, factory});
+  return true;
+}
+
+const char* OrsaEngine::GetDefaultRenderName() const { return renders_.empty() ? "" : renders_.front().name; }
 
 void OrsaEngine::SetNodeClassTable(const std::vector<OrsaNodeData>& table) {
   std::lock_guard<std::mutex> lock(TableMutex());

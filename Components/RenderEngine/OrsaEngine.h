@@ -1,6 +1,6 @@
-// The render engine: its registries of renderers and node classes, filled from fixed tables when it
-// is made, and the factory of render instances. GetEngine keeps only a weak reference, so the engine
-// lives as long as some caller holds it and is made anew on the next request.
+// The render engine: its registries of renderers and node classes, copied from the process-wide
+// tables when it is made, and the factory of render instances. GetEngine keeps only a weak
+// reference, so the engine lives as long as some caller holds it and is made anew on the next request.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,8 @@ class OrsaEngine : public IEngine {
 
   // A new, uninitialised renderer; an empty name selects the first registered one.
   std::shared_ptr<OrsaRender::IRender> CreateRender(const std::string& name) const;
+  // The name of the first registered renderer; empty when there is none.
+  const char* GetDefaultRenderName() const;
   // A new node of the class (exact name); empty for an unknown class or an empty name.
   std::shared_ptr<INode> CreateNode(const std::string& className) const;
 
@@ -58,6 +60,11 @@ class OrsaEngine : public IEngine {
   // plain node of its kind and class name. Engines made afterwards use the installed factory.
   // False for a class the table does not have.
   static bool SetNodeFactory(const std::string& className, std::shared_ptr<INode> (*factory)());
+  // Registers a back end under its name (the name must live as long as the program); a name already
+  // registered gets the new factory. Engines made afterwards offer it, the first registered one as
+  // the default. The engine itself knows no back end: the host installs one before it makes
+  // instances. False for an empty name or no factory.
+  static bool AddRenderFactory(const char* name, std::shared_ptr<OrsaRender::IRender> (*factory)());
   // Replaces the whole node table (for test node classes); engines made afterwards copy it.
   static void SetNodeClassTable(const std::vector<OrsaNodeData>& table);
 

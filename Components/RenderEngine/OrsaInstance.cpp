@@ -87,9 +87,9 @@ const char* BufferTypeName(BufferType type) {
 
 }  // namespace
 
-OrsaInstance::OrsaInstance() : timers_(26, '\0') {
+OrsaInstance::OrsaInstance() : timers_(kLogTimers, '\0') {
   const int32_t count = ++liveInstances;
-  Log(6, "OrsaInstance(%X)::OrsaInstance(), count=%d\n", Address(this), count);
+  Log(kLogInstance, "OrsaInstance(%X)::OrsaInstance(), count=%d\n", Address(this), count);
   timers_.SetTitle(Foundation::Format("Instance %X", Address(this)));
   static const char* const kSlots[] = {"Initialize", "Pre-Allocate", "ReleaseExtra", "Shutdown",
                                        "Displays",   "Readbacks",    "GetResource"};
@@ -98,9 +98,9 @@ OrsaInstance::OrsaInstance() : timers_(26, '\0') {
 
 OrsaInstance::~OrsaInstance() {
   const int32_t count = --liveInstances;
-  Log(6, "OrsaInstance(%X)::~OrsaInstance(), count=%d\n", Address(this), count);
+  Log(kLogInstance, "OrsaInstance(%X)::~OrsaInstance(), count=%d\n", Address(this), count);
   if (state_ != 0) {
-    Log(1, "Instance destroyed without a Shutdown call\n");
+    Log(kLogWarning, "Instance destroyed without a Shutdown call\n");
     Shutdown();
   }
 }
@@ -108,21 +108,20 @@ OrsaInstance::~OrsaInstance() {
 int32_t OrsaInstance::GetLiveCount() { return liveInstances; }
 
 bool OrsaInstance::Initialize(InstanceSettings& settings) {
-  Log(6, "OrsaInstance(%X)::Initialize - start\n", Address(this));
+  Log(kLogInstance, "OrsaInstance(%X)::Initialize - start\n", Address(this));
   timers_.Reset();
   LogTimer::ScopedTimer timing(timers_, 0);
   std::fill(std::begin(inUse_), std::end(inUse_), 0);
   if (state_ != 0) {
-    Log(2, "Instance being re-initialized");
+    Log(kLogNotice, "Instance being re-initialized");
     Shutdown();
   }
   settings_ = settings;
-  if (settings_.renderName[0] == '\0') settings_.SetRenderName("RenderEGL2");
-
   std::shared_ptr<OrsaRender::IRender> render;
   {
     // The engine is only needed for this step; when no one else holds it, it goes right after.
     auto engine = std::static_pointer_cast<OrsaEngine>(GetEngine());
+    if (settings_.renderName[0] == '\0') settings_.SetRenderName(engine->GetDefaultRenderName());
     render = engine->CreateRender(settings_.renderName);
   }
   if (!render) return false;
@@ -166,7 +165,7 @@ bool OrsaInstance::Initialize(InstanceSettings& settings) {
   ReportMemory("Instance Initialized");
   state_ = 1;
   settings = settings_;
-  Log(6, "OrsaInstance(%X)::Initialize - end\n", Address(this));
+  Log(kLogInstance, "OrsaInstance(%X)::Initialize - end\n", Address(this));
   return true;
 }
 
@@ -232,7 +231,7 @@ bool OrsaInstance::Shutdown() {
   if (renderer_) renderer_->MakeCurrent();
   {
     LogTimer::ScopedTimer timing(timers_, 3);
-    Log(6, "OrsaInstance(%X)::Shutdown - start\n", Address(this));
+    Log(kLogInstance, "OrsaInstance(%X)::Shutdown - start\n", Address(this));
     state_ = 6;
     // The pools only drop their references; the renderer releases what it still tracks.
     for (auto& pool : pools_) pool.clear();
@@ -245,7 +244,7 @@ bool OrsaInstance::Shutdown() {
     state_ = 0;
   }
   ReportTimers();
-  Log(6, "OrsaInstance(%X)::Shutdown - end\n", Address(this));
+  Log(kLogInstance, "OrsaInstance(%X)::Shutdown - end\n", Address(this));
   return true;
 }
 
@@ -257,14 +256,14 @@ bool OrsaInstance::GetSettings(InstanceSettings& out) const {
 std::shared_ptr<IScene> OrsaInstance::CreateScene() {
   if (renderer_) renderer_->MakeCurrent();
   auto scene = std::make_shared<OrsaScene>(self_.lock());
-  Log(8, "OrsaInstance(%X)::CreateScene (new Scene=%X)\n", Address(this), scene);
+  Log(kLogResources, "OrsaInstance(%X)::CreateScene (new Scene=%X)\n", Address(this), scene);
   return scene;
 }
 
 std::shared_ptr<ISample> OrsaInstance::CreateSample(const std::shared_ptr<IScene>& scene) {
   auto sample = std::make_shared<OrsaSample>();
   sample->SetScene(scene);
-  Log(8, "OrsaInstance(%X)::CreateSample (new Sample=%X forScene=%X)\n", Address(this), sample, scene);
+  Log(kLogResources, "OrsaInstance(%X)::CreateSample (new Sample=%X forScene=%X)\n", Address(this), sample, scene);
   return sample;
 }
 
@@ -303,13 +302,13 @@ std::shared_ptr<IBuffer> OrsaInstance::GetBuffer(BufferType type, ImageSettings&
       buffer->SetNamedResource("cpuInputAlpha", alphaResource);
     }
   }
-  Log(8, "OrsaInstance(%X)::GetBuffer type=%s sepAlpha=%d (buffer=%X)\n", Address(this), BufferTypeName(type),
-      separateAlpha, buffer);
+  Log(kLogResources, "OrsaInstance(%X)::GetBuffer type=%s sepAlpha=%d (buffer=%X)\n", Address(this),
+      BufferTypeName(type), separateAlpha, buffer);
   return buffer;
 }
 
 bool OrsaInstance::WindowResize() {
-  Log(6, "OrsaInstance(%X)::WindowResize\n", Address(this));
+  Log(kLogInstance, "OrsaInstance(%X)::WindowResize\n", Address(this));
   if (state_ == 0 || state_ == 6) return false;
   if (settings_.outputType == otRead || !settings_.view) throw OrsaException{ecNotSupported, 0};
   if (!renderer_) return false;
@@ -389,18 +388,18 @@ std::shared_ptr<IResource> OrsaInstance::GetBufferResource(const std::string& ca
 
     if (resource) {
       ++inUse_[type];
-      if (IsLogEnabled(9)) {
+      if (IsLogEnabled(kLogMemory)) {
         ReportMemory(Foundation::Format("GetBufferResource type=%s resource=%X\n", kBufferPools[type].name, resource));
       }
     }
-    Log(8,
+    Log(kLogResources,
         "OrsaInstance(%X)::GetBufferResource(caller=%s, type=%s, createNew=%d, contentID=%d, wait=%d) - finished, "
         "resource=%X\n",
         Address(this), caller, kBufferPools[type].name, createNew, contentID, wait, resource);
     return resource;
   } catch (...) {
-    Log(0, " GetBufferResource threw an exception!!!\n");
-    Log(8, " -- GetBufferResource threw an exception!!!\n");
+    Log(kLogError, " GetBufferResource threw an exception!!!\n");
+    Log(kLogResources, " -- GetBufferResource threw an exception!!!\n");
     return nullptr;
   }
 }
@@ -450,21 +449,21 @@ void OrsaInstance::ReturnBufferResource(const std::string& caller, BufferResourc
       pools_[type].push_back(resource);
     }
     --inUse_[type];
-    if (IsLogEnabled(9)) {
+    if (IsLogEnabled(kLogMemory)) {
       ReportMemory(
           Foundation::Format("ReturnBufferResource type=%s, resource=%X\n ", kBufferPools[type].name, resource));
     }
-    Log(8, "OrsaInstance(%X)::ReturnBufferResource(caller=%s type=%s resource=%X) - finish\n", Address(this), caller,
-        kBufferPools[type].name, resource);
+    Log(kLogResources, "OrsaInstance(%X)::ReturnBufferResource(caller=%s type=%s resource=%X) - finish\n",
+        Address(this), caller, kBufferPools[type].name, resource);
   } catch (...) {
-    Log(0, "ReturnBufferResource threw an exception\n");
-    Log(8, " - threw an exception!!!\n");
+    Log(kLogError, "ReturnBufferResource threw an exception\n");
+    Log(kLogResources, " - threw an exception!!!\n");
   }
 }
 
 bool OrsaInstance::ReleaseExtraMemory(bool all) {
   if (!renderer_) {
-    Log(2, "ReleaseExtra memory failed because _renderer is NULL\n");
+    Log(kLogNotice, "ReleaseExtra memory failed because _renderer is NULL\n");
     return false;
   }
   {
@@ -481,18 +480,20 @@ bool OrsaInstance::ReleaseExtraMemory(bool all) {
     }
     renderer_->RemoveExpiredResources();
   }
-  if (IsLogEnabled(9)) ReportMemory(Foundation::Format("OrsaInstance(%X)::ReleaseExtraMemory\n", Address(this)));
+  if (IsLogEnabled(kLogMemory)) {
+    ReportMemory(Foundation::Format("OrsaInstance(%X)::ReleaseExtraMemory\n", Address(this)));
+  }
   ReportTimers();
   return true;
 }
 
 void OrsaInstance::ReportMemory(const std::string& reason) {
-  if (!IsLogEnabled(9)) return;
-  Log(9, "%s", reason);
-  Log(9, " - CPU Bytes = %lld (Max=%lld) | GPU Bytes = %lld (Max=%lld)\n", cpuBytes_, cpuBudget_, gpuBytes_,
+  if (!IsLogEnabled(kLogMemory)) return;
+  Log(kLogMemory, "%s", reason);
+  Log(kLogMemory, " - CPU Bytes = %lld (Max=%lld) | GPU Bytes = %lld (Max=%lld)\n", cpuBytes_, cpuBudget_, gpuBytes_,
       gpuBudget_);
   auto line = [](const char* head, const auto& counts) {
-    Log(9,
+    Log(kLogMemory,
         "%s - cpuInput=%02d cpuTexture=%02d cpuOutput=%02d  |  gpuInput=%02d gpuTexture=%02d, gpuDisplay=%02d "
         "gpuOutput=%02d\n",
         head, counts(brCpuInput), counts(brCpuTexture), counts(brCpuOutput), counts(brGpuInput), counts(brGpuTexture),
@@ -524,8 +525,8 @@ uint32_t OrsaInstance::GetNewContentID() { return ++contentCounter; }
 
 void OrsaInstance::DebugResource(int32_t category, const std::shared_ptr<IResource>& resource, const std::string& name,
                                  const std::string& suffix) {
-  const bool dumping =
-      IsLogEnabled(static_cast<uint32_t>(category)) && !IsLogEnabled(54) && (IsLogEnabled(51) || IsLogEnabled(53));
+  const bool dumping = IsLogEnabled(static_cast<uint32_t>(category)) && !IsLogEnabled(kLogDumpSuppress) &&
+                       (IsLogEnabled(kLogDumpEnable) || IsLogEnabled(kLogDumpEnableToo));
   if (!dumping || !resource || !renderer_) return;
   OrsaRender::TextureSettings settings;
   resource->GetSettings(settings);
@@ -550,7 +551,7 @@ void OrsaInstance::ReportTimers() {
 }
 
 void DumpInstanceSettings(const IInstance& instance) {
-  if (!IsLogEnabled(6)) return;
+  if (!IsLogEnabled(kLogInstance)) return;
   InstanceSettings settings;
   instance.GetSettings(settings);
   const char* outputType = settings.outputType == otRead             ? "otRead"
@@ -566,16 +567,16 @@ void DumpInstanceSettings(const IInstance& instance) {
                           : settings.flushMode == fmFlushWaitAl     ? "fmFlushWaitAl"
                           : settings.flushMode == fmFlushWaitTarget ? "fmFlushWaitTarget"
                                                                     : "fmFlushOnly";
-  Log(6, "Instance Settings\n");
-  Log(6, "outputType     | %s\n", outputType);
-  Log(6, "displayType    | %s\n", displayType);
-  Log(6, "render         | %s\n", ImageSettingsToString(settings.render));
-  Log(6, "input          | %s\n", ImageSettingsToString(settings.input));
-  Log(6, "output         | %s\n", ImageSettingsToString(settings.output));
-  Log(6, "renderName     | %s\n", settings.renderName);
-  Log(6, "resourceMode   | %s\n", resourceMode);
-  Log(6, "threadingMode  | %s\n", settings.threadingMode == tmPerformance ? "tmPerformance" : "tmStability");
-  Log(6, "flushMode      | %s\n", flushMode);
+  Log(kLogInstance, "Instance Settings\n");
+  Log(kLogInstance, "outputType     | %s\n", outputType);
+  Log(kLogInstance, "displayType    | %s\n", displayType);
+  Log(kLogInstance, "render         | %s\n", ImageSettingsToString(settings.render));
+  Log(kLogInstance, "input          | %s\n", ImageSettingsToString(settings.input));
+  Log(kLogInstance, "output         | %s\n", ImageSettingsToString(settings.output));
+  Log(kLogInstance, "renderName     | %s\n", settings.renderName);
+  Log(kLogInstance, "resourceMode   | %s\n", resourceMode);
+  Log(kLogInstance, "threadingMode  | %s\n", settings.threadingMode == tmPerformance ? "tmPerformance" : "tmStability");
+  Log(kLogInstance, "flushMode      | %s\n", flushMode);
 }
 
 }  // namespace Orsa

@@ -6,16 +6,14 @@
 #include <atomic>
 #include <cstdio>
 
+#include "Platform/Log/PI_CategoryLog.h"
+
 namespace Orsa {
 
 namespace {
 
 // Categories 0, 1, 30 and 31 are on; the table is fixed when the program is built.
-constexpr bool kCategorySwitches[kLogCategoryCount] = {
-    true, true, false, false, false, false, false, false, false, false, false, false, false, false, false,
-    false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-    true, true,
-};
+constexpr PI_CategoryLog kTrace(kLogCategoryCount, {0, 1, 30, 31}, PI_CategoryLog::Stamp::kPlainMilliseconds);
 
 // Engines and renderers start and stop the clock from whichever thread makes them.
 constexpr uint32_t timebaseNumerator = 1;  // our ticks are nanoseconds
@@ -30,9 +28,11 @@ uint64_t MonotonicNanoseconds() {
   return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
 }
 
+uint64_t NanosecondsSinceOrigin() { return TicksToNanoseconds(AbsoluteTime() - clockOrigin); }
+
 }  // namespace
 
-bool IsLogEnabled(uint32_t category) { return category < kLogCategoryCount && kCategorySwitches[category]; }
+bool IsLogEnabled(uint32_t category) { return kTrace.IsEnabled(category); }
 
 uint64_t AbsoluteTime() {
   const AbsoluteTimeSource source = timeSource;
@@ -55,15 +55,8 @@ void StopLogClock() {
   }
 }
 
-void LogTimestamp() {
-  const uint64_t nanoseconds = TicksToNanoseconds(AbsoluteTime() - clockOrigin);
-  std::fprintf(stderr, "%lld.%lld  ", static_cast<long long>(nanoseconds / 1000000000ull),
-               static_cast<long long>((nanoseconds / 1000000ull) % 1000ull));
-}
+void LogTimestamp() { std::fputs(kTrace.FormatStamp(NanosecondsSinceOrigin()).c_str(), stderr); }
 
-void LogWrite(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
+void WriteLogMessage(std::string_view message) { kTrace.Write(NanosecondsSinceOrigin(), message); }
 
 }  // namespace Orsa

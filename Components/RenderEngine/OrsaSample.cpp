@@ -15,12 +15,12 @@ std::atomic<int32_t> liveSamples{0};
 
 OrsaSample::OrsaSample() {
   const int32_t count = ++liveSamples;
-  Log(12, "OrsaSample(%X)::OrsaSample(), count=%d\n", static_cast<const void*>(this), count);
+  Log(kLogSample, "OrsaSample(%X)::OrsaSample(), count=%d\n", static_cast<const void*>(this), count);
 }
 
 OrsaSample::~OrsaSample() {
   const int32_t count = --liveSamples;
-  Log(12, "OrsaSample(%X)::~OrsaSample(), count=%d\n", static_cast<const void*>(this), count);
+  Log(kLogSample, "OrsaSample(%X)::~OrsaSample(), count=%d\n", static_cast<const void*>(this), count);
 }
 
 int32_t OrsaSample::GetLiveCount() { return liveSamples; }

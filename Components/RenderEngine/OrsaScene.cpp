@@ -22,7 +22,7 @@ OrsaNode* AsOrsaNode(const std::shared_ptr<INode>& node) { return dynamic_cast<O
 }  // namespace
 
 OrsaScene::OrsaScene(const std::shared_ptr<IInstance>& instance)
-    : instance_(instance), timers_(26, '\0'), detailTimers_(27, '\0') {
+    : instance_(instance), timers_(kLogTimers, '\0'), detailTimers_(kLogNodeTimers, '\0') {
   timers_.SetTitle(Foundation::Format("Scene %X", static_cast<const void*>(this)));
   timers_.SetTimerName(0, "Samples");
   timers_.SetTimerName(1, "SingleNodes");
@@ -31,7 +31,7 @@ OrsaScene::OrsaScene(const std::shared_ptr<IInstance>& instance)
                                              "Geometry Nodes",  "Blend Nodes",    "Target Nodes", "SampleStart"};
   for (int i = 0; i < 8; ++i) detailTimers_.SetTimerName(i, kDetailSlots[i]);
   const int32_t count = ++liveScenes;
-  Log(13, "OrsaScene(%X)::OrsaScene() count=%d\n", static_cast<const void*>(this), count);
+  Log(kLogScene, "OrsaScene(%X)::OrsaScene() count=%d\n", static_cast<const void*>(this), count);
   SceneParmMap::Shared();
 }
 
@@ -39,13 +39,13 @@ OrsaScene::~OrsaScene() {
   timers_.Print();
   detailTimers_.Print();
   const int32_t count = --liveScenes;
-  Log(13, "OrsaScene(%X)::~OrsaScene() count=%d\n", static_cast<const void*>(this), count);
+  Log(kLogScene, "OrsaScene(%X)::~OrsaScene() count=%d\n", static_cast<const void*>(this), count);
 }
 
 int32_t OrsaScene::GetLiveCount() { return liveScenes; }
 
 std::shared_ptr<INode> OrsaScene::CreateNode(const std::string& className, const std::string& nodeName) {
-  Log(13, "OrsaScene(%X)::CreateNode(%s, %s)\n", static_cast<const void*>(this), className, nodeName);
+  Log(kLogScene, "OrsaScene(%X)::CreateNode(%s, %s)\n", static_cast<const void*>(this), className, nodeName);
   auto engine = std::static_pointer_cast<OrsaEngine>(GetEngine());
   std::shared_ptr<INode> node = engine->CreateNode(className);
   if (!node) return nullptr;
@@ -56,21 +56,21 @@ std::shared_ptr<INode> OrsaScene::CreateNode(const std::string& className, const
 }
 
 bool OrsaScene::DestroyNode(const std::shared_ptr<INode>& node) {
-  Log(13, "OrsaScene(%X)::DestroyNode(%s)\n", static_cast<const void*>(this), NameOf(node));
+  Log(kLogScene, "OrsaScene(%X)::DestroyNode(%s)\n", static_cast<const void*>(this), NameOf(node));
   if (node) nodes_.erase(node->GetName());
   changed_ = true;
   return true;
 }
 
 bool OrsaScene::SetTargetNode(const std::shared_ptr<INode>& node) {
-  Log(13, "OrsaScene(%X)::SetTargetNode(%s)\n", static_cast<const void*>(this), NameOf(node));
+  Log(kLogScene, "OrsaScene(%X)::SetTargetNode(%s)\n", static_cast<const void*>(this), NameOf(node));
   targetNode_ = node;
   changed_ = true;
   return true;
 }
 
 bool OrsaScene::ConnectNodes(const std::shared_ptr<INode>& from, const std::shared_ptr<INode>& to, int32_t index) {
-  Log(13, "OrsaScene(%X)::ConnectNodes(%s, %s, %d)\n", static_cast<const void*>(this), NameOf(from), NameOf(to),
+  Log(kLogScene, "OrsaScene(%X)::ConnectNodes(%s, %s, %d)\n", static_cast<const void*>(this), NameOf(from), NameOf(to),
       index);
   OrsaNode* source = AsOrsaNode(from);
   OrsaNode* destination = AsOrsaNode(to);
@@ -85,7 +85,7 @@ bool OrsaScene::ConnectNodes(const std::shared_ptr<INode>& from, const std::shar
 
 void OrsaScene::DisconnectNodes(const std::shared_ptr<INode>& from, const std::shared_ptr<INode>& to,
                                 int32_t index) {
-  Log(13, "OrsaScene(%X)::DisconnectNodes(%s, %s, %d)\n", static_cast<const void*>(this), NameOf(from),
+  Log(kLogScene, "OrsaScene(%X)::DisconnectNodes(%s, %s, %d)\n", static_cast<const void*>(this), NameOf(from),
       NameOf(to), index);
   OrsaNode* source = AsOrsaNode(from);
   OrsaNode* destination = AsOrsaNode(to);
@@ -112,7 +112,7 @@ std::shared_ptr<INode> OrsaScene::GetNodeByIndex(uint32_t index) const {
 ValueType OrsaScene::GetParameterType(const std::string& name) const { return GetParameterValue(name).type; }
 
 bool OrsaScene::SetParameterValue(const std::string& name, const Value& value) {
-  Log(13, "OrsaScene(%X)::SetParameterValue(%s)\n", static_cast<const void*>(this), name);
+  Log(kLogScene, "OrsaScene(%X)::SetParameterValue(%s)\n", static_cast<const void*>(this), name);
   return SceneParmMap::Shared().SetValue(name, value, this);
 }
 
@@ -166,7 +166,7 @@ void OrsaScene::UpdateHierarchy() {
 }
 
 void OrsaScene::DumpSceneGraph() const {
-  if (!IsLogEnabled(11) || !targetNode_) return;
+  if (!IsLogEnabled(kLogSceneGraph) || !targetNode_) return;
   std::fputs("Scene Graph\n", stderr);
   DumpNode(targetNode_, 0);
 }

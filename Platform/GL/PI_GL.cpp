@@ -124,7 +124,7 @@ GL::FrameTexture* PI_CreateTextureFromBuffer(GL::TextureCache* cache, const GL::
     PI_SystemLog("PI_CreateTextureFromBuffer: Error creating texture");
     return nullptr;
   }
-  if (textureName) *textureName = texture->name;
+  if (textureName) *textureName = texture->Name();
   return texture.release();
 }
 

@@ -206,14 +206,14 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 Archive::Archive(const std::string& name, const std::string& type, const std::string& version, int32_t direction,
                  const std::string& text)
     : _name(name), _type(type), _version(version), _direction(direction), _text(text), _root(kRootName) {
-  Log(21, "Archive(%X)::Archive(archiveName=%s, archiveType=%s, archiveVersion=%s, direction=%d)\n",
+  Log(kLogArchive, "Archive(%X)::Archive(archiveName=%s, archiveType=%s, archiveVersion=%s, direction=%d)\n",
       static_cast<const void*>(this), name, type, version, direction);
   _root.SetAttribute("Name", Value(SystemToPath(name)));
   _root.SetAttribute("Type", Value(type));
   _root.SetAttribute("Version", Value(version));
 }
 
-Archive::~Archive() { Log(21, "Archive(%X)::~Archive()\n", static_cast<const void*>(this)); }
+Archive::~Archive() { Log(kLogArchive, "Archive(%X)::~Archive()\n", static_cast<const void*>(this)); }
 
 bool Archive::WriteDocument(std::string& text) {
   EnsureXmlLibraryReady();
@@ -240,7 +240,7 @@ bool Archive::WriteDocument(std::string& text) {
 bool Archive::WriteArchiveToFile(const std::string& path) {
   std::string text;
   if (!WriteDocument(text) || !WriteWholeFile(path, text, _lastError)) {
-    Log(21, "Archive(%X)::WriteArchiveToFile() - Failed!!!\n", static_cast<const void*>(this));
+    Log(kLogArchive, "Archive(%X)::WriteArchiveToFile() - Failed!!!\n", static_cast<const void*>(this));
     return false;
   }
   return true;
@@ -258,9 +258,11 @@ bool Archive::ReadDocument(const char* bytes, size_t size, const char* url, cons
   auto fail = [&](const std::string& why) {
     _lastError = why;
     if (fromFile) {
-      Log(21, "Archive(%X)::ReadArchiveFromFile() - Could not load archive from file %s!!! (%s)\n", self, url, why);
+      Log(kLogArchive, "Archive(%X)::ReadArchiveFromFile() - Could not load archive from file %s!!! (%s)\n", self, url,
+          why);
     } else {
-      Log(21, "Archive(%X)::ReadArchiveFromString() - Could not load archive from string!!! (%s)\n", self, why);
+      Log(kLogArchive, "Archive(%X)::ReadArchiveFromString() - Could not load archive from string!!! (%s)\n", self,
+          why);
     }
     return false;
   };
@@ -290,11 +292,11 @@ bool Archive::ReadDocument(const char* bytes, size_t size, const char* url, cons
     xmlFreeDoc(document);
     _lastError = "the document is not a \"rezDocument\"";
     if (fromFile) {
-      Log(21, "Archive(%X)::ReadArchiveFromXMLObject() - Could not find rezDocument!!!\n", self);
-      Log(5, "Archive(%X)::ReadArchiveFromXMLObject() - Could not find rezDocument!!!\n", self);
+      Log(kLogArchive, "Archive(%X)::ReadArchiveFromXMLObject() - Could not find rezDocument!!!\n", self);
+      Log(kLogError, "Archive(%X)::ReadArchiveFromXMLObject() - Could not find rezDocument!!!\n", self);
     } else {
-      Log(21, "Archive(%X)::ReadArchiveFromString() - Could not find rezDocument!!!\n", self);
-      Log(5, "Archive(%X)::ReadArchiveFromString() - Could not find rezDocument!!!\n", self);
+      Log(kLogArchive, "Archive(%X)::ReadArchiveFromString() - Could not find rezDocument!!!\n", self);
+      Log(kLogError, "Archive(%X)::ReadArchiveFromString() - Could not find rezDocument!!!\n", self);
     }
     return false;
   }
@@ -313,7 +315,7 @@ bool Archive::ReadArchiveFromFile(const std::string& path) {
   std::string why;
   if (!ReadWholeFile(path, text, why)) {
     _lastError = why;
-    Log(21, "Archive(%X)::ReadArchiveFromFile() - Could not load archive from file %s!!! (%s)\n",
+    Log(kLogArchive, "Archive(%X)::ReadArchiveFromFile() - Could not load archive from file %s!!! (%s)\n",
         static_cast<const void*>(this), path, why);
     return false;
   }

@@ -8,13 +8,13 @@ namespace REZEngine {
 Connection::Connection(int32_t connectionID, ConnectionType type, const std::shared_ptr<Object>& parent,
                        const std::shared_ptr<Object>& child)
     : _connectionID(connectionID), _type(type), _parent(parent), _child(child) {
-  if (IsLogEnabled(18)) {
-    Log(18, "Connection(%X)::Connection(type=%d, parentObjectPtr/ID=%d, childObjectPtr/ID=%d)\n",
+  if (IsLogEnabled(kLogConnection)) {
+    Log(kLogConnection, "Connection(%X)::Connection(type=%d, parentObjectPtr/ID=%d, childObjectPtr/ID=%d)\n",
         static_cast<const void*>(this), static_cast<int32_t>(type), parent ? parent->GetObjectID() : -1,
         child ? child->GetObjectID() : -1);
   }
 }
 
-Connection::~Connection() { Log(18, "Connection(%X)::~Connection()\n", static_cast<const void*>(this)); }
+Connection::~Connection() { Log(kLogConnection, "Connection(%X)::~Connection()\n", static_cast<const void*>(this)); }
 
 }  // namespace REZEngine

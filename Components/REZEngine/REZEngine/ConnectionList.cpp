@@ -7,7 +7,7 @@
 
 namespace REZEngine {
 
-ConnectionList::ConnectionList() { Log(18, "ConnectionList::ConnectionList()\n"); }
+ConnectionList::ConnectionList() { Log(kLogConnection, "ConnectionList::ConnectionList()\n"); }
 
 int32_t ConnectionList::GetCount(int32_t type) const {
   if (!IsConnectionType(type)) return 0;
@@ -24,8 +24,9 @@ void ConnectionList::Add(const std::shared_ptr<Connection>& connection) {
   if (!connection || !IsConnectionType(connection->GetType())) return;
   auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];
   list.push_back(connection);
-  Log(18, "ConnectionList::Add(type=%d, Connection=%X) newCount=%d\n", static_cast<int32_t>(connection->GetType()),
-      static_cast<const void*>(connection.get()), static_cast<int32_t>(list.size()));
+  Log(kLogConnection, "ConnectionList::Add(type=%d, Connection=%X) newCount=%d\n",
+      static_cast<int32_t>(connection->GetType()), static_cast<const void*>(connection.get()),
+      static_cast<int32_t>(list.size()));
 }
 
 void ConnectionList::Insert(const std::shared_ptr<Connection>& connection, const std::shared_ptr<Connection>& before) {
@@ -34,12 +35,12 @@ void ConnectionList::Insert(const std::shared_ptr<Connection>& connection, const
   auto at = std::find(list.begin(), list.end(), before);
   if (before && at != list.end()) {
     list.insert(at, connection);
-    Log(18, "ConnectionList::Insert(type=%d, Connection=%X) newCount=%d\n",
+    Log(kLogConnection, "ConnectionList::Insert(type=%d, Connection=%X) newCount=%d\n",
         static_cast<int32_t>(connection->GetType()), static_cast<const void*>(connection.get()),
         static_cast<int32_t>(list.size()));
   } else {
     list.push_back(connection);
-    Log(18, "ConnectionList::Insert(type=%d, Connection=%X) <beforeConnection not found!> newCount=%d\n",
+    Log(kLogConnection, "ConnectionList::Insert(type=%d, Connection=%X) <beforeConnection not found!> newCount=%d\n",
         static_cast<int32_t>(connection->GetType()), static_cast<const void*>(connection.get()),
         static_cast<int32_t>(list.size()));
   }
@@ -67,8 +68,9 @@ void ConnectionList::Remove(const std::shared_ptr<Connection>& connection) {
   auto& list = _connectionLists[static_cast<size_t>(connection->GetType())];
   auto at = std::find(list.begin(), list.end(), connection);
   if (at != list.end()) list.erase(at);
-  Log(18, "ConnectionList::Remove(type=%d, Connection=%X) newCount=%d\n", static_cast<int32_t>(connection->GetType()),
-      static_cast<const void*>(connection.get()), static_cast<int32_t>(list.size()));
+  Log(kLogConnection, "ConnectionList::Remove(type=%d, Connection=%X) newCount=%d\n",
+      static_cast<int32_t>(connection->GetType()), static_cast<const void*>(connection.get()),
+      static_cast<int32_t>(list.size()));
 }
 
 }  // namespace REZEngine

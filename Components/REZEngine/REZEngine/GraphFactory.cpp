@@ -71,7 +71,7 @@ void GraphFactory::Initialize() {
     ++registry.users;
     return;
   }
-  Log(7, "GraphFactory::Initialize() - start\n");
+  Log(kLogFactorySetup, "GraphFactory::Initialize() - start\n");
   try {
     ReloadObjectTypes();
     std::vector<SpecialAllow> allows;
@@ -88,12 +88,12 @@ void GraphFactory::Initialize() {
         if (loader.type->IsKindOf(allow.parentClassName)) loader.type->AddAllowedChild(allow.allowed);
       }
     }
-    if (IsLogEnabled(7)) {
-      Log(7, "GraphFactory::GraphFactory() - Connections Allowed List\n");
+    if (IsLogEnabled(kLogFactorySetup)) {
+      Log(kLogFactorySetup, "GraphFactory::GraphFactory() - Connections Allowed List\n");
       for (const ObjectTypeLoader& loader : registry.registered) {
-        Log(7, "  ObjectType=%s\n", loader.type->GetSimpleClassName());
+        Log(kLogFactorySetup, "  ObjectType=%s\n", loader.type->GetSimpleClassName());
         for (int32_t c = 0; c < loader.type->GetAllowedChildCount(); ++c) {
-          Log(7, "    CanConnectTo %s (%d)\n", loader.type->GetAllowedChildClassName(c),
+          Log(kLogFactorySetup, "    CanConnectTo %s (%d)\n", loader.type->GetAllowedChildClassName(c),
               static_cast<int32_t>(loader.type->GetAllowedChildConnectionType(c)));
         }
       }
@@ -101,10 +101,10 @@ void GraphFactory::Initialize() {
     registry.initialized = true;
     registry.users = 1;
   } catch (...) {
-    Log(7, "GraphFactory::Initialize() - EXCEPTION caught\n");
-    Log(5, "GraphFactory::Initialize() - EXCEPTION caught\n");
+    Log(kLogFactorySetup, "GraphFactory::Initialize() - EXCEPTION caught\n");
+    Log(kLogError, "GraphFactory::Initialize() - EXCEPTION caught\n");
   }
-  Log(7, "GraphFactory::Initialize() - end\n");
+  Log(kLogFactorySetup, "GraphFactory::Initialize() - end\n");
 }
 
 bool GraphFactory::ReloadObjectTypes() {
@@ -117,7 +117,7 @@ bool GraphFactory::ReloadObjectTypes() {
 
 bool GraphFactory::AddObjectTypesFromList() {
   Registry& registry = TheRegistry();
-  Log(7, "GraphFactory::AddObjectTypesFromList() start\n");
+  Log(kLogFactorySetup, "GraphFactory::AddObjectTypesFromList() start\n");
   bool any = false;
   for (const ObjectTypeCreator& creator : registry.creators) {
     if (!creator) continue;
@@ -126,7 +126,7 @@ bool GraphFactory::AddObjectTypesFromList() {
     const std::string& name = type->GetSimpleClassName();
     registry.nameIndex[name] = static_cast<int32_t>(registry.registered.size());
     registry.registered.push_back({name, creator, type});
-    Log(7, "GraphFactory::AddObjectTypesFromModule() - Adding ObjectType %s\n", name);
+    Log(kLogFactorySetup, "GraphFactory::AddObjectTypesFromModule() - Adding ObjectType %s\n", name);
     any = true;
   }
   return any;
@@ -134,14 +134,14 @@ bool GraphFactory::AddObjectTypesFromList() {
 
 void GraphFactory::Shutdown() {
   Registry& registry = TheRegistry();
-  Log(7, "GraphFactory::Shutdown() - start\n");
+  Log(kLogFactorySetup, "GraphFactory::Shutdown() - start\n");
   if (registry.initialized && --registry.users <= 0) {
     registry.users = 0;
     registry.registered.clear();
     registry.nameIndex.clear();
     registry.initialized = false;
   }
-  Log(7, "GraphFactory::Shutdown() - end\n");
+  Log(kLogFactorySetup, "GraphFactory::Shutdown() - end\n");
 }
 
 bool GraphFactory::IsInitialized() { return TheRegistry().initialized; }
@@ -167,7 +167,7 @@ int32_t GraphFactory::GetObjectTypeIndex(const std::string& className) {
 }
 
 std::shared_ptr<GraphFactory> GraphFactory::CreateGraphFactory() {
-  Log(8, "GraphFactory::CreateGraphFactory()\n");
+  Log(kLogFactory, "GraphFactory::CreateGraphFactory()\n");
   std::shared_ptr<GraphFactory> factory(new GraphFactory());
   factory->_self = factory;
   factory->_transactionRecorder.SetGraphFactory(factory);
@@ -175,18 +175,20 @@ std::shared_ptr<GraphFactory> GraphFactory::CreateGraphFactory() {
 }
 
 GraphFactory::GraphFactory() : _getObjectPosition(_usedObjectIDs.end()) {
-  Log(8, "GraphFactory(%X)::GraphFactory()\n", static_cast<const void*>(this));
+  Log(kLogFactory, "GraphFactory(%X)::GraphFactory()\n", static_cast<const void*>(this));
   assert(IsInitialized() && "_initialized");
 }
 
-GraphFactory::~GraphFactory() { Log(8, "GraphFactory(%X)::~GraphFactory()\n", static_cast<const void*>(this)); }
+GraphFactory::~GraphFactory() {
+  Log(kLogFactory, "GraphFactory(%X)::~GraphFactory()\n", static_cast<const void*>(this));
+}
 
 // ---- Object life cycle ----
 
 int32_t GraphFactory::ChooseObjectID(const ObjectType& type, int32_t requestedID) const {
   if (requestedID != -1 && _usedObjectIDs.count(requestedID) == 0) {
     if (IsRequestable(requestedID, _objects.size())) return requestedID;
-    Log(9, "GraphFactory::CreateObject - requested id %d refused\n", requestedID);
+    Log(kLogFactoryObjects, "GraphFactory::CreateObject - requested id %d refused\n", requestedID);
   }
   const std::string& name = type.GetSimpleClassName();
   if ((_objects.empty() || !_objects[0]) && (name == kRenderEngine3DServer || name == kRenderEngineRTFxV2Orsa)) {
@@ -206,11 +208,11 @@ void GraphFactory::ClaimObjectID(int32_t objectID) {
 std::shared_ptr<Object> GraphFactory::CreateObject(const std::shared_ptr<ObjectType>& objectType, bool initialize,
                                                    int32_t objectID) {
   if (!objectType) {
-    Log(9, "GraphFactory::CreateObject start (class=%s)\n", "");
+    Log(kLogFactoryObjects, "GraphFactory::CreateObject start (class=%s)\n", "");
     return nullptr;
   }
   const std::string& className = objectType->GetSimpleClassName();
-  Log(9, "GraphFactory::CreateObject start (class=%s)\n", className);
+  Log(kLogFactoryObjects, "GraphFactory::CreateObject start (class=%s)\n", className);
   int32_t id = ChooseObjectID(*objectType, objectID);
   std::shared_ptr<Object> object = objectType->ConstructObject(id);
   if (!object) return nullptr;  // an abstract class
@@ -223,7 +225,7 @@ std::shared_ptr<Object> GraphFactory::CreateObject(const std::shared_ptr<ObjectT
   object->SetObjectTime(_defaultObjectTime);
   _transactionRecorder.RecordCreateObject(object);
   object->Initialize(initialize);
-  Log(9, "GraphFactory::CreateObject end (class=%s) Object(%X)::ObjectID=%u \n", className,
+  Log(kLogFactoryObjects, "GraphFactory::CreateObject end (class=%s) Object(%X)::ObjectID=%u \n", className,
       static_cast<const void*>(object.get()), id);
   DumpObjects();
   return object;
@@ -248,7 +250,9 @@ void GraphFactory::InvalidateObjectCaches() {
 
 void GraphFactory::DestroyObject(const std::shared_ptr<Object>& object, bool destroyChildren) {
   if (!object) return;
-  if (IsLogEnabled(9)) Log(9, "GraphFactory::DestroyObject() start - object=%s\n", object->GetNameText());
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::DestroyObject() start - object=%s\n", object->GetNameText());
+  }
   if (object->IsDestroyed()) return;
   int32_t id = object->GetObjectID();
   if (id < 0 || static_cast<size_t>(id) >= _objects.size() || _objects[static_cast<size_t>(id)] != object) {
@@ -277,7 +281,9 @@ void GraphFactory::DestroyObject(const std::shared_ptr<Object>& object, bool des
   object->SetIsDestroyed();
   QueueDestroyed(object);
   _transactionRecorder.RecordDestroyObject(object);
-  if (IsLogEnabled(9)) Log(9, "GraphFactory::DestroyObject() end - object=%s)\n", object->GetNameText());
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::DestroyObject() end - object=%s)\n", object->GetNameText());
+  }
   _objects[static_cast<size_t>(id)].reset();
   InvalidateObjectCaches();
   DumpObjects();
@@ -285,8 +291,8 @@ void GraphFactory::DestroyObject(const std::shared_ptr<Object>& object, bool des
 
 void GraphFactory::DestroyConnectionsForObject(const std::shared_ptr<Object>& object) {
   if (!object) return;
-  if (IsLogEnabled(9)) {
-    Log(9, "GraphFactory::DestroyConnectionsForObject(object=%s) start\n", object->GetNameText());
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::DestroyConnectionsForObject(object=%s) start\n", object->GetNameText());
   }
   for (int32_t kind = 0; kind < ctMAX; ++kind) {
     for (ConnectionList* list : {&object->GetChildConnections(), &object->GetParentConnections()}) {
@@ -295,7 +301,7 @@ void GraphFactory::DestroyConnectionsForObject(const std::shared_ptr<Object>& ob
       }
     }
   }
-  Log(9, "GraphFactory::DestroyConnectionsForObject() end\n");
+  Log(kLogFactoryObjects, "GraphFactory::DestroyConnectionsForObject() end\n");
   DumpObjects();
 }
 
@@ -303,7 +309,7 @@ void GraphFactory::DestroyAllObjects() {
   if (_usedObjectIDs.empty()) return;
   _dumpEnabled = false;
   try {
-    Log(9, "GraphFactory::DestroyAllObjects() start (ObjectCount=%d)\n", GetObjectCount());
+    Log(kLogFactoryObjects, "GraphFactory::DestroyAllObjects() start (ObjectCount=%d)\n", GetObjectCount());
     std::vector<int32_t> ids(_usedObjectIDs.begin(), _usedObjectIDs.end());
     for (int32_t id : ids) {
       std::shared_ptr<Object> object = _objects[static_cast<size_t>(id)];
@@ -319,24 +325,24 @@ void GraphFactory::DestroyAllObjects() {
     _freeObjectIDs.clear();
     _objects.clear();
     InvalidateObjectCaches();
-    Log(9, "GraphFactory::DestroyAllObjects() end\n");
+    Log(kLogFactoryObjects, "GraphFactory::DestroyAllObjects() end\n");
   } catch (...) {
-    Log(9, "GraphFactory::DestroyAllObjects() - exception caught!\n");
-    Log(4, "GraphFactory::DestroyAllObjects() - exception caught!\n");
+    Log(kLogFactoryObjects, "GraphFactory::DestroyAllObjects() - exception caught!\n");
+    Log(kLogException, "GraphFactory::DestroyAllObjects() - exception caught!\n");
   }
   _dumpEnabled = true;
   DumpObjects();
 }
 
 void GraphFactory::DestroyAllButRenderEngine() {
-  Log(9, "GraphFactory::DestroyAllButRenderEngine() - start (ObjectCount=%d)\n", GetObjectCount());
+  Log(kLogFactoryObjects, "GraphFactory::DestroyAllButRenderEngine() - start (ObjectCount=%d)\n", GetObjectCount());
   _dumpEnabled = false;
   std::vector<int32_t> ids(_usedObjectIDs.begin(), _usedObjectIDs.end());
   for (int32_t id : ids) {
     std::shared_ptr<Object> object = _objects[static_cast<size_t>(id)];
     if (object && !object->GetType()->IsKindOf(kRenderEngineClass)) DestroyObject(object, false);
   }
-  Log(9, "GraphFactory::DestroyAllButRenderEngine() - end (ObjectCount=%d)\n", GetObjectCount());
+  Log(kLogFactoryObjects, "GraphFactory::DestroyAllButRenderEngine() - end (ObjectCount=%d)\n", GetObjectCount());
   _dumpEnabled = true;
   DumpObjects();
 }
@@ -344,8 +350,8 @@ void GraphFactory::DestroyAllButRenderEngine() {
 std::shared_ptr<Object> GraphFactory::DuplicateObject(const std::shared_ptr<Object>& source, bool doConnections,
                                                       bool createDependents) {
   if (!source) return nullptr;
-  if (IsLogEnabled(9)) {
-    Log(9, "GraphFactory::DuplicateObject(original=%s, doConnections=%d, createDependents=%d) start\n",
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::DuplicateObject(original=%s, doConnections=%d, createDependents=%d) start\n",
         source->GetNameText(), doConnections ? 1 : 0, createDependents ? 1 : 0);
   }
   std::shared_ptr<Object> copy = CreateObject(source->GetType(), createDependents, -1);
@@ -378,15 +384,15 @@ std::shared_ptr<Object> GraphFactory::DuplicateObject(const std::shared_ptr<Obje
       }
     }
   }
-  Log(9, "GraphFactory::DuplicateObject() end\n");
+  Log(kLogFactoryObjects, "GraphFactory::DuplicateObject() end\n");
   return copy;
 }
 
 bool GraphFactory::ReplaceObject(const std::shared_ptr<Object>& oldObject, const std::shared_ptr<Object>& newObject,
                                  bool deleteOldObject) {
   if (!oldObject || !newObject) return false;
-  if (IsLogEnabled(9)) {
-    Log(9, "GraphFactory::ReplaceObject(oldObject=%s newObject=%s deleteOldObject=%d) start\n",
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::ReplaceObject(oldObject=%s newObject=%s deleteOldObject=%d) start\n",
         oldObject->GetNameText(), newObject->GetNameText(), deleteOldObject ? 1 : 0);
   }
   DumpObjects();
@@ -421,7 +427,7 @@ bool GraphFactory::ReplaceObject(const std::shared_ptr<Object>& oldObject, const
   }
   if (deleteOldObject) DestroyObject(oldObject, false);
   DumpObjects();
-  Log(9, "GraphFactory::ReplaceObject() end\n");
+  Log(kLogFactoryObjects, "GraphFactory::ReplaceObject() end\n");
   return true;
 }
 
@@ -432,7 +438,7 @@ std::shared_ptr<Object> GraphFactory::GetFirstDestroyedObject() const {
 bool GraphFactory::FinalizeDestroyedObject(const std::shared_ptr<Object>& object) {
   auto found = _destroyedObjects.find(object);
   if (found == _destroyedObjects.end()) return false;
-  Log(9, "GraphFactory::FinalizeDestroyedObject(objectID=%d)\n", object->GetObjectID());
+  Log(kLogFactoryObjects, "GraphFactory::FinalizeDestroyedObject(objectID=%d)\n", object->GetObjectID());
   _destroyedObjects.erase(found);
   return true;
 }
@@ -441,7 +447,7 @@ void GraphFactory::SetREZMode(int32_t mode) {
   if (mode == _rezMode) return;
   auto natural = [](int32_t m) { return m == 4 || m == 5 || m == 6; };
   if (natural(_rezMode)) SetRenderNaturalPosition(false);
-  Log(8, "GraphFactory(%X)::SetREZMode(%d)\n", static_cast<const void*>(this), mode);
+  Log(kLogFactory, "GraphFactory(%X)::SetREZMode(%d)\n", static_cast<const void*>(this), mode);
   _rezMode = mode;
   if ((mode == 1 || mode == 7) && GetObjectCountOfClass(kGroupLayerClass) > 0) {
     // Each group's pivot moves to the centre of its members, once.
@@ -469,7 +475,7 @@ void GraphFactory::SetREZMode(int32_t mode) {
 
 void GraphFactory::SetRenderNaturalPosition(bool natural) {
   if (natural == _renderNaturalPosition) return;
-  Log(8, "GraphFactory(%X)::SetRenderNaturalPosition(%d)\n", static_cast<const void*>(this), natural ? 1 : 0);
+  Log(kLogFactory, "GraphFactory(%X)::SetRenderNaturalPosition(%d)\n", static_cast<const void*>(this), natural ? 1 : 0);
   _renderNaturalPosition = natural;
   for (size_t id = 0; id < _objects.size(); ++id) {
     std::shared_ptr<Object> object = _objects[id];
@@ -480,12 +486,12 @@ void GraphFactory::SetRenderNaturalPosition(bool natural) {
 }
 
 void GraphFactory::SetDefaultObjectTime(const ObjectTime& span) {
-  Log(8, "GraphFactory::SetDefaultObjectTime(start=%g, end=%g)\n", span.GetStart(), span.GetEnd());
+  Log(kLogFactory, "GraphFactory::SetDefaultObjectTime(start=%g, end=%g)\n", span.GetStart(), span.GetEnd());
   _defaultObjectTime = span;
 }
 
 void GraphFactory::SetNeedCalculateBounds() {
-  Log(11, "GraphFactory(%X)::SetNeedCalculateBounds()\n", static_cast<const void*>(this));
+  Log(kLogBounds, "GraphFactory(%X)::SetNeedCalculateBounds()\n", static_cast<const void*>(this));
   _boundsNeedRecalculation = true;
   if (_rezMode != 1 && _rezMode != 7) _boundsRecalculationForced = true;
 }
@@ -533,9 +539,9 @@ std::shared_ptr<Connection> GraphFactory::MakeConnection(ConnectionType type, co
                                                          const std::shared_ptr<Connection>& insertBefore,
                                                          int32_t childListIndex, int32_t parentListIndex) {
   if (!parent || !child || !IsConnectionType(type)) return nullptr;
-  if (IsLogEnabled(9)) {
-    Log(9, "GraphFactory::CreateConnection(type=%d from=%s to=%s insertBefore) start\n", static_cast<int32_t>(type),
-        parent->GetNameText(), child->GetNameText());
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::CreateConnection(type=%d from=%s to=%s insertBefore) start\n",
+        static_cast<int32_t>(type), parent->GetNameText(), child->GetNameText());
   }
   CheckTraversers(parent);
   int32_t id = ChooseConnectionID(requestedID);
@@ -556,7 +562,7 @@ std::shared_ptr<Connection> GraphFactory::MakeConnection(ConnectionType type, co
   child->NotifyObservers(nrParentConnected, parent);
   _transactionRecorder.RecordCreateConnection(connection, parent->GetChildConnections().IndexOf(connection),
                                               child->GetParentConnections().IndexOf(connection));
-  Log(9, "GraphFactory::CreateConnection() end - connectionID=%d\n", id);
+  Log(kLogFactoryObjects, "GraphFactory::CreateConnection() end - connectionID=%d\n", id);
   DumpObjects();
   return connection;
 }
@@ -582,8 +588,8 @@ void GraphFactory::MoveConnection(const std::shared_ptr<Connection>& connection,
                                   const std::shared_ptr<Connection>& moveBefore) {
   if (!connection || !connection->GetParent() || !connection->GetChild()) return;
   const std::shared_ptr<Object>& parent = connection->GetParent();
-  if (IsLogEnabled(9)) {
-    Log(9, "GraphFactory::MoveConnection(type=%d from=%s to=%s moveBefore_%s) start\n",
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::MoveConnection(type=%d from=%s to=%s moveBefore_%s) start\n",
         static_cast<int32_t>(connection->GetType()), parent->GetNameText(), connection->GetChild()->GetNameText(),
         moveBefore && moveBefore->GetChild() ? moveBefore->GetChild()->GetNameText() : std::string("<none>"));
   }
@@ -599,7 +605,7 @@ void GraphFactory::MoveConnection(const std::shared_ptr<Connection>& connection,
     _resourceValuesChanged = true;
   }
   CheckTraversers(parent);
-  Log(9, "GraphFactory::MoveConnection() end\n");
+  Log(kLogFactoryObjects, "GraphFactory::MoveConnection() end\n");
   DumpObjects();
 }
 
@@ -612,8 +618,8 @@ void GraphFactory::DestroyConnection(const std::shared_ptr<Connection>& connecti
   if (!parent || !child) return;
   int32_t id = connection->GetConnectionID();
   bool held = id >= 0 && static_cast<size_t>(id) < _connections.size() && _connections[static_cast<size_t>(id)] == connection;
-  if (IsLogEnabled(9)) {
-    Log(9, "GraphFactory::DestroyConnection(id=%d type=%d from=%s to=%s) start\n", id,
+  if (IsLogEnabled(kLogFactoryObjects)) {
+    Log(kLogFactoryObjects, "GraphFactory::DestroyConnection(id=%d type=%d from=%s to=%s) start\n", id,
         static_cast<int32_t>(connection->GetType()), parent->GetNameText(), child->GetNameText());
   }
   int32_t childListIndex = parent->GetChildConnections().IndexOf(connection);
@@ -637,7 +643,7 @@ void GraphFactory::DestroyConnection(const std::shared_ptr<Connection>& connecti
   _freeConnectionIDs.insert(id);
   _transactionRecorder.RecordDestroyConnection(connection, childListIndex, parentListIndex);
   _connections[static_cast<size_t>(id)].reset();
-  Log(9, "GraphFactory::DestroyConnection() end\n");
+  Log(kLogFactoryObjects, "GraphFactory::DestroyConnection() end\n");
   DumpObjects();
 }
 
@@ -647,8 +653,8 @@ std::shared_ptr<Connection> GraphFactory::GetConnectionByID(int32_t connectionID
 }
 
 void GraphFactory::CheckTraversers(const std::shared_ptr<Object>& changedObject) {
-  if (IsLogEnabled(19)) {
-    Log(19, "GraphFactory::CheckTraversers() start - objectChanged=%s\n",
+  if (IsLogEnabled(kLogTraverser)) {
+    Log(kLogTraverser, "GraphFactory::CheckTraversers() start - objectChanged=%s\n",
         changedObject ? changedObject->GetNameText() : std::string());
   }
   const Object* lastRoot = nullptr;
@@ -662,7 +668,7 @@ void GraphFactory::CheckTraversers(const std::shared_ptr<Object>& changedObject)
     }
     if (lastAnswer) traverser->Invalidate();
   }
-  Log(19, "GraphFactory::CheckTraversers() end\n");
+  Log(kLogTraverser, "GraphFactory::CheckTraversers() end\n");
 }
 
 bool GraphFactory::IsObjectOrAncestor(const std::shared_ptr<Object>& candidate,
@@ -777,47 +783,47 @@ std::shared_ptr<Object> GraphFactory::GetRenderEngine() {
 std::shared_ptr<Traverser> GraphFactory::CreateTraverser(const std::string& orderList) {
   auto traverser = std::make_shared<Traverser>(orderList);
   _traversers.insert(traverser);
-  Log(19, "GraphFactory::CreateTraverser() newTraverser=%X\n", static_cast<const void*>(traverser.get()));
+  Log(kLogTraverser, "GraphFactory::CreateTraverser() newTraverser=%X\n", static_cast<const void*>(traverser.get()));
   return traverser;
 }
 
 bool GraphFactory::DestroyTraverser(const std::shared_ptr<Traverser>& traverser) {
-  Log(19, "GraphFactory::DestroyTraverser(%X)\n", static_cast<const void*>(traverser.get()));
+  Log(kLogTraverser, "GraphFactory::DestroyTraverser(%X)\n", static_cast<const void*>(traverser.get()));
   return _traversers.erase(traverser) > 0;
 }
 
 void GraphFactory::DumpObjects() {
-  if (!_dumpEnabled || !IsLogEnabled(35)) return;
+  if (!_dumpEnabled || !IsLogEnabled(kLogDumpList)) return;
   auto idList = [](const std::set<int32_t>& ids) {
     std::string text;
     for (int32_t id : ids) text += std::to_string(id) + ", ";
     return text;
   };
-  Log(35, "********** Dumping Object List **********\n");
-  Log(35, " ::::Dumping Objects\n");
+  Log(kLogDumpList, "********** Dumping Object List **********\n");
+  Log(kLogDumpList, " ::::Dumping Objects\n");
   for (const std::shared_ptr<Object>& object : _objects) {
-    if (object) Log(35, " ::::ObjectID=%d Name=%s\n", object->GetObjectID(), object->GetNameText());
+    if (object) Log(kLogDumpList, " ::::ObjectID=%d Name=%s\n", object->GetObjectID(), object->GetNameText());
   }
-  Log(35, " ::::Used set %s\n", idList(_usedObjectIDs));
-  Log(35, " ::::Free set %s\n", idList(_freeObjectIDs));
-  Log(35, " ::::Dumping Connections\n");
+  Log(kLogDumpList, " ::::Used set %s\n", idList(_usedObjectIDs));
+  Log(kLogDumpList, " ::::Free set %s\n", idList(_freeObjectIDs));
+  Log(kLogDumpList, " ::::Dumping Connections\n");
   for (const std::shared_ptr<Connection>& connection : _connections) {
     if (!connection) continue;
-    Log(35, " ::::ConnID=%d Type=%s FromID=%d ToID=%d\n", connection->GetConnectionID(),
+    Log(kLogDumpList, " ::::ConnID=%d Type=%s FromID=%d ToID=%d\n", connection->GetConnectionID(),
         EnumToString(connection->GetType(), "ConnectionType"), connection->GetParent()->GetObjectID(),
         connection->GetChild()->GetObjectID());
   }
-  Log(35, " ::::Connection Used set %s\n", idList(_usedConnectionIDs));
-  Log(35, " ::::Connection Free set %s\n", idList(_freeConnectionIDs));
-  Log(35, "********** End of Object List **********\n");
+  Log(kLogDumpList, " ::::Connection Used set %s\n", idList(_usedConnectionIDs));
+  Log(kLogDumpList, " ::::Connection Free set %s\n", idList(_freeConnectionIDs));
+  Log(kLogDumpList, "********** End of Object List **********\n");
   DumpObjectTree();
 }
 
 void GraphFactory::DumpObjectTree() {
-  if (!_dumpEnabled || !IsLogEnabled(34)) return;
-  Log(34, "\n");
-  Log(34, "********** Dumping Object Tree **********\n");
-  Log(34,
+  if (!_dumpEnabled || !IsLogEnabled(kLogDumpTree)) return;
+  Log(kLogDumpTree, "\n");
+  Log(kLogDumpTree, "********** Dumping Object Tree **********\n");
+  Log(kLogDumpTree,
       "GraphFactory duration=%g fps=%g currentTime=%g width=%d height=%d pixelAspect=%g naturalPosition=%d\n",
       _duration, _fps, _currentTime, _width, _height, _pixelAspect, _renderNaturalPosition ? 1 : 0);
   for (const char* engineClass : {"Render3DServer", "RenderRTFxV2Orsa"}) {
@@ -832,8 +838,8 @@ void GraphFactory::DumpObjectTree() {
       DumpObjectSubtree(scene, nullptr, 0);
     }
   }
-  Log(34, "********** End of Object Tree **********\n");
-  Log(34, "\n");
+  Log(kLogDumpTree, "********** End of Object Tree **********\n");
+  Log(kLogDumpTree, "\n");
 }
 
 void GraphFactory::DumpObjectSubtree(const std::shared_ptr<Object>& object,
@@ -849,7 +855,7 @@ void GraphFactory::DumpObjectSubtree(const std::shared_ptr<Object>& object,
                              parameters.GetParameter(Object::indexFlags).GetCalcValue().AsString());
   if (connection) line += " (conntype=" + EnumToString(connection->GetType(), "ConnectionType") + ")";
   line += "\n";
-  Log(34, "%s", line);
+  Log(kLogDumpTree, "%s", line);
   const ConnectionList& children = object->GetChildConnections();
   for (int32_t kind = 0; kind < ctMAX; ++kind) {
     for (int32_t i = 0; i < children.GetCount(kind); ++i) {
@@ -889,8 +895,9 @@ void SetUpReader(SerializeTraverser& traverser, const std::shared_ptr<GraphFacto
 
 bool GraphFactory::WriteToArchiveXML(const std::string& fileName, const std::shared_ptr<Object>& rootObject,
                                      bool followReferences, const std::string& text, bool includeScene) {
-  if (IsLogEnabled(10)) {
-    Log(10, "GraphFactory::WriteToArchiveXML() - fileName=%s rootObject=%s\n", fileName, NameOf(rootObject));
+  if (IsLogEnabled(kLogArchiveXML)) {
+    Log(kLogArchiveXML, "GraphFactory::WriteToArchiveXML() - fileName=%s rootObject=%s\n", fileName,
+        NameOf(rootObject));
   }
   Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adWrite, text);
   SerializeTraverser traverser(&archive, rootObject);
@@ -900,7 +907,9 @@ bool GraphFactory::WriteToArchiveXML(const std::string& fileName, const std::sha
 
 Value GraphFactory::WriteToArchiveXML(const std::shared_ptr<Object>& rootObject, bool followReferences,
                                       const std::string& text, bool includeScene) {
-  if (IsLogEnabled(10)) Log(10, "GraphFactory::WriteToArchiveXML() - rootObject=%s\n", NameOf(rootObject));
+  if (IsLogEnabled(kLogArchiveXML)) {
+    Log(kLogArchiveXML, "GraphFactory::WriteToArchiveXML() - rootObject=%s\n", NameOf(rootObject));
+  }
   if (!rootObject) return Value();
   std::string name;
   if (rootObject->GetType()->IsKindOf(kSceneClass)) {
@@ -915,7 +924,7 @@ Value GraphFactory::WriteToArchiveXML(const std::shared_ptr<Object>& rootObject,
 
 Value GraphFactory::MultiWriteToArchiveXML(const std::shared_ptr<Object>* rootObjects, int32_t count,
                                            bool followReferences, const std::string& text, bool includeScene) {
-  Log(10, "GraphFactory::MultiWriteToArchiveXML()\n");
+  Log(kLogArchiveXML, "GraphFactory::MultiWriteToArchiveXML()\n");
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, adWrite, text);
   bool written = true;
   for (int32_t i = 0; rootObjects && i < count; ++i) {
@@ -928,7 +937,7 @@ Value GraphFactory::MultiWriteToArchiveXML(const std::shared_ptr<Object>* rootOb
 }
 
 Value GraphFactory::WriteStateToArchiveXML(const std::shared_ptr<Object>& rootObject, const std::string& text) {
-  Log(10, "GraphFactory::WriteStateToArchiveXML()\n");
+  Log(kLogArchiveXML, "GraphFactory::WriteStateToArchiveXML()\n");
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, adStateWrite, text);
   SerializeTraverser traverser(&archive, rootObject);
   traverser.SetGraphFactory(GetSelf());
@@ -940,7 +949,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXML(const std::string& file
                                                          const std::string& includeClasses,
                                                          const std::string& excludeClasses,
                                                          const std::string& rootClass, bool useDefaultObjectTime) {
-  Log(10, "GraphFactory::ReadFromArchiveXML() - fileName=%s\n", fileName);
+  Log(kLogArchiveXML, "GraphFactory::ReadFromArchiveXML() - fileName=%s\n", fileName);
   _dumpEnabled = false;
   Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adRead, "");
   SerializeTraverser traverser(&archive);
@@ -970,7 +979,9 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXML(const std::string& file
                                                          const std::string& includeClasses,
                                                          const std::string& excludeClasses,
                                                          const std::string& rootClass, bool useDefaultObjectTime) {
-  if (IsLogEnabled(10)) Log(10, "GraphFactory::ReadFromArchiveXML() attachFrom=%s\n", NameOf(attachFrom));
+  if (IsLogEnabled(kLogArchiveXML)) {
+    Log(kLogArchiveXML, "GraphFactory::ReadFromArchiveXML() attachFrom=%s\n", NameOf(attachFrom));
+  }
   Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adRead, "");
   SerializeTraverser traverser(&archive);
   SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
@@ -986,7 +997,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
                                                                const std::string& rootClass,
                                                                bool useDefaultObjectTime,
                                                                std::vector<std::shared_ptr<Object>>* roots) {
-  Log(10, "GraphFactory::ReadFromArchiveXMLString()\n");
+  Log(kLogArchiveXML, "GraphFactory::ReadFromArchiveXMLString()\n");
   _dumpEnabled = false;
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
   SerializeTraverser traverser(&archive);
@@ -1006,7 +1017,9 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
                                                                const std::string& rootClass,
                                                                bool useDefaultObjectTime,
                                                                std::vector<std::shared_ptr<Object>>* roots) {
-  if (IsLogEnabled(10)) Log(10, "GraphFactory::ReadFromArchiveXMLString() attachFrom=%s\n", NameOf(attachFrom));
+  if (IsLogEnabled(kLogArchiveXML)) {
+    Log(kLogArchiveXML, "GraphFactory::ReadFromArchiveXMLString() attachFrom=%s\n", NameOf(attachFrom));
+  }
   _dumpEnabled = false;
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
   SerializeTraverser traverser(&archive);
@@ -1024,7 +1037,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
 }
 
 std::shared_ptr<Object> GraphFactory::ReadStateFromArchiveXMLString(const std::string& text) {
-  Log(10, "GraphFactory::ReadStateFromArchiveXMLString()\n");
+  Log(kLogArchiveXML, "GraphFactory::ReadStateFromArchiveXMLString()\n");
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, adStateRead, "");
   SerializeTraverser traverser(&archive);
   traverser.SetGraphFactory(GetSelf());
@@ -1035,7 +1048,7 @@ std::shared_ptr<Object> GraphFactory::ReadStateFromArchiveXMLString(const std::s
 // ---- Scene upgrade ----
 
 void GraphFactory::FixupSceneForOrsa(const std::shared_ptr<Object>& scene) {
-  Log(10, "FixupSceneForOrsa\n");
+  Log(kLogArchiveXML, "FixupSceneForOrsa\n");
   Parameter& version = scene ? scene->GetParameterList().FindParameter("SceneVersion") : Parameter::Empty();
   if (!scene || version.GetValue().AsLong() == 0) {
     for (int32_t n = 0; n < GetObjectCount(); ++n) {
@@ -1056,7 +1069,7 @@ void GraphFactory::FixupSceneForOrsa(const std::shared_ptr<Object>& scene) {
     // A scene without the parameter is upgraded but cannot record it.
     if (!version.GetName().empty()) version.SetValue(Value(int32_t{1}));
   }
-  Log(10, "FixupSceneForOrsa - finished\n");
+  Log(kLogArchiveXML, "FixupSceneForOrsa - finished\n");
 }
 
 }  // namespace REZEngine

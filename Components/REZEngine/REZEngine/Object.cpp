@@ -86,11 +86,11 @@ std::shared_ptr<ObjectType> Object::MyType::Create() {
 
 Object::Object(int32_t objectID, const std::shared_ptr<ObjectType>& type) : _objectID(objectID), _type(type) {
   _parameterList.AddFromMasterList(type->GetMasterParameterList(), this);
-  Log(16, "Object::Object() objectID=%d type=%s\n", objectID, type->GetSimpleClassName());
+  Log(kLogObject, "Object::Object() objectID=%d type=%s\n", objectID, type->GetSimpleClassName());
 }
 
 Object::~Object() {
-  Log(16, "Object::~Object() objectID=%d type=%s\n", _objectID, _type ? _type->GetSimpleClassName() : "");
+  Log(kLogObject, "Object::~Object() objectID=%d type=%s\n", _objectID, _type ? _type->GetSimpleClassName() : "");
 }
 
 std::string Object::GetNameText() const { return _parameterList.GetParameter(indexName).GetValue().AsString(); }
@@ -179,7 +179,7 @@ void Object::SetFrameDuration(double) {}
 bool Object::ChangeResolution(int32_t, int32_t, int32_t, int32_t, double, double, double) { return false; }
 
 bool Object::DestroyDependents() {
-  Log(16, "Object(%X)::DestroyDependents() start\n", Address(this));
+  Log(kLogObject, "Object(%X)::DestroyDependents() start\n", Address(this));
   for (int32_t type = 0; type < ctMAX; ++type) {
     int32_t index = 0;
     while (index < _childConnections.GetCount(type)) {
@@ -197,7 +197,7 @@ bool Object::DestroyDependents() {
       if (index < _childConnections.GetCount(type) && _childConnections.Get(type, index) == connection) ++index;
     }
   }
-  Log(16, "Object(%X)::DestroyDependents() end\n", Address(this));
+  Log(kLogObject, "Object(%X)::DestroyDependents() end\n", Address(this));
   return true;
 }
 
@@ -206,7 +206,7 @@ bool Object::Initialize(bool) { return true; }
 bool Object::Prepare() { return true; }
 
 bool Object::PreProcess() {
-  Log(16, "Object(%X)::PreProcess()\n", Address(this));
+  Log(kLogObject, "Object(%X)::PreProcess()\n", Address(this));
   _haveConnectionsChanged = false;
   return true;
 }
@@ -214,7 +214,7 @@ bool Object::PreProcess() {
 bool Object::Process() { return true; }
 
 bool Object::PostProcess() {
-  Log(16, "Object(%X)::PostProcess()\n", Address(this));
+  Log(kLogObject, "Object(%X)::PostProcess()\n", Address(this));
   const Parameter& alive = _parameterList.GetParameter(indexAlive);
   if (alive.GetCalcValue().AsBool() || alive.HasChanged()) {
     _parameterList.SetAllChanged(false);
@@ -233,7 +233,7 @@ bool Object::Rebuild() {
 
 bool Object::Serialize(ArchiveItem& item, int32_t direction) {
   if (IsWriteDirection(direction)) {
-    Log(16, "Object(%X)::Serialize() ArchiveWrite\n", Address(this));
+    Log(kLogObject, "Object(%X)::Serialize() ArchiveWrite\n", Address(this));
     item.SetName("rezObject");
     item.SetAttribute("Type", Value(_type->GetSimpleClassName()));
     item.SetAttribute("ID", Value(_objectID));
@@ -256,7 +256,7 @@ bool Object::Serialize(ArchiveItem& item, int32_t direction) {
     return true;
   }
 
-  Log(16, "Object(%X)::Serialize() ArchiveRead\n", Address(this));
+  Log(kLogObject, "Object(%X)::Serialize() ArchiveRead\n", Address(this));
   ArchiveItem time = item.FindChild("rezObjectTime");
   _objectTime.Serialize(time, direction);
   double duration = _graphFactory ? _graphFactory->GetDuration() : 0.0;
@@ -386,18 +386,18 @@ void Object::SetObjectTime(const ObjectTime& span) {
 bool Object::IsDependent() const { return _parameterList.GetParameter(indexDependent).GetValue().AsBool(); }
 
 void Object::SetIsDependent(bool dependent) {
-  Log(16, "Object(%X)::SetIsDependent%d)\n", Address(this), dependent ? 1 : 0);
+  Log(kLogObject, "Object(%X)::SetIsDependent%d)\n", Address(this), dependent ? 1 : 0);
   _parameterList.GetParameter(indexDependent).SetValue(Value(dependent));
 }
 
 void Object::SetHasDependents(bool hasDependents) {
-  Log(16, "Object(%X)::SetHasDependents(%d)\n", Address(this), hasDependents ? 1 : 0);
+  Log(kLogObject, "Object(%X)::SetHasDependents(%d)\n", Address(this), hasDependents ? 1 : 0);
   _hasDependents = hasDependents;
 }
 
 bool Object::AddObserver(const std::shared_ptr<Object>& observer) {
   if (!observer) return false;
-  Log(16, "Object(%X)::AddObserver(%s)\n", Address(this), observer->GetNameText());
+  Log(kLogObject, "Object(%X)::AddObserver(%s)\n", Address(this), observer->GetNameText());
   for (const auto& existing : _observers) {
     if (existing.lock() == observer) return true;
   }
@@ -406,7 +406,7 @@ bool Object::AddObserver(const std::shared_ptr<Object>& observer) {
 }
 
 bool Object::RemoveObserver(const std::shared_ptr<Object>& observer) {
-  if (observer) Log(16, "Object(%X)::RemoveObserver(%s)\n", Address(this), observer->GetNameText());
+  if (observer) Log(kLogObject, "Object(%X)::RemoveObserver(%s)\n", Address(this), observer->GetNameText());
   auto found = std::find_if(_observers.begin(), _observers.end(),
                             [&](const std::weak_ptr<Object>& existing) { return existing.lock() == observer; });
   if (!observer || found == _observers.end()) return false;
@@ -415,8 +415,8 @@ bool Object::RemoveObserver(const std::shared_ptr<Object>& observer) {
 }
 
 bool Object::NotifyObservers(int32_t reason, const std::shared_ptr<Object>& changedObject) {
-  if (IsLogEnabled(16)) {
-    Log(16, "Object(%X)::NotifyObservers(%d, %s)\n", Address(this), reason,
+  if (IsLogEnabled(kLogObject)) {
+    Log(kLogObject, "Object(%X)::NotifyObservers(%d, %s)\n", Address(this), reason,
         changedObject ? changedObject->GetNameText() : std::string());
   }
   std::shared_ptr<Object> self = GetSelf();
@@ -436,17 +436,17 @@ bool Object::NotifyObservers(int32_t reason, const std::shared_ptr<Object>& chan
 }
 
 void Object::SetHaveCalcValuesChanged(bool changed) {
-  Log(16, "Object(%X)::SetHaveCalcValuesChanged(%d)\n", Address(this), changed ? 1 : 0);
+  Log(kLogObject, "Object(%X)::SetHaveCalcValuesChanged(%d)\n", Address(this), changed ? 1 : 0);
   _haveCalcValuesChanged = changed;
 }
 
 void Object::SetHaveConnectionsChanged(bool changed) {
-  Log(16, "Object(%X)::SetHaveConnectionsChanged(%d)\n", Address(this), changed ? 1 : 0);
+  Log(kLogObject, "Object(%X)::SetHaveConnectionsChanged(%d)\n", Address(this), changed ? 1 : 0);
   _haveConnectionsChanged = changed;
 }
 
 void Object::SetIsDestroyed() {
-  Log(16, "Object(%X)::SetIsDestroyed()\n", Address(this));
+  Log(kLogObject, "Object(%X)::SetIsDestroyed()\n", Address(this));
   _isDestroyed = true;
 }
 

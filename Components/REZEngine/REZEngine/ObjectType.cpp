@@ -27,11 +27,12 @@ ConnectionType LookUp(const std::map<std::string, ConnectionType>& allowed, cons
 
 ObjectType::ObjectType(const std::string& className, int32_t attributes)
     : _simpleClassName(className), _attributes(attributes) {
-  Log(14, "ObjectType(%X-%s)::ObjectType() Attributes=%X\n", static_cast<const void*>(this), className, attributes);
+  Log(kLogObjectType, "ObjectType(%X-%s)::ObjectType() Attributes=%X\n", static_cast<const void*>(this), className,
+      attributes);
 }
 
 ObjectType::~ObjectType() {
-  Log(14, "ObjectType(%X-%s)::~ObjectType()\n", static_cast<const void*>(this), _fullClassName);
+  Log(kLogObjectType, "ObjectType(%X-%s)::~ObjectType()\n", static_cast<const void*>(this), _fullClassName);
 }
 
 // Documents can name an abstract class ("Object"): no object, and no error.

@@ -145,7 +145,8 @@ void Parameter::Serialize(ArchiveItem& item, int32_t direction) {
   if (fileName) {
     std::string path = PathToSystem(_value.AsString());
     if (!IsPathInAppFolders(path)) {
-      Log(5, "Parameter::Serialize(read) - %s: file name outside the app's folders refused: %s\n", GetName(), path);
+      Log(kLogError, "Parameter::Serialize(read) - %s: file name outside the app's folders refused: %s\n", GetName(),
+          path);
       path.clear();
     }
     _value = Value(path);

@@ -82,8 +82,8 @@ int32_t ParameterList::GetIndex(const std::string& name, bool logMiss) const {
   auto found = _nameList->find(name);
   if (found != _nameList->end() && found->second < GetCount()) return found->second;
   if (logMiss) {
-    Log(25, "ParameterList::GetIndex(%s) - Parameter not found\n", name);
-    Log(6, "ParameterList::GetIndex(%s) - Parameter not found\n", name);
+    Log(kLogParameters, "ParameterList::GetIndex(%s) - Parameter not found\n", name);
+    Log(kLogWarning, "ParameterList::GetIndex(%s) - Parameter not found\n", name);
   }
   return -1;
 }
@@ -105,8 +105,8 @@ void ParameterList::Serialize(ArchiveItem& container, int32_t direction) {
     std::string name = child.GetAttribute("Name").AsString();
     int32_t index = GetIndex(name);
     if (index < 0) {
-      Log(25, "ParameterList::Serialize(read) - Warning, parameter %s not found in list\n", name);
-      Log(6, "ParameterList::Serialize(read) - Warning, parameter %s not found in list\n", name);
+      Log(kLogParameters, "ParameterList::Serialize(read) - Warning, parameter %s not found in list\n", name);
+      Log(kLogWarning, "ParameterList::Serialize(read) - Warning, parameter %s not found in list\n", name);
       continue;
     }
     ArchiveItem item = child;

@@ -30,19 +30,22 @@ bool IsKindOfAny(const ObjectType* type, const std::vector<std::string>& classes
 
 SerializeTraverser::SerializeTraverser(Archive* archive)
     : _archive(archive), _stateWrite(archive && archive->GetDirection() == adStateWrite) {
-  Log(19, "SerializeTraverser(%X)::SerializeTraverser(archive=%X)\n", Address(), static_cast<const void*>(archive));
+  Log(kLogTraverser, "SerializeTraverser(%X)::SerializeTraverser(archive=%X)\n", Address(),
+      static_cast<const void*>(archive));
 }
 
 SerializeTraverser::SerializeTraverser(Archive* archive, const std::shared_ptr<Object>& rootObject)
     : Traverser(rootObject, "Object"), _archive(archive),
       _stateWrite(archive && archive->GetDirection() == adStateWrite) {
-  if (IsLogEnabled(19)) {
-    Log(19, "SerializeTraverser(%X)::SerializeTraverser(archive=%X), rootObject=%s\n", Address(),
+  if (IsLogEnabled(kLogTraverser)) {
+    Log(kLogTraverser, "SerializeTraverser(%X)::SerializeTraverser(archive=%X), rootObject=%s\n", Address(),
         static_cast<const void*>(archive), rootObject ? rootObject->GetNameText() : std::string());
   }
 }
 
-SerializeTraverser::~SerializeTraverser() { Log(19, "SerializeTraverser(%X)::~SerializeTraverser()\n", Address()); }
+SerializeTraverser::~SerializeTraverser() {
+  Log(kLogTraverser, "SerializeTraverser(%X)::~SerializeTraverser()\n", Address());
+}
 
 int32_t SerializeTraverser::FixupObjectID(int32_t objectID) {
   auto found = _objectIDMap.find(objectID);
@@ -67,7 +70,7 @@ bool SerializeTraverser::IsLeftOut(const Object& object) const {
 }
 
 bool SerializeTraverser::Write() {
-  Log(19, "SerializeTraverser(%X)::Write() - start\n", Address());
+  Log(kLogTraverser, "SerializeTraverser(%X)::Write() - start\n", Address());
   if (!_archive || !IsWriteDirection(_archive->GetDirection())) return false;
   if (IsRebuildNeeded()) BuildProcessList();
   ArchiveItem objectList("rezObjectList");
@@ -79,7 +82,9 @@ bool SerializeTraverser::Write() {
   for (const ProcessClass& group : GetProcessList()) {
     for (const std::shared_ptr<Object>& object : group.objects) {
       if (IsLeftOut(*object) || !written.insert(object.get()).second) continue;
-      if (IsLogEnabled(19)) Log(19, "SerializeTraverser(%X)::Write() - adding object %s\n", Address(), object->GetNameText());
+      if (IsLogEnabled(kLogTraverser)) {
+        Log(kLogTraverser, "SerializeTraverser(%X)::Write() - adding object %s\n", Address(), object->GetNameText());
+      }
       ArchiveItem item;
       object->Serialize(item, _archive->GetDirection());
       objectList.AddChild(std::move(item));
@@ -89,12 +94,12 @@ bool SerializeTraverser::Write() {
       }
     }
   }
-  Log(19, "SerializeTraverser(%X)::Write() - adding sourceList, modifiableList, objectsList\n", Address());
+  Log(kLogTraverser, "SerializeTraverser(%X)::Write() - adding sourceList, modifiableList, objectsList\n", Address());
   ArchiveItem& root = _archive->GetRootItem();
   root.AddChild(std::move(objectList));
   ArchiveItem connectionList("rezConnectionList");
   for (const std::shared_ptr<Connection>& connection : _collectedConnections) {
-    Log(19, "SerializeTraverser(%X)::Write() - adding connection\n", Address());
+    Log(kLogTraverser, "SerializeTraverser(%X)::Write() - adding connection\n", Address());
     ArchiveItem item("rezConnection");
     item.SetAttribute("Type", Value(EnumToString(connection->GetType(), "ConnectionType")));
     item.SetAttribute("FromID", Value(connection->GetParent()->GetObjectID()));
@@ -102,7 +107,7 @@ bool SerializeTraverser::Write() {
     connectionList.AddChild(std::move(item));
   }
   root.AddChild(std::move(connectionList));
-  Log(19, "SerializeTraverser(%X)::Write() - end\n", Address());
+  Log(kLogTraverser, "SerializeTraverser(%X)::Write() - end\n", Address());
   return true;
 }
 
@@ -123,7 +128,7 @@ const std::shared_ptr<Object>& SerializeTraverser::Read(std::vector<std::shared_
   if (!_archive || !IsReadDirection(_archive->GetDirection()) || !GetGraphFactory()) return GetRootObject();
   const ArchiveItem& document = _archive->GetRootItem();
   assert(document.GetName() == "rezDocument");
-  Log(19, "SerializeTraverser::Read - start\n");
+  Log(kLogTraverser, "SerializeTraverser::Read - start\n");
   for (const ArchiveItem& list : document.GetChildren()) {
     if (list.GetName() == "rezObjectList") {
       ReadObjectList(list);
@@ -132,19 +137,19 @@ const std::shared_ptr<Object>& SerializeTraverser::Read(std::vector<std::shared_
       ReadConnectionList(list);
     }
   }
-  Log(20, " - performing PostSerializeRead\n");
+  Log(kLogTraversal, " - performing PostSerializeRead\n");
   if (_postSerializeRead) {
     GetGraphFactory()->SetNeedCalculateBounds();
     ProcessFunction(&Object::PostSerializeRead, false);
   }
-  Log(19, "SerializeTraverser::Read - end\n");
+  Log(kLogTraverser, "SerializeTraverser::Read - end\n");
   return GetRootObject();
 }
 
 void SerializeTraverser::ReadObjectList(const ArchiveItem& list) {
   std::shared_ptr<GraphFactory> factory = GetGraphFactory();
   std::vector<ProcessClass>& processList = MutableProcessList();
-  Log(20, " - processing rezObjectList\n");
+  Log(kLogTraversal, " - processing rezObjectList\n");
   SetRootObject(nullptr);
   _objectIDMap.clear();
   _readIDs.clear();
@@ -157,10 +162,10 @@ void SerializeTraverser::ReadObjectList(const ArchiveItem& list) {
     if (!PassesClassFilter(typeName)) continue;
     std::shared_ptr<Object> object = factory->CreateObject(typeName, false, id < 0 ? -1 : id);
     if (!object) {
-      Log(20, "  - unsupported object type=%s\n", typeName);
+      Log(kLogTraversal, "  - unsupported object type=%s\n", typeName);
       continue;
     }
-    Log(20, "  - read object type=%s origID=%d newID=%d\n", typeName, id, object->GetObjectID());
+    Log(kLogTraversal, "  - read object type=%s origID=%d newID=%d\n", typeName, id, object->GetObjectID());
     ArchiveItem copy = element;
     object->Serialize(copy, _archive->GetDirection());
     if (_useDefaultObjectTime) object->SetObjectTime(factory->GetDefaultObjectTime());
@@ -175,20 +180,20 @@ void SerializeTraverser::ReadObjectList(const ArchiveItem& list) {
     int32_t refNow = object->GetParameterList().GetParameter(Object::indexSourceRefID).GetValue().AsLong();
     if (ref != -1 && refNow != ref) _refIDMap[ref] = refNow;
   }
-  Log(20, "  - objects have been restored, starting id fixup\n");
+  Log(kLogTraversal, "  - objects have been restored, starting id fixup\n");
   if (!_objectIDMap.empty() || !_refIDMap.empty()) {
     for (ProcessClass& group : processList) {
       for (const std::shared_ptr<Object>& object : group.objects) object->FixupObjectIDs(this);
     }
-    Log(20, "  - finished id fixup, restoring connections\n");
+    Log(kLogTraversal, "  - finished id fixup, restoring connections\n");
   } else {
-    Log(20, "  - all ids the same, no fixup needed\n");
+    Log(kLogTraversal, "  - all ids the same, no fixup needed\n");
   }
 }
 
 void SerializeTraverser::ReadConnectionList(const ArchiveItem& list) {
   std::shared_ptr<GraphFactory> factory = GetGraphFactory();
-  Log(20, " - processing rezConnectionList\n");
+  Log(kLogTraversal, " - processing rezConnectionList\n");
   for (const ArchiveItem& element : list.GetChildren()) {
     int32_t type = StringToEnum(element.GetAttribute("Type").AsString(), "ConnectionType");
     if (!IsConnectionType(type)) continue;
@@ -203,7 +208,7 @@ void SerializeTraverser::ReadConnectionList(const ArchiveItem& list) {
     if (parent) {
       // A document cannot make the graph cyclic: every walk over it relies on that.
       if (factory->IsObjectOrAncestor(child, parent)) {
-        Log(5, "SerializeTraverser::Read - connection %d -> %d refused, it would close a cycle\n", from, to);
+        Log(kLogError, "SerializeTraverser::Read - connection %d -> %d refused, it would close a cycle\n", from, to);
         continue;
       }
       factory->CreateConnection(static_cast<ConnectionType>(type), parent, child);

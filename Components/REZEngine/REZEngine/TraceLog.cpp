@@ -1,32 +1,23 @@
+// The title engine's category trace: its switch table and its clock.
 #include "Components/REZEngine/REZEngine/TraceLog.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
+
+#include "Platform/Log/PI_CategoryLog.h"
 
 namespace REZEngine {
 namespace {
 
-constexpr std::array<bool, kLogCategoryCount> MakeSwitches() {
-  std::array<bool, kLogCategoryCount> on{};
-  for (int category : {0, 1, 4, 5, 36, 37, 56, 57, 66, 67, 86, 87, 94, 95}) on[category] = true;
-  return on;
-}
-
-constexpr std::array<bool, kLogCategoryCount> kSwitches = MakeSwitches();
+constexpr PI_CategoryLog kTrace(kLogCategoryCount, {0, 1, 4, 5, 36, 37, 56, 57, 66, 67, 86, 87, 94, 95},
+                                PI_CategoryLog::Stamp::kPaddedMilliseconds);
 
 }  // namespace
 
-bool IsLogEnabled(int32_t category) {
-  return category >= 0 && category < kLogCategoryCount && kSwitches[category];
-}
+bool IsLogEnabled(int32_t category) { return kTrace.IsEnabled(category); }
 
 std::string FormatLogTimestamp(int64_t nanosecondsSinceStart) {
-  long long seconds = nanosecondsSinceStart / 1000000000;
-  long long milliseconds = (nanosecondsSinceStart / 1000000) % 1000;
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%lld.%03lld  ", seconds, milliseconds);
-  return buffer;
+  return kTrace.FormatStamp(static_cast<uint64_t>(nanosecondsSinceStart < 0 ? 0 : nanosecondsSinceStart));
 }
 
 namespace {
@@ -43,10 +34,7 @@ int64_t NanosecondsSinceFirstStamp() {
 void LogTimestamp() { std::fputs(FormatLogTimestamp(NanosecondsSinceFirstStamp()).c_str(), stderr); }
 
 void WriteLogMessage(std::string_view message) {
-  // One write per message, so lines of two threads do not interleave.
-  std::string line = FormatLogTimestamp(NanosecondsSinceFirstStamp());
-  line.append(message);
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  kTrace.Write(static_cast<uint64_t>(NanosecondsSinceFirstStamp()), message);
 }
 
 }  // namespace REZEngine

@@ -12,6 +12,26 @@ namespace REZEngine {
 
 constexpr int32_t kLogCategoryCount = 120;
 
+// What each category traces.
+constexpr int32_t kLogException = 4;       // an exception caught while the factory clears its objects
+constexpr int32_t kLogError = 5;           // failed set-up, unreadable archives, refused input
+constexpr int32_t kLogWarning = 6;         // parameters missing from a list
+constexpr int32_t kLogFactorySetup = 7;    // the factory's initialisation and its tables
+constexpr int32_t kLogFactory = 8;         // factories made, destroyed and switched
+constexpr int32_t kLogFactoryObjects = 9;  // objects created and destroyed through the factory
+constexpr int32_t kLogArchiveXML = 10;     // archives written and read as XML
+constexpr int32_t kLogBounds = 11;         // bounds marked for recalculation
+constexpr int32_t kLogTransaction = 13;    // transactions begun and ended
+constexpr int32_t kLogObjectType = 14;     // object types made and destroyed
+constexpr int32_t kLogObject = 16;         // objects' life and their dependents
+constexpr int32_t kLogConnection = 18;     // connections and connection lists
+constexpr int32_t kLogTraverser = 19;      // traversers made, run and destroyed
+constexpr int32_t kLogTraversal = 20;      // process lists and the steps of reading an archive
+constexpr int32_t kLogArchive = 21;        // archives made, written and read
+constexpr int32_t kLogParameters = 25;     // parameter lookups
+constexpr int32_t kLogDumpTree = 34;       // the object tree dump
+constexpr int32_t kLogDumpList = 35;       // the object list dump
+
 // Whether messages of `category` are written; false for a number outside 0 to 119.
 bool IsLogEnabled(int32_t category);
 

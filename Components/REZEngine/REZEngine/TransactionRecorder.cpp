@@ -60,21 +60,21 @@ TransactionRecorder::~TransactionRecorder() = default;
 void TransactionRecorder::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) { _graphFactory = factory; }
 
 bool TransactionRecorder::BeginTransaction(bool recordState) {
-  Log(13, "BeginTransaction - start\n");
+  Log(kLogTransaction, "BeginTransaction - start\n");
   if (_inTransaction) {
-    Log(13, " *** Transaction already active\n");
+    Log(kLogTransaction, " *** Transaction already active\n");
     return false;
   }
   _record = std::make_unique<Archive>("", kRecordType, kRecordVersion, adWrite, "");
   _inTransaction = true;
   _recordState = recordState;
   if (recordState) RecordState(kBeforeState);
-  Log(13, "BeginTransaction - end\n");
+  Log(kLogTransaction, "BeginTransaction - end\n");
   return true;
 }
 
 std::string TransactionRecorder::EndTransaction() {
-  Log(13, "EndTransaction\n");
+  Log(kLogTransaction, "EndTransaction\n");
   if (!_inTransaction || !_record) return std::string();
   if (_recordState) RecordState(kAfterState);
   std::string text = _record->WriteArchiveToString();

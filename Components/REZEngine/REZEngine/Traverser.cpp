@@ -17,25 +17,25 @@ std::vector<std::string> SplitNameList(const std::string& text) {
 }
 
 Traverser::Traverser() : _orderList("Object") {
-  Log(19, "Traverser(%X)::Traverser()\n", Address());
+  Log(kLogTraverser, "Traverser(%X)::Traverser()\n", Address());
   ParseOrderList();
 }
 
 Traverser::Traverser(const std::string& orderList) : _orderList(orderList) {
-  Log(19, "Traverser(%X)::Traverser(orderList=%s)\n", Address(), orderList);
+  Log(kLogTraverser, "Traverser(%X)::Traverser(orderList=%s)\n", Address(), orderList);
   ParseOrderList();
 }
 
 Traverser::Traverser(const std::shared_ptr<Object>& rootObject, const std::string& orderList)
     : _orderList(orderList), _rootObject(rootObject) {
-  if (IsLogEnabled(19)) {
-    Log(19, "Traverser(%X)::Traverser(rootObject=%s, orderList=%s)\n", Address(),
+  if (IsLogEnabled(kLogTraverser)) {
+    Log(kLogTraverser, "Traverser(%X)::Traverser(rootObject=%s, orderList=%s)\n", Address(),
         rootObject ? rootObject->GetNameText() : std::string(), orderList);
   }
   ParseOrderList();
 }
 
-Traverser::~Traverser() { Log(19, "Traverser(%X)::~Traverser()\n", Address()); }
+Traverser::~Traverser() { Log(kLogTraverser, "Traverser(%X)::~Traverser()\n", Address()); }
 
 void Traverser::ParseOrderList() {
   _processList.clear();
@@ -74,7 +74,7 @@ int32_t Traverser::FindProcessClass(const std::string& className) const {
 }
 
 bool Traverser::BuildProcessList() {
-  Log(19, "Traverser(%X)::BuildProcessList - started\n", Address());
+  Log(kLogTraverser, "Traverser(%X)::BuildProcessList - started\n", Address());
   _followedIDs.clear();
   for (ProcessClass& group : _processList) group.objects.clear();
   if (_includeScene) {
@@ -86,10 +86,12 @@ bool Traverser::BuildProcessList() {
   }
   bool result = _rootObject ? AddToProcessList(_rootObject) : true;
   _rebuildNeeded = false;
-  if (IsLogEnabled(20)) {
-    Log(20, "Traverser(%X)::BuildProcessList - Completed List\n", Address());
+  if (IsLogEnabled(kLogTraversal)) {
+    Log(kLogTraversal, "Traverser(%X)::BuildProcessList - Completed List\n", Address());
     for (const ProcessClass& group : _processList) {
-      for (const auto& object : group.objects) Log(20, " - %d - %s\n", object->GetObjectID(), object->GetNameText());
+      for (const auto& object : group.objects) {
+        Log(kLogTraversal, " - %d - %s\n", object->GetObjectID(), object->GetNameText());
+      }
     }
   }
   return result;
@@ -97,13 +99,15 @@ bool Traverser::BuildProcessList() {
 
 bool Traverser::AddToProcessList(const std::shared_ptr<Object>& object) {
   if (!object) return false;
-  if (IsLogEnabled(20)) Log(20, "Traverser(%X)::AddToProcessList(%s)\n", Address(), object->GetNameText());
+  if (IsLogEnabled(kLogTraversal)) {
+    Log(kLogTraversal, "Traverser(%X)::AddToProcessList(%s)\n", Address(), object->GetNameText());
+  }
   const ObjectType& type = *object->GetType();
   int32_t groupIndex = -1;
   for (int32_t i = type.GetClassNameCount() - 1; i >= 0 && groupIndex < 0; --i) {
     groupIndex = FindProcessClass(type.GetName(i));
   }
-  if (groupIndex < 0) Log(20, "  - Object will not be added, class not found in order list\n");
+  if (groupIndex < 0) Log(kLogTraversal, "  - Object will not be added, class not found in order list\n");
   bool listed = false;
   auto list = [&] {
     if (groupIndex < 0) return;
@@ -145,31 +149,31 @@ void Traverser::RebuildIfStale(bool rebuildFirst) {
 }
 
 bool Traverser::ProcessFunction(ObjectFunction function, bool rebuildFirst) {
-  Log(19, "  Traverser::ProcessMemberFunction - start\n");
+  Log(kLogTraverser, "  Traverser::ProcessMemberFunction - start\n");
   RebuildIfStale(rebuildFirst);
   bool result = CallEachListed([&](const std::shared_ptr<Object>& object) { return ((*object).*function)(); });
-  Log(19, "  Traverser::ProcessFunction - end\n");
+  Log(kLogTraverser, "  Traverser::ProcessFunction - end\n");
   return result;
 }
 
 bool Traverser::ProcessMemberFunction(ObjectFunction function, ObjectFunction condition, bool wanted,
                                       bool rebuildFirst) {
-  Log(19, "  Traverser::ProcessMemberFunction - start\n");
+  Log(kLogTraverser, "  Traverser::ProcessMemberFunction - start\n");
   RebuildIfStale(rebuildFirst);
   bool result = CallEachListed([&](const std::shared_ptr<Object>& object) {
     if (condition && ((*object).*condition)() != wanted) return true;  // skipped objects do not count
     return ((*object).*function)();
   });
-  Log(19, "  Traverser::ProcessMemberFunction - end\n");
+  Log(kLogTraverser, "  Traverser::ProcessMemberFunction - end\n");
   return result;
 }
 
 bool Traverser::ProcessFactoryFunction(const std::shared_ptr<GraphFactory>& factory, FactoryFunction function,
                                        bool rebuildFirst) {
   RebuildIfStale(rebuildFirst);
-  Log(19, "  Traverser::ProcessFactoryFunction() - start\n");
+  Log(kLogTraverser, "  Traverser::ProcessFactoryFunction() - start\n");
   bool result = CallEachListed([&](const std::shared_ptr<Object>& object) { return ((*factory).*function)(object); });
-  Log(19, "  Traverser::ProcessFactoryFunction(conditional) - end\n");
+  Log(kLogTraverser, "  Traverser::ProcessFactoryFunction(conditional) - end\n");
   return result;
 }
 

@@ -102,9 +102,9 @@ template <class Target>
 bool Traverser::ProcessObjectMemberFunction(Target& target, bool (Target::*function)(const std::shared_ptr<Object>&),
                                             bool rebuildFirst) {
   RebuildIfStale(rebuildFirst);
-  Log(19, "  Traverser::ProcessObjectMemberFunction - start\n");
+  Log(kLogTraverser, "  Traverser::ProcessObjectMemberFunction - start\n");
   bool result = CallEachListed([&](const std::shared_ptr<Object>& object) { return (target.*function)(object); });
-  Log(19, "  Traverser::ProcessObjectMemberFunction - end\n");
+  Log(kLogTraverser, "  Traverser::ProcessObjectMemberFunction - end\n");
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/OrsaEngine.h"
 #include "Components/RenderEngine/OrsaInstance.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 std::shared_ptr<Orsa::OrsaInstance> MakeInstance() {
   setenv("EGL_PLATFORM", "surfaceless", 0);
+  OrsaRender::InstallRenderEGL2();
   auto instance = std::static_pointer_cast<Orsa::OrsaInstance>(Orsa::GetEngine()->CreateInstance());
   Orsa::InstanceSettings settings(nullptr, 1280, 720, Orsa::pfBGRA32, 1.0, 0, true, "");
   instance->Initialize(settings);

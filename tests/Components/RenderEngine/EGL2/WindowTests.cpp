@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Components/RenderEngine/RenderEGL2.h"
+#include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/ShaderSettings.h"
 #include "Host/GL/GLFunctions.h"
 #include "Host/GL/Window.h"

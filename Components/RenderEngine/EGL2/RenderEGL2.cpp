@@ -1,15 +1,16 @@
 // The OpenGL ES 2 renderer.
-#include "Components/RenderEngine/RenderEGL2.h"
+#include "Components/RenderEngine/EGL2/RenderEGL2.h"
 
 #include <atomic>
 
 #include "Components/RenderEngine/BufferSettings.h"
-#include "Components/RenderEngine/EGL2Formats.h"
-#include "Components/RenderEngine/EGL2ResBufferGPU.h"
-#include "Components/RenderEngine/EGL2ResShaderGPU.h"
-#include "Components/RenderEngine/EGL2ResTextureCPU.h"
-#include "Components/RenderEngine/EGL2ResTextureGPU.h"
-#include "Components/RenderEngine/EGL2States.h"
+#include "Components/RenderEngine/EGL2/EGL2Formats.h"
+#include "Components/RenderEngine/EGL2/EGL2ResBufferGPU.h"
+#include "Components/RenderEngine/EGL2/EGL2ResShaderGPU.h"
+#include "Components/RenderEngine/EGL2/EGL2ResTextureCPU.h"
+#include "Components/RenderEngine/EGL2/EGL2ResTextureGPU.h"
+#include "Components/RenderEngine/EGL2/EGL2States.h"
+#include "Components/RenderEngine/OrsaEngine.h"
 #include "Components/RenderEngine/OrsaException.h"
 #include "Components/RenderEngine/OrsaLog.h"
 #include "Components/RenderEngine/ShaderSettings.h"
@@ -94,6 +95,10 @@ RenderEGL2::~RenderEGL2() {
 }
 
 int32_t RenderEGL2::GetLiveCount() { return liveRenderers; }
+
+void InstallRenderEGL2() {
+  Orsa::OrsaEngine::AddRenderFactory("RenderEGL2", [] { return std::shared_ptr<IRender>(std::make_shared<RenderEGL2>()); });
+}
 
 bool RenderEGL2::Initialize(const std::weak_ptr<IRender>& self, DisplaySettings& settings) {
   if (initialized_) Shutdown();

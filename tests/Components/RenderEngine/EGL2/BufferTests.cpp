@@ -8,7 +8,7 @@
 
 #include "Components/RenderEngine/OrsaBuffer.h"
 #include "Components/RenderEngine/OrsaException.h"
-#include "tests/Components/RenderEngine/InstanceFixture.h"
+#include "tests/Components/RenderEngine/EGL2/InstanceFixture.h"
 
 namespace Orsa {
 namespace {

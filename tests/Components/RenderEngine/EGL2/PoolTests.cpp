@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Components/RenderEngine/TextureSettings.h"
-#include "tests/Components/RenderEngine/InstanceFixture.h"
+#include "tests/Components/RenderEngine/EGL2/InstanceFixture.h"
 
 namespace Orsa {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Components/RenderEngine/StateSettings.h"
 #include "tests/Host/GL/GLRecorder.h"
-#include "tests/Components/RenderEngine/RendererFixture.h"
+#include "tests/Components/RenderEngine/EGL2/RendererFixture.h"
 
 namespace OrsaRender {
 namespace {

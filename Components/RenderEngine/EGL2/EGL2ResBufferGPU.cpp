@@ -1,9 +1,9 @@
 // A GL vertex or index buffer of the GL ES 2 back end.
-#include "Components/RenderEngine/EGL2ResBufferGPU.h"
+#include "Components/RenderEngine/EGL2/EGL2ResBufferGPU.h"
 
 #include <cstring>
 
-#include "Components/RenderEngine/EGL2Formats.h"
+#include "Components/RenderEngine/EGL2/EGL2Formats.h"
 #include "Components/RenderEngine/IRender.h"
 #include "Components/RenderEngine/OrsaException.h"
 #include "Host/GL/GLFunctions.h"

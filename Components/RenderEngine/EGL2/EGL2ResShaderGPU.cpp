@@ -1,5 +1,5 @@
 // A GL shader program of the GL ES 2 back end.
-#include "Components/RenderEngine/EGL2ResShaderGPU.h"
+#include "Components/RenderEngine/EGL2/EGL2ResShaderGPU.h"
 
 #include <cstdio>
 #include <vector>

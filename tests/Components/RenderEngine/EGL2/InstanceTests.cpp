@@ -12,7 +12,7 @@
 #include "Components/RenderEngine/OrsaScene.h"
 #include "Components/RenderEngine/StateSettings.h"
 #include "Components/RenderEngine/TessellatedPlane.h"
-#include "tests/Components/RenderEngine/InstanceFixture.h"
+#include "tests/Components/RenderEngine/EGL2/InstanceFixture.h"
 
 namespace Orsa {
 namespace {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/OrsaEngine.h"
 #include "Components/RenderEngine/OrsaInstance.h"
-#include "Components/RenderEngine/RenderEGL2.h"
-#include "tests/Components/RenderEngine/InstanceFixture.h"
+#include "tests/Components/RenderEngine/EGL2/InstanceFixture.h"
 
 namespace Orsa {
 namespace {

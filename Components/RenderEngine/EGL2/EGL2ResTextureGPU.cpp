@@ -1,7 +1,8 @@
 // A GL texture of the GL ES 2 back end.
-#include "Components/RenderEngine/EGL2ResTextureGPU.h"
+#include "Components/RenderEngine/EGL2/EGL2ResTextureGPU.h"
 
-#include "Components/RenderEngine/EGL2Formats.h"
+#include "Components/RenderEngine/EGL2/EGL2Formats.h"
+#include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/OrsaException.h"
 #include "Host/GL/GLFunctions.h"
 #include "Platform/GL/PI_GL.h"
@@ -9,6 +10,16 @@
 namespace OrsaRender {
 
 using Orsa::OrsaException;
+
+namespace {
+
+// Video frames come through the texture cache of the GL ES 2 renderer that made the texture.
+GL::TextureCache* TextureCacheOf(IRender* render) {
+  auto* egl = dynamic_cast<RenderEGL2*>(render);
+  return egl ? egl->GetTextureCache() : nullptr;
+}
+
+}  // namespace
 
 EGL2ResTextureGPU::~EGL2ResTextureGPU() { ReleaseDroppedResource(*this, settings_.render); }
 
@@ -89,9 +100,10 @@ void EGL2ResTextureGPU::Release() {
   }
   if (name_ != 0 && !videoTexture_) GL::Api().DeleteTextures(1, &name_);
   auto render = settings_.render.lock();
+  GL::TextureCache* cache = TextureCacheOf(render.get());
   if (videoTexture_) {
-    if (render && render->GetTextureCache()) {
-      PI_ReleaseTextureFromBuffer(render->GetTextureCache(), videoTexture_);
+    if (cache) {
+      PI_ReleaseTextureFromBuffer(cache, videoTexture_);
     } else {
       delete videoTexture_;
     }
@@ -155,7 +167,7 @@ void EGL2ResTextureGPU::SetPixelBuffer(const GL::VideoFrame* frame) {
   }
   if (!frame || !settings_.image.videoTexture) throw OrsaException{Orsa::ecInvalidArgument, 0};
   render->MakeCurrent();
-  GL::TextureCache* cache = render->GetTextureCache();
+  GL::TextureCache* cache = TextureCacheOf(render.get());
   PI_ReleaseTextureFromBuffer(cache, videoTexture_);
   videoTexture_ = nullptr;
   name_ = 0;

@@ -1,10 +1,10 @@
 // An image in main memory of the GL ES 2 back end.
-#include "Components/RenderEngine/EGL2ResTextureCPU.h"
+#include "Components/RenderEngine/EGL2/EGL2ResTextureCPU.h"
 
 #include <cstring>
 
-#include "Components/RenderEngine/EGL2Formats.h"
-#include "Components/RenderEngine/EGL2ResTextureGPU.h"
+#include "Components/RenderEngine/EGL2/EGL2Formats.h"
+#include "Components/RenderEngine/EGL2/EGL2ResTextureGPU.h"
 #include "Components/RenderEngine/OrsaException.h"
 #include "Host/GL/GLFunctions.h"
 

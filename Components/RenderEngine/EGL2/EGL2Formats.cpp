@@ -1,5 +1,5 @@
 // The GL ES 2 back end's format tables.
-#include "Components/RenderEngine/EGL2Formats.h"
+#include "Components/RenderEngine/EGL2/EGL2Formats.h"
 
 #include <algorithm>
 

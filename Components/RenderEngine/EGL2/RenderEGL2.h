@@ -51,7 +51,9 @@ class RenderEGL2 : public IRender {
   std::shared_ptr<IResourceGPU> GetResourceGPU(int32_t index) const override;
   bool IsTopDown() const override { return false; }
   void MakeCurrent() override;
-  GL::TextureCache* GetTextureCache() const override { return textureCache_; }
+
+  // Turns decoded video frames into textures of this renderer's context; null before Initialize.
+  GL::TextureCache* GetTextureCache() const { return textureCache_; }
 
   // What tests and the host read back.
   const Orsa::Matrix& GetQuadTransform() const { return quadTransform_; }
@@ -109,5 +111,9 @@ class RenderEGL2 : public IRender {
   std::weak_ptr<EGL2ResTextureGPU> boundTextures_[kUnits];
   std::weak_ptr<EGL2ResTextureGPU> stateTextures_[kUnits];
 };
+
+// Registers this back end with the render engine as "RenderEGL2"; the host calls it once before
+// it makes render instances. Calling it again changes nothing.
+void InstallRenderEGL2();
 
 }  // namespace OrsaRender

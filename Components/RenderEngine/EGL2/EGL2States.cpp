@@ -1,5 +1,5 @@
 // The GL ES 2 back end's render states.
-#include "Components/RenderEngine/EGL2States.h"
+#include "Components/RenderEngine/EGL2/EGL2States.h"
 
 #include "Host/GL/GLFunctions.h"
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "Components/RenderEngine/BufferSettings.h"
-#include "Components/RenderEngine/EGL2Formats.h"
+#include "Components/RenderEngine/EGL2/EGL2Formats.h"
 #include "Components/RenderEngine/OrsaException.h"
 #include "Components/RenderEngine/ShaderSettings.h"
 #include "Components/RenderEngine/StateSettings.h"
 #include "Platform/GL/PI_GL.h"
 #include "Platform/Log/PI_Log.h"
 #include "tests/Host/GL/GLRecorder.h"
-#include "tests/Components/RenderEngine/RendererFixture.h"
+#include "tests/Components/RenderEngine/EGL2/RendererFixture.h"
 
 namespace OrsaRender {
 namespace {

@@ -7,6 +7,7 @@
 #include "Components/RenderEngine/IResTextureGPU.h"
 #include "Components/RenderEngine/StateSettings.h"
 #include "Components/RenderEngine/TextureSettings.h"
+#include "Host/GL/TextureCache.h"
 
 namespace OrsaRender {
 

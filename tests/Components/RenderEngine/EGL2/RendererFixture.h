@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Components/RenderEngine/EGL2ResTextureGPU.h"
-#include "Components/RenderEngine/RenderEGL2.h"
+#include "Components/RenderEngine/EGL2/EGL2ResTextureGPU.h"
+#include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/TextureSettings.h"
 #include "Host/GL/GLFunctions.h"
 #include "tests/Components/RenderEngine/TestImages.h"
