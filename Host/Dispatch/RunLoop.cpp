@@ -1,7 +1,16 @@
-// The main run loop: a FIFO of posted blocks and a list of timers, turned by the main thread.
+// The main run loop: a FIFO of posted blocks, a list of timers and a list of descriptor sources,
+// turned by the main thread.
 #include "Host/Dispatch/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 namespace Dispatch {
 
@@ -14,7 +23,7 @@ void RunLoop::Post(Block block) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     posted_.push_back(std::move(block));
-    wake_.notify_all();
+    WakeUpLocked();
   }
   WakeUp();
 }
@@ -39,7 +48,7 @@ std::shared_ptr<Timer> RunLoop::Schedule(double interval, bool repeats, TimerBlo
     timer.reset(new Timer(Now(), interval, repeats, std::move(block), target, nextOrder_++));
     timers_.push_back(timer);
     timersChanged_ = true;
-    wake_.notify_all();
+    WakeUpLocked();
   }
   WakeUp();
   return timer;
@@ -58,9 +67,31 @@ void RunLoop::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (runDepth_ == 0) return;
     stopRequested_ = true;
-    wake_.notify_all();
+    WakeUpLocked();
   }
   WakeUp();
+}
+
+std::shared_ptr<FileDescriptorSource> RunLoop::AddReadSource(int fd, FileDescriptorHandler handler) {
+  std::shared_ptr<FileDescriptorSource> source(new FileDescriptorSource(fd, std::move(handler)));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (wakeFd_ < 0) wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    sources_.push_back(source);
+    timersChanged_ = true;  // a waiting loop starts over and waits for the new descriptor too
+    WakeUpLocked();
+  }
+  WakeUp();
+  return source;
+}
+
+void RunLoop::WakeUpLocked() {
+  wake_.notify_all();
+  if (pollWaiting_ && wakeFd_ >= 0) {
+    const uint64_t one = 1;
+    // A full counter already wakes the poll; nothing else can go wrong with an eventfd write.
+    [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
+  }
 }
 
 void RunLoop::SetWakeUpHandler(Block handler) {
@@ -126,13 +157,89 @@ size_t RunLoop::RunReady() {
     }
     ++ran;
   }
+  return ran + ServeSources();
+}
+
+size_t RunLoop::ServeSources() {
+  std::vector<std::shared_ptr<FileDescriptorSource>> sources;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(sources_, [](const auto& source) { return !source->IsValid(); });
+    sources = sources_;
+  }
+  if (sources.empty()) return 0;
+  std::vector<pollfd> fds;
+  fds.reserve(sources.size());
+  for (const auto& source : sources) fds.push_back({source->fd_, POLLIN, 0});
+  int ready;
+  do {
+    ready = poll(fds.data(), fds.size(), 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return 0;
+  size_t ran = 0;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const short events = fds[i].revents;
+    if (events & POLLNVAL) {
+      sources[i]->Cancel();  // the descriptor was closed under the source
+      continue;
+    }
+    // A handler earlier in this turn may have cancelled this source.
+    if (!(events & (POLLIN | POLLHUP | POLLERR)) || !sources[i]->IsValid()) continue;
+    sources[i]->handler_(*sources[i]);
+    ++ran;
+  }
   return ran;
+}
+
+bool RunLoop::WaitWithSources(double limit) {
+  for (;;) {
+    std::vector<pollfd> fds;
+    double deadline;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!posted_.empty() || stopRequested_) return true;
+      timersChanged_ = false;
+      deadline = std::min(limit, EarliestFireDateLocked());
+      for (const auto& source : sources_) {
+        if (source->IsValid()) fds.push_back({source->fd_, POLLIN, 0});
+      }
+      if (fds.empty() || wakeFd_ < 0) return false;
+      fds.push_back({wakeFd_, POLLIN, 0});
+      pollWaiting_ = true;
+    }
+    const double now = Now();
+    int timeout = -1;
+    if (deadline < kForever) {
+      const double ms = std::ceil(std::max(0.0, deadline - now) * 1000.0);
+      timeout = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+    }
+    int ready = now < deadline ? poll(fds.data(), fds.size(), timeout) : 0;
+    const int pollError = ready < 0 ? errno : 0;
+    uint64_t count;
+    while (read(wakeFd_, &count, sizeof count) > 0) {
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pollWaiting_ = false;
+    }
+    if (ready < 0 && pollError != EINTR) return true;
+    bool sourceReady = false;
+    for (size_t i = 0; i + 1 < fds.size(); ++i) sourceReady = sourceReady || fds[i].revents != 0;
+    if (sourceReady || Now() >= deadline) return true;
+    // Woken by a post, a new timer or Stop: the top of the loop decides.
+  }
 }
 
 bool RunLoop::RunOnce(double maxWait) {
   if (RunReady() > 0) return true;
   if (!(maxWait > 0)) return false;
   const double limit = maxWait >= kForever ? kForever : Now() + maxWait;
+  bool hasSources;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hasSources = !sources_.empty();
+  }
+  if (hasSources && !VirtualClock::IsActive() && WaitWithSources(limit)) return RunReady() > 0;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {

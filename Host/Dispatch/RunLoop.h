@@ -1,4 +1,5 @@
-// The main run loop: runs the blocks posted to the main queue, fires timers and delayed performs.
+// The main run loop: runs the blocks posted to the main queue, fires timers and delayed performs,
+// and serves file-descriptor sources.
 // Any thread may post and schedule; one thread (the main thread) runs the loop. All dates are on
 // the process clock (Dispatch::Now), so under a VirtualClock timers fire as time is advanced.
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "Host/Dispatch/Clock.h"
+#include "Host/Dispatch/FileDescriptorSource.h"
 #include "Host/Dispatch/Queue.h"
 #include "Host/Dispatch/Timer.h"
 
@@ -36,6 +38,12 @@ class RunLoop {
   std::shared_ptr<Timer> ScheduleTimer(double interval, bool repeats, TimerBlock block);
   // Runs the block once, `delay` seconds from now; `target` lets CancelPerforms find it.
   void PerformAfterDelay(double delay, Block block, const void* target = nullptr);
+  // A source whose handler runs in each turn of the loop in which `fd` can be read, has hung up
+  // or failed; the handler must read what is pending (or cancel the source), else every turn
+  // calls it again. The loop holds the source until it is cancelled; a descriptor that gets
+  // closed cancels its source. Descriptors are polled, without waiting, in every turn; a loop
+  // that waits on the real clock also wakes for them, one on a virtual clock does not.
+  std::shared_ptr<FileDescriptorSource> AddReadSource(int fd, FileDescriptorHandler handler);
   // Cancels every delayed perform of `target` that has not run yet.
   void CancelPerforms(const void* target);
   // Ends the innermost Run; nothing when the loop is not in Run.
@@ -45,9 +53,9 @@ class RunLoop {
   void SetWakeUpHandler(Block handler);
 
   // --- On the thread that runs the loop.
-  // One turn: runs the blocks posted so far, then fires the timers that are due. When nothing was
-  // ready it waits up to `maxWait` seconds for a post or a timer and runs that. True when
-  // anything ran.
+  // One turn: runs the blocks posted so far, fires the timers that are due, then serves the
+  // sources whose descriptors are ready. When nothing was ready it waits up to `maxWait` seconds
+  // for a post, a timer or a ready descriptor and runs that. True when anything ran.
   bool RunOnce(double maxWait = 0);
   // Turns the loop until nothing is ready, without waiting; how many blocks and timers ran.
   size_t RunUntilIdle();
@@ -68,7 +76,12 @@ class RunLoop {
   RunLoop() = default;
   std::shared_ptr<Timer> Schedule(double interval, bool repeats, TimerBlock block, const void* target);
   size_t RunReady();
+  size_t ServeSources();
+  // Waits in poll() for a source, a post, a timer or Stop, until `limit`; false when no source
+  // is left to wait for.
+  bool WaitWithSources(double limit);
   double EarliestFireDateLocked() const;
+  void WakeUpLocked();
   void WakeUp();
 
   mutable std::mutex mutex_;
@@ -80,6 +93,9 @@ class RunLoop {
   int runDepth_ = 0;
   bool stopRequested_ = false;
   Block wakeUpHandler_;
+  std::vector<std::shared_ptr<FileDescriptorSource>> sources_;
+  int wakeFd_ = -1;           // an eventfd that ends a poll() wait; made with the first source
+  bool pollWaiting_ = false;  // the loop's thread is inside poll()
 };
 
 }  // namespace Dispatch
