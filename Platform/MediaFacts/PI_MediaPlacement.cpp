@@ -132,25 +132,3 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
   float ty = !aligned ? (H - Y) / 2 : (flags.yAxisUp ? H - Y : 0.0f);
   return Compose(tx, ty, 0, sx, sy);
 }
-
-Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
-                                                   int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
-                                                   int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
-                                                   bool useMediaSizes, bool yAxisUp) {
-  if (!media) return Graphics::AffineTransform{};
-  PI_PlacementMedia facts;
-  TimelineModel::PreferredTransform o = media->GetPreferredTransform();
-  facts.preferredTransform = Graphics::AffineTransform{o.a, o.b, o.c, o.d, o.tx, o.ty};
-  facts.rotation = media->GetRotation();
-  facts.presentationWidth = media->GetPresentationWidth();
-  facts.presentationHeight = media->GetPresentationHeight();
-  facts.cleanApertureWidth = media->GetCleanApertureWidth();
-  facts.cleanApertureHeight = media->GetCleanApertureHeight();
-  facts.displayAspectRatio = media->GetDisplayAspectRatio();
-  facts.fitMode = media->GetFitMode();
-  facts.isEmptyDropZone = media->IsPlaceholder() && !media->IsNotDropZone();
-  std::shared_ptr<LibraryModel::IAsset> asset = media->GetAsset();
-  facts.isRenderedPhoto = asset && asset->GetAssetType() == LibraryModel::atPhoto && media->HasRenderedURL();
-  return PI_Media_ComputePlacementTransform(facts, sourceWidth, sourceHeight, targetWidth, targetHeight,
-                                            PI_PlacementFlags{useCleanAperture, useSourceAspect, useMediaSizes, yAxisUp});
-}

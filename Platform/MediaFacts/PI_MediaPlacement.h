@@ -1,12 +1,10 @@
 // The one transform that places a media item's picture in a target frame: the file's
 // orientation, the user's quarter turns, mirroring and the fit mode. This is its arithmetic over
-// the facts it reads of the media item, so every caller places pictures the same way.
+// the facts it reads of a media item, so every caller places pictures the same way.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Host/Graphics/Geometry.h"
 
 // What the placement reads of a media item.
@@ -36,10 +34,3 @@ struct PI_PlacementFlags {
 Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags);
-
-// The placement of a media item's picture: its orientation, rotation, sizes, aspect and fit mode
-// are read from the item. Without `useMediaSizes` the source size is the picture's own.
-Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
-                                                   int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
-                                                   int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
-                                                   bool useMediaSizes, bool yAxisUp);

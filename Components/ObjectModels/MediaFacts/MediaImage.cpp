@@ -1,5 +1,5 @@
 // Picture loading by URL kind, on the queues the callers expect.
-#include "Platform/MediaFacts/PI_MediaImage.h"
+#include "Components/ObjectModels/MediaFacts/MediaImage.h"
 
 #include <cctype>
 #include <mutex>
