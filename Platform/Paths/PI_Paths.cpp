@@ -11,6 +11,7 @@
 
 #include "Host/Foundation/Folders.h"
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Log/PI_UnsetHook.h"
 
 namespace fs = std::filesystem;
 
@@ -193,7 +194,11 @@ bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImport
       PI_Paths_DeleteImportedFolder(documents + "/" + kind + "/Imported/" + projectName);
     }
     PI_LibraryHooks hooks = CurrentHooks();
-    if (hooks.reloadCategoriesAndGroups) hooks.reloadCategoriesAndGroups();
+    if (hooks.reloadCategoriesAndGroups) {
+      hooks.reloadCategoriesAndGroups();
+    } else {
+      PI_Log_UnsetHook(AREA_PI_LIBRARY, "PI_Paths library hook reloadCategoriesAndGroups");
+    }
   }
   return true;
 }
@@ -212,7 +217,11 @@ void PI_Paths_DeleteImportedFolder(const std::string& folderPath) {
       } else {
         fs::remove(entry, removeError);  // a link is removed, not its target
       }
-      if (hooks.removeAssetForURL) hooks.removeAssetForURL(PI_Paths_FileURLForPath(entry.string()));
+      if (hooks.removeAssetForURL) {
+        hooks.removeAssetForURL(PI_Paths_FileURLForPath(entry.string()));
+      } else {
+        PI_Log_UnsetHook(AREA_PI_LIBRARY, "PI_Paths library hook removeAssetForURL");
+      }
     }
   }
   fs::remove_all(folderPath, error);
