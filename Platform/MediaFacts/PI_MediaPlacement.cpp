@@ -7,18 +7,9 @@
 
 namespace {
 
-// translate(tx, ty) · rotate(angle) · scale(sx, sy): a source point is scaled, turned, moved.
+// A source point is scaled, turned, then moved.
 Graphics::AffineTransform Compose(double tx, double ty, double angle, double sx, double sy) {
-  double cosine = angle == 0 ? 1.0 : std::cos(angle);
-  double sine = angle == 0 ? 0.0 : std::sin(angle);
-  Graphics::AffineTransform t;
-  t.a = cosine * sx;
-  t.b = sine * sx;
-  t.c = -sine * sy;
-  t.d = cosine * sy;
-  t.tx = tx;
-  t.ty = ty;
-  return t;
+  return Graphics::TransformMakeScaleRotateTranslate(sx, sy, angle, tx, ty);
 }
 
 }  // namespace
@@ -27,18 +18,12 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags) {
   // Orientation: the user's quarter turns go in front of the file's orientation.
-  double a = media.preferredTransform.a, b = media.preferredTransform.b;
-  double c = media.preferredTransform.c, d = media.preferredTransform.d;
+  Graphics::AffineTransform orientation = media.preferredTransform;
   if (media.rotation != 0) {
-    double theta = media.rotation * (-M_PI / 2);
-    double cosine = std::cos(theta), sine = std::sin(theta);
-    double a2 = a * cosine + c * sine;
-    double b2 = b * cosine + d * sine;
-    double d2 = d * cosine - b * sine;
-    a = a2;
-    b = b2;
-    d = d2;
+    orientation = Graphics::TransformConcat(Graphics::TransformMakeRotationUnsnapped(media.rotation * (-M_PI / 2)),
+                                            orientation);
   }
+  const double a = orientation.a, b = orientation.b, d = orientation.d;
   bool quarterTurn = b == 1 || b == -1;
 
   // Scale size and placement size.
