@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/TextSplit.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Log/PI_UnsetHook.h"
 
@@ -66,13 +67,10 @@ std::string RenderFolder(const std::string& projectName) {
 // A relative folder of one or more valid components ("" is the root itself).
 bool IsValidRelativeFolder(const std::string& folder) {
   if (folder.empty()) return true;
-  size_t start = 0;
-  while (true) {
-    size_t end = folder.find('/', start);
-    if (!PI_Paths_IsValidName(folder.substr(start, end - start))) return false;
-    if (end == std::string::npos) return true;
-    start = end + 1;
+  for (const std::string& component : Foundation::SplitText(folder, "/")) {
+    if (!PI_Paths_IsValidName(component)) return false;
   }
+  return true;
 }
 
 bool ItemExists(const std::string& path) {
