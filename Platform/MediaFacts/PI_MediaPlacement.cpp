@@ -57,12 +57,12 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
                              : 0.0f;
   }
 
-  int32_t fitMode = media.isEmptyDropZone ? 2 : media.fitMode;
+  int32_t fitMode = media.isEmptyDropZone ? PI_FitStretchToFill : media.fitMode;
 
   int32_t outWidth = targetWidth, outHeight = targetHeight;
   float targetAspect = static_cast<float>(targetWidth) / static_cast<float>(targetHeight);
   bool wholeTarget = media.isRenderedPhoto && !flags.useSourceAspect;
-  if (!wholeTarget && fitMode == 0) {
+  if (!wholeTarget && fitMode == PI_FitAspectFit) {
     if (aspect >= targetAspect) {
       outWidth = targetWidth;
       outHeight = presentationAspect != 0 ? static_cast<int32_t>(static_cast<float>(targetWidth) / presentationAspect)
@@ -71,7 +71,7 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
       outWidth = static_cast<int32_t>(static_cast<float>(targetHeight) * aspect);
       outHeight = targetHeight;
     }
-  } else if (!wholeTarget && (fitMode == 1 || fitMode == 3)) {
+  } else if (!wholeTarget && (fitMode == PI_FitAspectFill || fitMode == PI_FitAspectFillFocus)) {
     if (aspect >= targetAspect) {
       outWidth = static_cast<int32_t>(static_cast<float>(targetHeight) * presentationAspect);
       outHeight = targetHeight;
@@ -86,7 +86,7 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
   float W = static_cast<float>(targetWidth), H = static_cast<float>(targetHeight);
   float X = placeWidth * sx;
   float Y = placeHeight * sy;
-  bool aligned = fitMode == 3;
+  bool aligned = fitMode == PI_FitAspectFillFocus;
 
   if (a == -1 && d == -1) {
     float tx = X + (W - X) / 2;

@@ -7,6 +7,14 @@
 
 #include "Host/Graphics/Geometry.h"
 
+// How a picture fills the target: the numbers the timeline model's fit modes store.
+enum PI_FitMode : int32_t {
+  PI_FitAspectFit = 0,        // the whole picture inside, aspect kept
+  PI_FitAspectFill = 1,       // the target filled, aspect kept, the picture cut
+  PI_FitStretchToFill = 2,    // stretched to the target
+  PI_FitAspectFillFocus = 3,  // filled, aspect kept, aligned; the default of new clips
+};
+
 // What the placement reads of a media item.
 struct PI_PlacementMedia {
   Graphics::AffineTransform preferredTransform;  // the file's orientation as stored with the media
@@ -16,7 +24,7 @@ struct PI_PlacementMedia {
   int32_t cleanApertureWidth = 0;
   int32_t cleanApertureHeight = 0;
   double displayAspectRatio = 0;
-  int32_t fitMode = 3;             // 0 aspect fit, 1 aspect fill, 2 stretch, 3 fill aligned
+  int32_t fitMode = PI_FitAspectFillFocus;
   bool isEmptyDropZone = false;    // a placeholder still showing the default drop-zone picture
   bool isRenderedPhoto = false;    // a photo whose rendered movie was already placed
 };
@@ -25,7 +33,7 @@ struct PI_PlacementFlags {
   bool useCleanAperture = false;
   bool useSourceAspect = false;
   bool useMediaSizes = false;
-  bool yAxisUp = false;  // targets whose y axis points up; changes only fit mode 3's alignment
+  bool yAxisUp = false;  // targets whose y axis points up; changes only PI_FitAspectFillFocus's alignment
 };
 
 // Sizes and factors in 32-bit floats with truncating conversions to integers, so every caller

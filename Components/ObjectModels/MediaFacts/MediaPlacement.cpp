@@ -1,6 +1,21 @@
 // Reads the placement facts of a timeline media item.
 #include "Components/ObjectModels/MediaFacts/MediaPlacement.h"
 
+#include "Components/ObjectModels/TimelineModel/FitMode.h"
+
+// The platform's placement reads the model's fit modes as plain numbers.
+namespace {
+
+constexpr bool SameFitModes() {
+  return int32_t{PI_FitAspectFit} == int32_t{TimelineModel::fmAspectFit} &&
+         int32_t{PI_FitAspectFill} == int32_t{TimelineModel::fmAspectFill} &&
+         int32_t{PI_FitStretchToFill} == int32_t{TimelineModel::fmStretchToFill} &&
+         int32_t{PI_FitAspectFillFocus} == int32_t{TimelineModel::fmAspectFillFocus};
+}
+static_assert(SameFitModes());
+
+}  // namespace
+
 Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
                                                    int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
                                                    int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
