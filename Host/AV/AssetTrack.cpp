@@ -15,13 +15,11 @@ double AssetTrack::PresentationWidth() const {
 double AssetTrack::PresentationHeight() const { return naturalHeight; }
 
 double AssetTrack::DisplayWidth() const {
-  const Graphics::AffineTransform& t = preferredTransform;
-  return std::fabs(t.a * PresentationWidth() + t.c * PresentationHeight());
+  return std::fabs(Graphics::TransformApplyToSize(preferredTransform, {PresentationWidth(), PresentationHeight()}).width);
 }
 
 double AssetTrack::DisplayHeight() const {
-  const Graphics::AffineTransform& t = preferredTransform;
-  return std::fabs(t.b * PresentationWidth() + t.d * PresentationHeight());
+  return std::fabs(Graphics::TransformApplyToSize(preferredTransform, {PresentationWidth(), PresentationHeight()}).height);
 }
 
 const char* MediaTypeName(MediaType type) {

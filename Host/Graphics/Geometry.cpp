@@ -1,6 +1,7 @@
 #include "Host/Graphics/Geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Graphics {
 
@@ -72,6 +73,76 @@ Rect Rect::Inset(const EdgeInsets& e) const {
 Rect Rect::Offset(double dx, double dy) const {
   Rect r = Standardized();
   return Rect(r.origin.x + dx, r.origin.y + dy, r.size.width, r.size.height);
+}
+
+// ---- Affine transforms
+
+AffineTransform TransformMakeTranslation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
+
+AffineTransform TransformMakeScale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+
+AffineTransform TransformMakeRotation(double radians) {
+  AffineTransform t = TransformMakeRotationUnsnapped(radians);
+  // Exact quarter turns keep rectangles exact (no 6e-17 slivers).
+  if (std::abs(t.a) < 1e-15) t.a = t.d = 0;
+  if (std::abs(t.b) < 1e-15) {
+    t.b = 0;
+    t.c = -t.b;
+  }
+  return t;
+}
+
+AffineTransform TransformMakeRotationUnsnapped(double radians) {
+  double c = std::cos(radians), s = std::sin(radians);
+  return {c, s, -s, c, 0, 0};
+}
+
+AffineTransform TransformMakeScaleRotateTranslate(double sx, double sy, double radians, double tx, double ty) {
+  const AffineTransform r = TransformMakeRotationUnsnapped(radians);
+  return {r.a * sx, r.b * sx, r.c * sy, r.d * sy, tx, ty};
+}
+
+AffineTransform TransformConcat(const AffineTransform& t1, const AffineTransform& t2) {
+  return {t1.a * t2.a + t1.b * t2.c,
+          t1.a * t2.b + t1.b * t2.d,
+          t1.c * t2.a + t1.d * t2.c,
+          t1.c * t2.b + t1.d * t2.d,
+          t1.tx * t2.a + t1.ty * t2.c + t2.tx,
+          t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
+
+bool TransformIsIdentity(const AffineTransform& t) { return t == AffineTransform{}; }
+
+bool TransformIsInvertible(const AffineTransform& t) {
+  double det = t.a * t.d - t.b * t.c;
+  return det != 0 && std::isfinite(det);
+}
+
+AffineTransform TransformInvert(const AffineTransform& t) {
+  if (!TransformIsInvertible(t)) return t;
+  double det = t.a * t.d - t.b * t.c;
+  AffineTransform r;
+  r.a = t.d / det;
+  r.b = -t.b / det;
+  r.c = -t.c / det;
+  r.d = t.a / det;
+  r.tx = -(r.a * t.tx + r.c * t.ty);
+  r.ty = -(r.b * t.tx + r.d * t.ty);
+  return r;
+}
+
+Size TransformApplyToSize(const AffineTransform& t, Size size) {
+  return {t.a * size.width + t.c * size.height, t.b * size.width + t.d * size.height};
+}
+
+Rect TransformApplyToRect(const AffineTransform& t, const Rect& rect) {
+  Rect r = rect.Standardized();
+  if (t.b == 0 && t.c == 0) {
+    // Scale and translation only: exact.
+    return Rect(r.origin.x * t.a + t.tx, r.origin.y * t.d + t.ty, r.size.width * t.a, r.size.height * t.d)
+        .Standardized();
+  }
+  return RectThroughCorners(r, [&t](Point p) { return t.Apply(p); });
 }
 
 }  // namespace Graphics

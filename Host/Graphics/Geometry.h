@@ -1,6 +1,9 @@
-// Points, sizes, rectangles and edge insets in points, y down unless a context says otherwise.
+// Points, sizes, rectangles, edge insets and affine transforms in points, y down unless a context
+// says otherwise.
 // Rectangles follow the platform's rules: a negative size is standardised before any test.
 #pragma once
+
+#include <algorithm>
 
 namespace Graphics {
 
@@ -68,5 +71,45 @@ struct AffineTransform {
   friend bool operator==(const AffineTransform&, const AffineTransform&) = default;
   Point Apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 };
+
+// The algebra of transforms. Angles are in radians; on a y-down surface a positive angle turns
+// clockwise.
+AffineTransform TransformMakeTranslation(double tx, double ty);
+AffineTransform TransformMakeScale(double sx, double sy);
+// Exact quarter turns keep rectangles exact: cosines and sines below 1e-15 are made 0.
+AffineTransform TransformMakeRotation(double radians);
+// The plain cosine and sine, for arithmetic that must stay as it was computed (a quarter turn
+// keeps its 6e-17 terms).
+AffineTransform TransformMakeRotationUnsnapped(double radians);
+// Scale, then the unsnapped rotation, then the translation, in one step without intermediate
+// rounding: {cos·sx, sin·sx, -sin·sy, cos·sy, tx, ty}.
+AffineTransform TransformMakeScaleRotateTranslate(double sx, double sy, double radians, double tx, double ty);
+// `first` applied, then `second`.
+AffineTransform TransformConcat(const AffineTransform& first, const AffineTransform& second);
+bool TransformIsIdentity(const AffineTransform& t);
+bool TransformIsInvertible(const AffineTransform& t);
+// The inverse; a transform that cannot be inverted is answered unchanged, as on the platform.
+AffineTransform TransformInvert(const AffineTransform& t);
+inline Point TransformApplyToPoint(const AffineTransform& t, Point p) { return t.Apply(p); }
+// The linear part only: a size is not moved.
+Size TransformApplyToSize(const AffineTransform& t, Size size);
+// The smallest upright rectangle holding the transformed corners of `rect`.
+Rect TransformApplyToRect(const AffineTransform& t, const Rect& rect);
+
+// The smallest upright rectangle holding the corners of the standardised `rect` after `map`.
+template <class Map>
+Rect RectThroughCorners(const Rect& rect, Map&& map) {
+  const Rect r = rect.Standardized();
+  const Point corners[4] = {map(Point{r.MinX(), r.MinY()}), map(Point{r.MaxX(), r.MinY()}),
+                            map(Point{r.MinX(), r.MaxY()}), map(Point{r.MaxX(), r.MaxY()})};
+  double x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+  for (const Point& p : corners) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
 
 }  // namespace Graphics

@@ -1,19 +1,40 @@
-// Fills a timeline media item with the facts of the movie or sound file behind it (its rendered
-// movie, else its asset's file): durations, track ids, sizes, pixel aspect, time scale, frame
-// duration, orientation, data rate and streams. Registered as the timeline model's fill hook.
+// The facts of a movie or sound file that the models keep of it, read through the host media
+// framework: duration, and for its first video and first audio track the ids, sizes, time
+// scale, frame duration, orientation, pixel aspect and data rate. Plain values; the timeline
+// model's bridge copies them into its media items.
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-#include "Components/ObjectModels/TimelineModel/Media.h"
-#include "Components/ObjectModels/TimelineModel/Timecode.h"
+#include "Host/AV/AssetTrack.h"
+#include "Host/Graphics/Geometry.h"
 
-// True when the facts were filled. False for asset types that have no file facts, and for an
-// unreadable file: then a rendered item loses its rendered URL (to be rendered again) and any
-// other is marked missing, and the item is saved.
-bool PI_FillMediaFromDevice(TimelineModel::Media& media, TimelineModel::Timecode mode);
-// The same for a media item handed out by its interface; false when it is not the model's own.
-bool PI_FillMediaFromDevice(const std::shared_ptr<TimelineModel::IMedia>& media, TimelineModel::Timecode mode);
+struct PI_MediaTrackFacts {
+  bool isVideo = false;  // else audio
+  int64_t trackID = 0;
+  int32_t timeScale = 0;
+  int64_t estimatedDataRate = 0;  // bits per second
+  // Video only. Our reader knows no clean aperture apart from the picture: both sizes are the same.
+  int32_t presentationWidth = 0;
+  int32_t presentationHeight = 0;
+  int32_t cleanApertureWidth = 0;
+  int32_t cleanApertureHeight = 0;
+  bool hasFrameDuration = false;  // false for a track without a frame rate
+  int32_t frameDuration = 0;      // in the track's time scale
+  bool hasPixelAspect = false;
+  AV::PixelAspect pixelAspect;
+  Graphics::AffineTransform preferredTransform;
+};
 
-// Makes PI_FillMediaFromDevice the timeline model's way of filling media.
-void PI_Media_RegisterFillHook();
+struct PI_MediaFileFacts {
+  int64_t durationValue = 0;
+  int32_t durationTimeScale = 0;
+  // The first video track and the first audio track, in the file's track order.
+  std::vector<PI_MediaTrackFacts> tracks;
+};
+
+// Reads the facts of the file a stored URL names (a file URL or an absolute path). False, with
+// the reader's reason in `error`, when the file cannot be read.
+bool PI_Media_ReadFileFacts(const std::string& url, PI_MediaFileFacts& facts, std::string* error = nullptr);

@@ -7,18 +7,9 @@
 
 namespace {
 
-// translate(tx, ty) · rotate(angle) · scale(sx, sy): a source point is scaled, turned, moved.
+// A source point is scaled, turned, then moved.
 Graphics::AffineTransform Compose(double tx, double ty, double angle, double sx, double sy) {
-  double cosine = angle == 0 ? 1.0 : std::cos(angle);
-  double sine = angle == 0 ? 0.0 : std::sin(angle);
-  Graphics::AffineTransform t;
-  t.a = cosine * sx;
-  t.b = sine * sx;
-  t.c = -sine * sy;
-  t.d = cosine * sy;
-  t.tx = tx;
-  t.ty = ty;
-  return t;
+  return Graphics::TransformMakeScaleRotateTranslate(sx, sy, angle, tx, ty);
 }
 
 }  // namespace
@@ -27,18 +18,12 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags) {
   // Orientation: the user's quarter turns go in front of the file's orientation.
-  double a = media.preferredTransform.a, b = media.preferredTransform.b;
-  double c = media.preferredTransform.c, d = media.preferredTransform.d;
+  Graphics::AffineTransform orientation = media.preferredTransform;
   if (media.rotation != 0) {
-    double theta = media.rotation * (-M_PI / 2);
-    double cosine = std::cos(theta), sine = std::sin(theta);
-    double a2 = a * cosine + c * sine;
-    double b2 = b * cosine + d * sine;
-    double d2 = d * cosine - b * sine;
-    a = a2;
-    b = b2;
-    d = d2;
+    orientation = Graphics::TransformConcat(Graphics::TransformMakeRotationUnsnapped(media.rotation * (-M_PI / 2)),
+                                            orientation);
   }
+  const double a = orientation.a, b = orientation.b, d = orientation.d;
   bool quarterTurn = b == 1 || b == -1;
 
   // Scale size and placement size.
@@ -72,12 +57,12 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
                              : 0.0f;
   }
 
-  int32_t fitMode = media.isEmptyDropZone ? 2 : media.fitMode;
+  int32_t fitMode = media.isEmptyDropZone ? PI_FitStretchToFill : media.fitMode;
 
   int32_t outWidth = targetWidth, outHeight = targetHeight;
   float targetAspect = static_cast<float>(targetWidth) / static_cast<float>(targetHeight);
   bool wholeTarget = media.isRenderedPhoto && !flags.useSourceAspect;
-  if (!wholeTarget && fitMode == 0) {
+  if (!wholeTarget && fitMode == PI_FitAspectFit) {
     if (aspect >= targetAspect) {
       outWidth = targetWidth;
       outHeight = presentationAspect != 0 ? static_cast<int32_t>(static_cast<float>(targetWidth) / presentationAspect)
@@ -86,7 +71,7 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
       outWidth = static_cast<int32_t>(static_cast<float>(targetHeight) * aspect);
       outHeight = targetHeight;
     }
-  } else if (!wholeTarget && (fitMode == 1 || fitMode == 3)) {
+  } else if (!wholeTarget && (fitMode == PI_FitAspectFill || fitMode == PI_FitAspectFillFocus)) {
     if (aspect >= targetAspect) {
       outWidth = static_cast<int32_t>(static_cast<float>(targetHeight) * presentationAspect);
       outHeight = targetHeight;
@@ -101,7 +86,7 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
   float W = static_cast<float>(targetWidth), H = static_cast<float>(targetHeight);
   float X = placeWidth * sx;
   float Y = placeHeight * sy;
-  bool aligned = fitMode == 3;
+  bool aligned = fitMode == PI_FitAspectFillFocus;
 
   if (a == -1 && d == -1) {
     float tx = X + (W - X) / 2;
@@ -131,26 +116,4 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
   float tx = (W - X) / 2;
   float ty = !aligned ? (H - Y) / 2 : (flags.yAxisUp ? H - Y : 0.0f);
   return Compose(tx, ty, 0, sx, sy);
-}
-
-Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
-                                                   int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
-                                                   int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
-                                                   bool useMediaSizes, bool yAxisUp) {
-  if (!media) return Graphics::AffineTransform{};
-  PI_PlacementMedia facts;
-  TimelineModel::PreferredTransform o = media->GetPreferredTransform();
-  facts.preferredTransform = Graphics::AffineTransform{o.a, o.b, o.c, o.d, o.tx, o.ty};
-  facts.rotation = media->GetRotation();
-  facts.presentationWidth = media->GetPresentationWidth();
-  facts.presentationHeight = media->GetPresentationHeight();
-  facts.cleanApertureWidth = media->GetCleanApertureWidth();
-  facts.cleanApertureHeight = media->GetCleanApertureHeight();
-  facts.displayAspectRatio = media->GetDisplayAspectRatio();
-  facts.fitMode = media->GetFitMode();
-  facts.isEmptyDropZone = media->IsPlaceholder() && !media->IsNotDropZone();
-  std::shared_ptr<LibraryModel::IAsset> asset = media->GetAsset();
-  facts.isRenderedPhoto = asset && asset->GetAssetType() == LibraryModel::atPhoto && media->HasRenderedURL();
-  return PI_Media_ComputePlacementTransform(facts, sourceWidth, sourceHeight, targetWidth, targetHeight,
-                                            PI_PlacementFlags{useCleanAperture, useSourceAspect, useMediaSizes, yAxisUp});
 }

@@ -1,13 +1,19 @@
 // The one transform that places a media item's picture in a target frame: the file's
 // orientation, the user's quarter turns, mirroring and the fit mode. This is its arithmetic over
-// the facts it reads of the media item, so every caller places pictures the same way.
+// the facts it reads of a media item, so every caller places pictures the same way.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Host/Graphics/Geometry.h"
+
+// How a picture fills the target: the numbers the timeline model's fit modes store.
+enum PI_FitMode : int32_t {
+  PI_FitAspectFit = 0,        // the whole picture inside, aspect kept
+  PI_FitAspectFill = 1,       // the target filled, aspect kept, the picture cut
+  PI_FitStretchToFill = 2,    // stretched to the target
+  PI_FitAspectFillFocus = 3,  // filled, aspect kept, aligned; the default of new clips
+};
 
 // What the placement reads of a media item.
 struct PI_PlacementMedia {
@@ -18,7 +24,7 @@ struct PI_PlacementMedia {
   int32_t cleanApertureWidth = 0;
   int32_t cleanApertureHeight = 0;
   double displayAspectRatio = 0;
-  int32_t fitMode = 3;             // 0 aspect fit, 1 aspect fill, 2 stretch, 3 fill aligned
+  int32_t fitMode = PI_FitAspectFillFocus;
   bool isEmptyDropZone = false;    // a placeholder still showing the default drop-zone picture
   bool isRenderedPhoto = false;    // a photo whose rendered movie was already placed
 };
@@ -27,7 +33,7 @@ struct PI_PlacementFlags {
   bool useCleanAperture = false;
   bool useSourceAspect = false;
   bool useMediaSizes = false;
-  bool yAxisUp = false;  // targets whose y axis points up; changes only fit mode 3's alignment
+  bool yAxisUp = false;  // targets whose y axis points up; changes only PI_FitAspectFillFocus's alignment
 };
 
 // Sizes and factors in 32-bit floats with truncating conversions to integers, so every caller
@@ -36,10 +42,3 @@ struct PI_PlacementFlags {
 Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags);
-
-// The placement of a media item's picture: its orientation, rotation, sizes, aspect and fit mode
-// are read from the item. Without `useMediaSizes` the source size is the picture's own.
-Graphics::AffineTransform PI_Media_GetPlacementTransform(const std::shared_ptr<TimelineModel::IMedia>& media,
-                                                   int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
-                                                   int32_t targetHeight, bool useCleanAperture, bool useSourceAspect,
-                                                   bool useMediaSizes, bool yAxisUp);

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/TextSplit.h"
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Log/PI_UnsetHook.h"
 
 namespace fs = std::filesystem;
 
@@ -65,13 +67,10 @@ std::string RenderFolder(const std::string& projectName) {
 // A relative folder of one or more valid components ("" is the root itself).
 bool IsValidRelativeFolder(const std::string& folder) {
   if (folder.empty()) return true;
-  size_t start = 0;
-  while (true) {
-    size_t end = folder.find('/', start);
-    if (!PI_Paths_IsValidName(folder.substr(start, end - start))) return false;
-    if (end == std::string::npos) return true;
-    start = end + 1;
+  for (const std::string& component : Foundation::SplitText(folder, "/")) {
+    if (!PI_Paths_IsValidName(component)) return false;
   }
+  return true;
 }
 
 bool ItemExists(const std::string& path) {
@@ -193,7 +192,11 @@ bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImport
       PI_Paths_DeleteImportedFolder(documents + "/" + kind + "/Imported/" + projectName);
     }
     PI_LibraryHooks hooks = CurrentHooks();
-    if (hooks.reloadCategoriesAndGroups) hooks.reloadCategoriesAndGroups();
+    if (hooks.reloadCategoriesAndGroups) {
+      hooks.reloadCategoriesAndGroups();
+    } else {
+      PI_Log_UnsetHook(AREA_PI_LIBRARY, "PI_Paths library hook reloadCategoriesAndGroups");
+    }
   }
   return true;
 }
@@ -212,7 +215,11 @@ void PI_Paths_DeleteImportedFolder(const std::string& folderPath) {
       } else {
         fs::remove(entry, removeError);  // a link is removed, not its target
       }
-      if (hooks.removeAssetForURL) hooks.removeAssetForURL(PI_Paths_FileURLForPath(entry.string()));
+      if (hooks.removeAssetForURL) {
+        hooks.removeAssetForURL(PI_Paths_FileURLForPath(entry.string()));
+      } else {
+        PI_Log_UnsetHook(AREA_PI_LIBRARY, "PI_Paths library hook removeAssetForURL");
+      }
     }
   }
   fs::remove_all(folderPath, error);

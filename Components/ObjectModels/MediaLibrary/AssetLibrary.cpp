@@ -100,20 +100,19 @@ bool RebindText(SQLite::Statement& statement, const std::string& text, Foundatio
 std::shared_ptr<IAssetLibrary> GetAssetLibrary() { return AssetLibrary::Shared(); }
 
 std::shared_ptr<AssetLibrary> AssetLibrary::Shared() {
-  static std::shared_ptr<AssetLibrary> library = [] {
-    auto created = std::make_shared<AssetLibrary>();
-    // The stored-path calls reach back into the library when a project's imported media go.
-    PI_Paths_SetLibraryHooks({
-        .removeAssetForURL =
-            [](const std::string& fileURL) {
-              std::shared_ptr<IAssetLibrary> shared = GetAssetLibrary();
-              if (std::shared_ptr<IAsset> asset = shared->GetAssetForURL(fileURL)) shared->RemoveAsset(asset);
-            },
-        .reloadCategoriesAndGroups = [] { GetAssetLibrary()->ReloadCategoriesAndGroups(); },
-    });
-    return created;
-  }();
+  static std::shared_ptr<AssetLibrary> library = std::make_shared<AssetLibrary>();
   return library;
+}
+
+PI_LibraryHooks AssetLibrary::PathHooks() {
+  return {
+      .removeAssetForURL =
+          [](const std::string& fileURL) {
+            std::shared_ptr<IAssetLibrary> shared = GetAssetLibrary();
+            if (std::shared_ptr<IAsset> asset = shared->GetAssetForURL(fileURL)) shared->RemoveAsset(asset);
+          },
+      .reloadCategoriesAndGroups = [] { GetAssetLibrary()->ReloadCategoriesAndGroups(); },
+  };
 }
 
 AssetLibrary::~AssetLibrary() { CloseLibrary(); }

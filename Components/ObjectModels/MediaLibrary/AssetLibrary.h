@@ -20,6 +20,7 @@
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/SQLite/Transaction.h"
 #include "Host/Foundation/Format.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace LibraryModel {
 
@@ -39,6 +40,9 @@ class AssetLibrary : public IAssetLibrary {
 
   // The library behind GetAssetLibrary.
   static std::shared_ptr<AssetLibrary> Shared();
+  // The stored-path calls into the shared library, for when a project's imported media go;
+  // registered with PI_Paths_SetLibraryHooks at start.
+  static PI_LibraryHooks PathHooks();
 
   AssetLibrary() = default;
   ~AssetLibrary() override;

@@ -2,14 +2,11 @@
 // One process-wide recursive mutex, so an operation may call others that lock again.
 #pragma once
 
+#include "Host/Dispatch/ProcessLock.h"
+
 namespace LibraryModel {
 
-class Lock {
- public:
-  Lock();
-  ~Lock();
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-};
+struct AssetLibraryLockTag;
+using Lock = Dispatch::ProcessLock<AssetLibraryLockTag>;
 
 }  // namespace LibraryModel

@@ -2,14 +2,11 @@
 // inside another locked operation (the replay of an undo, a write that calls another) takes it again.
 #pragma once
 
+#include "Host/Dispatch/ProcessLock.h"
+
 namespace TimelineModel {
 
-class TALock {
- public:
-  TALock();
-  ~TALock();
-  TALock(const TALock&) = delete;
-  TALock& operator=(const TALock&) = delete;
-};
+struct ProjectDatabaseLockTag;
+using TALock = Dispatch::ProcessLock<ProjectDatabaseLockTag>;
 
 }  // namespace TimelineModel

@@ -20,7 +20,7 @@ Timeline::Timeline(const std::string& name, const std::string& path, Timecode mo
     // Tracks written to a database that did not open would be lost without a word.
     if (!archive_->Open(openMode)) return;
   }
-  if (tracks_.empty() && openMode != 0) {
+  if (tracks_.empty() && openMode != omRowOnly) {
     InsertTrack(CreateTrack(ttPrimaryVideo), nullptr);
     for (int i = 0; i < 3; ++i) InsertTrack(CreateTrack(ttBackgroundAudio), nullptr);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Components/ObjectModels/TimelineModel/OpenMode.h"
 
 namespace TimelineModel {
 

@@ -100,9 +100,9 @@ bool TimelineArchive::Open(int32_t openMode) {
       if (version >= 1 && version < kProjectSchemaVersion && !Migrate(version, error)) {
         return Fail("the project could not be brought up to date (" + error + ")");
       }
-      if (Timeline* timeline = GetTimeline(); timeline && (openMode == 1 || openMode == 2)) {
-        // A preview (mode 1) shows the first clips only.
-        LoadProject(database_, *this, *timeline, openMode == 1 ? 5 : -1);
+      if (Timeline* timeline = GetTimeline(); timeline && (openMode == omPreview || openMode == omEdit)) {
+        // A preview shows the first clips only.
+        LoadProject(database_, *this, *timeline, openMode == omPreview ? kPreviewClipLimit : -1);
       }
     }
 
@@ -116,7 +116,7 @@ bool TimelineArchive::Open(int32_t openMode) {
     if (created && timeline_ && timeline_->GetTimecode() != tc30) WriteProjectData();
   }
   open_ = true;
-  if (openMode == 2) {
+  if (openMode == omEdit) {
     if (Timeline* timeline = GetTimeline()) {
       timeline->UpdateAllTrackTimes();
       timeline->UpdateTransitionFlags();
@@ -241,17 +241,17 @@ void TimelineArchive::RenameProject(const std::string& newName) { Close(); }
 void TimelineArchive::SetNameAndPath(const std::string& name, const std::string& path) {
   name_ = name;
   path_ = path;
-  Open(0);
+  Open(omRowOnly);
 }
 
 void TimelineArchive::FixDuplicatedProject(const std::string& oldName, const std::string& newName) {
   Close();
-  Open(0);
+  Open(omRowOnly);
 }
 
 void TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
   Close();
-  Open(0);
+  Open(omRowOnly);
 }
 
 void TimelineArchive::UpdateTimelineDuration() {

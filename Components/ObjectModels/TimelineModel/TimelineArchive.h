@@ -11,6 +11,7 @@
 #include "Components/ObjectModels/MediaLibrary/IAsset.h"
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/SQLite/Statement.h"
+#include "Components/ObjectModels/TimelineModel/OpenMode.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Components/ObjectModels/TimelineModel/Timecode.h"
 
@@ -70,7 +71,7 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   static int32_t GetCurrentVersion();
 
   // Opens or creates the file, brings it to the current version and reads the project row into the
-  // timeline; mode 2 then brings the timeline's transition marks and duration up to date. False,
+  // timeline; omEdit then brings the timeline's transition marks and duration up to date. False,
   // with GetOpenError saying why and the connection closed, when the file cannot be opened, is not
   // a project database, is damaged or cannot be brought up to date: nothing is written to it then.
   bool Open(int32_t openMode);

@@ -1,9 +1,11 @@
-// The registered media bridge, title scene reader and asset library access.
+// The registered media bridge, title scene reader and asset library access; a call while one is
+// unset is logged once.
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 
 #include <mutex>
 
 #include "Components/ObjectModels/MediaLibrary/IAsset.h"
+#include "Platform/Log/PI_UnsetHook.h"
 
 namespace TimelineModel {
 
@@ -35,7 +37,11 @@ bool FillMediaFromDevice(Media& media, Timecode mode) {
     std::lock_guard<std::mutex> lock(GetRegistry().mutex);
     hook = GetRegistry().fillMedia;
   }
-  return hook ? hook(media, mode) : false;
+  if (!hook) {
+    PI_Log_UnsetHook(AREA_TIMELINE, "TimelineModel fill media hook");
+    return false;
+  }
+  return hook(media, mode);
 }
 
 void SetTitleSceneReaderHook(TitleSceneReaderHook hook) {
@@ -49,7 +55,11 @@ std::shared_ptr<ITitleSceneReader> GetTitleSceneReader() {
     std::lock_guard<std::mutex> lock(GetRegistry().mutex);
     hook = GetRegistry().titleSceneReader;
   }
-  return hook ? hook() : nullptr;
+  if (!hook) {
+    PI_Log_UnsetHook(AREA_TIMELINE, "TimelineModel title scene reader hook");
+    return nullptr;
+  }
+  return hook();
 }
 
 void SetAssetLibraryAccess(std::shared_ptr<IAssetLibraryAccess> library) {
@@ -58,8 +68,13 @@ void SetAssetLibraryAccess(std::shared_ptr<IAssetLibraryAccess> library) {
 }
 
 std::shared_ptr<IAssetLibraryAccess> GetAssetLibraryAccess() {
-  std::lock_guard<std::mutex> lock(GetRegistry().mutex);
-  return GetRegistry().assetLibrary;
+  std::shared_ptr<IAssetLibraryAccess> library;
+  {
+    std::lock_guard<std::mutex> lock(GetRegistry().mutex);
+    library = GetRegistry().assetLibrary;
+  }
+  if (!library) PI_Log_UnsetHook(AREA_TIMELINE, "TimelineModel asset library access");
+  return library;
 }
 
 }  // namespace TimelineModel

@@ -16,15 +16,16 @@ class Media;
 // Fills a media's device facts through its plain setters (streams, track ids, sizes, durations).
 using FillMediaHook = std::function<bool(Media& media, Timecode mode)>;
 void SetFillMediaHook(FillMediaHook hook);
-// False, and nothing filled, while no media bridge is registered.
+// False, and nothing filled, while no media bridge is registered (logged once).
 bool FillMediaFromDevice(Media& media, Timecode mode);
 
-// Gives the title instance to read scenes with; empty while the render model is not initialised.
+// Gives the title instance to read scenes with; empty while the render model is not initialised,
+// and while no reader is registered (logged once).
 using TitleSceneReaderHook = std::function<std::shared_ptr<ITitleSceneReader>()>;
 void SetTitleSceneReaderHook(TitleSceneReaderHook hook);
 std::shared_ptr<ITitleSceneReader> GetTitleSceneReader();
 
-// Empty until the app registers the asset library.
+// Empty until the app registers the asset library (logged once).
 void SetAssetLibraryAccess(std::shared_ptr<IAssetLibraryAccess> library);
 std::shared_ptr<IAssetLibraryAccess> GetAssetLibraryAccess();
 

@@ -1,8 +1,8 @@
 #include "Components/REZEngine/REZEngine/EnumerationNames.h"
 
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
 #include <vector>
+
+#include "Host/Foundation/TextSplit.h"
 
 namespace REZEngine {
 namespace {
@@ -150,12 +150,10 @@ int32_t StringToEnum(const std::string& text, const std::string& group) {
 }
 
 int32_t GetEnumStringIndex(const std::string& valueName, const std::string& descriptor) {
-  std::vector<std::string> items;
-  boost::algorithm::split(items, descriptor, boost::algorithm::is_any_of(","));
+  std::vector<std::string> items = Foundation::SplitText(descriptor, ",");
   for (size_t i = 1; i < items.size(); ++i) {
     if (items[i].empty()) break;
-    std::vector<std::string> parts;
-    boost::algorithm::split(parts, items[i], boost::algorithm::is_any_of("="));
+    std::vector<std::string> parts = Foundation::SplitText(items[i], "=");
     if (parts.size() >= 2 && parts[1] == valueName) return static_cast<int32_t>(i - 1);
   }
   return 0;

@@ -1,12 +1,11 @@
 #include "Components/REZEngine/REZEngine/ParameterType.h"
 
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
 #include <vector>
 
 #include "Components/REZEngine/REZEngine/Archive.h"
 #include "Components/REZEngine/REZEngine/EnumerationNames.h"
 #include "Components/REZEngine/REZEngine/NumberText.h"
+#include "Host/Foundation/TextSplit.h"
 
 namespace REZEngine {
 namespace {
@@ -52,8 +51,7 @@ const ParameterType& ParameterType::Empty() {
 }
 
 void ParameterType::ParseRange() {
-  std::vector<std::string> items;
-  boost::algorithm::split(items, _range, boost::algorithm::is_any_of(",;"));
+  std::vector<std::string> items = Foundation::SplitText(_range, ",;");
   const std::string& kind = items[0];
   auto number = [&](size_t index) { return index < items.size() ? TextToDouble(items[index]) : 0.0; };
   if (kind == "slider") {

@@ -1,17 +1,14 @@
 #include "Components/REZEngine/REZEngine/Traverser.h"
 
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
-
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 #include "Components/REZEngine/REZEngine/ITextLayer.h"
 #include "Components/REZEngine/REZEngine/Object.h"
+#include "Host/Foundation/TextSplit.h"
 
 namespace REZEngine {
 
 std::vector<std::string> SplitNameList(const std::string& text) {
-  std::vector<std::string> names;
-  boost::algorithm::split(names, text, boost::algorithm::is_any_of(",;"));
+  std::vector<std::string> names = Foundation::SplitText(text, ",;");
   std::erase_if(names, [](const std::string& name) { return name.empty(); });
   return names;
 }

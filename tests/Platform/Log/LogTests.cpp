@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Host/Foundation/Folders.h"
+#include "Platform/Log/PI_UnsetHook.h"
 
 namespace {
 
@@ -108,6 +109,20 @@ TEST_F(LogTest, UnopenableFileFallsBackToTheSystemLog) {
   PI_Log(AREA_UIAPP, LOG_ERROR, "kept");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "[AREA_UIAPP,LOG_ERROR] kept");
+}
+
+TEST_F(LogTest, UnsetHookIsReportedOncePerHook) {
+  PI_Log_ResetUnsetHooksForTesting();
+  for (int i = 0; i < 3; ++i) {
+    PI_Log_UnsetHook(AREA_TIMELINE, "first hook");
+    PI_Log_UnsetHook(AREA_PI_MEDIA, "second hook");
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "[AREA_TIMELINE,LOG_ERROR] first hook called while unset: nothing registered it at start");
+  EXPECT_EQ(lines[1].rfind("[AREA_PI_MEDIA,LOG_ERROR] second hook", 0), 0u);
+  PI_Log_ResetUnsetHooksForTesting();
+  PI_Log_UnsetHook(AREA_TIMELINE, "first hook");
+  EXPECT_EQ(lines.size(), 3u);
 }
 
 }  // namespace

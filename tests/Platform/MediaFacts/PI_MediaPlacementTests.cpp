@@ -1,8 +1,6 @@
 // The placement transform as a table of cases: orientation rows, fit modes, flags and sizes.
 #include <gtest/gtest.h>
 
-#include "Components/ObjectModels/MediaLibrary/Asset.h"
-#include "Components/ObjectModels/TimelineModel/Media.h"
 #include "Platform/MediaFacts/PI_MediaPlacement.h"
 
 namespace {
@@ -114,41 +112,5 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"AlignedMinusOneRow", Picture(3, {}, 1), 1000, 500, 1000, 1000, kPhotoMovie,
                       {0, -2, 2, 0, 0, 1000}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-
-namespace {
-
-std::shared_ptr<TimelineModel::Media> TimelineMedia(LibraryModel::AssetType type, const std::string& url) {
-  auto asset = std::make_shared<LibraryModel::Asset>();
-  asset->SetAssetType(type);
-  asset->SetURL(url);
-  return std::make_shared<TimelineModel::Media>(asset, std::weak_ptr<TimelineModel::TimelineArchive>(), false);
-}
-
-TEST(PlacementOfMediaTest, ReadsTheMediaItem) {
-  // An empty drop zone is stretched whatever its fit mode.
-  auto dropZone = TimelineMedia(LibraryModel::atPhoto, "file:///content/REZ-Templates/-Assets/DropZone01.jpg");
-  dropZone->SetPlaceholder(true);
-  dropZone->SetFitMode(TimelineModel::fmAspectFit, false);
-  Graphics::AffineTransform t = PI_Media_GetPlacementTransform(dropZone, 1080, 1080, 1920, 1080, false, true, false, false);
-  EXPECT_NEAR(t.a, kWide, 1e-4);
-  EXPECT_NEAR(t.d, 1, 1e-4);
-
-  // A user quarter turn and the media's own sizes (composition layers).
-  auto video = TimelineMedia(LibraryModel::atVideo, "file:///clip.mp4");
-  video->SetPresentationWidth(1920);
-  video->SetPresentationHeight(1080);
-  video->SetCleanApertureWidth(1920);
-  video->SetCleanApertureHeight(1080);
-  video->SetFitMode(TimelineModel::fmStretchToFill, false);
-  video->SetRotation(1);
-  t = PI_Media_GetPlacementTransform(video, 0, 0, 1920, 1080, false, false, true, false);
-  EXPECT_NEAR(t.b, -kTall, 1e-4);
-  EXPECT_NEAR(t.c, kWide, 1e-4);
-  EXPECT_NEAR(t.ty, 1080, 1e-2);
-
-  EXPECT_TRUE(PI_Media_GetPlacementTransform(nullptr, 1, 1, 1, 1, false, false, false, false) == Graphics::AffineTransform{});
-}
 
 }  // namespace

@@ -67,7 +67,7 @@ struct Project {
     path = PI_Paths_GetDocumentsPath() + "/Projects/" + name;
     // A new project each run: the file of a run before would be opened with its clips.
     std::filesystem::remove(path);
-    timeline = std::make_shared<Timeline>(name, path, tc30, 2);
+    timeline = std::make_shared<Timeline>(name, path, tc30, omEdit);
     track = std::static_pointer_cast<Track>(timeline->GetTrackOfType(ttPrimaryVideo, 0));
     std::shared_ptr<TimelineArchive> database = track->GetArchive().lock();
     const int32_t tracks = allTracks ? timeline->GetTrackCount() : 1;
@@ -155,7 +155,7 @@ void OpenForEditing(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const Timeline opened(stored.name, stored.path, tc30, 2);
+    const Timeline opened(stored.name, stored.path, tc30, omEdit);
     int32_t clips = 0;
     for (int32_t t = 0; t < opened.GetTrackCount(); ++t) clips += opened.GetTrack(t)->GetClipCount();
     if (clips != 1000) {

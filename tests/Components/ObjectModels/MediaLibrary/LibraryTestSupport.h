@@ -63,11 +63,13 @@ class LibraryTest : public ::testing::Test {
       logLines.emplace_back(line);
     });
     library = AssetLibrary::Shared();
+    PI_Paths_SetLibraryHooks(AssetLibrary::PathHooks());  // as the app registers them at start
     library->SetEnumerationHooks(fake.Hooks());
     ASSERT_TRUE(library->OpenLibrary(false));
   }
   void TearDown() override {
     library->CloseLibrary();
+    PI_Paths_SetLibraryHooks({});
     PI_SystemLog_SetSink({});
   }
 

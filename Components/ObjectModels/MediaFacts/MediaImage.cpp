@@ -1,5 +1,5 @@
 // Picture loading by URL kind, on the queues the callers expect.
-#include "Platform/MediaFacts/PI_MediaImage.h"
+#include "Components/ObjectModels/MediaFacts/MediaImage.h"
 
 #include <cctype>
 #include <mutex>
@@ -7,6 +7,7 @@
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Log/PI_UnsetHook.h"
 #include "Platform/Media/PI_Media.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -94,6 +95,7 @@ void PI_Media_LoadImage(const std::shared_ptr<TimelineModel::IMedia>& media, PI_
         std::lock_guard<std::mutex> lock(GetPhotoLibrary().mutex);
         source = GetPhotoLibrary().source;
       }
+      if (!source) PI_Log_UnsetHook(AREA_PI_MEDIA, "photo library source of pictures");
       completion(media, source && !identifier.empty() ? source(identifier) : Graphics::Image());
     });
     return;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Components/ObjectModels/MediaFacts/MediaImage.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/TimelineModel/Media.h"
 #include "Host/Dispatch/MainQueue.h"
@@ -12,7 +13,6 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Media/PI_Media.h"
-#include "Platform/MediaFacts/PI_MediaImage.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/Support/TestHome.h"
 

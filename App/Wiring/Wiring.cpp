@@ -1,0 +1,42 @@
+// The hooks registered at start, in one list.
+#include "App/Wiring/Wiring.h"
+
+#include <libxml/parser.h>
+
+#include <memory>
+
+#include "Components/ObjectModels/MediaFacts/MediaFill.h"
+#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
+#include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace Wiring {
+
+namespace {
+
+// The title engine's adapter provides the reader once it exists; until then the timeline model
+// logs that none is registered the first time it asks.
+void RegisterTitleSceneReader() {}
+
+// The photo library provides the pictures of "photoid" URLs once it exists.
+void RegisterPhotoLibraryImageSource() {}
+
+// The platform's library enumeration registers its hooks with the shared library once it exists.
+void RegisterLibraryEnumeration() {}
+
+}  // namespace
+
+void RegisterStartHooks() {
+  // Before any thread parses: libxml2's global state is not made safely by two threads at once.
+  xmlInitParser();
+
+  PI_Media_RegisterFillHook();
+  TimelineModel::SetAssetLibraryAccess(std::make_shared<TimelineModel::AssetLibraryAccess>());
+  PI_Paths_SetLibraryHooks(LibraryModel::AssetLibrary::PathHooks());
+  RegisterTitleSceneReader();
+  RegisterPhotoLibraryImageSource();
+  RegisterLibraryEnumeration();
+}
+
+}  // namespace Wiring

@@ -1,0 +1,16 @@
+// The one place where the app registers the hooks through which the lower layers call up into
+// the models, and sets up the process-wide libraries; main calls it once at start.
+#pragma once
+
+namespace Wiring {
+
+// Registers every upward hook and initialises libxml2's parser. Calling it again changes nothing.
+//   TimelineModel::SetFillMediaHook         the media facts bridge (PI_Media_RegisterFillHook)
+//   TimelineModel::SetAssetLibraryAccess    the asset library (TimelineModel::AssetLibraryAccess)
+//   PI_Paths_SetLibraryHooks                the asset library's path hooks
+//   TimelineModel::SetTitleSceneReaderHook  slot: no title scene reader exists yet
+//   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
+//   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
+void RegisterStartHooks();
+
+}  // namespace Wiring
