@@ -463,7 +463,7 @@ void OrsaInstance::ReturnBufferResource(const std::string& caller, BufferResourc
 
 bool OrsaInstance::ReleaseExtraMemory(bool all) {
   if (!renderer_) {
-    Log(kLogNotice, "ReleaseExtra memory failed because _renderer is NULL\n");
+    Log(kLogNotice, "ReleaseExtra memory failed because the renderer is NULL\n");
     return false;
   }
   {

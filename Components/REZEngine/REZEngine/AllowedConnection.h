@@ -9,14 +9,14 @@ namespace REZEngine {
 
 class AllowedConnection {
  public:
-  AllowedConnection(const std::string& className, ConnectionType type) : _className(className), _type(type) {}
+  AllowedConnection(const std::string& className, ConnectionType type) : className_(className), type_(type) {}
 
-  const std::string& GetClassName() const { return _className; }
-  ConnectionType GetConnectionType() const { return _type; }
+  const std::string& GetClassName() const { return className_; }
+  ConnectionType GetConnectionType() const { return type_; }
 
  private:
-  std::string _className;
-  ConnectionType _type;
+  std::string className_;
+  ConnectionType type_;
 };
 
 }  // namespace REZEngine

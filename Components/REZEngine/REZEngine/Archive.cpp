@@ -205,25 +205,25 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
 
 Archive::Archive(const std::string& name, const std::string& type, const std::string& version, int32_t direction,
                  const std::string& text)
-    : _name(name), _type(type), _version(version), _direction(direction), _text(text), _root(kRootName) {
+    : name_(name), type_(type), version_(version), direction_(direction), text_(text), root_(kRootName) {
   Log(kLogArchive, "Archive(%X)::Archive(archiveName=%s, archiveType=%s, archiveVersion=%s, direction=%d)\n",
       static_cast<const void*>(this), name, type, version, direction);
-  _root.SetAttribute("Name", Value(SystemToPath(name)));
-  _root.SetAttribute("Type", Value(type));
-  _root.SetAttribute("Version", Value(version));
+  root_.SetAttribute("Name", Value(SystemToPath(name)));
+  root_.SetAttribute("Type", Value(type));
+  root_.SetAttribute("Version", Value(version));
 }
 
 Archive::~Archive() { Log(kLogArchive, "Archive(%X)::~Archive()\n", static_cast<const void*>(this)); }
 
 bool Archive::WriteDocument(std::string& text) {
   EnsureXmlLibraryReady();
-  _lastError.clear();
+  lastError_.clear();
   xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
   if (!document) {
-    _lastError = "cannot create a document";
+    lastError_ = "cannot create a document";
     return false;
   }
-  bool ok = WriteItem(document, nullptr, _root, 0, _lastError);
+  bool ok = WriteItem(document, nullptr, root_, 0, lastError_);
   if (ok) {
     xmlChar* bytes = nullptr;
     int size = 0;
@@ -231,7 +231,7 @@ bool Archive::WriteDocument(std::string& text) {
     ok = bytes != nullptr;
     if (ok) text.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
     if (bytes) xmlFree(bytes);
-    if (!ok) _lastError = "cannot save the document";
+    if (!ok) lastError_ = "cannot save the document";
   }
   xmlFreeDoc(document);
   return ok;
@@ -239,7 +239,7 @@ bool Archive::WriteDocument(std::string& text) {
 
 bool Archive::WriteArchiveToFile(const std::string& path) {
   std::string text;
-  if (!WriteDocument(text) || !WriteWholeFile(path, text, _lastError)) {
+  if (!WriteDocument(text) || !WriteWholeFile(path, text, lastError_)) {
     Log(kLogArchive, "Archive(%X)::WriteArchiveToFile() - Failed!!!\n", static_cast<const void*>(this));
     return false;
   }
@@ -256,7 +256,7 @@ bool Archive::ReadDocument(const char* bytes, size_t size, const char* url, cons
   EnsureXmlLibraryReady();
   const void* self = this;
   auto fail = [&](const std::string& why) {
-    _lastError = why;
+    lastError_ = why;
     if (fromFile) {
       Log(kLogArchive, "Archive(%X)::ReadArchiveFromFile() - Could not load archive from file %s!!! (%s)\n", self, url,
           why);
@@ -290,7 +290,7 @@ bool Archive::ReadDocument(const char* bytes, size_t size, const char* url, cons
   xmlNodePtr rootElement = xmlDocGetRootElement(document);
   if (!rootElement || Text(rootElement->name) != kRootName) {
     xmlFreeDoc(document);
-    _lastError = "the document is not a \"rezDocument\"";
+    lastError_ = "the document is not a \"rezDocument\"";
     if (fromFile) {
       Log(kLogArchive, "Archive(%X)::ReadArchiveFromXMLObject() - Could not find rezDocument!!!\n", self);
       Log(kLogError, "Archive(%X)::ReadArchiveFromXMLObject() - Could not find rezDocument!!!\n", self);
@@ -305,8 +305,8 @@ bool Archive::ReadDocument(const char* bytes, size_t size, const char* url, cons
   bool ok = ReadItem(document, rootElement, root, 0, why);
   xmlFreeDoc(document);
   if (!ok) return fail(why);
-  _root = std::move(root);
-  _lastError.clear();
+  root_ = std::move(root);
+  lastError_.clear();
   return true;
 }
 
@@ -314,7 +314,7 @@ bool Archive::ReadArchiveFromFile(const std::string& path) {
   std::string text;
   std::string why;
   if (!ReadWholeFile(path, text, why)) {
-    _lastError = why;
+    lastError_ = why;
     Log(kLogArchive, "Archive(%X)::ReadArchiveFromFile() - Could not load archive from file %s!!! (%s)\n",
         static_cast<const void*>(this), path, why);
     return false;

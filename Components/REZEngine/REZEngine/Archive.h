@@ -35,13 +35,13 @@ class Archive {
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
-  int32_t GetDirection() const { return _direction; }
-  const std::string& GetName() const { return _name; }
-  const std::string& GetType() const { return _type; }
-  const std::string& GetVersion() const { return _version; }
-  const std::string& GetText() const { return _text; }
-  ArchiveItem& GetRootItem() { return _root; }
-  const ArchiveItem& GetRootItem() const { return _root; }
+  int32_t GetDirection() const { return direction_; }
+  const std::string& GetName() const { return name_; }
+  const std::string& GetType() const { return type_; }
+  const std::string& GetVersion() const { return version_; }
+  const std::string& GetText() const { return text_; }
+  ArchiveItem& GetRootItem() { return root_; }
+  const ArchiveItem& GetRootItem() const { return root_; }
 
   // Replaces the file only when the whole document was written.
   bool WriteArchiveToFile(const std::string& path);
@@ -52,19 +52,19 @@ class Archive {
   bool ReadArchiveFromString(const std::string& text);
 
   // Why the last read or write failed ("" after a success).
-  const std::string& GetLastError() const { return _lastError; }
+  const std::string& GetLastError() const { return lastError_; }
 
  private:
   bool WriteDocument(std::string& text);
   bool ReadDocument(const char* bytes, size_t size, const char* url, const char* encoding, bool fromFile);
 
-  std::string _name;
-  std::string _type;
-  std::string _version;
-  int32_t _direction;
-  std::string _text;
-  ArchiveItem _root;
-  std::string _lastError;
+  std::string name_;
+  std::string type_;
+  std::string version_;
+  int32_t direction_;
+  std::string text_;
+  ArchiveItem root_;
+  std::string lastError_;
 };
 
 }  // namespace REZEngine

@@ -8,11 +8,11 @@
 namespace REZEngine {
 
 void ArchiveItem::Swap(ArchiveItem& other) noexcept {
-  _name.swap(other._name);
-  swap(_content, other._content);
-  _contentText.swap(other._contentText);
-  _attributes.swap(other._attributes);
-  _children.swap(other._children);
+  name_.swap(other.name_);
+  swap(content_, other.content_);
+  contentText_.swap(other.contentText_);
+  attributes_.swap(other.attributes_);
+  children_.swap(other.children_);
 }
 
 ArchiveItem& ArchiveItem::operator=(const ArchiveItem& other) {
@@ -32,29 +32,29 @@ ArchiveItem& ArchiveItem::operator=(ArchiveItem&& other) noexcept {
 }
 
 void ArchiveItem::SetContent(const Value& content) {
-  _content = content;
-  _contentText.reset();
+  content_ = content;
+  contentText_.reset();
 }
 
 void ArchiveItem::SetContent(const uint8_t* bytes, int32_t count) { SetContent(Value(bytes, count)); }
 
-std::string ArchiveItem::GetContentText() const { return _contentText ? *_contentText : _content.AsString(); }
+std::string ArchiveItem::GetContentText() const { return contentText_ ? *contentText_ : content_.AsString(); }
 
 int32_t ArchiveItem::GetContentDataLength() const {
-  assert(_content.GetType() == vtData);
-  return _content.GetType() == vtData ? _content.GetDataLength() : 0;
+  assert(content_.GetType() == vtData);
+  return content_.GetType() == vtData ? content_.GetDataLength() : 0;
 }
 
 void ArchiveItem::GetContentData(uint8_t* buffer, int32_t count) const {
-  if (_content.GetType() != vtData || count <= 0) return;
-  assert(count <= _content.GetDataLength());
-  std::memcpy(buffer, _content.AsData(), static_cast<size_t>(std::min(count, _content.GetDataLength())));
+  if (content_.GetType() != vtData || count <= 0) return;
+  assert(count <= content_.GetDataLength());
+  std::memcpy(buffer, content_.AsData(), static_cast<size_t>(std::min(count, content_.GetDataLength())));
 }
 
 void ArchiveItem::SetAttribute(const std::string& name, const Value& value) {
-  auto found = _attributes.find(name);
-  if (found == _attributes.end()) {
-    _attributes.emplace(name, value);
+  auto found = attributes_.find(name);
+  if (found == attributes_.end()) {
+    attributes_.emplace(name, value);
   } else {
     found->second = value;
   }
@@ -63,18 +63,18 @@ void ArchiveItem::SetAttribute(const std::string& name, const Value& value) {
 std::string ArchiveItem::GetAttributeName(int32_t index) const {
   assert(index >= 0 && index < GetAttributeCount());
   if (index < 0 || index >= GetAttributeCount()) return std::string();
-  return std::next(_attributes.begin(), index)->first;
+  return std::next(attributes_.begin(), index)->first;
 }
 
 Value ArchiveItem::GetAttributeValue(int32_t index) const {
   assert(index >= 0 && index < GetAttributeCount());
   if (index < 0 || index >= GetAttributeCount()) return Value();
-  return std::next(_attributes.begin(), index)->second;
+  return std::next(attributes_.begin(), index)->second;
 }
 
 Value ArchiveItem::GetAttribute(const std::string& name) const {
-  auto found = _attributes.find(name);
-  return found == _attributes.end() ? Value() : found->second;
+  auto found = attributes_.find(name);
+  return found == attributes_.end() ? Value() : found->second;
 }
 
 double ArchiveItem::GetAttributeAsDouble(const std::string& name) const { return GetAttribute(name).AsDouble(); }
@@ -84,12 +84,12 @@ int32_t ArchiveItem::GetAttributeAsLong(const std::string& name) const { return 
 ArchiveItem ArchiveItem::GetChild(int32_t index) const {
   assert(index >= 0);
   if (index < 0 || index >= GetChildCount()) return ArchiveItem();
-  return _children[static_cast<size_t>(index)];
+  return children_[static_cast<size_t>(index)];
 }
 
 ArchiveItem ArchiveItem::FindChild(const std::string& name) const {
-  for (const ArchiveItem& child : _children) {
-    if (child._name == name) return child;
+  for (const ArchiveItem& child : children_) {
+    if (child.name_ == name) return child;
   }
   return ArchiveItem();
 }

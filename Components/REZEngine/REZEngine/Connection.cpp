@@ -7,7 +7,7 @@ namespace REZEngine {
 
 Connection::Connection(int32_t connectionID, ConnectionType type, const std::shared_ptr<Object>& parent,
                        const std::shared_ptr<Object>& child)
-    : _connectionID(connectionID), _type(type), _parent(parent), _child(child) {
+    : connectionID_(connectionID), type_(type), parent_(parent), child_(child) {
   if (IsLogEnabled(kLogConnection)) {
     Log(kLogConnection, "Connection(%X)::Connection(type=%d, parentObjectPtr/ID=%d, childObjectPtr/ID=%d)\n",
         static_cast<const void*>(this), static_cast<int32_t>(type), parent ? parent->GetObjectID() : -1,

@@ -44,19 +44,19 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  int32_t GetConnectionID() const { return _connectionID; }
-  ConnectionType GetType() const { return _type; }
-  const std::shared_ptr<Object>& GetParent() const { return _parent; }
-  const std::shared_ptr<Object>& GetChild() const { return _child; }
+  int32_t GetConnectionID() const { return connectionID_; }
+  ConnectionType GetType() const { return type_; }
+  const std::shared_ptr<Object>& GetParent() const { return parent_; }
+  const std::shared_ptr<Object>& GetChild() const { return child_; }
   // Used when one object takes another's place in the graph.
-  void SetParent(const std::shared_ptr<Object>& parent) { _parent = parent; }
-  void SetChild(const std::shared_ptr<Object>& child) { _child = child; }
+  void SetParent(const std::shared_ptr<Object>& parent) { parent_ = parent; }
+  void SetChild(const std::shared_ptr<Object>& child) { child_ = child; }
 
  private:
-  int32_t _connectionID;
-  ConnectionType _type;
-  std::shared_ptr<Object> _parent;
-  std::shared_ptr<Object> _child;
+  int32_t connectionID_;
+  ConnectionType type_;
+  std::shared_ptr<Object> parent_;
+  std::shared_ptr<Object> child_;
 };
 
 }  // namespace REZEngine

@@ -33,7 +33,7 @@ class ConnectionList {
   int32_t IndexOf(const std::shared_ptr<Connection>& connection) const;
 
  private:
-  std::array<std::vector<std::shared_ptr<Connection>>, ctMAX> _connectionLists;
+  std::array<std::vector<std::shared_ptr<Connection>>, ctMAX> connectionLists_;
 };
 
 }  // namespace REZEngine

@@ -169,14 +169,14 @@ int32_t GraphFactory::GetObjectTypeIndex(const std::string& className) {
 std::shared_ptr<GraphFactory> GraphFactory::CreateGraphFactory() {
   Log(kLogFactory, "GraphFactory::CreateGraphFactory()\n");
   std::shared_ptr<GraphFactory> factory(new GraphFactory());
-  factory->_self = factory;
-  factory->_transactionRecorder.SetGraphFactory(factory);
+  factory->self_ = factory;
+  factory->transactionRecorder_.SetGraphFactory(factory);
   return factory;
 }
 
-GraphFactory::GraphFactory() : _getObjectPosition(_usedObjectIDs.end()) {
+GraphFactory::GraphFactory() : getObjectPosition_(usedObjectIDs_.end()) {
   Log(kLogFactory, "GraphFactory(%X)::GraphFactory()\n", static_cast<const void*>(this));
-  assert(IsInitialized() && "_initialized");
+  assert(IsInitialized() && "initialized_");
 }
 
 GraphFactory::~GraphFactory() {
@@ -186,23 +186,23 @@ GraphFactory::~GraphFactory() {
 // ---- Object life cycle ----
 
 int32_t GraphFactory::ChooseObjectID(const ObjectType& type, int32_t requestedID) const {
-  if (requestedID != -1 && _usedObjectIDs.count(requestedID) == 0) {
-    if (IsRequestable(requestedID, _objects.size())) return requestedID;
+  if (requestedID != -1 && usedObjectIDs_.count(requestedID) == 0) {
+    if (IsRequestable(requestedID, objects_.size())) return requestedID;
     Log(kLogFactoryObjects, "GraphFactory::CreateObject - requested id %d refused\n", requestedID);
   }
   const std::string& name = type.GetSimpleClassName();
-  if ((_objects.empty() || !_objects[0]) && (name == kRenderEngine3DServer || name == kRenderEngineRTFxV2Orsa)) {
+  if ((objects_.empty() || !objects_[0]) && (name == kRenderEngine3DServer || name == kRenderEngineRTFxV2Orsa)) {
     return 0;
   }
-  if ((_objects.size() < 2 || !_objects[1]) && name == kSceneClass) return 1;
-  if (!_freeObjectIDs.empty()) return *_freeObjectIDs.begin();
-  return static_cast<int32_t>(_objects.size());
+  if ((objects_.size() < 2 || !objects_[1]) && name == kSceneClass) return 1;
+  if (!freeObjectIDs_.empty()) return *freeObjectIDs_.begin();
+  return static_cast<int32_t>(objects_.size());
 }
 
 void GraphFactory::ClaimObjectID(int32_t objectID) {
-  _freeObjectIDs.erase(objectID);
-  if (_objects.size() <= static_cast<size_t>(objectID)) _objects.resize(static_cast<size_t>(objectID) + 1);
-  _usedObjectIDs.insert(objectID);
+  freeObjectIDs_.erase(objectID);
+  if (objects_.size() <= static_cast<size_t>(objectID)) objects_.resize(static_cast<size_t>(objectID) + 1);
+  usedObjectIDs_.insert(objectID);
 }
 
 std::shared_ptr<Object> GraphFactory::CreateObject(const std::shared_ptr<ObjectType>& objectType, bool initialize,
@@ -217,13 +217,13 @@ std::shared_ptr<Object> GraphFactory::CreateObject(const std::shared_ptr<ObjectT
   std::shared_ptr<Object> object = objectType->ConstructObject(id);
   if (!object) return nullptr;  // an abstract class
   ClaimObjectID(id);
-  _objects[static_cast<size_t>(id)] = object;
+  objects_[static_cast<size_t>(id)] = object;
   InvalidateObjectCaches();
   object->SetGraphFactory(GetSelf());
   object->GetParameterList().GetParameter(Object::indexName).SetValue(Value(className + "." + std::to_string(id)));
   if (objectType->GetAttributes() & ObjectType::ObserveSelf) object->AddObserver(object);
-  object->SetObjectTime(_defaultObjectTime);
-  _transactionRecorder.RecordCreateObject(object);
+  object->SetObjectTime(defaultObjectTime_);
+  transactionRecorder_.RecordCreateObject(object);
   object->Initialize(initialize);
   Log(kLogFactoryObjects, "GraphFactory::CreateObject end (class=%s) Object(%X)::ObjectID=%u \n", className,
       static_cast<const void*>(object.get()), id);
@@ -237,15 +237,15 @@ std::shared_ptr<Object> GraphFactory::CreateObject(const std::string& className,
 
 void GraphFactory::QueueDestroyed(const std::shared_ptr<Object>& object) {
   if (!object->GetRenderHandler() && !object->GetRenderData()) return;
-  _destroyedObjects.insert(object);
-  if (!(object->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  destroyedObjects_.insert(object);
+  if (!(object->GetType()->GetAttributes() & ObjectType::NoRenderResources)) resourceValuesChanged_ = true;
 }
 
 void GraphFactory::InvalidateObjectCaches() {
-  _getObjectIndex = -1;
-  _classCacheName.clear();
-  _classCacheIndex = -1;
-  _classCachePosition = -1;
+  getObjectIndex_ = -1;
+  classCacheName_.clear();
+  classCacheIndex_ = -1;
+  classCachePosition_ = -1;
 }
 
 void GraphFactory::DestroyObject(const std::shared_ptr<Object>& object, bool destroyChildren) {
@@ -255,7 +255,7 @@ void GraphFactory::DestroyObject(const std::shared_ptr<Object>& object, bool des
   }
   if (object->IsDestroyed()) return;
   int32_t id = object->GetObjectID();
-  if (id < 0 || static_cast<size_t>(id) >= _objects.size() || _objects[static_cast<size_t>(id)] != object) {
+  if (id < 0 || static_cast<size_t>(id) >= objects_.size() || objects_[static_cast<size_t>(id)] != object) {
     return;  // not an object of this graph
   }
   object->DestroyDependents();
@@ -275,16 +275,16 @@ void GraphFactory::DestroyObject(const std::shared_ptr<Object>& object, bool des
     }
   }
   DestroyConnectionsForObject(object);
-  _usedObjectIDs.erase(id);
-  _freeObjectIDs.insert(id);
+  usedObjectIDs_.erase(id);
+  freeObjectIDs_.insert(id);
   object->NotifyObservers(nrDestroyed, object);
   object->SetIsDestroyed();
   QueueDestroyed(object);
-  _transactionRecorder.RecordDestroyObject(object);
+  transactionRecorder_.RecordDestroyObject(object);
   if (IsLogEnabled(kLogFactoryObjects)) {
     Log(kLogFactoryObjects, "GraphFactory::DestroyObject() end - object=%s)\n", object->GetNameText());
   }
-  _objects[static_cast<size_t>(id)].reset();
+  objects_[static_cast<size_t>(id)].reset();
   InvalidateObjectCaches();
   DumpObjects();
 }
@@ -306,44 +306,44 @@ void GraphFactory::DestroyConnectionsForObject(const std::shared_ptr<Object>& ob
 }
 
 void GraphFactory::DestroyAllObjects() {
-  if (_usedObjectIDs.empty()) return;
-  _dumpEnabled = false;
+  if (usedObjectIDs_.empty()) return;
+  dumpEnabled_ = false;
   try {
     Log(kLogFactoryObjects, "GraphFactory::DestroyAllObjects() start (ObjectCount=%d)\n", GetObjectCount());
-    std::vector<int32_t> ids(_usedObjectIDs.begin(), _usedObjectIDs.end());
+    std::vector<int32_t> ids(usedObjectIDs_.begin(), usedObjectIDs_.end());
     for (int32_t id : ids) {
-      std::shared_ptr<Object> object = _objects[static_cast<size_t>(id)];
+      std::shared_ptr<Object> object = objects_[static_cast<size_t>(id)];
       if (!object) continue;
       DestroyConnectionsForObject(object);
       object->SetIsDestroyed();
       QueueDestroyed(object);
     }
-    _usedConnectionIDs.clear();
-    _freeConnectionIDs.clear();
-    _connections.clear();
-    _usedObjectIDs.clear();
-    _freeObjectIDs.clear();
-    _objects.clear();
+    usedConnectionIDs_.clear();
+    freeConnectionIDs_.clear();
+    connections_.clear();
+    usedObjectIDs_.clear();
+    freeObjectIDs_.clear();
+    objects_.clear();
     InvalidateObjectCaches();
     Log(kLogFactoryObjects, "GraphFactory::DestroyAllObjects() end\n");
   } catch (...) {
     Log(kLogFactoryObjects, "GraphFactory::DestroyAllObjects() - exception caught!\n");
     Log(kLogException, "GraphFactory::DestroyAllObjects() - exception caught!\n");
   }
-  _dumpEnabled = true;
+  dumpEnabled_ = true;
   DumpObjects();
 }
 
 void GraphFactory::DestroyAllButRenderEngine() {
   Log(kLogFactoryObjects, "GraphFactory::DestroyAllButRenderEngine() - start (ObjectCount=%d)\n", GetObjectCount());
-  _dumpEnabled = false;
-  std::vector<int32_t> ids(_usedObjectIDs.begin(), _usedObjectIDs.end());
+  dumpEnabled_ = false;
+  std::vector<int32_t> ids(usedObjectIDs_.begin(), usedObjectIDs_.end());
   for (int32_t id : ids) {
-    std::shared_ptr<Object> object = _objects[static_cast<size_t>(id)];
+    std::shared_ptr<Object> object = objects_[static_cast<size_t>(id)];
     if (object && !object->GetType()->IsKindOf(kRenderEngineClass)) DestroyObject(object, false);
   }
   Log(kLogFactoryObjects, "GraphFactory::DestroyAllButRenderEngine() - end (ObjectCount=%d)\n", GetObjectCount());
-  _dumpEnabled = true;
+  dumpEnabled_ = true;
   DumpObjects();
 }
 
@@ -366,7 +366,7 @@ std::shared_ptr<Object> GraphFactory::DuplicateObject(const std::shared_ptr<Obje
     Parameter& target = to.GetParameter(i);
     // Journaled, so that redoing the duplication gives the copy its values again.
     if (original.GetValue() != target.GetValue()) {
-      _transactionRecorder.RecordSetValue(copy, -1, -1, target.GetName(), original.GetValue());
+      transactionRecorder_.RecordSetValue(copy, -1, -1, target.GetName(), original.GetValue());
     }
     target.SetValue(original.GetValue());
   }
@@ -432,23 +432,23 @@ bool GraphFactory::ReplaceObject(const std::shared_ptr<Object>& oldObject, const
 }
 
 std::shared_ptr<Object> GraphFactory::GetFirstDestroyedObject() const {
-  return _destroyedObjects.empty() ? nullptr : *_destroyedObjects.begin();
+  return destroyedObjects_.empty() ? nullptr : *destroyedObjects_.begin();
 }
 
 bool GraphFactory::FinalizeDestroyedObject(const std::shared_ptr<Object>& object) {
-  auto found = _destroyedObjects.find(object);
-  if (found == _destroyedObjects.end()) return false;
+  auto found = destroyedObjects_.find(object);
+  if (found == destroyedObjects_.end()) return false;
   Log(kLogFactoryObjects, "GraphFactory::FinalizeDestroyedObject(objectID=%d)\n", object->GetObjectID());
-  _destroyedObjects.erase(found);
+  destroyedObjects_.erase(found);
   return true;
 }
 
 void GraphFactory::SetREZMode(int32_t mode) {
-  if (mode == _rezMode) return;
+  if (mode == rezMode_) return;
   auto natural = [](int32_t m) { return m == 4 || m == 5 || m == 6; };
-  if (natural(_rezMode)) SetRenderNaturalPosition(false);
+  if (natural(rezMode_)) SetRenderNaturalPosition(false);
   Log(kLogFactory, "GraphFactory(%X)::SetREZMode(%d)\n", static_cast<const void*>(this), mode);
-  _rezMode = mode;
+  rezMode_ = mode;
   if ((mode == 1 || mode == 7) && GetObjectCountOfClass(kGroupLayerClass) > 0) {
     // Each group's pivot moves to the centre of its members, once.
     for (int32_t n = 0;; ++n) {
@@ -474,11 +474,11 @@ void GraphFactory::SetREZMode(int32_t mode) {
 }
 
 void GraphFactory::SetRenderNaturalPosition(bool natural) {
-  if (natural == _renderNaturalPosition) return;
+  if (natural == renderNaturalPosition_) return;
   Log(kLogFactory, "GraphFactory(%X)::SetRenderNaturalPosition(%d)\n", static_cast<const void*>(this), natural ? 1 : 0);
-  _renderNaturalPosition = natural;
-  for (size_t id = 0; id < _objects.size(); ++id) {
-    std::shared_ptr<Object> object = _objects[id];
+  renderNaturalPosition_ = natural;
+  for (size_t id = 0; id < objects_.size(); ++id) {
+    std::shared_ptr<Object> object = objects_[id];
     if (object && object->GetType()->IsKindOf(kBehaviorClass)) {
       object->HandleNotification(nrNaturalPosition, object, object, std::string());
     }
@@ -487,51 +487,51 @@ void GraphFactory::SetRenderNaturalPosition(bool natural) {
 
 void GraphFactory::SetDefaultObjectTime(const ObjectTime& span) {
   Log(kLogFactory, "GraphFactory::SetDefaultObjectTime(start=%g, end=%g)\n", span.GetStart(), span.GetEnd());
-  _defaultObjectTime = span;
+  defaultObjectTime_ = span;
 }
 
 void GraphFactory::SetNeedCalculateBounds() {
   Log(kLogBounds, "GraphFactory(%X)::SetNeedCalculateBounds()\n", static_cast<const void*>(this));
-  _boundsNeedRecalculation = true;
-  if (_rezMode != 1 && _rezMode != 7) _boundsRecalculationForced = true;
+  boundsNeedRecalculation_ = true;
+  if (rezMode_ != 1 && rezMode_ != 7) boundsRecalculationForced_ = true;
 }
 
-bool GraphFactory::BeginTransaction(bool recordState) { return _transactionRecorder.BeginTransaction(recordState); }
+bool GraphFactory::BeginTransaction(bool recordState) { return transactionRecorder_.BeginTransaction(recordState); }
 
-std::string GraphFactory::EndTransaction() { return _transactionRecorder.EndTransaction(); }
+std::string GraphFactory::EndTransaction() { return transactionRecorder_.EndTransaction(); }
 
 bool GraphFactory::UndoTransaction(const std::string& xml) {
   SetNeedCalculateBounds();
-  return _transactionRecorder.UndoTransaction(xml);
+  return transactionRecorder_.UndoTransaction(xml);
 }
 
 bool GraphFactory::RedoTransaction(const std::string& xml) {
   SetNeedCalculateBounds();
-  return _transactionRecorder.RedoTransaction(xml);
+  return transactionRecorder_.RedoTransaction(xml);
 }
 
 void GraphFactory::UpdateNextRefID(int32_t refID) {
   // A document may carry the largest id: the counter stops there instead of overflowing.
-  if (refID >= _nextRefID) _nextRefID = refID < std::numeric_limits<int32_t>::max() ? refID + 1 : refID;
+  if (refID >= nextRefID_) nextRefID_ = refID < std::numeric_limits<int32_t>::max() ? refID + 1 : refID;
 }
 
 // ---- Connections ----
 
 int32_t GraphFactory::ChooseConnectionID(int32_t requestedID) const {
-  if (requestedID != -1 && _usedConnectionIDs.count(requestedID) == 0 &&
-      IsRequestable(requestedID, _connections.size())) {
+  if (requestedID != -1 && usedConnectionIDs_.count(requestedID) == 0 &&
+      IsRequestable(requestedID, connections_.size())) {
     return requestedID;
   }
-  if (!_freeConnectionIDs.empty()) return *_freeConnectionIDs.begin();
-  return static_cast<int32_t>(_connections.size());
+  if (!freeConnectionIDs_.empty()) return *freeConnectionIDs_.begin();
+  return static_cast<int32_t>(connections_.size());
 }
 
 void GraphFactory::ClaimConnectionID(int32_t connectionID) {
-  _freeConnectionIDs.erase(connectionID);
-  if (_connections.size() <= static_cast<size_t>(connectionID)) {
-    _connections.resize(static_cast<size_t>(connectionID) + 1);
+  freeConnectionIDs_.erase(connectionID);
+  if (connections_.size() <= static_cast<size_t>(connectionID)) {
+    connections_.resize(static_cast<size_t>(connectionID) + 1);
   }
-  _usedConnectionIDs.insert(connectionID);
+  usedConnectionIDs_.insert(connectionID);
 }
 
 std::shared_ptr<Connection> GraphFactory::MakeConnection(ConnectionType type, const std::shared_ptr<Object>& parent,
@@ -547,20 +547,20 @@ std::shared_ptr<Connection> GraphFactory::MakeConnection(ConnectionType type, co
   int32_t id = ChooseConnectionID(requestedID);
   ClaimConnectionID(id);
   auto connection = std::make_shared<Connection>(id, type, parent, child);
-  _connections[static_cast<size_t>(id)] = connection;
+  connections_[static_cast<size_t>(id)] = connection;
   if (insertBefore) {
     parent->GetChildConnections().Insert(connection, insertBefore);
   } else {
     parent->GetChildConnections().InsertAt(connection, childListIndex);
   }
   child->GetParentConnections().InsertAt(connection, parentListIndex);
-  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
-  if (!(child->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) resourceValuesChanged_ = true;
+  if (!(child->GetType()->GetAttributes() & ObjectType::NoRenderResources)) resourceValuesChanged_ = true;
   parent->SetHaveConnectionsChanged(true);
   child->SetHaveConnectionsChanged(true);
   parent->NotifyObservers(nrChildConnected, child);
   child->NotifyObservers(nrParentConnected, parent);
-  _transactionRecorder.RecordCreateConnection(connection, parent->GetChildConnections().IndexOf(connection),
+  transactionRecorder_.RecordCreateConnection(connection, parent->GetChildConnections().IndexOf(connection),
                                               child->GetParentConnections().IndexOf(connection));
   Log(kLogFactoryObjects, "GraphFactory::CreateConnection() end - connectionID=%d\n", id);
   DumpObjects();
@@ -600,9 +600,9 @@ void GraphFactory::MoveConnection(const std::shared_ptr<Connection>& connection,
   } else {
     children.Add(connection);
   }
-  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) resourceValuesChanged_ = true;
   if (!(connection->GetChild()->GetType()->GetAttributes() & ObjectType::NoRenderResources)) {
-    _resourceValuesChanged = true;
+    resourceValuesChanged_ = true;
   }
   CheckTraversers(parent);
   Log(kLogFactoryObjects, "GraphFactory::MoveConnection() end\n");
@@ -617,7 +617,7 @@ void GraphFactory::DestroyConnection(const std::shared_ptr<Connection>& connecti
   assert(child && "connection->GetChildObject()");
   if (!parent || !child) return;
   int32_t id = connection->GetConnectionID();
-  bool held = id >= 0 && static_cast<size_t>(id) < _connections.size() && _connections[static_cast<size_t>(id)] == connection;
+  bool held = id >= 0 && static_cast<size_t>(id) < connections_.size() && connections_[static_cast<size_t>(id)] == connection;
   if (IsLogEnabled(kLogFactoryObjects)) {
     Log(kLogFactoryObjects, "GraphFactory::DestroyConnection(id=%d type=%d from=%s to=%s) start\n", id,
         static_cast<int32_t>(connection->GetType()), parent->GetNameText(), child->GetNameText());
@@ -634,22 +634,22 @@ void GraphFactory::DestroyConnection(const std::shared_ptr<Connection>& connecti
   parent->SetHaveConnectionsChanged(true);
   parent->GetChildConnections().Remove(connection);
   parent->NotifyObservers(nrChildDisconnected, child);
-  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
-  if (!(child->GetType()->GetAttributes() & ObjectType::NoRenderResources)) _resourceValuesChanged = true;
+  if (!(parent->GetType()->GetAttributes() & ObjectType::NoRenderResources)) resourceValuesChanged_ = true;
+  if (!(child->GetType()->GetAttributes() & ObjectType::NoRenderResources)) resourceValuesChanged_ = true;
   child->SetHaveConnectionsChanged(true);
   child->GetParentConnections().Remove(connection);
   child->NotifyObservers(nrParentDisconnected, parent);
-  _usedConnectionIDs.erase(id);
-  _freeConnectionIDs.insert(id);
-  _transactionRecorder.RecordDestroyConnection(connection, childListIndex, parentListIndex);
-  _connections[static_cast<size_t>(id)].reset();
+  usedConnectionIDs_.erase(id);
+  freeConnectionIDs_.insert(id);
+  transactionRecorder_.RecordDestroyConnection(connection, childListIndex, parentListIndex);
+  connections_[static_cast<size_t>(id)].reset();
   Log(kLogFactoryObjects, "GraphFactory::DestroyConnection() end\n");
   DumpObjects();
 }
 
 std::shared_ptr<Connection> GraphFactory::GetConnectionByID(int32_t connectionID) const {
-  if (connectionID < 0 || static_cast<size_t>(connectionID) >= _connections.size()) return nullptr;
-  return _connections[static_cast<size_t>(connectionID)];
+  if (connectionID < 0 || static_cast<size_t>(connectionID) >= connections_.size()) return nullptr;
+  return connections_[static_cast<size_t>(connectionID)];
 }
 
 void GraphFactory::CheckTraversers(const std::shared_ptr<Object>& changedObject) {
@@ -659,7 +659,7 @@ void GraphFactory::CheckTraversers(const std::shared_ptr<Object>& changedObject)
   }
   const Object* lastRoot = nullptr;
   bool lastAnswer = false;
-  for (const std::shared_ptr<Traverser>& traverser : _traversers) {
+  for (const std::shared_ptr<Traverser>& traverser : traversers_) {
     const std::shared_ptr<Object>& root = traverser->GetRootObject();
     if (!root) continue;
     if (root.get() != lastRoot) {
@@ -697,23 +697,23 @@ bool GraphFactory::IsObjectOrAncestor(const std::shared_ptr<Object>& candidate,
 
 std::shared_ptr<Object> GraphFactory::GetObject(int32_t n) {
   if (n < 0 || n >= GetObjectCount()) return nullptr;
-  if (_getObjectIndex >= 0 && n == _getObjectIndex + 1) {
-    ++_getObjectPosition;
+  if (getObjectIndex_ >= 0 && n == getObjectIndex_ + 1) {
+    ++getObjectPosition_;
   } else {
-    _getObjectPosition = _usedObjectIDs.begin();
-    std::advance(_getObjectPosition, n);
+    getObjectPosition_ = usedObjectIDs_.begin();
+    std::advance(getObjectPosition_, n);
   }
-  _getObjectIndex = n;
-  return _objects[static_cast<size_t>(*_getObjectPosition)];
+  getObjectIndex_ = n;
+  return objects_[static_cast<size_t>(*getObjectPosition_)];
 }
 
 std::shared_ptr<Object> GraphFactory::GetObjectByID(int32_t objectID) const {
-  if (objectID < 0 || static_cast<size_t>(objectID) >= _objects.size()) return nullptr;
-  return _objects[static_cast<size_t>(objectID)];
+  if (objectID < 0 || static_cast<size_t>(objectID) >= objects_.size()) return nullptr;
+  return objects_[static_cast<size_t>(objectID)];
 }
 
 std::shared_ptr<Object> GraphFactory::GetObjectByRefID(int32_t refID) const {
-  for (const std::shared_ptr<Object>& object : _objects) {
+  for (const std::shared_ptr<Object>& object : objects_) {
     if (object && object->GetParameterList().GetParameter(Object::indexSourceRefID).GetCalcValue().AsLong() == refID) {
       return object;
     }
@@ -722,7 +722,7 @@ std::shared_ptr<Object> GraphFactory::GetObjectByRefID(int32_t refID) const {
 }
 
 std::shared_ptr<Object> GraphFactory::GetObjectByName(const std::string& name) const {
-  for (const std::shared_ptr<Object>& object : _objects) {
+  for (const std::shared_ptr<Object>& object : objects_) {
     if (object && object->GetParameterList().GetParameter(Object::indexName).GetValue().AsString() == name) {
       return object;
     }
@@ -741,40 +741,40 @@ int32_t GraphFactory::GetObjectCountOfClass(const std::string& className) {
 std::shared_ptr<Object> GraphFactory::GetObjectOfClass(const std::string& className, int32_t n) {
   int32_t position = 0;
   int32_t count = 0;
-  if (_classCacheName == className && _classCacheIndex >= 0 && _classCacheIndex < n) {
-    position = _classCachePosition + 1;
-    count = _classCacheIndex + 1;
+  if (classCacheName_ == className && classCacheIndex_ >= 0 && classCacheIndex_ < n) {
+    position = classCachePosition_ + 1;
+    count = classCacheIndex_ + 1;
   }
   for (; position < GetObjectCount(); ++position) {
     std::shared_ptr<Object> object = GetObject(position);
     if (!object->GetType()->IsKindOf(className)) continue;
     if (count == n) {
-      _classCacheName = className;
-      _classCacheIndex = n;
-      _classCachePosition = position;
+      classCacheName_ = className;
+      classCacheIndex_ = n;
+      classCachePosition_ = position;
       return object;
     }
     ++count;
   }
-  _classCacheName.clear();
-  _classCacheIndex = -1;
-  _classCachePosition = -1;
+  classCacheName_.clear();
+  classCacheIndex_ = -1;
+  classCachePosition_ = -1;
   return nullptr;
 }
 
 std::shared_ptr<Object> GraphFactory::GetScene() {
-  std::shared_ptr<Object> scene = _sceneCache.lock();
+  std::shared_ptr<Object> scene = sceneCache_.lock();
   if (scene && !scene->IsDestroyed()) return scene;
   scene = GetObjectOfClass(kSceneClass, 0);
-  _sceneCache = scene;
+  sceneCache_ = scene;
   return scene;
 }
 
 std::shared_ptr<Object> GraphFactory::GetRenderEngine() {
-  std::shared_ptr<Object> engine = _renderEngineCache.lock();
+  std::shared_ptr<Object> engine = renderEngineCache_.lock();
   if (engine && !engine->IsDestroyed()) return engine;
   engine = GetObjectOfClass(kRenderEngineClass, 0);
-  _renderEngineCache = engine;
+  renderEngineCache_ = engine;
   return engine;
 }
 
@@ -782,18 +782,18 @@ std::shared_ptr<Object> GraphFactory::GetRenderEngine() {
 
 std::shared_ptr<Traverser> GraphFactory::CreateTraverser(const std::string& orderList) {
   auto traverser = std::make_shared<Traverser>(orderList);
-  _traversers.insert(traverser);
+  traversers_.insert(traverser);
   Log(kLogTraverser, "GraphFactory::CreateTraverser() newTraverser=%X\n", static_cast<const void*>(traverser.get()));
   return traverser;
 }
 
 bool GraphFactory::DestroyTraverser(const std::shared_ptr<Traverser>& traverser) {
   Log(kLogTraverser, "GraphFactory::DestroyTraverser(%X)\n", static_cast<const void*>(traverser.get()));
-  return _traversers.erase(traverser) > 0;
+  return traversers_.erase(traverser) > 0;
 }
 
 void GraphFactory::DumpObjects() {
-  if (!_dumpEnabled || !IsLogEnabled(kLogDumpList)) return;
+  if (!dumpEnabled_ || !IsLogEnabled(kLogDumpList)) return;
   auto idList = [](const std::set<int32_t>& ids) {
     std::string text;
     for (int32_t id : ids) text += std::to_string(id) + ", ";
@@ -801,31 +801,31 @@ void GraphFactory::DumpObjects() {
   };
   Log(kLogDumpList, "********** Dumping Object List **********\n");
   Log(kLogDumpList, " ::::Dumping Objects\n");
-  for (const std::shared_ptr<Object>& object : _objects) {
+  for (const std::shared_ptr<Object>& object : objects_) {
     if (object) Log(kLogDumpList, " ::::ObjectID=%d Name=%s\n", object->GetObjectID(), object->GetNameText());
   }
-  Log(kLogDumpList, " ::::Used set %s\n", idList(_usedObjectIDs));
-  Log(kLogDumpList, " ::::Free set %s\n", idList(_freeObjectIDs));
+  Log(kLogDumpList, " ::::Used set %s\n", idList(usedObjectIDs_));
+  Log(kLogDumpList, " ::::Free set %s\n", idList(freeObjectIDs_));
   Log(kLogDumpList, " ::::Dumping Connections\n");
-  for (const std::shared_ptr<Connection>& connection : _connections) {
+  for (const std::shared_ptr<Connection>& connection : connections_) {
     if (!connection) continue;
     Log(kLogDumpList, " ::::ConnID=%d Type=%s FromID=%d ToID=%d\n", connection->GetConnectionID(),
         EnumToString(connection->GetType(), "ConnectionType"), connection->GetParent()->GetObjectID(),
         connection->GetChild()->GetObjectID());
   }
-  Log(kLogDumpList, " ::::Connection Used set %s\n", idList(_usedConnectionIDs));
-  Log(kLogDumpList, " ::::Connection Free set %s\n", idList(_freeConnectionIDs));
+  Log(kLogDumpList, " ::::Connection Used set %s\n", idList(usedConnectionIDs_));
+  Log(kLogDumpList, " ::::Connection Free set %s\n", idList(freeConnectionIDs_));
   Log(kLogDumpList, "********** End of Object List **********\n");
   DumpObjectTree();
 }
 
 void GraphFactory::DumpObjectTree() {
-  if (!_dumpEnabled || !IsLogEnabled(kLogDumpTree)) return;
+  if (!dumpEnabled_ || !IsLogEnabled(kLogDumpTree)) return;
   Log(kLogDumpTree, "\n");
   Log(kLogDumpTree, "********** Dumping Object Tree **********\n");
   Log(kLogDumpTree,
       "GraphFactory duration=%g fps=%g currentTime=%g width=%d height=%d pixelAspect=%g naturalPosition=%d\n",
-      _duration, _fps, _currentTime, _width, _height, _pixelAspect, _renderNaturalPosition ? 1 : 0);
+      duration_, fps_, currentTime_, width_, height_, pixelAspect_, renderNaturalPosition_ ? 1 : 0);
   for (const char* engineClass : {"Render3DServer", "RenderRTFxV2Orsa"}) {
     int32_t count = GetObjectCountOfClass(engineClass);
     for (int32_t n = 0; n < count; ++n) DumpObjectSubtree(GetObjectOfClass(engineClass, n), nullptr, 0);
@@ -950,14 +950,14 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXML(const std::string& file
                                                          const std::string& excludeClasses,
                                                          const std::string& rootClass, bool useDefaultObjectTime) {
   Log(kLogArchiveXML, "GraphFactory::ReadFromArchiveXML() - fileName=%s\n", fileName);
-  _dumpEnabled = false;
+  dumpEnabled_ = false;
   Archive archive(fileName, kSceneDocumentType, kSceneDocumentVersion, adRead, "");
   SerializeTraverser traverser(&archive);
   SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
   traverser.SetPostSerializeRead(postSerializeRead);
   std::shared_ptr<Object> root;
   if (archive.ReadArchiveFromFile(fileName)) root = traverser.Read();
-  _dumpEnabled = true;
+  dumpEnabled_ = true;
   DumpObjects();
   return root;
 }
@@ -998,14 +998,14 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
                                                                bool useDefaultObjectTime,
                                                                std::vector<std::shared_ptr<Object>>* roots) {
   Log(kLogArchiveXML, "GraphFactory::ReadFromArchiveXMLString()\n");
-  _dumpEnabled = false;
+  dumpEnabled_ = false;
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
   SerializeTraverser traverser(&archive);
   SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
   traverser.SetPostSerializeRead(postSerializeRead);
   std::shared_ptr<Object> root;
   if (archive.ReadArchiveFromString(text)) root = traverser.Read(roots);
-  _dumpEnabled = true;
+  dumpEnabled_ = true;
   DumpObjects();
   return root;
 }
@@ -1020,7 +1020,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
   if (IsLogEnabled(kLogArchiveXML)) {
     Log(kLogArchiveXML, "GraphFactory::ReadFromArchiveXMLString() attachFrom=%s\n", NameOf(attachFrom));
   }
-  _dumpEnabled = false;
+  dumpEnabled_ = false;
   Archive archive("", kSceneDocumentType, kSceneDocumentVersion, freshRefIDs ? adReadKeepingFreshRefIDs : adRead, "");
   SerializeTraverser traverser(&archive);
   SetUpReader(traverser, GetSelf(), includeClasses, excludeClasses, rootClass, useDefaultObjectTime);
@@ -1031,7 +1031,7 @@ std::shared_ptr<Object> GraphFactory::ReadFromArchiveXMLString(const std::string
     root = AttachRoots(traverser.Read(&read), read, attachFrom);
     if (root && roots) roots->insert(roots->end(), read.begin(), read.end());
   }
-  _dumpEnabled = true;
+  dumpEnabled_ = true;
   DumpObjects();
   return root;
 }

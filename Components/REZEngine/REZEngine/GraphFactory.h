@@ -95,32 +95,32 @@ class GraphFactory {
   bool FinalizeDestroyedObject(const std::shared_ptr<Object>& object);
 
   void SetREZMode(int32_t mode);
-  int32_t GetREZMode() const { return _rezMode; }
+  int32_t GetREZMode() const { return rezMode_; }
   void SetRenderNaturalPosition(bool natural);
-  bool GetRenderNaturalPosition() const { return _renderNaturalPosition; }
-  void SetResourceValuesChanged(bool changed) { _resourceValuesChanged = changed; }
-  bool GetResourceValuesChanged() const { return _resourceValuesChanged; }
+  bool GetRenderNaturalPosition() const { return renderNaturalPosition_; }
+  void SetResourceValuesChanged(bool changed) { resourceValuesChanged_ = changed; }
+  bool GetResourceValuesChanged() const { return resourceValuesChanged_; }
   void SetDefaultObjectTime(const ObjectTime& span);
-  const ObjectTime& GetDefaultObjectTime() const { return _defaultObjectTime; }
+  const ObjectTime& GetDefaultObjectTime() const { return defaultObjectTime_; }
   void SetNeedCalculateBounds();
-  bool GetNeedCalculateBounds() const { return _boundsNeedRecalculation; }
-  double GetDuration() const { return _duration; }
-  double GetFPS() const { return _fps; }
+  bool GetNeedCalculateBounds() const { return boundsNeedRecalculation_; }
+  double GetDuration() const { return duration_; }
+  double GetFPS() const { return fps_; }
 
   bool BeginTransaction(bool recordState);
   std::string EndTransaction();
   bool UndoTransaction(const std::string& xml);
   bool RedoTransaction(const std::string& xml);
-  TransactionRecorder& GetTransactionRecorder() { return _transactionRecorder; }
+  TransactionRecorder& GetTransactionRecorder() { return transactionRecorder_; }
 
   // Reference ids count from 1001 per factory.
-  int32_t GetNextRefID() { return _nextRefID < std::numeric_limits<int32_t>::max() ? _nextRefID++ : _nextRefID; }
+  int32_t GetNextRefID() { return nextRefID_ < std::numeric_limits<int32_t>::max() ? nextRefID_++ : nextRefID_; }
   // Raises the counter above an id read from an archive.
   void UpdateNextRefID(int32_t refID);
-  void ResetNextRefID() { _nextRefID = kFirstRefID; }
+  void ResetNextRefID() { nextRefID_ = kFirstRefID; }
 
-  void SetReadLayers(bool readLayers) { _readLayers = readLayers; }
-  bool GetReadLayers() const { return _readLayers; }
+  void SetReadLayers(bool readLayers) { readLayers_ = readLayers; }
+  bool GetReadLayers() const { return readLayers_; }
   void DumpObjects();
   void FinishCleanup() {}
 
@@ -150,7 +150,7 @@ class GraphFactory {
   bool IsObjectOrAncestor(const std::shared_ptr<Object>& candidate, const std::shared_ptr<Object>& object) const;
 
   // Queries; none throws, misses give empty pointers.
-  int32_t GetObjectCount() const { return static_cast<int32_t>(_usedObjectIDs.size()); }
+  int32_t GetObjectCount() const { return static_cast<int32_t>(usedObjectIDs_.size()); }
   // The n-th live object in ascending id order; a loop over n = 0, 1, ... walks the ids once.
   std::shared_ptr<Object> GetObject(int32_t n);
   std::shared_ptr<Object> GetObjectByID(int32_t objectID) const;
@@ -210,8 +210,8 @@ class GraphFactory {
   // Graph factories exist only while the registry is initialized.
   GraphFactory();
 
-  double _duration = 0.0;
-  double _fps = 0.0;
+  double duration_ = 0.0;
+  double fps_ = 0.0;
 
  private:
   int32_t ChooseObjectID(const ObjectType& type, int32_t requestedID) const;
@@ -227,38 +227,38 @@ class GraphFactory {
   std::shared_ptr<Object> AttachRoots(const std::shared_ptr<Object>& root,
                                       const std::vector<std::shared_ptr<Object>>& roots,
                                       const std::shared_ptr<Object>& attachFrom);
-  std::shared_ptr<GraphFactory> GetSelf() const { return _self.lock(); }
+  std::shared_ptr<GraphFactory> GetSelf() const { return self_.lock(); }
 
-  bool _boundsNeedRecalculation = true;
-  bool _boundsRecalculationForced = true;
-  int32_t _rezMode = 0;
-  ObjectTime _defaultObjectTime;
-  std::vector<std::shared_ptr<Object>> _objects;
-  std::set<std::shared_ptr<Object>> _destroyedObjects;
-  std::set<int32_t> _usedObjectIDs;
-  std::set<int32_t> _freeObjectIDs;
-  std::set<std::shared_ptr<Traverser>> _traversers;
-  std::weak_ptr<Object> _sceneCache;
-  std::weak_ptr<Object> _renderEngineCache;
-  std::vector<std::shared_ptr<Connection>> _connections;
-  std::set<int32_t> _usedConnectionIDs;
-  std::set<int32_t> _freeConnectionIDs;
-  bool _resourceValuesChanged = true;
-  double _currentTime = 0.0;
-  int32_t _width = 0;
-  int32_t _height = 0;
-  double _pixelAspect = 0.0;
-  TransactionRecorder _transactionRecorder;
-  std::weak_ptr<GraphFactory> _self;
-  bool _renderNaturalPosition = false;
-  std::set<int32_t>::const_iterator _getObjectPosition;
-  int32_t _getObjectIndex = -1;
-  std::string _classCacheName;
-  int32_t _classCacheIndex = -1;
-  int32_t _classCachePosition = -1;
-  bool _dumpEnabled = true;
-  bool _readLayers = false;
-  int32_t _nextRefID = kFirstRefID;
+  bool boundsNeedRecalculation_ = true;
+  bool boundsRecalculationForced_ = true;
+  int32_t rezMode_ = 0;
+  ObjectTime defaultObjectTime_;
+  std::vector<std::shared_ptr<Object>> objects_;
+  std::set<std::shared_ptr<Object>> destroyedObjects_;
+  std::set<int32_t> usedObjectIDs_;
+  std::set<int32_t> freeObjectIDs_;
+  std::set<std::shared_ptr<Traverser>> traversers_;
+  std::weak_ptr<Object> sceneCache_;
+  std::weak_ptr<Object> renderEngineCache_;
+  std::vector<std::shared_ptr<Connection>> connections_;
+  std::set<int32_t> usedConnectionIDs_;
+  std::set<int32_t> freeConnectionIDs_;
+  bool resourceValuesChanged_ = true;
+  double currentTime_ = 0.0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  double pixelAspect_ = 0.0;
+  TransactionRecorder transactionRecorder_;
+  std::weak_ptr<GraphFactory> self_;
+  bool renderNaturalPosition_ = false;
+  std::set<int32_t>::const_iterator getObjectPosition_;
+  int32_t getObjectIndex_ = -1;
+  std::string classCacheName_;
+  int32_t classCacheIndex_ = -1;
+  int32_t classCachePosition_ = -1;
+  bool dumpEnabled_ = true;
+  bool readLayers_ = false;
+  int32_t nextRefID_ = kFirstRefID;
 };
 
 }  // namespace REZEngine

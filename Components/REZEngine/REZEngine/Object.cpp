@@ -84,16 +84,16 @@ std::shared_ptr<ObjectType> Object::MyType::Create() {
   return ObjectType::Finish(std::make_shared<MyType>("Object", ObjectType::BaseClass));
 }
 
-Object::Object(int32_t objectID, const std::shared_ptr<ObjectType>& type) : _objectID(objectID), _type(type) {
-  _parameterList.AddFromMasterList(type->GetMasterParameterList(), this);
+Object::Object(int32_t objectID, const std::shared_ptr<ObjectType>& type) : objectID_(objectID), type_(type) {
+  parameterList_.AddFromMasterList(type->GetMasterParameterList(), this);
   Log(kLogObject, "Object::Object() objectID=%d type=%s\n", objectID, type->GetSimpleClassName());
 }
 
 Object::~Object() {
-  Log(kLogObject, "Object::~Object() objectID=%d type=%s\n", _objectID, _type ? _type->GetSimpleClassName() : "");
+  Log(kLogObject, "Object::~Object() objectID=%d type=%s\n", objectID_, type_ ? type_->GetSimpleClassName() : "");
 }
 
-std::string Object::GetNameText() const { return _parameterList.GetParameter(indexName).GetValue().AsString(); }
+std::string Object::GetNameText() const { return parameterList_.GetParameter(indexName).GetValue().AsString(); }
 
 int32_t Object::GetDivisionCount() { return 0; }
 std::string Object::GetDivisionName(int32_t) { return std::string(); }
@@ -119,13 +119,13 @@ bool Object::ForEachItem(const std::string& division, const std::function<bool(P
 }
 
 bool Object::ChangeDuration(int32_t timeMode, double oldDuration, double newDuration) {
-  if (newDuration == oldDuration || _type->IsKindOf("RenderEngine")) return false;
+  if (newDuration == oldDuration || type_->IsKindOf("RenderEngine")) return false;
   double ratio = newDuration / oldDuration;
-  Value flags = _parameterList.GetParameter(indexFlags).GetCalcValue();
+  Value flags = parameterList_.GetParameter(indexFlags).GetCalcValue();
   if (flags.Contains("fHasMotion")) {
     auto scale = [&](const char* flag, const char* parameterName) {
       if (!flags.Contains(flag)) return;
-      Parameter& parameter = _parameterList.FindParameter(parameterName);
+      Parameter& parameter = parameterList_.FindParameter(parameterName);
       if (parameter.GetName().empty()) return;  // only the classes that declare it have it
       parameter.SetValue(Value(ratio * parameter.GetCalcValue().AsDouble()));
     };
@@ -133,11 +133,11 @@ bool Object::ChangeDuration(int32_t timeMode, double oldDuration, double newDura
     scale("fHasMotionExit", "ExitMotionDur");
     scale("fHasMotionEmphasis", "EmphasisMotionDur");
   }
-  ObjectTime& span = _objectTime;
+  ObjectTime& span = objectTime_;
   double start = span.GetStart(), end = span.GetEnd();
   auto destroySelf = [&] {
-    if (!_graphFactory) return false;
-    _graphFactory->DestroyObject(GetSelf(), false);
+    if (!graphFactory_) return false;
+    graphFactory_->DestroyObject(GetSelf(), false);
     return true;
   };
   switch (timeMode) {
@@ -157,21 +157,21 @@ bool Object::ChangeDuration(int32_t timeMode, double oldDuration, double newDura
   }
   if (span.GetStart() < 0.0) span.SetStart(0.0);
   if (newDuration < span.GetEnd()) span.SetEnd(newDuration);
-  if (_graphFactory && _graphFactory->GetFPS() != 0.0) SetFrameDuration(1.0 / _graphFactory->GetFPS());
+  if (graphFactory_ && graphFactory_->GetFPS() != 0.0) SetFrameDuration(1.0 / graphFactory_->GetFPS());
   return false;
 }
 
 void Object::ChangeMotionDuration(int32_t timeMode, double oldMotionDuration, double newMotionDuration) {
-  if (newMotionDuration == oldMotionDuration || _type->IsKindOf("RenderEngine") || timeMode == tmNoChange) return;
+  if (newMotionDuration == oldMotionDuration || type_->IsKindOf("RenderEngine") || timeMode == tmNoChange) return;
   if (timeMode == tmStretch) {
-    double start = _objectTime.GetStart();
+    double start = objectTime_.GetStart();
     // A motion without length yet has nothing to stretch: it takes the new length.
     double length = oldMotionDuration > 0.0
-                        ? newMotionDuration / oldMotionDuration * (_objectTime.GetEnd() - start)
+                        ? newMotionDuration / oldMotionDuration * (objectTime_.GetEnd() - start)
                         : newMotionDuration;
-    _objectTime.SetEnd(start + length);
+    objectTime_.SetEnd(start + length);
   }
-  if (_objectTime.GetStart() < 0.0) _objectTime.SetStart(0.0);
+  if (objectTime_.GetStart() < 0.0) objectTime_.SetStart(0.0);
 }
 
 void Object::SetFrameDuration(double) {}
@@ -182,19 +182,19 @@ bool Object::DestroyDependents() {
   Log(kLogObject, "Object(%X)::DestroyDependents() start\n", Address(this));
   for (int32_t type = 0; type < ctMAX; ++type) {
     int32_t index = 0;
-    while (index < _childConnections.GetCount(type)) {
-      std::shared_ptr<Connection> connection = _childConnections.Get(type, index);
+    while (index < childConnections_.GetCount(type)) {
+      std::shared_ptr<Connection> connection = childConnections_.Get(type, index);
       std::shared_ptr<Object> child = connection->GetChild();
-      if (_graphFactory && child && child->IsDependent()) {
-        _graphFactory->DestroyConnection(connection);
+      if (graphFactory_ && child && child->IsDependent()) {
+        graphFactory_->DestroyConnection(connection);
         bool orphan = true;
         for (int32_t parentType = 0; parentType < ctMAX && orphan; ++parentType) {
           orphan = child->GetParentConnections().GetCount(parentType) == 0;
         }
-        if (orphan) _graphFactory->DestroyObject(child, true);
+        if (orphan) graphFactory_->DestroyObject(child, true);
       }
       // After a removal the next connection has moved into this place.
-      if (index < _childConnections.GetCount(type) && _childConnections.Get(type, index) == connection) ++index;
+      if (index < childConnections_.GetCount(type) && childConnections_.Get(type, index) == connection) ++index;
     }
   }
   Log(kLogObject, "Object(%X)::DestroyDependents() end\n", Address(this));
@@ -207,7 +207,7 @@ bool Object::Prepare() { return true; }
 
 bool Object::PreProcess() {
   Log(kLogObject, "Object(%X)::PreProcess()\n", Address(this));
-  _haveConnectionsChanged = false;
+  haveConnectionsChanged_ = false;
   return true;
 }
 
@@ -215,19 +215,19 @@ bool Object::Process() { return true; }
 
 bool Object::PostProcess() {
   Log(kLogObject, "Object(%X)::PostProcess()\n", Address(this));
-  const Parameter& alive = _parameterList.GetParameter(indexAlive);
+  const Parameter& alive = parameterList_.GetParameter(indexAlive);
   if (alive.GetCalcValue().AsBool() || alive.HasChanged()) {
-    _parameterList.SetAllChanged(false);
-    _haveCalcValuesChanged = false;
+    parameterList_.SetAllChanged(false);
+    haveCalcValuesChanged_ = false;
   }
   return true;
 }
 
-void Object::SetNeedRebuild(bool needRebuild) { _needRebuild = needRebuild; }
-bool Object::GetNeedRebuild() { return _needRebuild; }
+void Object::SetNeedRebuild(bool needRebuild) { needRebuild_ = needRebuild; }
+bool Object::GetNeedRebuild() { return needRebuild_; }
 
 bool Object::Rebuild() {
-  _needRebuild = false;
+  needRebuild_ = false;
   return true;
 }
 
@@ -235,15 +235,15 @@ bool Object::Serialize(ArchiveItem& item, int32_t direction) {
   if (IsWriteDirection(direction)) {
     Log(kLogObject, "Object(%X)::Serialize() ArchiveWrite\n", Address(this));
     item.SetName("rezObject");
-    item.SetAttribute("Type", Value(_type->GetSimpleClassName()));
-    item.SetAttribute("ID", Value(_objectID));
-    item.SetAttribute("RefID", _parameterList.GetParameter(indexSourceRefID).GetCalcValue());
+    item.SetAttribute("Type", Value(type_->GetSimpleClassName()));
+    item.SetAttribute("ID", Value(objectID_));
+    item.SetAttribute("RefID", parameterList_.GetParameter(indexSourceRefID).GetCalcValue());
     ArchiveItem time("rezObjectTime");
-    _objectTime.Serialize(time, direction);
+    objectTime_.Serialize(time, direction);
     item.AddChild(std::move(time));
-    if (!_dynamicParameterTypes.empty()) {
+    if (!dynamicParameterTypes_.empty()) {
       ArchiveItem definitions("rezDynamicParmTypes");
-      for (const auto& definition : _dynamicParameterTypes) {
+      for (const auto& definition : dynamicParameterTypes_) {
         ArchiveItem entry;
         definition->Serialize(entry, direction);
         definitions.AddChild(std::move(entry));
@@ -251,18 +251,18 @@ bool Object::Serialize(ArchiveItem& item, int32_t direction) {
       item.AddChild(std::move(definitions));
     }
     ArchiveItem parameters("rezParameterList");
-    _parameterList.Serialize(parameters, direction);
+    parameterList_.Serialize(parameters, direction);
     item.AddChild(std::move(parameters));
     return true;
   }
 
   Log(kLogObject, "Object(%X)::Serialize() ArchiveRead\n", Address(this));
   ArchiveItem time = item.FindChild("rezObjectTime");
-  _objectTime.Serialize(time, direction);
-  double duration = _graphFactory ? _graphFactory->GetDuration() : 0.0;
+  objectTime_.Serialize(time, direction);
+  double duration = graphFactory_ ? graphFactory_->GetDuration() : 0.0;
   // Spans of the first version are fractions of the scene.
   if ((!time.HasAttribute("Ver") || time.GetAttributeAsLong("Ver") <= 1) && duration != 0.0) {
-    _objectTime.Scale(duration);
+    objectTime_.Scale(duration);
   }
   ArchiveItem dynamicDefinitions = item.FindChild("rezDynamicParmTypes");
   for (const ArchiveItem& entry : dynamicDefinitions.GetChildren()) {
@@ -270,17 +270,17 @@ bool Object::Serialize(ArchiveItem& item, int32_t direction) {
     auto definition = std::make_shared<ParameterType>();
     ArchiveItem copy = entry;
     definition->Serialize(copy, direction);
-    _dynamicParameterTypes.push_back(definition);
-    _parameterList.Add(Parameter(*definition, this));
+    dynamicParameterTypes_.push_back(definition);
+    parameterList_.Add(Parameter(*definition, this));
   }
-  Value freshRefID = _parameterList.GetParameter(indexSourceRefID).GetValue();
+  Value freshRefID = parameterList_.GetParameter(indexSourceRefID).GetValue();
   ArchiveItem parameters = item.FindChild("rezParameterList");
-  _parameterList.Serialize(parameters, direction);
-  Parameter& refID = _parameterList.GetParameter(indexSourceRefID);
+  parameterList_.Serialize(parameters, direction);
+  Parameter& refID = parameterList_.GetParameter(indexSourceRefID);
   if (direction == adReadKeepingFreshRefIDs) {
     refID.SetValue(freshRefID);
-  } else if (_graphFactory) {
-    _graphFactory->UpdateNextRefID(refID.GetValue().AsLong());
+  } else if (graphFactory_) {
+    graphFactory_->UpdateNextRefID(refID.GetValue().AsLong());
   }
   return true;
 }
@@ -297,20 +297,20 @@ bool Object::UndoCustom(const ArchiveItem&) { return false; }
 bool Object::RedoCustom(const ArchiveItem&) { return false; }
 
 void Object::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) {
-  _graphFactory = factory;
-  if (factory) _parameterList.GetParameter(indexSourceRefID).SetValue(Value(factory->GetNextRefID()));
+  graphFactory_ = factory;
+  if (factory) parameterList_.GetParameter(indexSourceRefID).SetValue(Value(factory->GetNextRefID()));
 }
 
-bool Object::CanConnectTo(const Object& parent) const { return _type->CanConnectTo(*parent._type); }
+bool Object::CanConnectTo(const Object& parent) const { return type_->CanConnectTo(*parent.type_); }
 
 ConnectionType Object::GetChildConnectionType(const Object& child) const {
-  return _type->GetChildConnectionType(*child._type);
+  return type_->GetChildConnectionType(*child.type_);
 }
 
 std::shared_ptr<Object> Object::Find(bool parents, int32_t type, const std::shared_ptr<Object>& previous) const {
   bool found = previous == nullptr;
   std::function<std::shared_ptr<Object>(const Object&)> search = [&](const Object& object) -> std::shared_ptr<Object> {
-    const ConnectionList& list = parents ? object._parentConnections : object._childConnections;
+    const ConnectionList& list = parents ? object.parentConnections_ : object.childConnections_;
     for (int32_t i = 0; i < list.GetCount(type); ++i) {
       const std::shared_ptr<Connection> connection = list.Get(type, i);
       const std::shared_ptr<Object>& other = parents ? connection->GetParent() : connection->GetChild();
@@ -340,17 +340,17 @@ std::shared_ptr<Object> Object::FindChild(int32_t type, const std::shared_ptr<Ob
 
 bool Object::AddDynamicParameter(const std::string& name, const Value& defaultValue, const std::string& range,
                                  const std::string& group, int32_t usage) {
-  if (_parameterList.GetIndex(name) >= 0) return false;
+  if (parameterList_.GetIndex(name) >= 0) return false;
   auto definition = std::make_shared<ParameterType>(name, nullptr, defaultValue, range, group, usage | usageDynamic);
-  _dynamicParameterTypes.push_back(definition);
-  _parameterList.Add(Parameter(*definition, this));
+  dynamicParameterTypes_.push_back(definition);
+  parameterList_.Add(Parameter(*definition, this));
   return true;
 }
 
 bool Object::UpdateDynamicParameter(const std::string& name, const Value& defaultValue, const std::string& range,
                                     const std::string& group, int32_t usage) {
-  if (_parameterList.GetIndex(name, true) < 0) return false;
-  for (const auto& definition : _dynamicParameterTypes) {
+  if (parameterList_.GetIndex(name, true) < 0) return false;
+  for (const auto& definition : dynamicParameterTypes_) {
     if (definition->GetName() != name) continue;
     definition->SetDefaultValue(defaultValue);
     definition->SetRange(range);
@@ -362,20 +362,20 @@ bool Object::UpdateDynamicParameter(const std::string& name, const Value& defaul
 }
 
 bool Object::RemoveDynamicParameter(const std::string& name) {
-  _parameterList.Remove(name);
-  auto found = std::find_if(_dynamicParameterTypes.begin(), _dynamicParameterTypes.end(),
+  parameterList_.Remove(name);
+  auto found = std::find_if(dynamicParameterTypes_.begin(), dynamicParameterTypes_.end(),
                             [&](const auto& definition) { return definition->GetName() == name; });
-  if (found != _dynamicParameterTypes.end()) _dynamicParameterTypes.erase(found);
+  if (found != dynamicParameterTypes_.end()) dynamicParameterTypes_.erase(found);
   return true;
 }
 
 void Object::SetObjectTime(const ObjectTime& span) {
-  if (!(span != _objectTime)) return;
-  _objectTime = span;
-  if (_hasDependents) {
+  if (!(span != objectTime_)) return;
+  objectTime_ = span;
+  if (hasDependents_) {
     for (int32_t type = 0; type < ctMAX; ++type) {
-      for (int32_t i = 0; i < _childConnections.GetCount(type); ++i) {
-        const std::shared_ptr<Object>& child = _childConnections.Get(type, i)->GetChild();
+      for (int32_t i = 0; i < childConnections_.GetCount(type); ++i) {
+        const std::shared_ptr<Object>& child = childConnections_.Get(type, i)->GetChild();
         if (child && child->IsDependent()) child->SetObjectTime(span);
       }
     }
@@ -383,34 +383,34 @@ void Object::SetObjectTime(const ObjectTime& span) {
   NotifyObservers(nrTimeChanged, GetSelf());
 }
 
-bool Object::IsDependent() const { return _parameterList.GetParameter(indexDependent).GetValue().AsBool(); }
+bool Object::IsDependent() const { return parameterList_.GetParameter(indexDependent).GetValue().AsBool(); }
 
 void Object::SetIsDependent(bool dependent) {
   Log(kLogObject, "Object(%X)::SetIsDependent%d)\n", Address(this), dependent ? 1 : 0);
-  _parameterList.GetParameter(indexDependent).SetValue(Value(dependent));
+  parameterList_.GetParameter(indexDependent).SetValue(Value(dependent));
 }
 
 void Object::SetHasDependents(bool hasDependents) {
   Log(kLogObject, "Object(%X)::SetHasDependents(%d)\n", Address(this), hasDependents ? 1 : 0);
-  _hasDependents = hasDependents;
+  hasDependents_ = hasDependents;
 }
 
 bool Object::AddObserver(const std::shared_ptr<Object>& observer) {
   if (!observer) return false;
   Log(kLogObject, "Object(%X)::AddObserver(%s)\n", Address(this), observer->GetNameText());
-  for (const auto& existing : _observers) {
+  for (const auto& existing : observers_) {
     if (existing.lock() == observer) return true;
   }
-  _observers.push_back(observer);
+  observers_.push_back(observer);
   return true;
 }
 
 bool Object::RemoveObserver(const std::shared_ptr<Object>& observer) {
   if (observer) Log(kLogObject, "Object(%X)::RemoveObserver(%s)\n", Address(this), observer->GetNameText());
-  auto found = std::find_if(_observers.begin(), _observers.end(),
+  auto found = std::find_if(observers_.begin(), observers_.end(),
                             [&](const std::weak_ptr<Object>& existing) { return existing.lock() == observer; });
-  if (!observer || found == _observers.end()) return false;
-  _observers.erase(found);
+  if (!observer || found == observers_.end()) return false;
+  observers_.erase(found);
   return true;
 }
 
@@ -420,10 +420,10 @@ bool Object::NotifyObservers(int32_t reason, const std::shared_ptr<Object>& chan
         changedObject ? changedObject->GetNameText() : std::string());
   }
   std::shared_ptr<Object> self = GetSelf();
-  for (size_t i = 0; i < _observers.size();) {
-    std::shared_ptr<Object> observer = _observers[i].lock();
+  for (size_t i = 0; i < observers_.size();) {
+    std::shared_ptr<Object> observer = observers_[i].lock();
     if (!observer) {
-      _observers.erase(_observers.begin() + static_cast<std::ptrdiff_t>(i));
+      observers_.erase(observers_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
     ++i;
@@ -437,17 +437,17 @@ bool Object::NotifyObservers(int32_t reason, const std::shared_ptr<Object>& chan
 
 void Object::SetHaveCalcValuesChanged(bool changed) {
   Log(kLogObject, "Object(%X)::SetHaveCalcValuesChanged(%d)\n", Address(this), changed ? 1 : 0);
-  _haveCalcValuesChanged = changed;
+  haveCalcValuesChanged_ = changed;
 }
 
 void Object::SetHaveConnectionsChanged(bool changed) {
   Log(kLogObject, "Object(%X)::SetHaveConnectionsChanged(%d)\n", Address(this), changed ? 1 : 0);
-  _haveConnectionsChanged = changed;
+  haveConnectionsChanged_ = changed;
 }
 
 void Object::SetIsDestroyed() {
   Log(kLogObject, "Object(%X)::SetIsDestroyed()\n", Address(this));
-  _isDestroyed = true;
+  isDestroyed_ = true;
 }
 
 }  // namespace REZEngine

@@ -116,21 +116,21 @@ class Object {
   virtual bool UndoCustom(const ArchiveItem& item);
   virtual bool RedoCustom(const ArchiveItem& item);
 
-  const std::shared_ptr<ObjectType>& GetType() const { return _type; }
-  int32_t GetObjectID() const { return _objectID; }
-  ParameterList& GetParameterList() { return _parameterList; }
-  const ParameterList& GetParameterList() const { return _parameterList; }
-  const ObjectTime& GetObjectTime() const { return _objectTime; }
-  ConnectionList& GetChildConnections() { return _childConnections; }
-  const ConnectionList& GetChildConnections() const { return _childConnections; }
-  ConnectionList& GetParentConnections() { return _parentConnections; }
-  const ConnectionList& GetParentConnections() const { return _parentConnections; }
+  const std::shared_ptr<ObjectType>& GetType() const { return type_; }
+  int32_t GetObjectID() const { return objectID_; }
+  ParameterList& GetParameterList() { return parameterList_; }
+  const ParameterList& GetParameterList() const { return parameterList_; }
+  const ObjectTime& GetObjectTime() const { return objectTime_; }
+  ConnectionList& GetChildConnections() { return childConnections_; }
+  const ConnectionList& GetChildConnections() const { return childConnections_; }
+  ConnectionList& GetParentConnections() { return parentConnections_; }
+  const ConnectionList& GetParentConnections() const { return parentConnections_; }
 
-  void SetSelf(const std::shared_ptr<Object>& self) { _self = self; }
-  std::shared_ptr<Object> GetSelf() const { return _self.lock(); }
+  void SetSelf(const std::shared_ptr<Object>& self) { self_ = self; }
+  std::shared_ptr<Object> GetSelf() const { return self_.lock(); }
   // Also gives the object the factory's next reference id.
   void SetGraphFactory(const std::shared_ptr<GraphFactory>& factory);
-  const std::shared_ptr<GraphFactory>& GetGraphFactory() const { return _graphFactory; }
+  const std::shared_ptr<GraphFactory>& GetGraphFactory() const { return graphFactory_; }
 
   bool CanConnectTo(const Object& parent) const;
   ConnectionType GetChildConnectionType(const Object& child) const;
@@ -144,7 +144,7 @@ class Object {
   bool UpdateDynamicParameter(const std::string& name, const Value& defaultValue, const std::string& range,
                               const std::string& group, int32_t usage);
   bool RemoveDynamicParameter(const std::string& name);
-  int32_t GetDynamicParameterCount() const { return static_cast<int32_t>(_dynamicParameterTypes.size()); }
+  int32_t GetDynamicParameterCount() const { return static_cast<int32_t>(dynamicParameterTypes_.size()); }
 
   // Dependent children follow; observers hear reason 12.
   void SetObjectTime(const ObjectTime& span);
@@ -152,28 +152,28 @@ class Object {
   bool IsDependent() const;
   void SetIsDependent(bool dependent);
   void SetHasDependents(bool hasDependents);
-  bool GetHasDependents() const { return _hasDependents; }
+  bool GetHasDependents() const { return hasDependents_; }
 
   bool AddObserver(const std::shared_ptr<Object>& observer);
   bool RemoveObserver(const std::shared_ptr<Object>& observer);
   bool NotifyObservers(int32_t reason, const std::shared_ptr<Object>& changedObject);
 
-  bool GetHaveCalcValuesChanged() const { return _haveCalcValuesChanged; }
+  bool GetHaveCalcValuesChanged() const { return haveCalcValuesChanged_; }
   void SetHaveCalcValuesChanged(bool changed);
-  bool GetHaveConnectionsChanged() const { return _haveConnectionsChanged; }
+  bool GetHaveConnectionsChanged() const { return haveConnectionsChanged_; }
   void SetHaveConnectionsChanged(bool changed);
-  bool GetIsNotifying() const { return _isNotifying; }
-  void SetIsNotifying(bool notifying) { _isNotifying = notifying; }
-  bool IsDestroyed() const { return _isDestroyed; }
+  bool GetIsNotifying() const { return isNotifying_; }
+  void SetIsNotifying(bool notifying) { isNotifying_ = notifying; }
+  bool IsDestroyed() const { return isDestroyed_; }
   void SetIsDestroyed();
-  void SetIsGenerated(bool generated) { _isGenerated = generated; }
-  bool IsGenerated() const { return _isGenerated; }
+  void SetIsGenerated(bool generated) { isGenerated_ = generated; }
+  bool IsGenerated() const { return isGenerated_; }
 
   // Opaque to the engine: what the render bridge keeps on the object.
-  void SetRenderData(void* data) { _renderData = data; }
-  void* GetRenderData() const { return _renderData; }
-  void SetRenderHandler(void* handler) { _renderHandler = handler; }
-  void* GetRenderHandler() const { return _renderHandler; }
+  void SetRenderData(void* data) { renderData_ = data; }
+  void* GetRenderData() const { return renderData_; }
+  void SetRenderHandler(void* handler) { renderHandler_ = handler; }
+  void* GetRenderHandler() const { return renderHandler_; }
 
   // The "Name" parameter's text, for log lines.
   std::string GetNameText() const;
@@ -181,25 +181,25 @@ class Object {
  private:
   std::shared_ptr<Object> Find(bool parents, int32_t type, const std::shared_ptr<Object>& previous) const;
 
-  int32_t _objectID;
-  ParameterList _parameterList;
-  ConnectionList _childConnections;
-  ConnectionList _parentConnections;
-  ObjectTime _objectTime;
-  bool _isNotifying = false;
-  bool _hasDependents = false;
-  bool _haveCalcValuesChanged = false;
-  bool _haveConnectionsChanged = false;
-  bool _isDestroyed = false;
-  bool _isGenerated = false;
-  bool _needRebuild = false;
-  std::weak_ptr<Object> _self;
-  void* _renderData = nullptr;
-  void* _renderHandler = nullptr;
-  std::vector<std::weak_ptr<Object>> _observers;
-  std::shared_ptr<ObjectType> _type;
-  std::shared_ptr<GraphFactory> _graphFactory;
-  std::vector<std::shared_ptr<ParameterType>> _dynamicParameterTypes;
+  int32_t objectID_;
+  ParameterList parameterList_;
+  ConnectionList childConnections_;
+  ConnectionList parentConnections_;
+  ObjectTime objectTime_;
+  bool isNotifying_ = false;
+  bool hasDependents_ = false;
+  bool haveCalcValuesChanged_ = false;
+  bool haveConnectionsChanged_ = false;
+  bool isDestroyed_ = false;
+  bool isGenerated_ = false;
+  bool needRebuild_ = false;
+  std::weak_ptr<Object> self_;
+  void* renderData_ = nullptr;
+  void* renderHandler_ = nullptr;
+  std::vector<std::weak_ptr<Object>> observers_;
+  std::shared_ptr<ObjectType> type_;
+  std::shared_ptr<GraphFactory> graphFactory_;
+  std::vector<std::shared_ptr<ParameterType>> dynamicParameterTypes_;
 };
 
 }  // namespace REZEngine

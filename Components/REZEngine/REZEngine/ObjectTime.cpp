@@ -7,51 +7,51 @@
 
 namespace REZEngine {
 
-ObjectTime::ObjectTime(double start, double end) : _start(start), _end(std::max(start, end)) {}
+ObjectTime::ObjectTime(double start, double end) : start_(start), end_(std::max(start, end)) {}
 
 void ObjectTime::SetStart(double start) {
-  _start = start;
-  if (start > _end) _end = start;
+  start_ = start;
+  if (start > end_) end_ = start;
 }
 
 void ObjectTime::SetEnd(double end) {
-  _end = end;
-  if (end < _start) _start = end;
+  end_ = end;
+  if (end < start_) start_ = end;
 }
 
 bool ObjectTime::operator!=(const ObjectTime& other) const {
-  return !(std::fabs(_start - other._start) < kTolerance && std::fabs(_end - other._end) < kTolerance);
+  return !(std::fabs(start_ - other.start_) < kTolerance && std::fabs(end_ - other.end_) < kTolerance);
 }
 
 bool ObjectTime::Contains(double time) const {
-  return (time >= _start || std::fabs(time - _start) < kTolerance) &&
-         (time <= _end || std::fabs(time - _end) < kTolerance);
+  return (time >= start_ || std::fabs(time - start_) < kTolerance) &&
+         (time <= end_ || std::fabs(time - end_) < kTolerance);
 }
 
 double ObjectTime::GetPercent(double time) const {
-  if (time < _start) return 0.0;
-  if (time >= _end) return 1.0;
-  return (time - _start) / (_end - _start);
+  if (time < start_) return 0.0;
+  if (time >= end_) return 1.0;
+  return (time - start_) / (end_ - start_);
 }
 
 void ObjectTime::Offset(double delta) {
-  _start += delta;
-  _end += delta;
+  start_ += delta;
+  end_ += delta;
 }
 
 void ObjectTime::Scale(double factor) {
-  _start *= factor;
-  _end *= factor;
+  start_ *= factor;
+  end_ *= factor;
 }
 
 void ObjectTime::Serialize(ArchiveItem& item, int32_t direction) {
   if (IsWriteDirection(direction)) {
     item.SetAttribute("Ver", Value(int32_t{2}));
-    item.SetAttribute("Start", Value(_start));
-    item.SetAttribute("End", Value(_end));
+    item.SetAttribute("Start", Value(start_));
+    item.SetAttribute("End", Value(end_));
   } else {
-    _start = item.GetAttributeAsDouble("Start");
-    _end = item.GetAttributeAsDouble("End");
+    start_ = item.GetAttributeAsDouble("Start");
+    end_ = item.GetAttributeAsDouble("End");
   }
 }
 

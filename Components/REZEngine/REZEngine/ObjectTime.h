@@ -18,9 +18,9 @@ class ObjectTime {
   // Each setter moves the other end along when the span would turn negative.
   void SetStart(double start);
   void SetEnd(double end);
-  double GetStart() const { return _start; }
-  double GetEnd() const { return _end; }
-  double GetDuration() const { return _end - _start; }
+  double GetStart() const { return start_; }
+  double GetEnd() const { return end_; }
+  double GetDuration() const { return end_ - start_; }
 
   bool operator!=(const ObjectTime& other) const;
   bool Contains(double time) const;
@@ -35,8 +35,8 @@ class ObjectTime {
   void Serialize(ArchiveItem& item, int32_t direction);
 
  private:
-  double _start = 0.0;
-  double _end = 1.0;
+  double start_ = 0.0;
+  double end_ = 1.0;
 };
 
 }  // namespace REZEngine

@@ -26,13 +26,13 @@ ConnectionType LookUp(const std::map<std::string, ConnectionType>& allowed, cons
 }  // namespace
 
 ObjectType::ObjectType(const std::string& className, int32_t attributes)
-    : _simpleClassName(className), _attributes(attributes) {
+    : simpleClassName_(className), attributes_(attributes) {
   Log(kLogObjectType, "ObjectType(%X-%s)::ObjectType() Attributes=%X\n", static_cast<const void*>(this), className,
       attributes);
 }
 
 ObjectType::~ObjectType() {
-  Log(kLogObjectType, "ObjectType(%X-%s)::~ObjectType()\n", static_cast<const void*>(this), _fullClassName);
+  Log(kLogObjectType, "ObjectType(%X-%s)::~ObjectType()\n", static_cast<const void*>(this), fullClassName_);
 }
 
 // Documents can name an abstract class ("Object"): no object, and no error.
@@ -48,87 +48,87 @@ std::shared_ptr<ObjectType> ObjectType::Finish(const std::shared_ptr<ObjectType>
 }
 
 std::string ObjectType::GetName(int32_t index) const {
-  assert(index >= 0 && index < static_cast<int32_t>(_classNames.size()) &&
-         "index < static_cast<int32_t>(_classNames.size())");
+  assert(index >= 0 && index < static_cast<int32_t>(classNames_.size()) &&
+         "index < static_cast<int32_t>(classNames_.size())");
   if (index < 0 || index >= GetClassNameCount()) return std::string();
-  return _classNames[static_cast<size_t>(index)];
+  return classNames_[static_cast<size_t>(index)];
 }
 
 void ObjectType::AddClassName(const std::string& name) {
-  _classNames.push_back(name);
-  if (!_fullClassName.empty()) _fullClassName += '.';
-  _fullClassName += name;
+  classNames_.push_back(name);
+  if (!fullClassName_.empty()) fullClassName_ += '.';
+  fullClassName_ += name;
 }
 
 bool ObjectType::IsKindOf(const std::string& className) const {
-  return std::find(_classNames.begin(), _classNames.end(), className) != _classNames.end();
+  return std::find(classNames_.begin(), classNames_.end(), className) != classNames_.end();
 }
 
 void ObjectType::AddParameterType(const ParameterType& definition) {
-  _parameterTypes.push_back(definition);
-  *_parameterTypes.back().GetIndexSlot() = static_cast<int32_t>(_parameterTypes.size() - 1);
+  parameterTypes_.push_back(definition);
+  *parameterTypes_.back().GetIndexSlot() = static_cast<int32_t>(parameterTypes_.size() - 1);
 }
 
 void ObjectType::ReplaceParameterType(int32_t index, const ParameterType& definition) {
   if (index < 0 || index >= GetParameterTypeCount()) return;
-  _parameterTypes[static_cast<size_t>(index)] = definition;
-  *_parameterTypes[static_cast<size_t>(index)].GetIndexSlot() = index;
+  parameterTypes_[static_cast<size_t>(index)] = definition;
+  *parameterTypes_[static_cast<size_t>(index)].GetIndexSlot() = index;
 }
 
 const ParameterType& ObjectType::GetParameterType(int32_t index) const {
   if (index < 0 || index >= GetParameterTypeCount()) return ParameterType::Empty();
-  return _parameterTypes[static_cast<size_t>(index)];
+  return parameterTypes_[static_cast<size_t>(index)];
 }
 
 ParameterList& ObjectType::GetMasterParameterList() {
-  if (_masterParameterList.GetCount() == 0) _masterParameterList.AddFromTypeList(_parameterTypes);
-  return _masterParameterList;
+  if (masterParameterList_.GetCount() == 0) masterParameterList_.AddFromTypeList(parameterTypes_);
+  return masterParameterList_;
 }
 
 void ObjectType::AddAllowedParent(const AllowedConnection& allowed) {
-  _allowedParentConnections[allowed.GetClassName()] = allowed.GetConnectionType();
+  allowedParentConnections_[allowed.GetClassName()] = allowed.GetConnectionType();
 }
 
 void ObjectType::AddAllowedChild(const AllowedConnection& allowed) {
-  _allowedChildConnections[allowed.GetClassName()] = allowed.GetConnectionType();
+  allowedChildConnections_[allowed.GetClassName()] = allowed.GetConnectionType();
 }
 
 AllowedConnection ObjectType::GetAllowedParentConnection(int32_t index) const {
   assert(index >= 0 && index < GetAllowedParentCount() &&
-         "index < static_cast<int32_t>(_allowedParentConnections.size())");
+         "index < static_cast<int32_t>(allowedParentConnections_.size())");
   if (index < 0 || index >= GetAllowedParentCount()) return AllowedConnection("", ctMAX);
-  auto entry = std::next(_allowedParentConnections.begin(), index);
+  auto entry = std::next(allowedParentConnections_.begin(), index);
   return AllowedConnection(entry->first, entry->second);
 }
 
 std::string ObjectType::GetAllowedChildClassName(int32_t index) const {
   assert(index >= 0 && index < GetAllowedChildCount() &&
-         "index < static_cast<int32_t>(_allowedChildConnections.size())");
+         "index < static_cast<int32_t>(allowedChildConnections_.size())");
   if (index < 0 || index >= GetAllowedChildCount()) return std::string();
-  return std::next(_allowedChildConnections.begin(), index)->first;
+  return std::next(allowedChildConnections_.begin(), index)->first;
 }
 
 ConnectionType ObjectType::GetAllowedChildConnectionType(int32_t index) const {
   assert(index >= 0 && index < GetAllowedChildCount() &&
-         "index < static_cast<int32_t>(_allowedChildConnections.size())");
+         "index < static_cast<int32_t>(allowedChildConnections_.size())");
   if (index < 0 || index >= GetAllowedChildCount()) return ctMAX;
-  return std::next(_allowedChildConnections.begin(), index)->second;
+  return std::next(allowedChildConnections_.begin(), index)->second;
 }
 
 bool ObjectType::CanConnectTo(const ObjectType& parentType) const {
   bool found = false;
-  ConnectionType type = LookUp(_allowedParentConnections, parentType, found);
+  ConnectionType type = LookUp(allowedParentConnections_, parentType, found);
   return found && type != ctMAX;
 }
 
 ConnectionType ObjectType::GetParentConnectionType(const ObjectType& parentType) const {
   bool found = false;
-  return LookUp(_allowedParentConnections, parentType, found);
+  return LookUp(allowedParentConnections_, parentType, found);
 }
 
 ConnectionType ObjectType::GetChildConnectionType(const ObjectType& childType) const {
   bool found = false;
-  return LookUp(_allowedChildConnections, childType, found);
+  return LookUp(allowedChildConnections_, childType, found);
 }
 
 }  // namespace REZEngine

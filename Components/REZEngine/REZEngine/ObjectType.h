@@ -50,32 +50,32 @@ class ObjectType {
   // Finishes a type made by a creator: its self pointer and its master list.
   static std::shared_ptr<ObjectType> Finish(const std::shared_ptr<ObjectType>& type);
 
-  void SetSelf(const std::shared_ptr<ObjectType>& self) { _self = self; }
-  std::shared_ptr<ObjectType> GetSelf() const { return _self.lock(); }
-  void SetID(int32_t id) { _typeID = id; }
-  int32_t GetID() const { return _typeID; }
+  void SetSelf(const std::shared_ptr<ObjectType>& self) { self_ = self; }
+  std::shared_ptr<ObjectType> GetSelf() const { return self_.lock(); }
+  void SetID(int32_t id) { typeID_ = id; }
+  int32_t GetID() const { return typeID_; }
 
-  const std::string& GetSimpleClassName() const { return _simpleClassName; }
-  const std::string& GetFullClassName() const { return _fullClassName; }
-  int32_t GetClassNameCount() const { return static_cast<int32_t>(_classNames.size()); }
+  const std::string& GetSimpleClassName() const { return simpleClassName_; }
+  const std::string& GetFullClassName() const { return fullClassName_; }
+  int32_t GetClassNameCount() const { return static_cast<int32_t>(classNames_.size()); }
   std::string GetName(int32_t index) const;
   void AddClassName(const std::string& name);
   bool IsKindOf(const std::string& className) const;
-  int32_t GetAttributes() const { return _attributes; }
+  int32_t GetAttributes() const { return attributes_; }
 
   // Appends a copy and writes its position into the definition's index slot.
   void AddParameterType(const ParameterType& definition);
   // A derived type's own version of an inherited definition, at the same position.
   void ReplaceParameterType(int32_t index, const ParameterType& definition);
   const ParameterType& GetParameterType(int32_t index) const;
-  int32_t GetParameterTypeCount() const { return static_cast<int32_t>(_parameterTypes.size()); }
+  int32_t GetParameterTypeCount() const { return static_cast<int32_t>(parameterTypes_.size()); }
   ParameterList& GetMasterParameterList();
 
   void AddAllowedParent(const AllowedConnection& allowed);
   void AddAllowedChild(const AllowedConnection& allowed);
-  int32_t GetAllowedParentCount() const { return static_cast<int32_t>(_allowedParentConnections.size()); }
+  int32_t GetAllowedParentCount() const { return static_cast<int32_t>(allowedParentConnections_.size()); }
   AllowedConnection GetAllowedParentConnection(int32_t index) const;
-  int32_t GetAllowedChildCount() const { return static_cast<int32_t>(_allowedChildConnections.size()); }
+  int32_t GetAllowedChildCount() const { return static_cast<int32_t>(allowedChildConnections_.size()); }
   std::string GetAllowedChildClassName(int32_t index) const;
   ConnectionType GetAllowedChildConnectionType(int32_t index) const;
 
@@ -87,16 +87,16 @@ class ObjectType {
   ConnectionType GetChildConnectionType(const ObjectType& childType) const;
 
  private:
-  int32_t _typeID = 0;
-  std::string _simpleClassName;
-  std::string _fullClassName;
-  std::vector<std::string> _classNames;
-  int32_t _attributes;
-  std::deque<ParameterType> _parameterTypes;  // a deque keeps the parameters' definitions in place
-  ParameterList _masterParameterList;
-  std::map<std::string, ConnectionType> _allowedChildConnections;
-  std::map<std::string, ConnectionType> _allowedParentConnections;
-  std::weak_ptr<ObjectType> _self;
+  int32_t typeID_ = 0;
+  std::string simpleClassName_;
+  std::string fullClassName_;
+  std::vector<std::string> classNames_;
+  int32_t attributes_;
+  std::deque<ParameterType> parameterTypes_;  // a deque keeps the parameters' definitions in place
+  ParameterList masterParameterList_;
+  std::map<std::string, ConnectionType> allowedChildConnections_;
+  std::map<std::string, ConnectionType> allowedParentConnections_;
+  std::weak_ptr<ObjectType> self_;
 };
 
 }  // namespace REZEngine

@@ -9,19 +9,19 @@
 namespace REZEngine {
 
 Parameter::Parameter(const ParameterType& definition, Object* owner)
-    : _definition(&definition),
-      _usage(definition.GetUsage()),
-      _value(definition.GetDefaultValue()),
-      _calcValue(definition.GetDefaultValue()),
-      _owner(owner) {}
+    : definition_(&definition),
+      usage_(definition.GetUsage()),
+      value_(definition.GetDefaultValue()),
+      calcValue_(definition.GetDefaultValue()),
+      owner_(owner) {}
 
 Parameter::Parameter(const Parameter& other)
-    : _definition(other._definition),
-      _usage(other._usage),
-      _value(other._value),
-      _calcValue(other._calcValue),
-      _changed(other._changed),
-      _owner(other._owner) {}
+    : definition_(other.definition_),
+      usage_(other.usage_),
+      value_(other.value_),
+      calcValue_(other.calcValue_),
+      changed_(other.changed_),
+      owner_(other.owner_) {}
 
 Parameter& Parameter::operator=(const Parameter& other) {
   if (this != &other) *this = Parameter(other);
@@ -30,14 +30,14 @@ Parameter& Parameter::operator=(const Parameter& other) {
 
 Parameter& Parameter::operator=(Parameter&& other) noexcept {
   if (this == &other) return *this;
-  _definition = other._definition;
-  _usage = other._usage;
-  _ownRange = std::move(other._ownRange);
-  swap(_value, other._value);
-  swap(_calcValue, other._calcValue);
-  _changed = other._changed;
-  _owner = other._owner;
-  _observers = std::move(other._observers);
+  definition_ = other.definition_;
+  usage_ = other.usage_;
+  ownRange_ = std::move(other.ownRange_);
+  swap(value_, other.value_);
+  swap(calcValue_, other.calcValue_);
+  changed_ = other.changed_;
+  owner_ = other.owner_;
+  observers_ = std::move(other.observers_);
   return *this;
 }
 
@@ -48,65 +48,65 @@ Parameter& Parameter::Empty() {
   return empty;
 }
 
-const std::string& Parameter::GetRange() const { return _ownRange ? *_ownRange : _definition->GetRange(); }
+const std::string& Parameter::GetRange() const { return ownRange_ ? *ownRange_ : definition_->GetRange(); }
 
-void Parameter::SetRange(const std::string& range) { _ownRange = std::make_unique<std::string>(range); }
+void Parameter::SetRange(const std::string& range) { ownRange_ = std::make_unique<std::string>(range); }
 
 void Parameter::MarkOwnerChanged(bool crossesDefault) {
-  _owner->SetHaveCalcValuesChanged(true);
-  const std::shared_ptr<GraphFactory>& factory = _owner->GetGraphFactory();
-  bool constant = (_usage & (usageConstant | usageConstantNeedRebuild)) != 0;
+  owner_->SetHaveCalcValuesChanged(true);
+  const std::shared_ptr<GraphFactory>& factory = owner_->GetGraphFactory();
+  bool constant = (usage_ & (usageConstant | usageConstantNeedRebuild)) != 0;
   if (factory && (crossesDefault || constant)) {
     factory->SetResourceValuesChanged(true);
-    if (_usage & usageConstantNeedRebuild) _owner->SetNeedRebuild(true);
+    if (usage_ & usageConstantNeedRebuild) owner_->SetNeedRebuild(true);
   }
 }
 
 void Parameter::SetValue(const Value& value) {
-  if (value == _value) return;  // the current value is converted to the new value's type
+  if (value == value_) return;  // the current value is converted to the new value's type
   bool crossesDefault = false;
-  if (_usage & usageDefaultSensitive) crossesDefault = _value == GetDefaultValue() || value == GetDefaultValue();
-  _value = value;
-  _calcValue = value;
-  bool flags = (_usage & usageNoFlags) == 0;
-  if (flags) _changed = true;
-  if (!_owner) return;
+  if (usage_ & usageDefaultSensitive) crossesDefault = value_ == GetDefaultValue() || value == GetDefaultValue();
+  value_ = value;
+  calcValue_ = value;
+  bool flags = (usage_ & usageNoFlags) == 0;
+  if (flags) changed_ = true;
+  if (!owner_) return;
   if (flags) MarkOwnerChanged(crossesDefault);
-  NotifyObservers(9, _owner->GetSelf(), (_usage & usageNotifyOwner) != 0);
+  NotifyObservers(9, owner_->GetSelf(), (usage_ & usageNotifyOwner) != 0);
 }
 
 void Parameter::SetCalcValue(const Value& value) {
-  if (value == _calcValue) return;
-  _calcValue = value;
-  _changed = true;
-  if (!_owner) return;
-  if ((_usage & usageNoFlags) == 0) MarkOwnerChanged(false);
-  NotifyObservers(10, _owner->GetSelf(), (_usage & usageNotifyOwner) != 0);
+  if (value == calcValue_) return;
+  calcValue_ = value;
+  changed_ = true;
+  if (!owner_) return;
+  if ((usage_ & usageNoFlags) == 0) MarkOwnerChanged(false);
+  NotifyObservers(10, owner_->GetSelf(), (usage_ & usageNotifyOwner) != 0);
 }
 
 void Parameter::ResetCalcValue() {
-  _changed = true;
-  SetCalcValue(_value);
+  changed_ = true;
+  SetCalcValue(value_);
 }
 
 bool Parameter::AddObserver(const std::shared_ptr<Object>& observer) {
-  if (!_observers) _observers = std::make_unique<std::vector<std::weak_ptr<Object>>>();
-  _observers->push_back(observer);
+  if (!observers_) observers_ = std::make_unique<std::vector<std::weak_ptr<Object>>>();
+  observers_->push_back(observer);
   return true;
 }
 
 void Parameter::NotifyObservers(int32_t reason, const std::shared_ptr<Object>& changedObject, bool notifyOwner) {
-  std::shared_ptr<Object> owner = _owner ? _owner->GetSelf() : nullptr;
+  std::shared_ptr<Object> owner = owner_ ? owner_->GetSelf() : nullptr;
   bool ownerReached = false;
-  if (_observers) {
-    for (size_t i = 0; i < _observers->size();) {
-      std::shared_ptr<Object> observer = (*_observers)[i].lock();
+  if (observers_) {
+    for (size_t i = 0; i < observers_->size();) {
+      std::shared_ptr<Object> observer = (*observers_)[i].lock();
       if (!observer) {
-        _observers->erase(_observers->begin() + static_cast<std::ptrdiff_t>(i));
+        observers_->erase(observers_->begin() + static_cast<std::ptrdiff_t>(i));
         continue;
       }
       ++i;
-      if (observer.get() == _owner) ownerReached = true;
+      if (observer.get() == owner_) ownerReached = true;
       if (observer->GetIsNotifying()) continue;
       observer->SetIsNotifying(true);
       observer->HandleNotification(reason, owner, changedObject, GetName());
@@ -125,14 +125,14 @@ void Parameter::Serialize(ArchiveItem& item, int32_t direction) {
   if (IsWriteDirection(direction)) {
     item.SetName("rezParm");
     item.SetAttribute("Name", Value(GetName()));
-    item.SetContent(fileName ? Value(SystemToPath(_value.AsString())) : _value);
+    item.SetContent(fileName ? Value(SystemToPath(value_.AsString())) : value_);
     return;
   }
   Value input;
   if (item.HasAttribute("Value")) {
     input = item.GetAttribute("Value");
   } else {
-    switch (_value.GetType()) {
+    switch (value_.GetType()) {
       case vtBool:
       case vtLong: input = Value(item.GetContentAsLong()); break;
       case vtDouble: input = Value(item.GetContentAsDouble()); break;
@@ -141,19 +141,19 @@ void Parameter::Serialize(ArchiveItem& item, int32_t direction) {
       default: input = item.GetContent(); break;
     }
   }
-  _value = input;
+  value_ = input;
   if (fileName) {
-    std::string path = PathToSystem(_value.AsString());
+    std::string path = PathToSystem(value_.AsString());
     if (!IsPathInAppFolders(path)) {
       Log(kLogError, "Parameter::Serialize(read) - %s: file name outside the app's folders refused: %s\n", GetName(),
           path);
       path.clear();
     }
-    _value = Value(path);
+    value_ = Value(path);
   }
-  _calcValue = _value;
-  _changed = true;
-  if (_owner) NotifyObservers(9, _owner->GetSelf(), (_usage & usageNotifyOwner) != 0);
+  calcValue_ = value_;
+  changed_ = true;
+  if (owner_) NotifyObservers(9, owner_->GetSelf(), (usage_ & usageNotifyOwner) != 0);
 }
 
 }  // namespace REZEngine

@@ -30,20 +30,20 @@ class Parameter {
   // The shared parameter that lookups return when they find nothing (its name is empty).
   static Parameter& Empty();
 
-  const ParameterType& GetDefinition() const { return *_definition; }
-  const std::string& GetName() const { return _definition->GetName(); }
-  const Value& GetDefaultValue() const { return _definition->GetDefaultValue(); }
+  const ParameterType& GetDefinition() const { return *definition_; }
+  const std::string& GetName() const { return definition_->GetName(); }
+  const Value& GetDefaultValue() const { return definition_->GetDefaultValue(); }
   const std::string& GetRange() const;
-  double GetMin() const { return _definition->GetMin(); }
-  double GetMax() const { return _definition->GetMax(); }
-  double GetStep() const { return _definition->GetStep(); }
-  const std::string& GetGroup() const { return _definition->GetGroup(); }
-  int32_t GetUsage() const { return _usage; }
-  Object* GetOwner() const { return _owner; }
-  void SetOwner(Object* owner) { _owner = owner; }
+  double GetMin() const { return definition_->GetMin(); }
+  double GetMax() const { return definition_->GetMax(); }
+  double GetStep() const { return definition_->GetStep(); }
+  const std::string& GetGroup() const { return definition_->GetGroup(); }
+  int32_t GetUsage() const { return usage_; }
+  Object* GetOwner() const { return owner_; }
+  void SetOwner(Object* owner) { owner_ = owner; }
 
-  const Value& GetValue() const { return _value; }
-  const Value& GetCalcValue() const { return _calcValue; }
+  const Value& GetValue() const { return value_; }
+  const Value& GetCalcValue() const { return calcValue_; }
   // Sets the value and the calculated value, each keeping its type.
   void SetValue(const Value& value);
   // Sets the calculated value only.
@@ -51,9 +51,9 @@ class Parameter {
   // Brings the calculated value back to the value.
   void ResetCalcValue();
 
-  bool HasChanged() const { return _changed; }
-  void SetHasChanged(bool changed) { _changed = changed; }
-  bool IsCalcValueDefault() const { return _calcValue == GetDefaultValue(); }
+  bool HasChanged() const { return changed_; }
+  void SetHasChanged(bool changed) { changed_ = changed; }
+  bool IsCalcValueDefault() const { return calcValue_ == GetDefaultValue(); }
 
   bool AddObserver(const std::shared_ptr<Object>& observer);
   void NotifyObservers(int32_t reason, const std::shared_ptr<Object>& changedObject, bool notifyOwner);
@@ -68,14 +68,14 @@ class Parameter {
  private:
   void MarkOwnerChanged(bool crossesDefault);
 
-  const ParameterType* _definition;
-  int32_t _usage;
-  std::unique_ptr<std::string> _ownRange;
-  Value _value;
-  Value _calcValue;
-  bool _changed = false;
-  Object* _owner = nullptr;
-  std::unique_ptr<std::vector<std::weak_ptr<Object>>> _observers;
+  const ParameterType* definition_;
+  int32_t usage_;
+  std::unique_ptr<std::string> ownRange_;
+  Value value_;
+  Value calcValue_;
+  bool changed_ = false;
+  Object* owner_ = nullptr;
+  std::unique_ptr<std::vector<std::weak_ptr<Object>>> observers_;
 };
 
 }  // namespace REZEngine

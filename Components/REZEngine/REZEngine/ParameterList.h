@@ -37,7 +37,7 @@ class ParameterList {
   // Copies the master's parameters with `owner` as their owner and shares the master's index.
   bool AddFromMasterList(const ParameterList& master, Object* owner);
 
-  int32_t GetCount() const { return static_cast<int32_t>(_parmList.size()); }
+  int32_t GetCount() const { return static_cast<int32_t>(parmList_.size()); }
   // The parameter, or the shared empty parameter for a bad index or an unknown name.
   Parameter& GetParameter(int32_t index);
   const Parameter& GetParameter(int32_t index) const;
@@ -45,8 +45,8 @@ class ParameterList {
   const Parameter& FindParameter(const std::string& name) const;
   // The position, or -1 (logged when `logMiss`).
   int32_t GetIndex(const std::string& name, bool logMiss = false) const;
-  bool OwnsNameIndex() const { return _ownNameList; }
-  const NameIndex* GetNameIndex() const { return _nameList.get(); }
+  bool OwnsNameIndex() const { return ownNameList_; }
+  const NameIndex* GetNameIndex() const { return nameList_.get(); }
 
   // Writes every written parameter that is not at its default into `container`; reading
   // finds each child's parameter by its "Name".
@@ -58,9 +58,9 @@ class ParameterList {
  private:
   void MakeOwnNameIndex();
 
-  std::vector<Parameter> _parmList;
-  std::shared_ptr<NameIndex> _nameList;
-  bool _ownNameList = false;
+  std::vector<Parameter> parmList_;
+  std::shared_ptr<NameIndex> nameList_;
+  bool ownNameList_ = false;
 };
 
 }  // namespace REZEngine

@@ -19,29 +19,29 @@ int32_t* DummyIndexSlot() {
 
 bool IsFileNameRange(const std::string& range) { return range.compare(0, 8, "filename") == 0; }
 
-ParameterType::ParameterType() : _defaultValue(false), _indexSlot(DummyIndexSlot()) {}
+ParameterType::ParameterType() : defaultValue_(false), indexSlot_(DummyIndexSlot()) {}
 
 ParameterType::ParameterType(const std::string& name, int32_t* indexSlot, const Value& defaultValue,
                              const std::string& range, const std::string& group, int32_t usage)
-    : _name(name), _defaultValue(defaultValue), _range(range), _group(group), _usage(usage),
-      _indexSlot(indexSlot ? indexSlot : DummyIndexSlot()) {
+    : name_(name), defaultValue_(defaultValue), range_(range), group_(group), usage_(usage),
+      indexSlot_(indexSlot ? indexSlot : DummyIndexSlot()) {
   ParseRange();
 }
 
 ParameterType& ParameterType::operator=(const ParameterType& other) {
   if (this == &other) return *this;
   ParameterType copy(other);
-  _name.swap(copy._name);
-  swap(_defaultValue, copy._defaultValue);
-  _range.swap(copy._range);
-  _min = copy._min;
-  _max = copy._max;
-  _min2 = copy._min2;
-  _max2 = copy._max2;
-  _step = copy._step;
-  _group.swap(copy._group);
-  _usage = copy._usage;
-  _indexSlot = copy._indexSlot;
+  name_.swap(copy.name_);
+  swap(defaultValue_, copy.defaultValue_);
+  range_.swap(copy.range_);
+  min_ = copy.min_;
+  max_ = copy.max_;
+  min2_ = copy.min2_;
+  max2_ = copy.max2_;
+  step_ = copy.step_;
+  group_.swap(copy.group_);
+  usage_ = copy.usage_;
+  indexSlot_ = copy.indexSlot_;
   return *this;
 }
 
@@ -51,44 +51,44 @@ const ParameterType& ParameterType::Empty() {
 }
 
 void ParameterType::ParseRange() {
-  std::vector<std::string> items = Foundation::SplitText(_range, ",;");
+  std::vector<std::string> items = Foundation::SplitText(range_, ",;");
   const std::string& kind = items[0];
   auto number = [&](size_t index) { return index < items.size() ? TextToDouble(items[index]) : 0.0; };
   if (kind == "slider") {
-    _min = number(1);
-    _max = number(2);
-    _min2 = _min;
-    _max2 = _max;
-    _step = 1e-5;
-    if (items.size() > 3) _step = number(3);
-    if (items.size() > 4) _min2 = number(4);
-    if (items.size() > 5) _max2 = number(5);
+    min_ = number(1);
+    max_ = number(2);
+    min2_ = min_;
+    max2_ = max_;
+    step_ = 1e-5;
+    if (items.size() > 3) step_ = number(3);
+    if (items.size() > 4) min2_ = number(4);
+    if (items.size() > 5) max2_ = number(5);
   } else if (kind == "enumnumeric" || kind == "enumstring") {
-    _max = static_cast<double>(items.size() - 1);
+    max_ = static_cast<double>(items.size() - 1);
   } else if (kind == "checkbox" || kind == "color" || kind == "group") {
-    _max = 1.0;
-    _max2 = 1.0;
+    max_ = 1.0;
+    max2_ = 1.0;
   }
 }
 
 void ParameterType::Serialize(ArchiveItem& item, int32_t direction) {
   if (IsWriteDirection(direction)) {
     item.SetName("rezParmType");
-    item.SetAttribute("Name", Value(_name));
-    item.SetAttribute("Default", _defaultValue);
-    item.SetAttribute("Range", Value(_range));
-    item.SetAttribute("Usage", Value(FlagsToString(_usage, "Usage")));
-    item.SetAttribute("Type", Value(EnumToString(_defaultValue.GetType(), "ValueType")));
+    item.SetAttribute("Name", Value(name_));
+    item.SetAttribute("Default", defaultValue_);
+    item.SetAttribute("Range", Value(range_));
+    item.SetAttribute("Usage", Value(FlagsToString(usage_, "Usage")));
+    item.SetAttribute("Type", Value(EnumToString(defaultValue_.GetType(), "ValueType")));
     return;
   }
   // A definition read into the empty one takes the stored default as text, then its type.
-  if (_name.empty()) _defaultValue.Clear();
-  _name = item.GetAttribute("Name").AsString();
-  _defaultValue = item.GetAttribute("Default");
-  _range = item.GetAttribute("Range").AsString();
-  _usage = static_cast<int32_t>(StringToFlags(item.GetAttribute("Usage").AsString(), "Usage"));
+  if (name_.empty()) defaultValue_.Clear();
+  name_ = item.GetAttribute("Name").AsString();
+  defaultValue_ = item.GetAttribute("Default");
+  range_ = item.GetAttribute("Range").AsString();
+  usage_ = static_cast<int32_t>(StringToFlags(item.GetAttribute("Usage").AsString(), "Usage"));
   if (item.HasAttribute("Type")) {
-    _defaultValue.ChangeType(StringToEnum(item.GetAttribute("Type").AsString(), "ValueType"));
+    defaultValue_.ChangeType(StringToEnum(item.GetAttribute("Type").AsString(), "ValueType"));
   }
 }
 

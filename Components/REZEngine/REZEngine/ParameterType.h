@@ -46,24 +46,24 @@ class ParameterType {
   // The shared empty definition that lookups return when they find nothing.
   static const ParameterType& Empty();
 
-  const std::string& GetName() const { return _name; }
-  const Value& GetDefaultValue() const { return _defaultValue; }
-  const std::string& GetRange() const { return _range; }
-  double GetMin() const { return _min; }
-  double GetMax() const { return _max; }
-  double GetMin2() const { return _min2; }
-  double GetMax2() const { return _max2; }
-  double GetStep() const { return _step; }
-  const std::string& GetGroup() const { return _group; }
-  int32_t GetUsage() const { return _usage; }
-  int32_t* GetIndexSlot() const { return _indexSlot; }
+  const std::string& GetName() const { return name_; }
+  const Value& GetDefaultValue() const { return defaultValue_; }
+  const std::string& GetRange() const { return range_; }
+  double GetMin() const { return min_; }
+  double GetMax() const { return max_; }
+  double GetMin2() const { return min2_; }
+  double GetMax2() const { return max2_; }
+  double GetStep() const { return step_; }
+  const std::string& GetGroup() const { return group_; }
+  int32_t GetUsage() const { return usage_; }
+  int32_t* GetIndexSlot() const { return indexSlot_; }
 
   // The default keeps its type.
-  void SetDefaultValue(const Value& value) { _defaultValue = value; }
+  void SetDefaultValue(const Value& value) { defaultValue_ = value; }
   // Replaces the descriptor text; the limits stay.
-  void SetRange(const std::string& range) { _range = range; }
-  void SetGroup(const std::string& group) { _group = group; }
-  void SetUsage(int32_t usage) { _usage = usage; }
+  void SetRange(const std::string& range) { range_ = range; }
+  void SetGroup(const std::string& group) { group_ = group; }
+  void SetUsage(int32_t usage) { usage_ = usage; }
 
   // "rezParmType" with "Name", "Default", "Range", "Usage" (flag names) and "Type" (type name).
   void Serialize(ArchiveItem& item, int32_t direction);
@@ -71,17 +71,17 @@ class ParameterType {
  private:
   void ParseRange();
 
-  std::string _name;
-  Value _defaultValue;
-  std::string _range;
-  double _min = 0.0;
-  double _max = 0.0;
-  double _min2 = 0.0;
-  double _max2 = 0.0;
-  double _step = 1.0;
-  std::string _group;
-  int32_t _usage = usageNormal;
-  int32_t* _indexSlot;
+  std::string name_;
+  Value defaultValue_;
+  std::string range_;
+  double min_ = 0.0;
+  double max_ = 0.0;
+  double min2_ = 0.0;
+  double max2_ = 0.0;
+  double step_ = 1.0;
+  std::string group_;
+  int32_t usage_ = usageNormal;
+  int32_t* indexSlot_;
 };
 
 // Whether a range descriptor names a file ("filename,..."): such values are stored with path macros.

@@ -29,14 +29,14 @@ bool IsKindOfAny(const ObjectType* type, const std::vector<std::string>& classes
 }  // namespace
 
 SerializeTraverser::SerializeTraverser(Archive* archive)
-    : _archive(archive), _stateWrite(archive && archive->GetDirection() == adStateWrite) {
+    : archive_(archive), stateWrite_(archive && archive->GetDirection() == adStateWrite) {
   Log(kLogTraverser, "SerializeTraverser(%X)::SerializeTraverser(archive=%X)\n", Address(),
       static_cast<const void*>(archive));
 }
 
 SerializeTraverser::SerializeTraverser(Archive* archive, const std::shared_ptr<Object>& rootObject)
-    : Traverser(rootObject, "Object"), _archive(archive),
-      _stateWrite(archive && archive->GetDirection() == adStateWrite) {
+    : Traverser(rootObject, "Object"), archive_(archive),
+      stateWrite_(archive && archive->GetDirection() == adStateWrite) {
   if (IsLogEnabled(kLogTraverser)) {
     Log(kLogTraverser, "SerializeTraverser(%X)::SerializeTraverser(archive=%X), rootObject=%s\n", Address(),
         static_cast<const void*>(archive), rootObject ? rootObject->GetNameText() : std::string());
@@ -48,17 +48,17 @@ SerializeTraverser::~SerializeTraverser() {
 }
 
 int32_t SerializeTraverser::FixupObjectID(int32_t objectID) {
-  auto found = _objectIDMap.find(objectID);
-  return found == _objectIDMap.end() ? objectID : found->second;
+  auto found = objectIDMap_.find(objectID);
+  return found == objectIDMap_.end() ? objectID : found->second;
 }
 
 int32_t SerializeTraverser::FixupRefID(int32_t refID) {
-  auto found = _refIDMap.find(refID);
-  return found == _refIDMap.end() ? refID : found->second;
+  auto found = refIDMap_.find(refID);
+  return found == refIDMap_.end() ? refID : found->second;
 }
 
 bool SerializeTraverser::IsLeftOut(const Object& object) const {
-  if (_stateWrite) return false;
+  if (stateWrite_) return false;
   if ((object.GetType()->GetAttributes() & ObjectType::NoSerialize) || object.IsGenerated()) return true;
   // A material made by an object that is not written goes with it.
   const ConnectionList& parents = object.GetParentConnections();
@@ -71,7 +71,7 @@ bool SerializeTraverser::IsLeftOut(const Object& object) const {
 
 bool SerializeTraverser::Write() {
   Log(kLogTraverser, "SerializeTraverser(%X)::Write() - start\n", Address());
-  if (!_archive || !IsWriteDirection(_archive->GetDirection())) return false;
+  if (!archive_ || !IsWriteDirection(archive_->GetDirection())) return false;
   if (IsRebuildNeeded()) BuildProcessList();
   ArchiveItem objectList("rezObjectList");
   objectList.SetAttribute("Language", Value("ENU"));
@@ -86,19 +86,19 @@ bool SerializeTraverser::Write() {
         Log(kLogTraverser, "SerializeTraverser(%X)::Write() - adding object %s\n", Address(), object->GetNameText());
       }
       ArchiveItem item;
-      object->Serialize(item, _archive->GetDirection());
+      object->Serialize(item, archive_->GetDirection());
       objectList.AddChild(std::move(item));
       const ConnectionList& parents = object->GetParentConnections();
       for (int32_t kind = ctSceneToImage; kind < ctMAX; ++kind) {
-        for (int32_t i = 0; i < parents.GetCount(kind); ++i) _collectedConnections.push_back(parents.Get(kind, i));
+        for (int32_t i = 0; i < parents.GetCount(kind); ++i) collectedConnections_.push_back(parents.Get(kind, i));
       }
     }
   }
   Log(kLogTraverser, "SerializeTraverser(%X)::Write() - adding sourceList, modifiableList, objectsList\n", Address());
-  ArchiveItem& root = _archive->GetRootItem();
+  ArchiveItem& root = archive_->GetRootItem();
   root.AddChild(std::move(objectList));
   ArchiveItem connectionList("rezConnectionList");
-  for (const std::shared_ptr<Connection>& connection : _collectedConnections) {
+  for (const std::shared_ptr<Connection>& connection : collectedConnections_) {
     Log(kLogTraverser, "SerializeTraverser(%X)::Write() - adding connection\n", Address());
     ArchiveItem item("rezConnection");
     item.SetAttribute("Type", Value(EnumToString(connection->GetType(), "ConnectionType")));
@@ -112,21 +112,21 @@ bool SerializeTraverser::Write() {
 }
 
 bool SerializeTraverser::PassesClassFilter(const std::string& typeName) const {
-  if (_includeClasses.empty() && _excludeClasses.empty()) return true;
+  if (includeClasses_.empty() && excludeClasses_.empty()) return true;
   std::shared_ptr<ObjectType> type = GraphFactory::GetObjectType(typeName);
-  if (!_includeClasses.empty() && !IsKindOfAny(type.get(), _includeClasses)) return false;
-  return !IsKindOfAny(type.get(), _excludeClasses);
+  if (!includeClasses_.empty() && !IsKindOfAny(type.get(), includeClasses_)) return false;
+  return !IsKindOfAny(type.get(), excludeClasses_);
 }
 
 const std::shared_ptr<Object>& SerializeTraverser::Read(std::vector<std::shared_ptr<Object>>* roots) {
   SetRootObject(nullptr);
-  _objectIDMap.clear();
+  objectIDMap_.clear();
   if (roots) roots->clear();
   std::vector<ProcessClass>& processList = MutableProcessList();
   processList[0].objects.clear();
-  _readIDs.clear();
-  if (!_archive || !IsReadDirection(_archive->GetDirection()) || !GetGraphFactory()) return GetRootObject();
-  const ArchiveItem& document = _archive->GetRootItem();
+  readIDs_.clear();
+  if (!archive_ || !IsReadDirection(archive_->GetDirection()) || !GetGraphFactory()) return GetRootObject();
+  const ArchiveItem& document = archive_->GetRootItem();
   assert(document.GetName() == "rezDocument");
   Log(kLogTraverser, "SerializeTraverser::Read - start\n");
   for (const ArchiveItem& list : document.GetChildren()) {
@@ -138,7 +138,7 @@ const std::shared_ptr<Object>& SerializeTraverser::Read(std::vector<std::shared_
     }
   }
   Log(kLogTraversal, " - performing PostSerializeRead\n");
-  if (_postSerializeRead) {
+  if (postSerializeRead_) {
     GetGraphFactory()->SetNeedCalculateBounds();
     ProcessFunction(&Object::PostSerializeRead, false);
   }
@@ -151,9 +151,9 @@ void SerializeTraverser::ReadObjectList(const ArchiveItem& list) {
   std::vector<ProcessClass>& processList = MutableProcessList();
   Log(kLogTraversal, " - processing rezObjectList\n");
   SetRootObject(nullptr);
-  _objectIDMap.clear();
-  _readIDs.clear();
-  _refIDMap.clear();
+  objectIDMap_.clear();
+  readIDs_.clear();
+  refIDMap_.clear();
   for (const ArchiveItem& element : list.GetChildren()) {
     int32_t id = element.HasAttribute("ID") ? element.GetAttributeAsLong("ID") : 0;
     int32_t ref = element.HasAttribute("RefID") ? element.GetAttributeAsLong("RefID") : -1;
@@ -167,21 +167,21 @@ void SerializeTraverser::ReadObjectList(const ArchiveItem& list) {
     }
     Log(kLogTraversal, "  - read object type=%s origID=%d newID=%d\n", typeName, id, object->GetObjectID());
     ArchiveItem copy = element;
-    object->Serialize(copy, _archive->GetDirection());
-    if (_useDefaultObjectTime) object->SetObjectTime(factory->GetDefaultObjectTime());
+    object->Serialize(copy, archive_->GetDirection());
+    if (useDefaultObjectTime_) object->SetObjectTime(factory->GetDefaultObjectTime());
     if (!GetRootObject()) {
       const ObjectType& type = *object->GetType();
-      bool isRoot = _rootClass.empty() ? !type.IsKindOf("ImageProvider") : type.IsKindOf(_rootClass);
+      bool isRoot = rootClass_.empty() ? !type.IsKindOf("ImageProvider") : type.IsKindOf(rootClass_);
       if (isRoot) SetRootObject(object);
     }
     processList[0].objects.push_back(object);
-    _readIDs.insert(id);
-    if (object->GetObjectID() != id) _objectIDMap[id] = object->GetObjectID();
+    readIDs_.insert(id);
+    if (object->GetObjectID() != id) objectIDMap_[id] = object->GetObjectID();
     int32_t refNow = object->GetParameterList().GetParameter(Object::indexSourceRefID).GetValue().AsLong();
-    if (ref != -1 && refNow != ref) _refIDMap[ref] = refNow;
+    if (ref != -1 && refNow != ref) refIDMap_[ref] = refNow;
   }
   Log(kLogTraversal, "  - objects have been restored, starting id fixup\n");
-  if (!_objectIDMap.empty() || !_refIDMap.empty()) {
+  if (!objectIDMap_.empty() || !refIDMap_.empty()) {
     for (ProcessClass& group : processList) {
       for (const std::shared_ptr<Object>& object : group.objects) object->FixupObjectIDs(this);
     }
@@ -198,10 +198,10 @@ void SerializeTraverser::ReadConnectionList(const ArchiveItem& list) {
     int32_t type = StringToEnum(element.GetAttribute("Type").AsString(), "ConnectionType");
     if (!IsConnectionType(type)) continue;
     int32_t to = element.GetAttributeAsLong("ToID");
-    if (_readIDs.count(to) == 0) continue;
+    if (readIDs_.count(to) == 0) continue;
     to = FixupObjectID(to);
     int32_t from = element.GetAttributeAsLong("FromID");
-    from = _readIDs.count(from) == 0 ? -1 : FixupObjectID(from);
+    from = readIDs_.count(from) == 0 ? -1 : FixupObjectID(from);
     std::shared_ptr<Object> parent = factory->GetObjectByID(from);
     std::shared_ptr<Object> child = factory->GetObjectByID(to);
     if (!child) continue;

@@ -34,13 +34,13 @@ class SerializeTraverser : public Traverser, public IFixupCallback {
 
   // A read object must be a kind of one of the included classes (when there are any) and of
   // none of the excluded ones.
-  void SetIncludeClasses(const std::string& classes) { _includeClasses = SplitNameList(classes); }
-  void SetExcludeClasses(const std::string& classes) { _excludeClasses = SplitNameList(classes); }
+  void SetIncludeClasses(const std::string& classes) { includeClasses_ = SplitNameList(classes); }
+  void SetExcludeClasses(const std::string& classes) { excludeClasses_ = SplitNameList(classes); }
   // The first object read that is a kind of it becomes the root; without it, the first that
   // is not an image provider.
-  void SetRootClass(const std::string& rootClass) { _rootClass = rootClass; }
-  void SetUseDefaultObjectTime(bool use) { _useDefaultObjectTime = use; }
-  void SetPostSerializeRead(bool postSerializeRead) { _postSerializeRead = postSerializeRead; }
+  void SetRootClass(const std::string& rootClass) { rootClass_ = rootClass; }
+  void SetUseDefaultObjectTime(bool use) { useDefaultObjectTime_ = use; }
+  void SetPostSerializeRead(bool postSerializeRead) { postSerializeRead_ = postSerializeRead; }
 
   // Once per traverser.
   bool Write();
@@ -56,17 +56,17 @@ class SerializeTraverser : public Traverser, public IFixupCallback {
   void ReadObjectList(const ArchiveItem& list);
   void ReadConnectionList(const ArchiveItem& list);
 
-  Archive* _archive;
-  bool _stateWrite;
-  std::vector<std::shared_ptr<Connection>> _collectedConnections;
-  std::map<int32_t, int32_t> _objectIDMap;
-  std::map<int32_t, int32_t> _refIDMap;
-  std::set<int32_t> _readIDs;
-  std::vector<std::string> _includeClasses;
-  std::vector<std::string> _excludeClasses;
-  std::string _rootClass;
-  bool _useDefaultObjectTime = false;
-  bool _postSerializeRead = false;
+  Archive* archive_;
+  bool stateWrite_;
+  std::vector<std::shared_ptr<Connection>> collectedConnections_;
+  std::map<int32_t, int32_t> objectIDMap_;
+  std::map<int32_t, int32_t> refIDMap_;
+  std::set<int32_t> readIDs_;
+  std::vector<std::string> includeClasses_;
+  std::vector<std::string> excludeClasses_;
+  std::string rootClass_;
+  bool useDefaultObjectTime_ = false;
+  bool postSerializeRead_ = false;
 };
 
 }  // namespace REZEngine

@@ -57,17 +57,17 @@ ParameterList* ParametersOf(Object& object, int32_t division, int32_t itemIndex)
 TransactionRecorder::TransactionRecorder() = default;
 TransactionRecorder::~TransactionRecorder() = default;
 
-void TransactionRecorder::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) { _graphFactory = factory; }
+void TransactionRecorder::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) { graphFactory_ = factory; }
 
 bool TransactionRecorder::BeginTransaction(bool recordState) {
   Log(kLogTransaction, "BeginTransaction - start\n");
-  if (_inTransaction) {
+  if (inTransaction_) {
     Log(kLogTransaction, " *** Transaction already active\n");
     return false;
   }
-  _record = std::make_unique<Archive>("", kRecordType, kRecordVersion, adWrite, "");
-  _inTransaction = true;
-  _recordState = recordState;
+  record_ = std::make_unique<Archive>("", kRecordType, kRecordVersion, adWrite, "");
+  inTransaction_ = true;
+  recordState_ = recordState;
   if (recordState) RecordState(kBeforeState);
   Log(kLogTransaction, "BeginTransaction - end\n");
   return true;
@@ -75,20 +75,20 @@ bool TransactionRecorder::BeginTransaction(bool recordState) {
 
 std::string TransactionRecorder::EndTransaction() {
   Log(kLogTransaction, "EndTransaction\n");
-  if (!_inTransaction || !_record) return std::string();
-  if (_recordState) RecordState(kAfterState);
-  std::string text = _record->WriteArchiveToString();
-  _inTransaction = false;
-  _recordState = false;
-  _record.reset();
+  if (!inTransaction_ || !record_) return std::string();
+  if (recordState_) RecordState(kAfterState);
+  std::string text = record_->WriteArchiveToString();
+  inTransaction_ = false;
+  recordState_ = false;
+  record_.reset();
   return text;
 }
 
-void TransactionRecorder::Append(ArchiveItem&& item) { _record->GetRootItem().AddChild(std::move(item)); }
+void TransactionRecorder::Append(ArchiveItem&& item) { record_->GetRootItem().AddChild(std::move(item)); }
 
 void TransactionRecorder::RecordState(const std::string& itemName) {
-  if (!_inTransaction || !_recordState || !_record) return;
-  std::shared_ptr<GraphFactory> factory = _graphFactory.lock();
+  if (!inTransaction_ || !recordState_ || !record_) return;
+  std::shared_ptr<GraphFactory> factory = graphFactory_.lock();
   std::shared_ptr<Object> scene = factory ? factory->GetScene() : nullptr;
   if (!scene) return;
   bool connected = scene->GetParentConnections().GetCount(ctRenderToScene) > 0;
@@ -237,7 +237,7 @@ void TransactionRecorder::SetValueFrom(GraphFactory& factory, const ArchiveItem&
 
 bool TransactionRecorder::UndoTransaction(const std::string& text) {
   std::unique_ptr<Archive> record = ReadRecord(text);
-  std::shared_ptr<GraphFactory> factory = _graphFactory.lock();
+  std::shared_ptr<GraphFactory> factory = graphFactory_.lock();
   if (!record || !factory) return false;
   const std::vector<ArchiveItem>& items = record->GetRootItem().GetChildren();
   for (auto item = items.rbegin(); item != items.rend(); ++item) {
@@ -264,7 +264,7 @@ bool TransactionRecorder::UndoTransaction(const std::string& text) {
 
 bool TransactionRecorder::RedoTransaction(const std::string& text) {
   std::unique_ptr<Archive> record = ReadRecord(text);
-  std::shared_ptr<GraphFactory> factory = _graphFactory.lock();
+  std::shared_ptr<GraphFactory> factory = graphFactory_.lock();
   if (!record || !factory) return false;
   for (const ArchiveItem& item : record->GetRootItem().GetChildren()) {
     const std::string& name = item.GetName();
@@ -290,7 +290,7 @@ bool TransactionRecorder::RedoTransaction(const std::string& text) {
 
 void TransactionRecorder::ApplyState(const ArchiveItem& item) {
   std::string state = item.GetContentText();
-  std::shared_ptr<GraphFactory> factory = _graphFactory.lock();
+  std::shared_ptr<GraphFactory> factory = graphFactory_.lock();
   if (state.empty() || !factory) return;
   bool connected = item.GetAttribute(kIsRenderConnected).AsBool();
   if (std::shared_ptr<Object> scene = factory->GetScene()) factory->DestroyObject(scene, true);

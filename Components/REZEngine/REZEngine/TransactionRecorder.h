@@ -32,8 +32,8 @@ class TransactionRecorder {
   bool BeginTransaction(bool recordState);
   // The journal text; "" when no transaction is open.
   std::string EndTransaction();
-  bool IsInTransaction() const { return _inTransaction; }
-  bool IsRecordingState() const { return _recordState; }
+  bool IsInTransaction() const { return inTransaction_; }
+  bool IsRecordingState() const { return recordState_; }
 
   // Each journals only inside a transaction that is not in state mode.
   void RecordCreateObject(const std::shared_ptr<Object>& object);
@@ -59,7 +59,7 @@ class TransactionRecorder {
   void ApplyState(const ArchiveItem& item);
 
  private:
-  bool IsJournaling() const { return _inTransaction && !_recordState && _record; }
+  bool IsJournaling() const { return inTransaction_ && !recordState_ && record_; }
   void Append(ArchiveItem&& item);
   void RecordConnection(const std::string& itemName, const std::shared_ptr<Connection>& connection,
                         int32_t childListIndex, int32_t parentListIndex);
@@ -71,10 +71,10 @@ class TransactionRecorder {
   void DestroyConnectionOf(GraphFactory& factory, const ArchiveItem& item);
   void SetValueFrom(GraphFactory& factory, const ArchiveItem& item, const char* valueName);
 
-  bool _recordState = false;
-  bool _inTransaction = false;
-  std::unique_ptr<Archive> _record;
-  std::weak_ptr<GraphFactory> _graphFactory;
+  bool recordState_ = false;
+  bool inTransaction_ = false;
+  std::unique_ptr<Archive> record_;
+  std::weak_ptr<GraphFactory> graphFactory_;
 };
 
 }  // namespace REZEngine

@@ -13,18 +13,18 @@ std::vector<std::string> SplitNameList(const std::string& text) {
   return names;
 }
 
-Traverser::Traverser() : _orderList("Object") {
+Traverser::Traverser() : orderList_("Object") {
   Log(kLogTraverser, "Traverser(%X)::Traverser()\n", Address());
   ParseOrderList();
 }
 
-Traverser::Traverser(const std::string& orderList) : _orderList(orderList) {
+Traverser::Traverser(const std::string& orderList) : orderList_(orderList) {
   Log(kLogTraverser, "Traverser(%X)::Traverser(orderList=%s)\n", Address(), orderList);
   ParseOrderList();
 }
 
 Traverser::Traverser(const std::shared_ptr<Object>& rootObject, const std::string& orderList)
-    : _orderList(orderList), _rootObject(rootObject) {
+    : orderList_(orderList), rootObject_(rootObject) {
   if (IsLogEnabled(kLogTraverser)) {
     Log(kLogTraverser, "Traverser(%X)::Traverser(rootObject=%s, orderList=%s)\n", Address(),
         rootObject ? rootObject->GetNameText() : std::string(), orderList);
@@ -35,57 +35,57 @@ Traverser::Traverser(const std::shared_ptr<Object>& rootObject, const std::strin
 Traverser::~Traverser() { Log(kLogTraverser, "Traverser(%X)::~Traverser()\n", Address()); }
 
 void Traverser::ParseOrderList() {
-  _processList.clear();
-  for (std::string name : SplitNameList(_orderList)) {
+  processList_.clear();
+  for (std::string name : SplitNameList(orderList_)) {
     bool reverse = name[0] == '-';
     if (reverse) name.erase(0, 1);
-    _processList.push_back({name, reverse, {}});
+    processList_.push_back({name, reverse, {}});
   }
 }
 
-void Traverser::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) { _graphFactory = factory; }
+void Traverser::SetGraphFactory(const std::shared_ptr<GraphFactory>& factory) { graphFactory_ = factory; }
 
 void Traverser::SetRootObject(const std::shared_ptr<Object>& rootObject) {
-  if (rootObject == _rootObject) return;
-  _rootObject = rootObject;
-  _rebuildNeeded = true;
+  if (rootObject == rootObject_) return;
+  rootObject_ = rootObject;
+  rebuildNeeded_ = true;
 }
 
 void Traverser::SetFollowReferences(bool follow) {
-  if (follow == _followReferences) return;
-  _followReferences = follow;
-  _rebuildNeeded = true;
+  if (follow == followReferences_) return;
+  followReferences_ = follow;
+  rebuildNeeded_ = true;
 }
 
 void Traverser::SetIncludeScene(bool include) {
-  if (include == _includeScene) return;
-  _includeScene = include;
-  _rebuildNeeded = true;
+  if (include == includeScene_) return;
+  includeScene_ = include;
+  rebuildNeeded_ = true;
 }
 
 int32_t Traverser::FindProcessClass(const std::string& className) const {
-  for (size_t i = 0; i < _processList.size(); ++i) {
-    if (_processList[i].className == className) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < processList_.size(); ++i) {
+    if (processList_[i].className == className) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 bool Traverser::BuildProcessList() {
   Log(kLogTraverser, "Traverser(%X)::BuildProcessList - started\n", Address());
-  _followedIDs.clear();
-  for (ProcessClass& group : _processList) group.objects.clear();
-  if (_includeScene) {
+  followedIDs_.clear();
+  for (ProcessClass& group : processList_) group.objects.clear();
+  if (includeScene_) {
     int32_t group = FindProcessClass("Scene");
     if (group < 0) group = FindProcessClass("Object");
     std::shared_ptr<GraphFactory> factory = GetGraphFactory();
     std::shared_ptr<Object> scene = factory ? factory->GetScene() : nullptr;
-    if (group >= 0 && scene) _processList[static_cast<size_t>(group)].objects.push_back(scene);
+    if (group >= 0 && scene) processList_[static_cast<size_t>(group)].objects.push_back(scene);
   }
-  bool result = _rootObject ? AddToProcessList(_rootObject) : true;
-  _rebuildNeeded = false;
+  bool result = rootObject_ ? AddToProcessList(rootObject_) : true;
+  rebuildNeeded_ = false;
   if (IsLogEnabled(kLogTraversal)) {
     Log(kLogTraversal, "Traverser(%X)::BuildProcessList - Completed List\n", Address());
-    for (const ProcessClass& group : _processList) {
+    for (const ProcessClass& group : processList_) {
       for (const auto& object : group.objects) {
         Log(kLogTraversal, " - %d - %s\n", object->GetObjectID(), object->GetNameText());
       }
@@ -108,17 +108,17 @@ bool Traverser::AddToProcessList(const std::shared_ptr<Object>& object) {
   bool listed = false;
   auto list = [&] {
     if (groupIndex < 0) return;
-    _processList[static_cast<size_t>(groupIndex)].objects.push_back(object);
+    processList_[static_cast<size_t>(groupIndex)].objects.push_back(object);
     listed = true;
   };
-  bool reverse = groupIndex >= 0 && _processList[static_cast<size_t>(groupIndex)].reverse;
+  bool reverse = groupIndex >= 0 && processList_[static_cast<size_t>(groupIndex)].reverse;
   if (!reverse) list();
   const ConnectionList& children = object->GetChildConnections();
   for (int32_t kind = 0; kind < ctMAX; ++kind) {
     for (int32_t i = 0; i < children.GetCount(kind); ++i) AddToProcessList(children.Get(kind, i)->GetChild());
   }
   if (reverse) list();
-  if (_followReferences) {
+  if (followReferences_) {
     ParameterList& parameters = object->GetParameterList();
     for (int32_t i = 0; i < parameters.GetCount(); ++i) {
       const Parameter& parameter = parameters.GetParameter(i);
@@ -135,14 +135,14 @@ bool Traverser::AddToProcessList(const std::shared_ptr<Object>& object) {
 }
 
 void Traverser::FollowReference(int32_t objectID) {
-  if (objectID == -1 || !_followedIDs.insert(objectID).second) return;
+  if (objectID == -1 || !followedIDs_.insert(objectID).second) return;
   std::shared_ptr<GraphFactory> factory = GetGraphFactory();
   if (!factory) return;
   if (std::shared_ptr<Object> referenced = factory->GetObjectByID(objectID)) AddToProcessList(referenced);
 }
 
 void Traverser::RebuildIfStale(bool rebuildFirst) {
-  if (rebuildFirst && _rebuildNeeded) BuildProcessList();
+  if (rebuildFirst && rebuildNeeded_) BuildProcessList();
 }
 
 bool Traverser::ProcessFunction(ObjectFunction function, bool rebuildFirst) {
@@ -175,9 +175,9 @@ bool Traverser::ProcessFactoryFunction(const std::shared_ptr<GraphFactory>& fact
 }
 
 int32_t Traverser::GetObjectCount() {
-  if (_rebuildNeeded) BuildProcessList();
+  if (rebuildNeeded_) BuildProcessList();
   int32_t count = 0;
-  for (const ProcessClass& group : _processList) count += static_cast<int32_t>(group.objects.size());
+  for (const ProcessClass& group : processList_) count += static_cast<int32_t>(group.objects.size());
   return count;
 }
 

@@ -44,13 +44,13 @@ class Traverser {
   // Needed for the scene (include scene) and for following references by id.
   void SetGraphFactory(const std::shared_ptr<GraphFactory>& factory);
   void SetRootObject(const std::shared_ptr<Object>& rootObject);
-  const std::shared_ptr<Object>& GetRootObject() const { return _rootObject; }
+  const std::shared_ptr<Object>& GetRootObject() const { return rootObject_; }
   // Also list the objects named by "objectid" parameters and a text layer's fonts and looks.
   void SetFollowReferences(bool follow);
   // Put the factory's scene into the list first (its subgraph is not walked for it).
   void SetIncludeScene(bool include);
-  void Invalidate() { _rebuildNeeded = true; }
-  bool IsRebuildNeeded() const { return _rebuildNeeded; }
+  void Invalidate() { rebuildNeeded_ = true; }
+  bool IsRebuildNeeded() const { return rebuildNeeded_; }
 
   // True when the root was listed (or there is no root).
   bool BuildProcessList();
@@ -58,7 +58,7 @@ class Traverser {
   bool AddToProcessList(const std::shared_ptr<Object>& object);
   // The first group of exactly that name, or -1.
   int32_t FindProcessClass(const std::string& className) const;
-  const std::vector<ProcessClass>& GetProcessList() const { return _processList; }
+  const std::vector<ProcessClass>& GetProcessList() const { return processList_; }
 
   // Each calls every listed object, group by group, and answers the AND of the results; a
   // false does not stop the walk. A called function may change the graph: the list changes
@@ -76,8 +76,8 @@ class Traverser {
   int32_t GetObjectCount();
 
  protected:
-  std::vector<ProcessClass>& MutableProcessList() { return _processList; }
-  std::shared_ptr<GraphFactory> GetGraphFactory() const { return _graphFactory.lock(); }
+  std::vector<ProcessClass>& MutableProcessList() { return processList_; }
+  std::shared_ptr<GraphFactory> GetGraphFactory() const { return graphFactory_.lock(); }
   // For log lines: this traverser's address.
   const void* Address() const { return this; }
 
@@ -88,14 +88,14 @@ class Traverser {
   template <class Call>
   bool CallEachListed(Call&& call);
 
-  std::string _orderList;
-  std::shared_ptr<Object> _rootObject;
-  std::vector<ProcessClass> _processList;
-  bool _rebuildNeeded = true;
-  std::weak_ptr<GraphFactory> _graphFactory;
-  bool _followReferences = false;
-  std::set<int32_t> _followedIDs;
-  bool _includeScene = false;
+  std::string orderList_;
+  std::shared_ptr<Object> rootObject_;
+  std::vector<ProcessClass> processList_;
+  bool rebuildNeeded_ = true;
+  std::weak_ptr<GraphFactory> graphFactory_;
+  bool followReferences_ = false;
+  std::set<int32_t> followedIDs_;
+  bool includeScene_ = false;
 };
 
 template <class Target>
@@ -112,9 +112,9 @@ template <class Call>
 bool Traverser::CallEachListed(Call&& call) {
   bool result = true;
   // Each object is held while it is called: the call may destroy it in the graph.
-  for (size_t g = 0; g < _processList.size(); ++g) {
-    for (size_t i = 0; i < _processList[g].objects.size(); ++i) {
-      std::shared_ptr<Object> object = _processList[g].objects[i];
+  for (size_t g = 0; g < processList_.size(); ++g) {
+    for (size_t i = 0; i < processList_[g].objects.size(); ++i) {
+      std::shared_ptr<Object> object = processList_[g].objects[i];
       result = call(object) && result;
     }
   }

@@ -19,13 +19,13 @@ int32_t RoundToInt32(double value) {
 Value::Value(const uint8_t* bytes, int32_t count) {
   assert(count >= 0);
   if (count < 0) count = 0;
-  _payload = std::vector<uint8_t>(bytes, bytes + count);
+  payload_ = std::vector<uint8_t>(bytes, bytes + count);
 }
 
 Value& Value::operator=(const Value& other) {
   Value copy(other);
   if (GetType() != vtUndefined) copy.ChangeType(GetType());
-  _payload.swap(copy._payload);
+  payload_.swap(copy.payload_);
   return *this;
 }
 
@@ -33,11 +33,11 @@ Value& Value::operator=(Value&& other) {
   if (this == &other) return *this;
   Value taken(std::move(other));
   if (GetType() != vtUndefined) taken.ChangeType(GetType());
-  _payload.swap(taken._payload);
+  payload_.swap(taken.payload_);
   return *this;
 }
 
-void Value::Clear() { _payload = std::monostate(); }
+void Value::Clear() { payload_ = std::monostate(); }
 
 bool Value::ChangeType(int32_t type) {
   if (type == GetType()) return true;
@@ -50,22 +50,22 @@ bool Value::ChangeType(int32_t type) {
     case vtString: converted = AsString(); break;
     default: break;  // nothing converts into data
   }
-  _payload.swap(converted);
+  payload_.swap(converted);
   return true;
 }
 
 bool Value::AsBool() const {
   switch (GetType()) {
     case vtUndefined: return false;
-    case vtBool: return std::get<bool>(_payload);
-    case vtLong: return std::get<int32_t>(_payload) != 0;
-    case vtInt64: return std::get<int64_t>(_payload) != 0;
-    case vtDouble: return std::get<double>(_payload) != 0.0;
+    case vtBool: return std::get<bool>(payload_);
+    case vtLong: return std::get<int32_t>(payload_) != 0;
+    case vtInt64: return std::get<int64_t>(payload_) != 0;
+    case vtDouble: return std::get<double>(payload_) != 0.0;
     case vtString: {
-      const std::string& text = std::get<std::string>(_payload);
+      const std::string& text = std::get<std::string>(payload_);
       return !(text.empty() || text == "0");
     }
-    case vtData: return !std::get<std::vector<uint8_t>>(_payload).empty();
+    case vtData: return !std::get<std::vector<uint8_t>>(payload_).empty();
   }
   return false;
 }
@@ -73,29 +73,29 @@ bool Value::AsBool() const {
 int32_t Value::AsLong() const {
   switch (GetType()) {
     case vtUndefined: return 0;
-    case vtBool: return std::get<bool>(_payload) ? 1 : 0;
-    case vtLong: return std::get<int32_t>(_payload);
-    case vtInt64: return static_cast<int32_t>(static_cast<uint32_t>(std::get<int64_t>(_payload)));
-    case vtDouble: return RoundToInt32(std::get<double>(_payload));
-    case vtString: return TextToInt32(std::get<std::string>(_payload));
+    case vtBool: return std::get<bool>(payload_) ? 1 : 0;
+    case vtLong: return std::get<int32_t>(payload_);
+    case vtInt64: return static_cast<int32_t>(static_cast<uint32_t>(std::get<int64_t>(payload_)));
+    case vtDouble: return RoundToInt32(std::get<double>(payload_));
+    case vtString: return TextToInt32(std::get<std::string>(payload_));
     case vtData: return GetDataLength();
   }
   return 0;
 }
 
 int64_t Value::AsInt64() const {
-  if (GetType() == vtInt64) return std::get<int64_t>(_payload);
+  if (GetType() == vtInt64) return std::get<int64_t>(payload_);
   return AsLong();
 }
 
 double Value::AsDouble() const {
   switch (GetType()) {
     case vtUndefined: return 0.0;
-    case vtBool: return std::get<bool>(_payload) ? 1.0 : 0.0;
-    case vtLong: return std::get<int32_t>(_payload);
-    case vtInt64: return static_cast<double>(std::get<int64_t>(_payload));
-    case vtDouble: return std::get<double>(_payload);
-    case vtString: return TextToDouble(std::get<std::string>(_payload));
+    case vtBool: return std::get<bool>(payload_) ? 1.0 : 0.0;
+    case vtLong: return std::get<int32_t>(payload_);
+    case vtInt64: return static_cast<double>(std::get<int64_t>(payload_));
+    case vtDouble: return std::get<double>(payload_);
+    case vtString: return TextToDouble(std::get<std::string>(payload_));
     case vtData: return GetDataLength();
   }
   return 0.0;
@@ -104,25 +104,25 @@ double Value::AsDouble() const {
 std::string Value::AsString() const {
   switch (GetType()) {
     case vtUndefined: return std::string();
-    case vtBool: return std::get<bool>(_payload) ? "1" : "0";
-    case vtLong: return Int64ToText(std::get<int32_t>(_payload));
-    case vtInt64: return Int64ToText(std::get<int64_t>(_payload));
-    case vtDouble: return DoubleToText(std::get<double>(_payload));
-    case vtString: return std::get<std::string>(_payload);
+    case vtBool: return std::get<bool>(payload_) ? "1" : "0";
+    case vtLong: return Int64ToText(std::get<int32_t>(payload_));
+    case vtInt64: return Int64ToText(std::get<int64_t>(payload_));
+    case vtDouble: return DoubleToText(std::get<double>(payload_));
+    case vtString: return std::get<std::string>(payload_);
     case vtData: return Int64ToText(GetDataLength());
   }
   return std::string();
 }
 
 const uint8_t* Value::AsData() const {
-  assert(GetType() == vtData && "_type == vtData");
-  const auto* bytes = std::get_if<std::vector<uint8_t>>(&_payload);
+  assert(GetType() == vtData && "type_ == vtData");
+  const auto* bytes = std::get_if<std::vector<uint8_t>>(&payload_);
   return bytes ? bytes->data() : nullptr;
 }
 
 int32_t Value::GetDataLength() const {
-  assert(GetType() == vtData && "_type == vtData");
-  const auto* bytes = std::get_if<std::vector<uint8_t>>(&_payload);
+  assert(GetType() == vtData && "type_ == vtData");
+  const auto* bytes = std::get_if<std::vector<uint8_t>>(&payload_);
   return bytes ? static_cast<int32_t>(bytes->size()) : 0;
 }
 
@@ -137,7 +137,7 @@ bool Value::operator==(const Value& other) const {
   }
   // A value that cannot become data compares unequal to data.
   if (right->GetType() != GetType()) return false;
-  return _payload == right->_payload;
+  return payload_ == right->payload_;
 }
 
 bool Value::operator!=(const Value& other) const {
@@ -146,7 +146,7 @@ bool Value::operator!=(const Value& other) const {
 }
 
 bool Value::Contains(const std::string& text) const {
-  const auto* own = std::get_if<std::string>(&_payload);
+  const auto* own = std::get_if<std::string>(&payload_);
   if (!own) return false;
   return own->find(text) != std::string::npos;
 }

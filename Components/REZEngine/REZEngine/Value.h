@@ -23,13 +23,13 @@ enum ValueType : int32_t {
 class Value {
  public:
   Value() = default;
-  Value(bool value) : _payload(value) {}
-  Value(int32_t value) : _payload(value) {}
-  Value(int64_t value) : _payload(value) {}
-  Value(double value) : _payload(value) {}
-  Value(const char* text) : _payload(std::string(text ? text : "")) {}
-  Value(const std::string& text) : _payload(text) {}
-  Value(std::string&& text) : _payload(std::move(text)) {}
+  Value(bool value) : payload_(value) {}
+  Value(int32_t value) : payload_(value) {}
+  Value(int64_t value) : payload_(value) {}
+  Value(double value) : payload_(value) {}
+  Value(const char* text) : payload_(std::string(text ? text : "")) {}
+  Value(const std::string& text) : payload_(text) {}
+  Value(std::string&& text) : payload_(std::move(text)) {}
   Value(const uint8_t* bytes, int32_t count);
   Value(const Value& other) = default;
   Value(Value&& other) noexcept = default;
@@ -43,7 +43,7 @@ class Value {
   void Clear();
   // Converts in place; undefined, data or an unknown type make the value undefined.
   bool ChangeType(int32_t type);
-  ValueType GetType() const { return static_cast<ValueType>(_payload.index()); }
+  ValueType GetType() const { return static_cast<ValueType>(payload_.index()); }
 
   bool AsBool() const;
   int32_t AsLong() const;
@@ -63,11 +63,11 @@ class Value {
   // For a string: whether `text` occurs in it (the empty text always does).
   bool Contains(const std::string& text) const;
 
-  friend void swap(Value& a, Value& b) noexcept { a._payload.swap(b._payload); }
+  friend void swap(Value& a, Value& b) noexcept { a.payload_.swap(b.payload_); }
 
  private:
   using Payload = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string, std::vector<uint8_t>>;
-  Payload _payload;
+  Payload payload_;
 };
 
 // Double to 32-bit integer: half away from zero, clamped to the 32-bit range, NaN gives 0.

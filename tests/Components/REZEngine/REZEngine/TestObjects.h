@@ -110,8 +110,8 @@ class FakeGraphFactory : public GraphFactory {
     GraphFactory::Initialize();
     return std::shared_ptr<FakeGraphFactory>(new FakeGraphFactory());
   }
-  void SetDuration(double duration) { _duration = duration; }
-  void SetFPS(double fps) { _fps = fps; }
+  void SetDuration(double duration) { duration_ = duration; }
+  void SetFPS(double fps) { fps_ = fps; }
 
   void DestroyObject(const std::shared_ptr<Object>& object, bool destroyChildren) override {
     destroyedObjects.push_back(object.get());

@@ -68,7 +68,7 @@ class TransactionTest : public GraphTest {
 class RandomEditor {
  public:
   RandomEditor(GraphFactory& factory, std::shared_ptr<Object> scene, uint32_t seed)
-      : _factory(factory), _scene(std::move(scene)), _random(seed) {}
+      : factory_(factory), scene_(std::move(scene)), random_(seed) {}
 
   void Edit() {
     switch (Pick(6)) {
@@ -82,12 +82,12 @@ class RandomEditor {
   }
 
  private:
-  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(_random); }
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
   std::vector<std::shared_ptr<Object>> Live(bool editable) {
     std::vector<std::shared_ptr<Object>> objects;
-    for (int32_t n = 0; n < _factory.GetObjectCount(); ++n) {
-      std::shared_ptr<Object> object = _factory.GetObject(n);
-      bool fixed = object == _scene || object->GetType()->IsKindOf("RenderEngine");
+    for (int32_t n = 0; n < factory_.GetObjectCount(); ++n) {
+      std::shared_ptr<Object> object = factory_.GetObject(n);
+      bool fixed = object == scene_ || object->GetType()->IsKindOf("RenderEngine");
       if (!editable || !fixed) objects.push_back(object);
     }
     return objects;
@@ -101,20 +101,20 @@ class RandomEditor {
   void Join(const std::shared_ptr<Object>& parent, const std::shared_ptr<Object>& child) {
     if (!parent || !child) return;
     ConnectionType type = parent->GetChildConnectionType(*child);
-    if (type == ctMAX || type == ctRenderToScene || _factory.IsObjectOrAncestor(child, parent)) return;
+    if (type == ctMAX || type == ctRenderToScene || factory_.IsObjectOrAncestor(child, parent)) return;
     const ConnectionList& siblings = parent->GetChildConnections();
     int position = Pick(siblings.GetCount(type) + 1);
     std::shared_ptr<Connection> before = position < siblings.GetCount(type) ? siblings.Get(type, position) : nullptr;
-    _factory.CreateConnection(type, parent, child, before);
+    factory_.CreateConnection(type, parent, child, before);
   }
   void CreateBelowSomething() {
     static const char* const classes[] = {"Geometry", "Plane", "GroupLayer", "Material", "Font"};
     std::shared_ptr<Object> parent = Any(false);
-    std::shared_ptr<Object> object = _factory.CreateObject(classes[Pick(5)], true);
+    std::shared_ptr<Object> object = factory_.CreateObject(classes[Pick(5)], true);
     Join(parent, object);
   }
   void DestroySomething() {
-    if (std::shared_ptr<Object> object = Any(true)) _factory.DestroyObject(object, Pick(2) == 0);
+    if (std::shared_ptr<Object> object = Any(true)) factory_.DestroyObject(object, Pick(2) == 0);
   }
   void Disconnect() {
     std::shared_ptr<Object> object = Any(true);
@@ -122,7 +122,7 @@ class RandomEditor {
     const ConnectionList& parents = object->GetParentConnections();
     for (int32_t kind = 1; kind < ctMAX; ++kind) {
       if (parents.GetCount(kind) == 0) continue;
-      _factory.DestroyConnection(parents.Get(kind, Pick(parents.GetCount(kind))));
+      factory_.DestroyConnection(parents.Get(kind, Pick(parents.GetCount(kind))));
       return;
     }
   }
@@ -132,7 +132,7 @@ class RandomEditor {
     std::shared_ptr<Object> object = Any(false);
     static const char* const common[] = {"Visible", "Name", "Locked"};
     std::string name = common[Pick(3)];
-    if (object == _scene && Pick(2) == 0) {
+    if (object == scene_ && Pick(2) == 0) {
       static const char* const own[] = {"Count", "Ratio", "Title"};
       name = own[Pick(3)];
     } else if (object->GetType()->IsKindOf("Material") && Pick(2) == 0) {
@@ -142,16 +142,16 @@ class RandomEditor {
                   : name == "Count" || name == "MainImage" ? Value(static_cast<int32_t>(Pick(12)) - 1)
                   : name == "Ratio"                       ? Value(Pick(100000) / 7.0)
                                                           : Value(Pick(2) == 0);
-    _factory.GetTransactionRecorder().RecordSetValue(object, -1, -1, name, value);
+    factory_.GetTransactionRecorder().RecordSetValue(object, -1, -1, name, value);
     object->GetParameterList().FindParameter(name).SetValue(value);
   }
   void Duplicate() {
-    if (std::shared_ptr<Object> object = Any(true)) _factory.DuplicateObject(object, Pick(2) == 0, false);
+    if (std::shared_ptr<Object> object = Any(true)) factory_.DuplicateObject(object, Pick(2) == 0, false);
   }
 
-  GraphFactory& _factory;
-  std::shared_ptr<Object> _scene;
-  std::mt19937 _random;
+  GraphFactory& factory_;
+  std::shared_ptr<Object> scene_;
+  std::mt19937 random_;
 };
 
 TEST_F(TransactionTest, UndoAllAndRedoAllGiveBackTheStatesExactly) {
