@@ -278,9 +278,10 @@ bool TimelineArchive::RewriteRenderFolder(const std::string& oldName, const std:
     for (const char c : name) form += c == '\'' ? std::string("%27") : std::string(1, c);
     return form;
   };
+  // Where both forms of the old name are one text, it is taken as ours.
   std::vector<std::pair<std::string, std::string>> forms = {
-      {PI_Paths_AddPercentEscapes(oldName), PI_Paths_AddPercentEscapes(newName)},
       {ownForm(oldName), ownForm(newName)},
+      {PI_Paths_AddPercentEscapes(oldName), PI_Paths_AddPercentEscapes(newName)},
   };
   if (forms[0].first == forms[1].first) forms.pop_back();
   const std::string now = ProjectDateNow();
