@@ -1,6 +1,11 @@
 // The project load: three queries, setters that do not save, and the media bridge for each media.
 #include "Components/ObjectModels/TimelineModel/ProjectLoad.h"
 
+#include <strings.h>
+
+#include <cstring>
+#include <vector>
+
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/TimelineModel/Clip.h"
 #include "Components/ObjectModels/TimelineModel/Media.h"
@@ -51,12 +56,42 @@ std::string ConvertStoredURL(const std::string& url) {
   return converted.empty() ? url : converted;
 }
 
-void LoadMedia(SQLite::Database& database, const TimelineArchive& archive, Clip& clip, Timecode mode,
-               int32_t timescale) {
-  SQLite::Statement rows = database.Prepare(
-      "SELECT mediaid, clipid, mediaIndex, assetUrl, renderedUrl, startTime, duration, fitMode, volume, placeHolder, "
-      "sourceRefID, fadeInDuration, fadeOutDuration, speed, rotation, signature FROM Media WHERE clipid = ? ORDER BY "
-      "mediaIndex;");
+constexpr const char* kMediaColumnNames[] = {
+    "mediaid",     "clipid",         "mediaIndex",      "assetUrl", "renderedUrl", "startTime", "duration",  "fitMode",
+    "volume",      "placeHolder",    "sourceRefID",     "fadeInDuration", "fadeOutDuration", "speed", "rotation",
+    "signature"};
+
+// The media query. A file that could not be brought up to date lacks some columns: they read as
+// NULL (a speed, which is never 0, as the 1.0 that the update would have given it).
+struct MediaQuery {
+  std::string sql;
+};
+
+MediaQuery MakeMediaQuery(SQLite::Database& database) {
+  std::vector<std::string> present;
+  {
+    SQLite::Statement info = database.Prepare("PRAGMA table_info(Media);");
+    while (info.Step() == SQLite::StepResult::Row) present.push_back(info.ColumnText(1));
+  }
+  const auto has = [&present](const char* name) {
+    for (const std::string& column : present) {
+      if (column.size() == std::strlen(name) && strncasecmp(column.c_str(), name, column.size()) == 0) return true;
+    }
+    return false;
+  };
+  MediaQuery query;
+  query.sql = "SELECT ";
+  for (const char* name : kMediaColumnNames) {
+    if (query.sql.size() > 7) query.sql += ", ";
+    query.sql += has(name) ? std::string(name) : std::string("NULL AS ") + name;
+  }
+  query.sql += " FROM Media WHERE clipid = ? ORDER BY mediaIndex;";
+  return query;
+}
+
+void LoadMedia(SQLite::Database& database, const MediaQuery& query, const TimelineArchive& archive, Clip& clip,
+               Timecode mode, int32_t timescale) {
+  SQLite::Statement rows = database.Prepare(query.sql);
   if (!rows.Bind(1, clip.GetClipID())) return;
   const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
   while (rows.Step() == SQLite::StepResult::Row) {
@@ -89,7 +124,7 @@ void LoadMedia(SQLite::Database& database, const TimelineArchive& archive, Clip&
     media->SetSourceRefID(rows.ColumnText(mcSourceRefID));
     media->SetFadeInDuration(Time(rows.ColumnInt64(mcFadeIn), timescale));
     media->SetFadeOutDuration(Time(rows.ColumnInt64(mcFadeOut), timescale));
-    media->SetSpeed(rows.ColumnDouble(mcSpeed));
+    media->SetSpeed(rows.IsNull(mcSpeed) ? 1.0 : rows.ColumnDouble(mcSpeed));
     media->SetRotation(rows.ColumnInt(mcRotation));
     media->SetSignature(signature);
     if (!clip.SetMediaAt(index, media)) continue;
@@ -116,14 +151,18 @@ void LoadProject(SQLite::Database& database, const TimelineArchive& archive, Tim
       if (!concrete) continue;
       concrete->SetTrackID(rows.ColumnInt(0));
       // The stored order is the order; the tracks' own index fields stay unset.
-      concrete->SetVolume(rows.ColumnDouble(3), false);
+      // Files older than track volumes play their tracks at full volume.
+      concrete->SetVolume(rows.ColumnCount() > 3 && !rows.IsNull(3) ? rows.ColumnDouble(3) : 1.0, false);
       timeline.AppendLoadedTrack(track);
     }
   }
 
   const Timecode mode = timeline.GetTimecode();
   const int32_t timescale = Time::GetTimeScale(mode);
+  const MediaQuery mediaQuery = MakeMediaQuery(database);
   SQLite::Statement rows = database.Prepare("SELECT * FROM Clips ORDER BY startTime;");
+  // Columns that an older layout lacks read as NULL; a speed or a track volume as 1.0.
+  const int columns = rows.ColumnCount();
   // Rows left out still count toward the limit: a preview shows the project's first clips.
   for (int32_t read = 0; (clipLimit < 0 || read < clipLimit) && rows.Step() == SQLite::StepResult::Row; ++read) {
     const std::string url = ConvertStoredURL(rows.ColumnText(ccAssetURL));
@@ -143,14 +182,14 @@ void LoadProject(SQLite::Database& database, const TimelineArchive& archive, Tim
     clip->SetTrackID(owner->GetTrackID());
     clip->SetStartTime(Time(rows.ColumnInt64(ccStartTime), timescale));
     clip->SetDuration(Time(rows.ColumnInt64(ccDuration), timescale));
-    const std::vector<uint8_t> scene = rows.ColumnBlob(ccSceneText);
+    const std::vector<uint8_t> scene = columns > ccSceneText ? rows.ColumnBlob(ccSceneText) : std::vector<uint8_t>();
     clip->SetIMGXML(std::string(scene.begin(), scene.end()), false, true);
-    clip->SetAssetTitle(rows.ColumnText(ccTitle));
-    clip->SetSpeed(rows.ColumnDouble(ccSpeed));
+    clip->SetAssetTitle(columns > ccTitle ? rows.ColumnText(ccTitle) : std::string());
+    clip->SetSpeed(columns > ccSpeed && !rows.IsNull(ccSpeed) ? rows.ColumnDouble(ccSpeed) : 1.0);
     owner->AppendLoadedClip(clip);
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Read clip id=%ld start=%lld (type=%d)\n", clip->GetClipID(),
            clip->GetStartTime().value, clip->GetAssetType());
-    LoadMedia(database, archive, *clip, mode, timescale);
+    LoadMedia(database, mediaQuery, archive, *clip, mode, timescale);
   }
   rows.Finalize();
   timeline.IncrementChangeCount();

@@ -22,7 +22,9 @@ constexpr std::array<std::string_view, 4> kTables = {
 
 // Columns are only ever added at the end, so the Timeline, Tracks and Clips tables of a migrated
 // file have the column positions of a new one. Of each pair of PiP renames, the longer name goes
-// first: "Pip-Fade" would otherwise turn "Pip-Fade-Angled" into a name that exists nowhere.
+// first: "Pip-Fade" would otherwise turn "Pip-Fade-Angled" into a name that exists nowhere. The
+// catch-all "Pip" to "PiP" is for the bundle's own content only: on a case-sensitive file system a
+// user's "Pippa Swims.mov" would never be found again.
 const std::vector<ProjectMigration>& Migrations() {
   static const std::vector<ProjectMigration> migrations = {
       {1, 1, {"ALTER TABLE Clips ADD COLUMN renderRequired INTEGER;", "ALTER TABLE Clips ADD COLUMN renderedURL TEXT;"}},
@@ -55,7 +57,8 @@ const std::vector<ProjectMigration>& Migrations() {
         "UPDATE Clips SET assetUrl=replace(assetUrl, 'Pip-Flip', 'PiP%20Flip');",
         "UPDATE Clips SET assetUrl=replace(assetUrl, 'Pips-Moving', '2%20PiPs%20Moving');",
         "UPDATE Clips SET assetUrl=replace(assetUrl, 'MultiPip-Lower3rd', '3%20PiPs%20Lower%203rd');",
-        "UPDATE Clips SET assetUrl=replace(assetUrl, 'Pip', 'PiP');",
+        "UPDATE Clips SET assetUrl=replace(assetUrl, 'Pip', 'PiP') "
+        "WHERE assetUrl LIKE '%Tarnwick.app/%' OR assetUrl LIKE '%Tarnwick-iPhone.app/%';",
         "UPDATE Clips SET assetUrl=replace(assetUrl, 'Motion%2008', 'Motion%2007');",
         "UPDATE Media SET assetUrl=replace(assetUrl, 'Pip-Fade-Angled', 'PiP%20Fade%20Angled'), renderedUrl='' "
         "WHERE assetUrl LIKE '%Pip-Fade-Angled%';",
@@ -67,7 +70,8 @@ const std::vector<ProjectMigration>& Migrations() {
         "WHERE assetUrl LIKE '%Pips-Moving%';",
         "UPDATE Media SET assetUrl=replace(assetUrl, 'MultiPip-Lower3rd', '3%20PiPs%20Lower%203rd'), renderedUrl='' "
         "WHERE assetUrl LIKE '%MultiPip-Lower3rd%';",
-        "UPDATE Media SET assetUrl=replace(assetUrl, 'Pip', 'PiP'), renderedUrl='' WHERE assetUrl LIKE '%Pip%';",
+        "UPDATE Media SET assetUrl=replace(assetUrl, 'Pip', 'PiP'), renderedUrl='' WHERE assetUrl LIKE '%Pip%' "
+        "AND (assetUrl LIKE '%Tarnwick.app/%' OR assetUrl LIKE '%Tarnwick-iPhone.app/%');",
         "UPDATE Media SET assetUrl=replace(assetUrl, 'Motion%2008', 'Motion%2007'), renderedUrl='' "
         "WHERE assetUrl LIKE '%Motion!%2008%' ESCAPE '!';"}},
       {14, 15, {"ALTER TABLE Media ADD COLUMN signature TEXT;", "UPDATE Media SET signature = '';"}},

@@ -350,18 +350,19 @@ void Timeline::UpdateDuration() {
   if (duration_ != previous) WriteProjectRow();
 }
 
-void Timeline::PrepareRename(const std::string& newName) {
-  if (archive_) archive_->RenameProject(newName);
+void Timeline::PrepareRename() {
+  // The manager rewrites a copy of the file under the new name; this one stays as it is meanwhile.
+  if (archive_) archive_->Close();
   tracks_.clear();
 }
 
-void Timeline::SetNameAndPath(const std::string& name, const std::string& path) {
+bool Timeline::SetNameAndPath(const std::string& name, const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(nameMutex_);
     name_ = name;
     path_ = path;
   }
-  if (archive_) archive_->SetNameAndPath(name, path);
+  return archive_ && archive_->SetNameAndPath(name, path);
 }
 
 void Timeline::CloseForDelete() {
@@ -374,12 +375,12 @@ void Timeline::CloseForDuplicate() {
   tracks_.clear();
 }
 
-void Timeline::FixDuplicatedProject(const std::string& oldName, const std::string& newName) {
-  if (archive_) archive_->FixDuplicatedProject(oldName, newName);
+bool Timeline::FixDuplicatedProject(const std::string& oldName, const std::string& newName) {
+  return archive_ && archive_->FixDuplicatedProject(oldName, newName);
 }
 
-void Timeline::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
-  if (archive_) archive_->UpdateMediaReferences(urlPairs, signaturePairs);
+bool Timeline::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
+  return archive_ && archive_->UpdateMediaReferences(urlPairs, signaturePairs);
 }
 
 void Timeline::ClearRenderedURLs() {

@@ -93,13 +93,15 @@ class Timeline : public ITimeline {
   // The longest track's end; the project row is written when it changed.
   void UpdateDuration();
 
-  // The manager's rename, delete and duplicate close and reopen the database under the timeline.
-  void PrepareRename(const std::string& newName);
-  void SetNameAndPath(const std::string& name, const std::string& path);
+  // The manager's rename, delete and duplicate close and reopen the database under the timeline;
+  // each answers whether its database changes were stored (see TimelineArchive). Each empties the
+  // track list: a timeline that should show the project again is opened anew.
+  void PrepareRename();
+  bool SetNameAndPath(const std::string& name, const std::string& path);
   void CloseForDelete();
   void CloseForDuplicate();
-  void FixDuplicatedProject(const std::string& oldName, const std::string& newName);
-  void UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
+  bool FixDuplicatedProject(const std::string& oldName, const std::string& newName);
+  bool UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
   void ClearRenderedURLs();
 
  private:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "Components/ObjectModels/SQLite/Transaction.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -12,6 +13,8 @@
 #include "Components/ObjectModels/TimelineModel/TALock.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "Host/Foundation/Folders.h"
+#include "Host/Foundation/TextSplit.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -63,6 +66,7 @@ bool TimelineArchive::Fail(const std::string& why) {
 
 bool TimelineArchive::Open(int32_t openMode) {
   TALock lock;
+  bool usable = true;
   if (!database_.IsOpen()) {
     // Reading the project row into the timeline must not write it back.
     open_ = false;
@@ -71,34 +75,32 @@ bool TimelineArchive::Open(int32_t openMode) {
     if (path_.empty()) return Fail("the project has no database file");
     if (!database_.Open(path_, SQLite::OpenMode::ReadWriteCreate)) return Fail(database_.ErrorMessage());
 
+    // Every statement is finalised before a refusal closes the connection: SQLite will not close
+    // a connection that still has one, and the file would stay open.
+    std::string why;
     // A damaged file must not open as a project that then loses every edit.
-    SQLite::Statement check = database_.Prepare("PRAGMA quick_check(1);");
-    if (check.Step() != SQLite::StepResult::Row) return Fail(check.ErrorMessage());
-    if (check.ColumnText(0) != "ok") return Fail("the file is damaged (" + check.ColumnText(0) + ")");
-    check.Finalize();
+    if (!CheckIntegrity(why)) return Fail(why);
 
     SQLite::Statement objects = database_.Prepare("SELECT count(*) FROM sqlite_master;");
-    if (objects.Step() != SQLite::StepResult::Row) return Fail(objects.ErrorMessage());
-    const bool empty = objects.ColumnInt(0) == 0;
+    const bool counted = objects.Step() == SQLite::StepResult::Row;
+    const bool empty = counted && objects.ColumnInt(0) == 0;
+    why = counted ? std::string() : objects.ErrorMessage();
     objects.Finalize();
+    if (!counted) return Fail(why);
 
     bool created = false;
-    std::string error;
     if (empty) {
-      if (!CreateTables(error)) return Fail("the project could not be created (" + error + ")");
+      if (!CreateTables(why)) return Fail("the project could not be created (" + why + ")");
       created = true;
     } else {
-      SQLite::Statement row = database_.Prepare("SELECT * FROM Timeline;");
-      if (!row.IsValid()) return Fail("not a project database (" + row.ErrorMessage() + ")");
-      const SQLite::StepResult read = row.Step();
-      if (read == SQLite::StepResult::Error) return Fail(row.ErrorMessage());
-      if (read == SQLite::StepResult::Done) return Fail("the project row is missing");
-      const int32_t version = row.ColumnInt(0);
-      ReadProjectRow(row, version);
-      row.Finalize();
+      int32_t version = 0;
+      if (!ReadProjectRow(version, why)) return Fail(why);
       // A version above the current one is read as the current one; one below 1 is left alone.
-      if (version >= 1 && version < kProjectSchemaVersion && !Migrate(version, error)) {
-        return Fail("the project could not be brought up to date (" + error + ")");
+      if (version >= 1 && version < kProjectSchemaVersion && !Migrate(version, why)) {
+        // The project stays as it was and is still shown: its rows are read as the old layout
+        // has them, and the writes that need a column it lacks fail and say so.
+        openError_ = "the project could not be brought up to date (" + why + ")";
+        usable = false;
       }
       if (Timeline* timeline = GetTimeline(); timeline && (openMode == omPreview || openMode == omEdit)) {
         // A preview shows the first clips only.
@@ -114,6 +116,8 @@ bool TimelineArchive::Open(int32_t openMode) {
     open_ = true;
     // The new row says 30 frames per second; a project made at another rate stores its own at once.
     if (created && timeline_ && timeline_->GetTimecode() != tc30) WriteProjectData();
+  } else {
+    usable = openError_.empty();
   }
   open_ = true;
   if (openMode == omEdit) {
@@ -123,6 +127,34 @@ bool TimelineArchive::Open(int32_t openMode) {
       timeline->UpdateDuration();
     }
   }
+  return usable;
+}
+
+bool TimelineArchive::CheckIntegrity(std::string& why) {
+  SQLite::Statement check = database_.Prepare("PRAGMA quick_check(1);");
+  if (check.Step() != SQLite::StepResult::Row) {
+    why = check.ErrorMessage();
+    return false;
+  }
+  const std::string answer = check.ColumnText(0);
+  if (answer == "ok") return true;
+  why = "the file is damaged (" + answer + ")";
+  return false;
+}
+
+bool TimelineArchive::ReadProjectRow(int32_t& version, std::string& why) {
+  SQLite::Statement row = database_.Prepare("SELECT * FROM Timeline;");
+  if (!row.IsValid()) {
+    why = "not a project database (" + row.ErrorMessage() + ")";
+    return false;
+  }
+  const SQLite::StepResult read = row.Step();
+  if (read != SQLite::StepResult::Row) {
+    why = read == SQLite::StepResult::Error ? row.ErrorMessage() : "the project row is missing";
+    return false;
+  }
+  version = row.ColumnInt(0);
+  ReadProjectRow(row, version);
   return true;
 }
 
@@ -236,22 +268,130 @@ std::shared_ptr<IAsset> TimelineArchive::CreateAssetForURL(const std::string& st
   return asset;
 }
 
-void TimelineArchive::RenameProject(const std::string& newName) { Close(); }
+bool TimelineArchive::RewriteRenderFolder(const std::string& oldName, const std::string& newName, bool created) {
+  TALock lock;
+  if (!database_.IsOpen()) return false;
+  // Stored URLs hold a project name as URL escapes when another program wrote them, and as our
+  // own writer stores it ("'" as "%27", nothing else escaped). Whole folder parts only: a URL
+  // that merely contains the name elsewhere stays as it is.
+  const auto ownForm = [](const std::string& name) {
+    std::string form;
+    for (const char c : name) form += c == '\'' ? std::string("%27") : std::string(1, c);
+    return form;
+  };
+  // Where both forms of the old name are one text, it is taken as ours.
+  std::vector<std::pair<std::string, std::string>> forms = {
+      {ownForm(oldName), ownForm(newName)},
+      {PI_Paths_AddPercentEscapes(oldName), PI_Paths_AddPercentEscapes(newName)},
+  };
+  if (forms[0].first == forms[1].first) forms.pop_back();
+  const std::string now = ProjectDateNow();
+  // All or nothing: a project is never left half pointing at the old folder.
+  SQLite::Transaction rewrite = SQLite::Transaction::Begin(database_);
+  bool written = rewrite.IsActive();
+  for (const auto& [from, to] : forms) {
+    const std::string oldPart = "/RenderFiles/" + from + "/";
+    const std::string newPart = "/RenderFiles/" + to + "/";
+    for (const char* statement : {"UPDATE Media SET renderedUrl=replace(renderedUrl, ?, ?);",
+                                  "UPDATE Media SET assetUrl=replace(assetUrl, ?, ?);",
+                                  "UPDATE Clips SET assetUrl=replace(assetUrl, ?, ?);",
+                                  "UPDATE Clips SET renderedURL=replace(renderedURL, ?, ?);"}) {
+      if (written) written = database_.Execute(statement, oldPart, newPart);
+    }
+  }
+  if (written) {
+    written = created ? database_.Execute("UPDATE Timeline SET modDate=?, projectDate=?;", now, now)
+                      : database_.Execute("UPDATE Timeline SET modDate=?;", now);
+  }
+  if (!written) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot rewrite the render folder of %s: %s", path_, database_.ErrorMessage());
+    return false;
+  }
+  return rewrite.Commit();
+}
 
-void TimelineArchive::SetNameAndPath(const std::string& name, const std::string& path) {
+bool TimelineArchive::RenameProject(const std::string& newName) {
+  const bool rewritten = RewriteRenderFolder(name_, newName, false);
+  Close();
+  return rewritten;
+}
+
+bool TimelineArchive::SetNameAndPath(const std::string& name, const std::string& path) {
+  TALock lock;
+  Close();
   name_ = name;
   path_ = path;
   Open(omRowOnly);
+  return IsOpen();
 }
 
-void TimelineArchive::FixDuplicatedProject(const std::string& oldName, const std::string& newName) {
+bool TimelineArchive::FixDuplicatedProject(const std::string& oldName, const std::string& newName) {
+  TALock lock;
+  const bool rewritten = RewriteRenderFolder(oldName, newName, true);
   Close();
   Open(omRowOnly);
+  return IsOpen() && rewritten;
 }
 
-void TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
+namespace {
+
+// The items of a pair list such as "'a','b','c'": split at every ',', each item without its first
+// and last character (the quotes). A last item without a partner is dropped.
+std::vector<std::pair<std::string, std::string>> ParsePairs(const std::string& list) {
+  std::vector<std::string> items;
+  if (!list.empty()) {
+    for (std::string& item : Foundation::SplitText(list, ",")) {
+      if (!item.empty()) item = item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string();
+      items.push_back(std::move(item));
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t i = 0; i + 1 < items.size(); i += 2) pairs.emplace_back(items[i], items[i + 1]);
+  return pairs;
+}
+
+bool IsTokenURL(const std::string& url) {
+  return url.size() > 6 && (url.starts_with("?{app}") || url.starts_with("?{doc}"));
+}
+
+}  // namespace
+
+bool TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
+  bool written = false;
+  {
+    TALock lock;
+    // An imported project has no rendered files.
+    written = database_.Execute("UPDATE Media SET renderedUrl='';");
+    // A pair replaces a whole stored URL by one of our own folders' URLs; it never rewrites a part of
+    // another URL, nor points a reference outside the app's and the user's folders.
+    for (const auto& [from, to] : ParsePairs(urlPairs)) {
+      if (from.empty() || !IsTokenURL(to)) {
+        PI_Log(AREA_TIMELINE, LOG_WARNING, "Ignoring media reference %s -> %s", from, to);
+        continue;
+      }
+      written = database_.Execute("UPDATE Media SET assetUrl=? WHERE assetUrl=?;", to, from) && written;
+      written = database_.Execute("UPDATE Clips SET assetUrl=? WHERE assetUrl=?;", to, from) && written;
+    }
+    for (const auto& [from, to] : ParsePairs(signaturePairs)) {
+      if (from.empty()) continue;
+      written = database_.Execute("UPDATE Media SET signature=? WHERE signature=?;", to, from) && written;
+    }
+    // Built-in content is found in this build's own bundle, whichever edition wrote the project.
+    const std::string own = "?{app}" + std::filesystem::path(Foundation::BundleFolder()).filename().string() + "/";
+    for (const char* edition : {"?{app}Tarnwick-iPhone.app/", "?{app}Tarnwick.app/"}) {
+      const std::string other = edition;
+      if (other == own) continue;
+      for (const char* statement :
+           {"UPDATE Clips SET assetUrl=? || substr(assetUrl, ?) WHERE substr(assetUrl, 1, ?)=?;",
+            "UPDATE Media SET assetUrl=? || substr(assetUrl, ?) WHERE substr(assetUrl, 1, ?)=?;"}) {
+        const int32_t length = static_cast<int32_t>(other.size());
+        written = database_.Execute(statement, own, length + 1, length, other) && written;
+      }
+    }
+  }
   Close();
   Open(omRowOnly);
+  return IsOpen() && written;
 }
 
 void TimelineArchive::UpdateTimelineDuration() {

@@ -73,7 +73,9 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   // Opens or creates the file, brings it to the current version and reads the project row into the
   // timeline; omEdit then brings the timeline's transition marks and duration up to date. False,
   // with GetOpenError saying why and the connection closed, when the file cannot be opened, is not
-  // a project database, is damaged or cannot be brought up to date: nothing is written to it then.
+  // a project database or is damaged: nothing is written to it then. A file that cannot be brought
+  // up to date is also false with the reason kept, but stays open and is loaded as it is: the
+  // writes that need a column it lacks fail.
   bool Open(int32_t openMode);
   void Close();
   bool IsOpen() const { return database_.IsOpen(); }
@@ -125,19 +127,30 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   // library's blank video for "BlankVideo.mov"); empty without an asset library.
   std::shared_ptr<LibraryModel::IAsset> CreateAssetForURL(const std::string& storedURL) const;
 
-  // Reference fix-ups around a rename, delete, duplicate or archive import of the project.
-  void RenameProject(const std::string& newName);
-  void SetNameAndPath(const std::string& name, const std::string& path);
+  // Reference fix-ups around a rename, delete, duplicate or archive import of the project. Each
+  // answers whether every change was stored; a rewrite that fails leaves the rows as they were.
+  // Rewrites the render-folder part of the stored URLs from the current name to the new one and
+  // the modification date, then closes.
+  bool RenameProject(const std::string& newName);
+  // Takes the name and path and opens the file at the path with mode 0.
+  bool SetNameAndPath(const std::string& name, const std::string& path);
   void CloseForDelete() { Close(); }
   void CloseForDuplicate() { Close(); }
-  void FixDuplicatedProject(const std::string& oldName, const std::string& newName);
-  void UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
+  // On a copy: its URLs move to its own render folder, it counts as made now, and it opens again.
+  bool FixDuplicatedProject(const std::string& oldName, const std::string& newName);
+  // After an archive import: rendered URLs cleared, whole URLs and signatures replaced by the pairs
+  // ("'old','new',..."; a new URL must be one of ours, "?{app}" or "?{doc}"), built-in content
+  // moved to this build's bundle; then it opens again.
+  bool UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
 
  private:
   enum class Direction { Backwards, Forwards };
 
   bool Fail(const std::string& why);
   bool CreateTables(std::string& error);
+  bool CheckIntegrity(std::string& why);
+  bool RewriteRenderFolder(const std::string& oldName, const std::string& newName, bool created);
+  bool ReadProjectRow(int32_t& version, std::string& why);
   void ReadProjectRow(SQLite::Statement& row, int32_t version);
   bool Migrate(int32_t version, std::string& error);
   void CloseConnection();

@@ -22,6 +22,18 @@ class ProjectSchemaTest : public ProjectTest {
     sqlite3_close(db);
     return names;
   }
+  // How many of this process's file descriptors are open on the file.
+  static int OpenDescriptorsOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+      std::error_code linkError;
+      const std::filesystem::path link = std::filesystem::read_symlink(entry.path(), linkError);
+      if (!linkError && !target.empty() && link == target) ++count;
+    }
+    return count;
+  }
   // Opens with the project row only, as the project list does.
   static bool OpenRowOnly(const std::string& path, std::string* error = nullptr) {
     auto archive = std::make_shared<TimelineArchive>(nullptr, "Old", path);
@@ -168,8 +180,10 @@ TEST_F(ProjectSchemaTest, ACurrentOrNewerFileIsNotWritten) {
   EXPECT_EQ(QueryText(ProjectPath("Newer"), "SELECT version FROM Timeline;"), "27");
 }
 
-// A step that cannot run (here a column that is already there) rolls the whole chain back.
-TEST_F(ProjectSchemaTest, AFailingStepLeavesTheFileAsItWas) {
+// A step that cannot run (here a column that is already there) rolls the whole chain back. The
+// project is still shown, loaded from the file as it is, and an edit that needs a column the old
+// layout lacks (here the project volume) is not stored and says so.
+TEST_F(ProjectSchemaTest, AFailingStepLeavesTheFileAsItWasAndTheProjectLoaded) {
   struct Case {
     int32_t version;
     const char* obstacle;
@@ -189,13 +203,51 @@ TEST_F(ProjectSchemaTest, AFailingStepLeavesTheFileAsItWas) {
     EXPECT_FALSE(OpenRowOnly(ProjectPath(name), &error));
     EXPECT_NE(error.find("could not be brought up to date"), std::string::npos) << error;
     EXPECT_EQ(FileBytes(ProjectPath(name)), before);
-    // A timeline on it has no default tracks written into a file it could not use.
-    Timeline timeline(name, ProjectPath(name), tc30, 2);
-    EXPECT_NE(timeline.GetOpenError(), "");
-    EXPECT_EQ(timeline.GetTrackCount(), 0);
-    EXPECT_FALSE(timeline.BeginTransaction("Edit", Time(), nullptr));
-    EXPECT_EQ(FileBytes(ProjectPath(name)), before);
+
+    for (const int32_t mode : {1, 2}) {
+      SCOPED_TRACE("open mode " + std::to_string(mode));
+      Timeline timeline(name, ProjectPath(name), tc30, mode);
+      EXPECT_NE(timeline.GetOpenError().find("could not be brought up to date"), std::string::npos);
+      ASSERT_EQ(timeline.GetTrackCount(), 2) << "the stored tracks, no default ones";
+      EXPECT_EQ(timeline.GetTrack(0)->GetClipCount() + timeline.GetTrack(1)->GetClipCount(), 4);
+      EXPECT_EQ(timeline.GetTrack(1)->GetVolume(), 1.0);
+      for (int32_t t = 0; t < 2; ++t) {
+        for (int32_t i = 0; i < timeline.GetTrack(t)->GetClipCount(); ++i) {
+          EXPECT_EQ(timeline.GetTrack(t)->GetClip(i)->GetSpeed(), 1.0);
+        }
+      }
+      ASSERT_TRUE(timeline.BeginTransaction("Volume", Time(), nullptr));
+      timeline.SetVolume(0.5, true);
+      EXPECT_FALSE(timeline.CommitTransaction(Time(), nullptr));
+      EXPECT_EQ(QueryText(ProjectPath(name), "SELECT version FROM Timeline;"), std::to_string(c.version));
+    }
   }
+}
+
+// The catch-all "Pip" to "PiP" renames the bundle's own content only, never a user's file.
+TEST_F(ProjectSchemaTest, MigrationLeavesTheUsersOwnPipFilesAlone) {
+  const std::string path = ProjectPath("v13");
+  MakeOldProjectFile(path, 13);
+  ASSERT_TRUE(RunSQL(path,
+                     "INSERT INTO Clips (clipid, trackid, assetUrl, startTime, duration) VALUES "
+                     "(5, 1, '?{app}Documents/UserVideos/Pippa%20Swims.mov', 2400, 600), "
+                     "(6, 1, 'file://?{app}/Tarnwick.app/Content/REZ-Templates/Pip%20Blue.ixl', 3000, 600);"
+                     "INSERT INTO Media (mediaid, clipid, mediaIndex, assetUrl, renderedUrl) VALUES "
+                     "(3, 5, 0, '?{app}Documents/UserVideos/Pippa%20Swims.mov', 'file:///r/2.mp4'), "
+                     "(4, 6, 0, '?{app}Tarnwick-iPhone.app/Content/REZ-Templates/Pip%20Blue.ixl', 'file:///r/3.mp4');"));
+  ASSERT_TRUE(OpenRowOnly(path));
+  ExpectExamples({
+      {"a user's clip", [&] { return QueryText(path, "SELECT assetUrl FROM Clips WHERE clipid=5;"); },
+       "?{doc}UserVideos/Pippa%20Swims.mov"},
+      {"a user's media keeps its rendered movie",
+       [&] { return QueryText(path, "SELECT assetUrl || '|' || renderedUrl FROM Media WHERE mediaid=3;"); },
+       "?{doc}UserVideos/Pippa%20Swims.mov|file:///r/2.mp4"},
+      {"a bundle clip", [&] { return QueryText(path, "SELECT assetUrl FROM Clips WHERE clipid=6;"); },
+       "?{app}Tarnwick.app/Content/REZ-Templates/PiP%20Blue.ixl"},
+      {"a phone bundle media",
+       [&] { return QueryText(path, "SELECT assetUrl || '|' || renderedUrl FROM Media WHERE mediaid=4;"); },
+       "?{app}Tarnwick-iPhone.app/Content/REZ-Templates/PiP%20Blue.ixl|"},
+  });
 }
 
 // A file that cannot serve as the project's database makes opening fail, and nothing is written.
@@ -238,6 +290,7 @@ TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
     Timeline timeline("Trip", c.path, tc30, 2);
     const std::string error = timeline.GetOpenError();
     EXPECT_NE(error, "");
+    EXPECT_EQ(OpenDescriptorsOf(c.path), 0) << "a refused file is closed";
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(timeline.GetTrackCount(), 0);
     EXPECT_FALSE(timeline.BeginTransaction("Edit", Time(), nullptr));

@@ -1,0 +1,64 @@
+// The user's projects: the list of project databases in the "Projects" folder, and the place where
+// projects are created, opened, renamed, duplicated, closed and deleted.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Components/ObjectModels/TimelineModel/Timecode.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace TimelineModel {
+
+// Projects are known by name, in byte order of their names; indexes count from 0 in that order.
+// Every open makes a new, independent timeline with its own database connection.
+class ITimelineManager : public PI_TimelinePathReceiver {
+ public:
+  ~ITimelineManager() override = default;
+
+  // Empties the list and reads the "Projects" folder again.
+  virtual void Refresh() = 0;
+  virtual int32_t GetTimelineCount() const = 0;
+  // "" outside 0 ... count-1.
+  virtual std::string GetTimelineName(int32_t index) const = 0;
+  // Empty outside 0 ... count-1. Open mode 0 reads the project row only, 1 also the tracks and the
+  // first 5 clips, 2 the whole project for editing. A project whose database does not open still
+  // gives a timeline; its GetOpenError says why.
+  virtual std::shared_ptr<ITimeline> OpenTimeline(int32_t index, int32_t openMode) = 0;
+  // -1 for an empty pointer or a name that is not listed.
+  virtual int32_t GetTimelineIndex(const std::shared_ptr<ITimeline>& timeline) const = 0;
+  virtual bool HasTimeline(const std::string& name) const = 0;
+  // A new project: the name, or the first free "name 1", "name 2", ...; empty when the name cannot
+  // be a file name or the database cannot be made (then no file is left behind).
+  virtual std::shared_ptr<ITimeline> CreateTimeline(const std::string& name, Timecode mode) = 0;
+  // 0 when renamed; -1, with the project as it was, when the name is refused or taken or a file
+  // operation fails. The timeline is left open with mode 0 (under the new or the old name).
+  virtual int32_t RenameTimeline(const std::shared_ptr<ITimeline>& timeline, const std::string& newName) = 0;
+  // 0 when the database, the render folder and the imported media folders are gone; -1, with the
+  // project kept (and open again with mode 0), when the database cannot be removed.
+  virtual int32_t DeleteTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
+  // Clears the rendered URLs and removes the render folder; the database stays open.
+  virtual bool CloseTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
+  // The index of the copy ("name 1", "name 2", ... with fresh dates); -1, with no copy left, when
+  // a file operation fails. The source's database is left closed.
+  virtual int32_t DuplicateTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
+  // Deletes every project that can be deleted; the number left.
+  virtual int32_t DeleteAllTimelines() = 0;
+  // No database, the four default tracks; not listed.
+  virtual std::shared_ptr<ITimeline> CreateTemporaryTimeline(Timecode mode) = 0;
+  // After an archive import: the project's stored references become this device's ("'old','new',"
+  // pair lists). False when the project is not listed or its database could not be changed.
+  virtual bool UpdateMediaReferences(const std::string& projectName, const std::string& urlPairs,
+                                     const std::string& signaturePairs) = 0;
+  // -1 for an empty name or one that is not listed.
+  virtual int32_t GetTimelineIndexForName(const std::string& name) const = 0;
+  // Whether some project's media uses the asset URL (full form).
+  virtual bool IsAssetURLUsed(const std::string& url) = 0;
+};
+
+// The one manager of the process, made and filled from the "Projects" folder on the first call.
+std::shared_ptr<ITimelineManager> GetTimelineManager();
+
+}  // namespace TimelineModel

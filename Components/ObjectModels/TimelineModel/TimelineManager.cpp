@@ -1,0 +1,291 @@
+// The project list and life cycle. A rename or duplicate works on a copy of the database and
+// removes nothing of the original until every step has worked, so a failing disk leaves the
+// project as it was and no stray file behind.
+#include "Components/ObjectModels/TimelineModel/TimelineManager.h"
+
+#include <iterator>
+#include <vector>
+
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
+#include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace TimelineModel {
+
+namespace {
+
+constexpr const char* kProjectsFolder = "Projects";
+constexpr const char* kJournalSuffix = "-journal";
+// Paths are made in buffers of this size, as every caller of the platform layer does.
+constexpr size_t kPathCapacity = 1024;
+
+// Gathers a listing of the "Projects" folder.
+class ProjectListing : public PI_TimelinePathReceiver {
+ public:
+  void SetTimelinePath(const std::string& name, const std::string& path) override { projects[name] = path; }
+  std::map<std::string, std::string> projects;
+};
+
+}  // namespace
+
+TimelineManager::TimelineManager(std::shared_ptr<IProjectFiles> files) : files_(std::move(files)) { Refresh(); }
+
+std::string TimelineManager::ProjectPathFor(const std::string& name) {
+  char path[kPathCapacity];
+  if (!IsUsableName(name) || !PI_Paths_GetDocumentFilePath(kProjectsFolder, name, path, sizeof path, true)) return "";
+  return path;
+}
+
+bool TimelineManager::IsUsableName(const std::string& name) {
+  // A name ending like a journal would never be listed.
+  return PI_Paths_IsValidName(name) && name.size() <= kMaxNameBytes && !name.ends_with(kJournalSuffix);
+}
+
+void TimelineManager::Refresh() {
+  ProjectListing listing;
+  PI_Paths_EnumerateProjects(listing);
+  std::lock_guard<std::mutex> lock(mutex_);
+  projects_ = std::move(listing.projects);
+}
+
+int32_t TimelineManager::GetTimelineCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int32_t>(projects_.size());
+}
+
+std::string TimelineManager::GetTimelineName(int32_t index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (index < 0 || index >= static_cast<int32_t>(projects_.size())) return "";
+  return std::next(projects_.begin(), index)->first;
+}
+
+std::shared_ptr<ITimeline> TimelineManager::OpenTimeline(int32_t index, int32_t openMode) {
+  std::string name;
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index < 0 || index >= static_cast<int32_t>(projects_.size())) return nullptr;
+    const auto entry = std::next(projects_.begin(), index);
+    name = entry->first;
+    path = entry->second;
+  }
+  // The stored timecode replaces this one when the project row is read.
+  return std::make_shared<Timeline>(name, path, tc30, openMode);
+}
+
+std::shared_ptr<ITimeline> TimelineManager::OpenByName(const std::string& name, int32_t openMode) {
+  const int32_t index = GetTimelineIndexForName(name);
+  return index < 0 ? nullptr : OpenTimeline(index, openMode);
+}
+
+int32_t TimelineManager::GetTimelineIndex(const std::shared_ptr<ITimeline>& timeline) const {
+  return timeline ? GetTimelineIndexForName(timeline->GetName()) : -1;
+}
+
+bool TimelineManager::HasTimeline(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return projects_.contains(name);
+}
+
+int32_t TimelineManager::GetTimelineIndexForName(const std::string& name) const {
+  if (name.empty()) return -1;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto entry = projects_.find(name);
+  return entry == projects_.end() ? -1 : static_cast<int32_t>(std::distance(projects_.begin(), entry));
+}
+
+void TimelineManager::SetTimelinePath(const std::string& name, const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  projects_[name] = path;
+}
+
+void TimelineManager::RemoveDatabaseFile(const std::string& path) {
+  if (!files_->RemoveFile(path)) PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot remove project file %s", path);
+  if (files_->Exists(path + kJournalSuffix)) files_->RemoveFile(path + kJournalSuffix);
+}
+
+std::shared_ptr<ITimeline> TimelineManager::CreateTimeline(const std::string& name, Timecode mode) {
+  if (!IsUsableName(name)) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Refused project name %s", name);
+    return nullptr;
+  }
+  std::string candidate = name;
+  // A file that is there but not listed (made since the last listing) is taken too.
+  for (int32_t number = 1; HasTimeline(candidate) || files_->Exists(ProjectPathFor(candidate)); ++number) {
+    candidate = name + " " + std::to_string(number);
+    if (!IsUsableName(candidate)) return nullptr;
+  }
+  const std::string path = ProjectPathFor(candidate);
+  if (path.empty()) return nullptr;
+  auto timeline = std::make_shared<Timeline>(candidate, path, mode, 2);
+  if (!timeline->GetOpenError().empty()) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot create project %s: %s", candidate, timeline->GetOpenError());
+    timeline.reset();
+    RemoveDatabaseFile(path);
+    return nullptr;
+  }
+  SetTimelinePath(candidate, path);
+  return timeline;
+}
+
+int32_t TimelineManager::RenameTimeline(const std::shared_ptr<ITimeline>& project, const std::string& newName) {
+  const auto timeline = std::dynamic_pointer_cast<Timeline>(project);
+  if (!timeline) return -1;
+  const std::string oldName = timeline->GetName();
+  const std::string oldPath = timeline->GetPath();
+  if (!IsUsableName(oldName) || oldPath.empty()) return -1;
+  if (newName == oldName) return 0;
+  const std::string newPath = ProjectPathFor(newName);
+  if (newPath.empty() || HasTimeline(newName) || files_->Exists(newPath)) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot rename project %s to %s: the name is refused or taken", oldName, newName);
+    return -1;
+  }
+
+  timeline->PrepareRename();
+  const auto giveUp = [&](const char* step) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot rename project %s to %s: %s", oldName, newName, step);
+    if (files_->Exists(oldPath)) timeline->SetNameAndPath(oldName, oldPath);
+    return -1;
+  };
+  if (!files_->CopyFile(oldPath, newPath)) return giveUp("the database could not be copied");
+  bool rewritten = false;
+  {
+    TimelineArchive copy(nullptr, oldName, newPath);
+    copy.Open(omRowOnly);
+    rewritten = copy.IsOpen() && copy.RenameProject(newName);
+  }
+  if (!rewritten) {
+    RemoveDatabaseFile(newPath);
+    return giveUp("the stored references could not be rewritten");
+  }
+  if (!files_->MoveRenderFolder(oldName, newName)) {
+    RemoveDatabaseFile(newPath);
+    return giveUp("the render folder could not be moved");
+  }
+  if (!files_->RemoveFile(oldPath)) {
+    files_->MoveRenderFolder(newName, oldName);
+    RemoveDatabaseFile(newPath);
+    return giveUp("the old database could not be removed");
+  }
+  if (files_->Exists(oldPath + kJournalSuffix)) files_->RemoveFile(oldPath + kJournalSuffix);
+  timeline->SetNameAndPath(newName, newPath);
+  Refresh();
+  return 0;
+}
+
+int32_t TimelineManager::DeleteTimeline(const std::shared_ptr<ITimeline>& project) {
+  const auto timeline = std::dynamic_pointer_cast<Timeline>(project);
+  if (!timeline) return -1;
+  const std::string name = timeline->GetName();
+  const std::string path = timeline->GetPath();
+  // Without a name the project files of every project would be meant.
+  if (!IsUsableName(name) || path.empty()) return -1;
+  timeline->CloseForDelete();
+  if (!files_->RemoveFile(path)) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot delete project %s: its database could not be removed", name);
+    // Its media stay: the project is still there (or was never there).
+    if (files_->Exists(path)) timeline->SetNameAndPath(name, path);
+    return -1;
+  }
+  if (files_->Exists(path + kJournalSuffix)) files_->RemoveFile(path + kJournalSuffix);
+  files_->DeleteProjectFiles(name, true);
+  Refresh();
+  return 0;
+}
+
+bool TimelineManager::CloseTimeline(const std::shared_ptr<ITimeline>& project) {
+  const auto timeline = std::dynamic_pointer_cast<Timeline>(project);
+  // The temporary timeline has no files; its empty name would mean every project's render folder.
+  if (!timeline || !IsUsableName(timeline->GetName())) return true;
+  timeline->ClearRenderedURLs();
+  files_->DeleteProjectFiles(timeline->GetName(), false);
+  return true;
+}
+
+int32_t TimelineManager::DuplicateTimeline(const std::shared_ptr<ITimeline>& project) {
+  const auto timeline = std::dynamic_pointer_cast<Timeline>(project);
+  if (!timeline) return -1;
+  const std::string name = timeline->GetName();
+  const std::string path = timeline->GetPath();
+  if (!IsUsableName(name) || path.empty()) return -1;
+  char copyPath[kPathCapacity];
+  char copyName[kPathCapacity];
+  if (!PI_Paths_GetUniqueFilePath(path, copyPath, sizeof copyPath) ||
+      !PI_Paths_GetLastPathComponent(copyPath, copyName, sizeof copyName) || !IsUsableName(copyName) ||
+      HasTimeline(copyName)) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: no free name", name);
+    return -1;
+  }
+
+  timeline->CloseForDuplicate();
+  if (!files_->CopyFile(path, copyPath)) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: the database could not be copied", name);
+    return -1;
+  }
+  if (!files_->CopyRenderFolder(name, copyName)) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: the render folder could not be copied", name);
+    RemoveDatabaseFile(copyPath);
+    return -1;
+  }
+  Refresh();
+  const int32_t index = GetTimelineIndexForName(copyName);
+  bool fixed = false;
+  if (index >= 0) {
+    const auto copy = std::dynamic_pointer_cast<Timeline>(OpenTimeline(index, 0));
+    fixed = copy && copy->FixDuplicatedProject(name, copyName);
+  }
+  if (!fixed) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: the copy could not be fixed up", name);
+    RemoveDatabaseFile(copyPath);
+    files_->DeleteProjectFiles(copyName, false);
+    Refresh();
+    return -1;
+  }
+  return index;
+}
+
+int32_t TimelineManager::DeleteAllTimelines() {
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : projects_) names.push_back(entry.first);
+  }
+  // Each once: a project that cannot be removed stays listed and is not tried again.
+  for (const std::string& name : names) {
+    if (const std::shared_ptr<ITimeline> timeline = OpenByName(name, 0)) DeleteTimeline(timeline);
+  }
+  return GetTimelineCount();
+}
+
+std::shared_ptr<ITimeline> TimelineManager::CreateTemporaryTimeline(Timecode mode) {
+  return std::make_shared<Timeline>("", "", mode, 2);
+}
+
+bool TimelineManager::UpdateMediaReferences(const std::string& projectName, const std::string& urlPairs,
+                                            const std::string& signaturePairs) {
+  // The imported file is listed without forgetting the others.
+  PI_Paths_EnumerateProjects(*this);
+  const auto timeline = std::dynamic_pointer_cast<Timeline>(OpenByName(projectName, 0));
+  return timeline && timeline->UpdateMediaReferences(urlPairs, signaturePairs);
+}
+
+bool TimelineManager::IsAssetURLUsed(const std::string& url) {
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : projects_) names.push_back(entry.first);
+  }
+  for (const std::string& name : names) {
+    const std::shared_ptr<ITimeline> timeline = OpenByName(name, 0);
+    if (timeline && timeline->IsAssetURLUsed(url)) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<ITimelineManager> GetTimelineManager() {
+  static const std::shared_ptr<ITimelineManager> manager = std::make_shared<TimelineManager>();
+  return manager;
+}
+
+}  // namespace TimelineModel

@@ -1,0 +1,440 @@
+// The project list and life cycle in a temporary Documents folder: free names, rename, duplicate,
+// delete and close with their files, archive-import fix-ups, two timelines on one project, and
+// failing file operations that must leave the project as it was.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "Components/ObjectModels/TimelineModel/TimelineManager.h"
+#include "ProjectDatabaseFixture.h"
+
+namespace TimelineTest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The platform's file operations, of which one kind (optionally on one path only) fails.
+class FailingFiles : public IProjectFiles {
+ public:
+  enum class Fails { Nothing, Copy, Remove, MoveRender, CopyRender };
+  bool Exists(const std::string& path) override { return real_->Exists(path); }
+  bool CopyFile(const std::string& from, const std::string& to) override {
+    return !Hit(Fails::Copy, to) && real_->CopyFile(from, to);
+  }
+  bool RemoveFile(const std::string& path) override { return !Hit(Fails::Remove, path) && real_->RemoveFile(path); }
+  bool MoveRenderFolder(const std::string& oldName, const std::string& newName) override {
+    return !Hit(Fails::MoveRender, newName) && real_->MoveRenderFolder(oldName, newName);
+  }
+  bool CopyRenderFolder(const std::string& sourceName, const std::string& copyName) override {
+    return !Hit(Fails::CopyRender, copyName) && real_->CopyRenderFolder(sourceName, copyName);
+  }
+  bool DeleteProjectFiles(const std::string& name, bool withImported) override {
+    return real_->DeleteProjectFiles(name, withImported);
+  }
+
+  Fails fails = Fails::Nothing;
+  std::string only;  // the path or name that fails; every one when empty
+
+ private:
+  bool Hit(Fails kind, const std::string& what) const { return fails == kind && (only.empty() || only == what); }
+  std::shared_ptr<IProjectFiles> real_ = GetPlatformProjectFiles();
+};
+
+class TimelineManagerTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    // Cases share a process when the program runs whole: each starts from no project.
+    std::error_code error;
+    for (const char* part : {"/Projects", "/UserVideos", "/UserPhotos", "/UserAudio"}) {
+      fs::remove_all(PI_Paths_GetDocumentsPath() + part, error);
+    }
+    fs::remove_all(PI_Paths_GetCachesPath() + "/RenderFiles", error);
+    removed.clear();
+    PI_Paths_SetLibraryHooks({[this](const std::string& url) { removed.push_back(url); }, nullptr});
+    files = std::make_shared<FailingFiles>();
+    manager = std::make_shared<TimelineManager>(files);
+  }
+  void TearDown() override {
+    PI_Paths_SetLibraryHooks({});
+    manager.reset();
+    ProjectTest::TearDown();
+  }
+
+  static std::shared_ptr<Timeline> AsTimeline(const std::shared_ptr<ITimeline>& timeline) {
+    return std::dynamic_pointer_cast<Timeline>(timeline);
+  }
+  static std::string RenderFolder(const std::string& name) { return PI_Paths_GetCachesPath() + "/RenderFiles/" + name; }
+  static bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+  // A clip with two media: one rendered into the project's render folder as we store it, one whose
+  // rendered URL holds the name escaped (as another program stores it), and a source whose path
+  // contains the name elsewhere.
+  static void StoreRenderedMedia(const std::string& name) {
+    const std::string ours = PI_Paths_FullToTokenURL(MakeRenderFile(name, 3));
+    const std::string escaped = "file:///elsewhere/RenderFiles/" + PI_Paths_AddPercentEscapes(name) + "/4.mp4";
+    const std::string source = PI_Paths_FullToTokenURL(PI_Paths_FileURLForPath(PI_Paths_GetDocumentsPath() + "/UserVideos/" + name + "/a.mov"));
+    ASSERT_TRUE(RunSQL(ProjectPath(name),
+                       "INSERT INTO Clips VALUES (1, 1, '" + Quoted(source) + "', 0, 600, 0, '', NULL, 'a', 1.0);"
+                       "INSERT INTO Media (mediaid, clipid, mediaIndex, assetUrl, renderedUrl, signature) VALUES "
+                       "(1, 1, 0, '" + Quoted(source) + "', '" + Quoted(ours) + "', 'sig'), "
+                       "(2, 1, 1, '" + Quoted(source) + "', '" + Quoted(escaped) + "', 'sig');"));
+  }
+  static std::string Quoted(std::string text) {
+    for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 2)) text.insert(at, 1, '\'');
+    return text;
+  }
+  static std::string Rendered(const std::string& name, int mediaID) {
+    return QueryText(ProjectPath(name), "SELECT renderedUrl FROM Media WHERE mediaid=" + std::to_string(mediaID) + ";");
+  }
+  // Where our writer stores a render file of the project.
+  static std::string OurRenderURL(const std::string& name, int number) {
+    return PI_Paths_FullToTokenURL(PI_Paths_FileURLForPath(RenderFolder(name) + "/" + std::to_string(number) + ".mp4"));
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < manager->GetTimelineCount(); ++i) names.push_back(manager->GetTimelineName(i));
+    return names;
+  }
+  // The project's files, for telling whether an operation changed anything.
+  std::string Snapshot(const std::string& name) const {
+    std::string text = Exists(ProjectPath(name)) ? DumpDatabase(ProjectPath(name), true) : "no database";
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(PI_Paths_GetDocumentsPath(), error)) {
+      text += "\n" + entry.path().string();
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(PI_Paths_GetCachesPath() + "/RenderFiles", error)) {
+      text += "\n" + entry.path().string();
+    }
+    return text;
+  }
+
+  std::shared_ptr<FailingFiles> files;
+  std::shared_ptr<TimelineManager> manager;
+  std::vector<std::string> removed;
+};
+
+TEST_F(TimelineManagerTest, ANameTakenTwiceGetsTheNextNumber) {
+  for (const char* want : {"Trip", "Trip 1", "Trip 2"}) {
+    const std::shared_ptr<ITimeline> timeline = manager->CreateTimeline("Trip", tc25);
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->GetName(), want);
+    EXPECT_EQ(timeline->GetTrackCount(), 4);
+    EXPECT_TRUE(Exists(ProjectPath(want)));
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Trip", "Trip 1", "Trip 2"}));
+  EXPECT_EQ(manager->GetTimelineIndexForName("Trip 1"), 1);
+  EXPECT_EQ(manager->GetTimelineIndexForName(""), -1);
+  EXPECT_EQ(manager->GetTimelineIndexForName("Trip 3"), -1);
+  for (const int32_t outside : {-1, 3}) {
+    EXPECT_EQ(manager->GetTimelineName(outside), "");
+    EXPECT_EQ(manager->OpenTimeline(outside, 0), nullptr);
+  }
+  const std::shared_ptr<ITimeline> opened = manager->OpenTimeline(2, 0);
+  EXPECT_EQ(opened->GetName(), "Trip 2");
+  EXPECT_EQ(opened->GetTimecode(), tc25) << "the stored timecode";
+  EXPECT_EQ(manager->GetTimelineIndex(opened), 2);
+  EXPECT_EQ(manager->GetTimelineIndex(nullptr), -1);
+
+  const std::shared_ptr<ITimeline> temporary = manager->CreateTemporaryTimeline(tc30);
+  EXPECT_EQ(temporary->GetTrackCount(), 4);
+  EXPECT_EQ(manager->GetTimelineCount(), 3) << "a temporary timeline is not listed";
+  EXPECT_TRUE(manager->CloseTimeline(temporary));
+
+  // A new manager lists the folder; a journal beside a database is not a project.
+  std::ofstream(ProjectPath("Trip-journal")) << "";
+  EXPECT_EQ(TimelineManager(files).GetTimelineCount(), 3);
+
+  // Names that cannot be one file name make nothing.
+  for (const std::string& refused : {std::string(), std::string("a/b"), std::string(".."), std::string(256, 'x'),
+                                     std::string("x-journal")}) {
+    EXPECT_EQ(manager->CreateTimeline(refused, tc30), nullptr) << refused;
+  }
+  EXPECT_EQ(manager->GetTimelineCount(), 3);
+}
+
+// Names with blanks, apostrophes, percent signs and letters beyond ASCII go through every step.
+TEST_F(TimelineManagerTest, RenameDuplicateAndDeleteKeepEveryReference) {
+  const std::pair<std::string, std::string> renames[] = {
+      {"Bob's trip", "100% real"}, {"Été 写真 🎬", "it's 50%25 done"}, {"two  blanks", "Trip"}};
+  for (const auto& [from, to] : renames) {
+    SCOPED_TRACE(from + " -> " + to);
+    std::shared_ptr<ITimeline> timeline = manager->CreateTimeline(from, tc30);
+    ASSERT_TRUE(timeline);
+    StoreRenderedMedia(from);
+    const std::string source = QueryText(ProjectPath(from), "SELECT assetUrl FROM Media WHERE mediaid=1;");
+
+    ASSERT_EQ(manager->RenameTimeline(timeline, to), 0);
+    EXPECT_EQ(timeline->GetName(), to);
+    EXPECT_EQ(timeline->GetPath(), ProjectPath(to));
+    EXPECT_EQ(AsTimeline(timeline)->GetOpenError(), "");
+    EXPECT_FALSE(Exists(ProjectPath(from)));
+    EXPECT_FALSE(Exists(RenderFolder(from)));
+    EXPECT_TRUE(Exists(RenderFolder(to) + "/3.mp4"));
+    EXPECT_EQ(Rendered(to, 1), OurRenderURL(to, 3));
+    EXPECT_EQ(Rendered(to, 2), "file:///elsewhere/RenderFiles/" + PI_Paths_AddPercentEscapes(to) + "/4.mp4");
+    EXPECT_EQ(QueryText(ProjectPath(to), "SELECT assetUrl FROM Media WHERE mediaid=1;"), source)
+        << "the name elsewhere in a URL stays";
+    EXPECT_EQ(manager->GetTimelineIndexForName(from), -1);
+    EXPECT_GE(manager->GetTimelineIndexForName(to), 0);
+
+    // The copy gets the next free name, its own render folder and fresh dates.
+    ASSERT_TRUE(RunSQL(ProjectPath(to), "UPDATE Timeline SET projectDate='2001-01-01 00:00:00 +0000', "
+                                        "modDate='2002-02-02 00:00:00 +0000';"));
+    const int32_t index = manager->DuplicateTimeline(timeline);
+    ASSERT_GE(index, 0);
+    const std::string copy = manager->GetTimelineName(index);
+    EXPECT_EQ(copy, to + " 1");
+    EXPECT_TRUE(Exists(RenderFolder(copy) + "/3.mp4"));
+    EXPECT_TRUE(Exists(RenderFolder(to) + "/3.mp4"));
+    EXPECT_EQ(Rendered(copy, 1), OurRenderURL(copy, 3));
+    EXPECT_EQ(Rendered(to, 1), OurRenderURL(to, 3)) << "the source is untouched";
+    const std::string made = QueryText(ProjectPath(copy), "SELECT projectDate FROM Timeline;");
+    EXPECT_EQ(QueryText(ProjectPath(copy), "SELECT modDate FROM Timeline;"), made);
+    EXPECT_NE(made, "2001-01-01 00:00:00 +0000");
+
+    // Delete takes the database, the render folder and the imported media, whose assets leave the library.
+    const std::string imported = PI_Paths_GetDocumentsPath() + "/UserVideos/Imported/" + to;
+    fs::create_directories(imported);
+    std::ofstream(imported + "/clip.mov") << "movie";
+    removed.clear();
+    ASSERT_EQ(manager->DeleteTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName(to), 0)), 0);
+    EXPECT_FALSE(Exists(ProjectPath(to)));
+    EXPECT_FALSE(Exists(RenderFolder(to)));
+    EXPECT_FALSE(Exists(imported));
+    EXPECT_EQ(removed, std::vector<std::string>{PI_Paths_FileURLForPath(imported + "/clip.mov")});
+    EXPECT_EQ(manager->GetTimelineIndexForName(to), -1);
+    EXPECT_TRUE(Exists(RenderFolder(copy) + "/3.mp4")) << "the copy keeps its files";
+    EXPECT_EQ(manager->DeleteTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName(copy), 0)), 0);
+  }
+  EXPECT_EQ(manager->GetTimelineCount(), 0);
+}
+
+TEST_F(TimelineManagerTest, DuplicatesCountOnFromTheirOwnNumber) {
+  std::shared_ptr<ITimeline> trip = manager->CreateTimeline("Trip", tc30);
+  manager->CreateTimeline("Trip", tc30);
+  EXPECT_EQ(manager->GetTimelineName(manager->DuplicateTimeline(trip)), "Trip 2");
+  std::shared_ptr<ITimeline> two = manager->OpenTimeline(manager->GetTimelineIndexForName("Trip 2"), 0);
+  EXPECT_EQ(manager->GetTimelineName(manager->DuplicateTimeline(two)), "Trip 3") << "not Trip 2 1";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Trip", "Trip 1", "Trip 2", "Trip 3"}));
+}
+
+// Each failing step of a rename, duplicate or delete leaves the project's files as they were: no
+// database at a new path, nothing half renamed, no copy, nothing deleted.
+TEST_F(TimelineManagerTest, AFailingFileOperationLeavesTheProjectAsItWas) {
+  using Fails = FailingFiles::Fails;
+  struct Case {
+    const char* what;
+    Fails fails;
+    const char* only;  // "old" for the project's own database path, "copy" for the new one's
+    std::function<int32_t(ITimelineManager&, const std::shared_ptr<ITimeline>&)> run;
+    bool renames;
+  };
+  const auto rename = [](ITimelineManager& projects, const std::shared_ptr<ITimeline>& t) {
+    return projects.RenameTimeline(t, "Renamed");
+  };
+  const auto duplicate = [](ITimelineManager& projects, const std::shared_ptr<ITimeline>& t) {
+    return projects.DuplicateTimeline(t);
+  };
+  const auto remove = [](ITimelineManager& projects, const std::shared_ptr<ITimeline>& t) {
+    return projects.DeleteTimeline(t);
+  };
+  const Case cases[] = {
+      {"rename: the database cannot be copied", Fails::Copy, "", rename, true},
+      {"rename: the render folder cannot be moved", Fails::MoveRender, "", rename, true},
+      {"rename: the old database cannot be removed", Fails::Remove, "old", rename, true},
+      {"rename: the copy cannot be written", Fails::Nothing, "copy", rename, true},
+      {"duplicate: the database cannot be copied", Fails::Copy, "", duplicate, false},
+      {"duplicate: the render folder cannot be copied", Fails::CopyRender, "", duplicate, false},
+      {"duplicate: the copy cannot be written", Fails::Nothing, "copy", duplicate, false},
+      {"delete: the database cannot be removed", Fails::Remove, "old", remove, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Bob's 100% trip";
+    std::shared_ptr<ITimeline> timeline = manager->CreateTimeline(name, tc30);
+    ASSERT_TRUE(timeline);
+    StoreRenderedMedia(name);
+    const std::string imported = PI_Paths_GetDocumentsPath() + "/UserAudio/Imported/" + name;
+    fs::create_directories(imported);
+    std::ofstream(imported + "/song.m4a") << "song";
+    const std::string before = Snapshot(name);
+    const std::vector<std::string> names = Names();
+
+    const std::string copyName = c.renames ? "Renamed" : name + " 1";
+    const std::string copyPath = ProjectPath(copyName);
+    files->fails = c.fails;
+    files->only = std::string(c.only) == "old" ? ProjectPath(name) : "";
+    if (std::string(c.only) == "copy") {
+      // SQLite's writes to the new file fail.
+      FaultFiles::FailWhen([copyName](FaultFiles::Change, const std::string& path) {
+        return path.ends_with("/Projects/" + copyName);
+      });
+    }
+    EXPECT_EQ(c.run(*manager, timeline), -1);
+    files->fails = Fails::Nothing;
+    FaultFiles::FailWhen(nullptr);
+
+    EXPECT_EQ(Snapshot(name), before);
+    EXPECT_FALSE(Exists(copyPath));
+    EXPECT_EQ(Names(), names);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(timeline->GetName(), name);
+    // And the project still works: it can be deleted for the next case.
+    ASSERT_EQ(manager->DeleteTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName(name), 0)), 0);
+    removed.clear();
+  }
+}
+
+// A database that went missing behind the list's back: no operation makes an empty one anywhere.
+TEST_F(TimelineManagerTest, AMissingDatabaseIsNotMadeAgain) {
+  for (const char* operation : {"rename", "duplicate", "delete"}) {
+    SCOPED_TRACE(operation);
+    std::shared_ptr<ITimeline> timeline = manager->CreateTimeline("Gone", tc30);
+    AsTimeline(timeline)->CloseForDelete();
+    fs::remove(ProjectPath("Gone"));
+    const std::string op = operation;
+    const int32_t result = op == "rename"      ? manager->RenameTimeline(timeline, "Elsewhere")
+                           : op == "duplicate" ? manager->DuplicateTimeline(timeline)
+                                               : manager->DeleteTimeline(timeline);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(Exists(ProjectPath("Gone")));
+    EXPECT_FALSE(Exists(ProjectPath("Elsewhere")));
+    EXPECT_FALSE(Exists(ProjectPath("Gone 1")));
+    manager->Refresh();
+    EXPECT_EQ(manager->GetTimelineCount(), 0);
+  }
+}
+
+TEST_F(TimelineManagerTest, RenameRefusesATakenOrBadName) {
+  std::shared_ptr<ITimeline> trip = manager->CreateTimeline("Trip", tc30);
+  manager->CreateTimeline("Other", tc30);
+  const std::string before = Snapshot("Trip");
+  for (const std::string& refused : {std::string("Other"), std::string(), std::string("a/b"), std::string(300, 'x')}) {
+    EXPECT_EQ(manager->RenameTimeline(trip, refused), -1) << refused;
+  }
+  EXPECT_EQ(Snapshot("Trip"), before);
+  EXPECT_EQ(manager->RenameTimeline(trip, "Trip"), 0) << "its own name";
+  // The temporary timeline has no files to rename, duplicate or delete.
+  std::shared_ptr<ITimeline> temporary = manager->CreateTemporaryTimeline(tc30);
+  EXPECT_EQ(manager->RenameTimeline(temporary, "X"), -1);
+  EXPECT_EQ(manager->DuplicateTimeline(temporary), -1);
+  EXPECT_EQ(manager->DeleteTimeline(temporary), -1);
+  EXPECT_EQ(manager->DeleteTimeline(nullptr), -1);
+}
+
+TEST_F(TimelineManagerTest, CloseEmptiesTheRenderFolderAndKeepsTheMedia) {
+  std::shared_ptr<ITimeline> trip = manager->CreateTimeline("Trip", tc30);
+  manager->CreateTimeline("Other", tc30);
+  StoreRenderedMedia("Trip");
+  MakeRenderFile("Other", 1);
+  const std::string imported = PI_Paths_GetDocumentsPath() + "/UserPhotos/Imported/Trip";
+  fs::create_directories(imported);
+  std::ofstream(imported + "/p.jpg") << "photo";
+  // The temporary timeline's empty name must not reach every project's render folder.
+  EXPECT_TRUE(manager->CloseTimeline(manager->CreateTemporaryTimeline(tc30)));
+  EXPECT_TRUE(Exists(RenderFolder("Trip") + "/3.mp4"));
+  EXPECT_TRUE(manager->CloseTimeline(trip));
+  EXPECT_FALSE(Exists(RenderFolder("Trip")));
+  EXPECT_TRUE(Exists(RenderFolder("Other") + "/1.mp4"));
+  EXPECT_TRUE(Exists(imported + "/p.jpg"));
+  EXPECT_EQ(QueryText(ProjectPath("Trip"), "SELECT group_concat(renderedUrl, '|') FROM Media;"), "|");
+}
+
+TEST_F(TimelineManagerTest, DeleteAllEndsWhenAProjectCannotBeRemoved) {
+  for (const char* name : {"A", "B", "C"}) manager->CreateTimeline(name, tc30);
+  files->fails = FailingFiles::Fails::Remove;
+  files->only = ProjectPath("B");
+  EXPECT_EQ(manager->DeleteAllTimelines(), 1);
+  EXPECT_EQ(Names(), std::vector<std::string>{"B"});
+  files->fails = FailingFiles::Fails::Nothing;
+  EXPECT_EQ(manager->DeleteAllTimelines(), 0);
+}
+
+// The archive engine's pair lists: whole stored URLs only, replaced by URLs of our own folders.
+TEST_F(TimelineManagerTest, UpdateMediaReferencesAppliesWholeURLPairs) {
+  const std::string name = "Imported ' trip";
+  manager->CreateTimeline(name, tc30);
+  const std::string path = ProjectPath(name);
+  ASSERT_TRUE(RunSQL(path,
+                     "INSERT INTO Clips VALUES (1, 1, 'file:///device/a.mov', 0, 600, 0, '', NULL, 'a', 1.0),"
+                     "(2, 1, '?{app}Tarnwick-iPhone.app/Content/Titles/T.ixl', 600, 600, 0, '', NULL, 't', 1.0);"
+                     "INSERT INTO Media (mediaid, clipid, mediaIndex, assetUrl, renderedUrl, signature) VALUES "
+                     "(1, 1, 0, 'file:///device/a.mov', 'file:///r/1.mp4', 'sigA'),"
+                     "(2, 1, 1, 'file:///device/a.mov.bak', '', 'sigB'),"
+                     "(3, 1, 2, 'file:///device/b.mov', '', 'sigA2'),"
+                     "(4, 2, 0, '?{app}Tarnwick-iPhone.app/Content/Titles/T.ixl', '', '');"));
+  const auto media = [&](int id) {
+    return QueryText(path, "SELECT assetUrl || ' ' || renderedUrl || ' ' || signature FROM Media WHERE mediaid=" +
+                               std::to_string(id) + ";");
+  };
+  EXPECT_FALSE(manager->UpdateMediaReferences("Nowhere", "'file:///device/a.mov','?{doc}x.mov'", ""));
+
+  ASSERT_TRUE(manager->UpdateMediaReferences(name,
+                                             "'file:///device/a.mov','?{doc}UserVideos/Imported/a.mov',"
+                                             "'file:///device/b.mov','file:///etc/passwd',"
+                                             "'device','?{doc}x',"
+                                             "'file:///device/single.mov'",
+                                             "'sigA','sigZ'"));
+  EXPECT_EQ(media(1), "?{doc}UserVideos/Imported/a.mov  sigZ") << "a pair; the rendered movie goes";
+  EXPECT_EQ(media(2), "file:///device/a.mov.bak  sigB") << "only whole URLs and signatures";
+  EXPECT_EQ(media(3), "file:///device/b.mov  sigA2") << "never to a place outside our folders";
+  EXPECT_EQ(QueryText(path, "SELECT assetUrl FROM Clips WHERE clipid=1;"), "?{doc}UserVideos/Imported/a.mov");
+  // One bundle serves both idioms here: the other edition's bundle name becomes ours.
+  EXPECT_EQ(media(4), "?{app}Tarnwick.app/Content/Titles/T.ixl  ");
+  EXPECT_EQ(QueryText(path, "SELECT assetUrl FROM Clips WHERE clipid=2;"), "?{app}Tarnwick.app/Content/Titles/T.ixl");
+
+  // An empty list only clears the rendered URLs and reopens.
+  ASSERT_TRUE(RunSQL(path, "UPDATE Media SET renderedUrl='file:///r/9.mp4' WHERE mediaid=1;"));
+  ASSERT_TRUE(manager->UpdateMediaReferences(name, "", ""));
+  EXPECT_EQ(media(1), "?{doc}UserVideos/Imported/a.mov  sigZ");
+}
+
+TEST_F(TimelineManagerTest, IsAssetURLUsedAsksEveryProject) {
+  manager->CreateTimeline("A", tc30);
+  manager->CreateTimeline("B", tc30);
+  const std::string url = PI_Paths_FileURLForPath(PI_Paths_GetDocumentsPath() + "/UserVideos/it's 100%.mov");
+  ASSERT_TRUE(RunSQL(ProjectPath("B"), "INSERT INTO Media (mediaid, clipid, mediaIndex, assetUrl) VALUES (1, 1, 0, '" +
+                                           Quoted(PI_Paths_FullToTokenURL(url)) + "');"));
+  EXPECT_TRUE(manager->IsAssetURLUsed(url));
+  EXPECT_FALSE(manager->IsAssetURLUsed(PI_Paths_FileURLForPath(PI_Paths_GetDocumentsPath() + "/UserVideos/it's 1.mov")));
+}
+
+// Two opens of one project are two timelines with their own connections; their writes from two
+// threads do not interleave and all reach the file.
+TEST_F(TimelineManagerTest, TwoTimelinesOfOneProjectWriteSideBySide) {
+  manager->CreateTimeline("Trip", tc30);
+  const auto first = AsTimeline(manager->OpenTimeline(0, 2));
+  const auto second = AsTimeline(manager->OpenTimeline(0, 2));
+  ASSERT_NE(first, second);
+  const auto firstDatabase = TrackOf(*first, 1)->GetArchive().lock();
+  const auto secondDatabase = TrackOf(*second, 2)->GetArchive().lock();
+  ASSERT_TRUE(firstDatabase && secondDatabase);
+  EXPECT_NE(firstDatabase, secondDatabase);
+  std::atomic<int> failed{0};
+  const auto writer = [&failed](const std::shared_ptr<Timeline>& timeline, const std::shared_ptr<TimelineArchive>& database,
+                                int32_t track) {
+    for (int i = 1; i <= 200; ++i) {
+      auto t = TrackOf(*timeline, track);
+      t->SetVolume(i / 256.0, false);
+      if (!database->WriteTrackVolume(*t)) ++failed;
+    }
+  };
+  std::thread a(writer, first, firstDatabase, 1);
+  std::thread b(writer, second, secondDatabase, 2);
+  a.join();
+  b.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(QueryText(ProjectPath("Trip"), "SELECT group_concat(volume) FROM Tracks;"), "1.0,0.78125,0.78125,1.0");
+  // Neither sees the other's changes in memory; a third open reads both from the file.
+  EXPECT_EQ(first->GetTrack(2)->GetVolume(), 1.0);
+  EXPECT_EQ(second->GetTrack(1)->GetVolume(), 1.0);
+  const auto third = AsTimeline(manager->OpenTimeline(0, 2));
+  EXPECT_EQ(third->GetTrack(1)->GetVolume(), 0.78125);
+  EXPECT_EQ(third->GetTrack(2)->GetVolume(), 0.78125);
+}
+
+}  // namespace
+}  // namespace TimelineTest
