@@ -179,20 +179,35 @@ void Player::Tick() {
 }
 
 void Player::FireObservers(double from, double to, bool jumped) {
+  // A block still queued when its observer is removed or the player is gone does not run.
+  std::weak_ptr<char> alive = life_;
+  Player* self = this;
+  auto registered = [alive, self](int token) {
+    if (alive.expired()) return false;
+    for (const Observer& o : self->observers_) {
+      if (o.token == token) return true;
+    }
+    return false;
+  };
   for (Observer& o : observers_) {
+    int token = o.token;
     if (o.periodic) {
       int64_t index = static_cast<int64_t>(std::floor(to / o.interval + 1e-9));
       if (jumped || index != o.lastIndex) {
         o.lastIndex = index;
         auto block = o.periodicBlock;
         Time t = Time::FromSeconds(to, timescale_);
-        o.queue->Async([block, t] { block(t); });
+        o.queue->Async([block, t, registered, token] {
+          if (registered(token)) block(t);
+        });
       }
     } else if (!jumped) {
       for (double b : o.times) {
         if (from < b && b <= to) {
           auto block = o.boundaryBlock;
-          o.queue->Async([block] { block(); });
+          o.queue->Async([block, registered, token] {
+            if (registered(token)) block();
+          });
         }
       }
     }

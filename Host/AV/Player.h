@@ -78,6 +78,8 @@ class Player {
 
   // Once per `interval` of media time while playing, and once after each seek.
   int AddPeriodicTimeObserver(const Time& interval, Dispatch::Queue& queue, TimeObserver block);
+  // Observers on the main queue never run after their removal; on other queues a removal races
+  // with a block already queued.
   // Once when playback crosses one of the times.
   int AddBoundaryTimeObserver(std::vector<Time> times, Dispatch::Queue& queue, std::function<void()> block);
   void RemoveTimeObserver(int token);
