@@ -1,7 +1,11 @@
 // Picture conversion through libswscale.
 #include "Host/AV/PixelConverter.h"
 
+#include <algorithm>
+#include <thread>
+
 extern "C" {
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -51,10 +55,22 @@ SwsContext* PixelConverter::Prepare(int sourceFormat, int sourceWidth, int sourc
   }
   int flags = SWS_BILINEAR;
   if (sourceWidth == targetWidth && sourceHeight == targetHeight) flags = SWS_POINT;
-  context_.reset(sws_getContext(sourceWidth, sourceHeight, static_cast<AVPixelFormat>(sourceFormat), targetWidth,
-                                targetHeight, static_cast<AVPixelFormat>(targetFormat), flags,
-                                nullptr, nullptr, nullptr));
+  // The scaler's own slice threads: conversion is most of a decode's cost.
+  context_.reset(sws_alloc_context());
   if (!context_) return nullptr;
+  SwsContext* c = context_.get();
+  av_opt_set_int(c, "srcw", sourceWidth, 0);
+  av_opt_set_int(c, "srch", sourceHeight, 0);
+  av_opt_set_int(c, "src_format", sourceFormat, 0);
+  av_opt_set_int(c, "dstw", targetWidth, 0);
+  av_opt_set_int(c, "dsth", targetHeight, 0);
+  av_opt_set_int(c, "dst_format", targetFormat, 0);
+  av_opt_set_int(c, "sws_flags", flags, 0);
+  av_opt_set_int(c, "threads", threads_ > 0 ? threads_ : DefaultThreads(), 0);
+  if (sws_init_context(c, nullptr, nullptr) < 0) {
+    context_.reset();
+    return nullptr;
+  }
   const int* coefficients = sws_getCoefficients(colorspace);
   // YUV side in the stored range, RGB side full range.
   bool sourceYUV = IsYUV(sourceFormat);
@@ -72,8 +88,21 @@ SwsContext* PixelConverter::Prepare(int sourceFormat, int sourceWidth, int sourc
   return context_.get();
 }
 
+int PixelConverter::DefaultThreads() {
+  static int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 8);
+  return threads;
+}
+
 std::shared_ptr<VideoFrame> PixelConverter::ToBGRA(const AVFrame* source, int width, int height) {
-  if (!source || source->width <= 0 || source->height <= 0 || width <= 0 || height <= 0) return nullptr;
+  if (!source || width <= 0 || height <= 0) return nullptr;
+  auto frame = std::make_shared<VideoFrame>(width, height, false);
+  if (!ToBGRA(source, *frame)) return nullptr;
+  return frame;
+}
+
+bool PixelConverter::ToBGRA(const AVFrame* source, VideoFrame& target) {
+  int width = target.Width(), height = target.Height();
+  if (!source || source->width <= 0 || source->height <= 0 || width <= 0 || height <= 0) return false;
   int range = source->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
   AVPixelFormat format = static_cast<AVPixelFormat>(source->format);
   // The old full-range formats carry their range in the name.
@@ -85,15 +114,14 @@ std::shared_ptr<VideoFrame> PixelConverter::ToBGRA(const AVFrame* source, int wi
   }
   SwsContext* context = Prepare(format, source->width, source->height, AV_PIX_FMT_BGRA, width, height,
                                 SwsColorspace(source->colorspace, source->height), range);
-  if (!context) return nullptr;
-  auto frame = std::make_shared<VideoFrame>(width, height, false);
-  uint8_t* planes[4] = {frame->Data(), nullptr, nullptr, nullptr};
-  int strides[4] = {frame->BytesPerRow(), 0, 0, 0};
-  if (sws_scale(context, source->data, source->linesize, 0, source->height, planes, strides) != height) return nullptr;
+  if (!context) return false;
+  uint8_t* planes[4] = {target.Data(), nullptr, nullptr, nullptr};
+  int strides[4] = {target.BytesPerRow(), 0, 0, 0};
+  if (sws_scale(context, source->data, source->linesize, 0, source->height, planes, strides) != height) return false;
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
   // Without alpha in the source the converter writes opaque pixels.
-  if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) Premultiply(*frame);
-  return frame;
+  if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) Premultiply(target);
+  return true;
 }
 
 bool PixelConverter::FromBGRA(const uint8_t* pixels, int width, int height, int bytesPerRow, AVFrame* target) {

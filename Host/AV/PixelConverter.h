@@ -13,12 +13,19 @@ class PixelConverter {
  public:
   // A decoded frame into a new BGRA picture of the given size (the aspect is not kept).
   std::shared_ptr<VideoFrame> ToBGRA(const AVFrame* source, int width, int height);
+  // The same into a picture kept by the caller (its size is the target size), so a stream of
+  // frames reuses one buffer.
+  bool ToBGRA(const AVFrame* source, VideoFrame& target);
+  // Slice threads of the scaler; 0: half the machine's cores, at most 8.
+  void SetThreads(int threads) { threads_ = threads; context_.reset(); }
+  static int DefaultThreads();
 
   // A BGRA picture into a frame already allocated with its format and size (writer side).
   bool FromBGRA(const uint8_t* pixels, int width, int height, int bytesPerRow, AVFrame* target);
 
  private:
   LibAV::ScalePtr context_;
+  int threads_ = 0;
   int sourceFormat_ = -1, sourceWidth_ = 0, sourceHeight_ = 0;
   int targetFormat_ = -1, targetWidth_ = 0, targetHeight_ = 0;
   int colorspace_ = -1, range_ = -1;

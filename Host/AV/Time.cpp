@@ -47,14 +47,47 @@ bool operator<(const Time& a, const Time& b) {
   return static_cast<__int128>(a.value) * b.timescale < static_cast<__int128>(b.value) * a.timescale;
 }
 
-Time TimeRange::End() const {
-  if (!start.IsValid() || !duration.IsValid()) return Time::Invalid();
-  // A common timescale keeps both parts exact where it fits in 32 bits.
-  int64_t common = std::lcm(static_cast<int64_t>(start.timescale), static_cast<int64_t>(duration.timescale));
-  int32_t timescale = common <= std::numeric_limits<int32_t>::max()
-                          ? static_cast<int32_t>(common)
-                          : std::max(start.timescale, duration.timescale);
-  return Time(start.ConvertScale(timescale).value + duration.ConvertScale(timescale).value, timescale);
+namespace {
+
+// A common timescale keeps both parts exact where it fits in 32 bits.
+int32_t CommonScale(int32_t a, int32_t b) {
+  int64_t common = std::lcm(static_cast<int64_t>(a), static_cast<int64_t>(b));
+  return common <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(common) : std::max(a, b);
+}
+
+}  // namespace
+
+Time TimeRange::End() const { return Add(start, duration); }
+
+Time Add(const Time& a, const Time& b) {
+  if (!a.IsValid() || !b.IsValid()) return Time::Invalid();
+  int32_t scale = CommonScale(a.timescale, b.timescale);
+  return Time(Saturate(static_cast<__int128>(a.ConvertScale(scale).value) + b.ConvertScale(scale).value), scale);
+}
+
+Time Subtract(const Time& a, const Time& b) {
+  if (!a.IsValid() || !b.IsValid()) return Time::Invalid();
+  int32_t scale = CommonScale(a.timescale, b.timescale);
+  return Time(Saturate(static_cast<__int128>(a.ConvertScale(scale).value) - b.ConvertScale(scale).value), scale);
+}
+
+Time Multiply(const Time& time, double factor) {
+  if (!time.IsValid() || !std::isfinite(factor)) return Time::Invalid();
+  long double v = static_cast<long double>(time.value) * factor;
+  if (v > static_cast<long double>(std::numeric_limits<int64_t>::max())) v = std::numeric_limits<int64_t>::max();
+  if (v < static_cast<long double>(std::numeric_limits<int64_t>::min())) v = std::numeric_limits<int64_t>::min();
+  return Time(static_cast<int64_t>(std::llround(v)), time.timescale);
+}
+
+Time Min(const Time& a, const Time& b) { return b < a ? b : a; }
+Time Max(const Time& a, const Time& b) { return a < b ? b : a; }
+
+TimeRange Intersection(const TimeRange& a, const TimeRange& b) {
+  if (!a.IsValid() || !b.IsValid()) return TimeRange{};
+  Time start = Max(a.start, b.start);
+  Time end = Min(a.End(), b.End());
+  if (end < start) return TimeRange{start, Time(0, start.timescale)};
+  return TimeRange{start, Subtract(end, start)};
 }
 
 bool TimeRange::Contains(const Time& time) const {

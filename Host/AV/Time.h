@@ -37,7 +37,20 @@ struct TimeRange {
 
   Time End() const;  // in a timescale common to both parts; invalid when the duration is
   bool Contains(const Time& time) const;
+  bool IsValid() const { return start.IsValid() && duration.IsValid(); }
+  bool IsEmpty() const { return !IsValid() || duration.value <= 0; }
 };
+
+// Sums and differences are exact in the two timescales' least common multiple where it fits in 32
+// bits, else in the larger timescale. Any invalid operand gives an invalid time.
+Time Add(const Time& a, const Time& b);
+Time Subtract(const Time& a, const Time& b);
+// `time` times `factor`, rounded to the nearest tick of `time`'s timescale.
+Time Multiply(const Time& time, double factor);
+Time Min(const Time& a, const Time& b);
+Time Max(const Time& a, const Time& b);
+// The part both ranges cover; when they do not meet, an empty range at the later start.
+TimeRange Intersection(const TimeRange& a, const TimeRange& b);
 
 std::ostream& operator<<(std::ostream& os, const Time& time);  // "value/timescale"
 

@@ -1,0 +1,331 @@
+// The player: a clock from the process clock, a tick on the main run loop for observers and
+// pictures, composing on the player's queue, sound pulled by SDL2's audio thread.
+#include "Host/AV/Player.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Host/AV/Asset.h"
+#include "Host/AV/AudioMixer.h"
+#include "Host/AV/VideoCompositor.h"
+#include "Host/Dispatch/Clock.h"
+#include "Host/Dispatch/MainQueue.h"
+#include "Host/Dispatch/RunLoop.h"
+
+namespace AV {
+
+PlayerItem::PlayerItem(std::shared_ptr<const Composition> composition, VideoComposition videoComposition,
+                       AudioMix audioMix)
+    : composition_(std::move(composition)),
+      videoComposition_(std::move(videoComposition)),
+      audioMix_(std::move(audioMix)) {}
+
+Error PlayerItem::GetError() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+void PlayerItem::ObserveStatus(StatusObserver observer) {
+  std::lock_guard lock(mutex_);
+  observers_.push_back(std::move(observer));
+}
+
+void PlayerItem::SetStatus(PlayerItemStatus status, const Error& error) {
+  std::vector<StatusObserver> observers;
+  {
+    std::lock_guard lock(mutex_);
+    error_ = error;
+    status_ = status;
+    observers = observers_;
+  }
+  Dispatch::MainQueue().Async([observers, status] {
+    for (const auto& o : observers) o(status);
+  });
+}
+
+// What runs off the main thread: composing on the player's queue, mixing on SDL's audio thread.
+struct Player::Engine {
+  Dispatch::SerialQueue queue{"av.player"};
+  std::unique_ptr<VideoCompositor> compositor;
+  std::mutex sinkMutex;
+  FrameSink sink;
+  std::atomic<bool> busy{false};
+
+  std::mutex audioMutex;
+  std::unique_ptr<AudioMixer> mixer;
+  bool audioPlaying = false;
+  SDL_AudioDeviceID device = 0;
+
+  static void FillAudio(void* user, Uint8* stream, int length) {
+    auto* engine = static_cast<Engine*>(user);
+    std::lock_guard lock(engine->audioMutex);
+    int frames = length / static_cast<int>(sizeof(float) * AudioMixer::kChannelCount);
+    if (!engine->audioPlaying || !engine->mixer ||
+        !engine->mixer->Read(reinterpret_cast<float*>(stream), frames)) {
+      std::memset(stream, 0, static_cast<size_t>(length));
+    }
+  }
+
+  void OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound out: the pictures still play
+    SDL_AudioSpec want{};
+    want.freq = AudioMixer::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = AudioMixer::kChannelCount;
+    want.samples = 1024;
+    want.callback = &Engine::FillAudio;
+    want.userdata = this;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device) SDL_PauseAudioDevice(device, 0);
+  }
+
+  ~Engine() {
+    if (device) {
+      SDL_CloseAudioDevice(device);
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+};
+
+Player::Player(std::shared_ptr<PlayerItem> item) : item_(std::move(item)), engine_(std::make_shared<Engine>()) {
+  duration_ = item_->Duration().Seconds();
+  const Time& frame = item_->GetVideoComposition().frameDuration;
+  timescale_ = frame.IsValid() ? frame.timescale : 600;
+  std::shared_ptr<Engine> engine = engine_;
+  std::shared_ptr<PlayerItem> playerItem = item_;
+  engine->queue.Async([engine, playerItem] {
+    // Every file the item plays must open.
+    Error error;
+    for (const auto& track : playerItem->GetComposition()->Tracks()) {
+      for (const auto& segment : track->Segments()) {
+        if (segment.IsEmpty()) continue;
+        auto asset = Asset::Open(segment.path, &error);
+        if (!asset) {
+          playerItem->SetStatus(PlayerItemStatus::Failed, error);
+          return;
+        }
+      }
+    }
+    engine->compositor = std::make_unique<VideoCompositor>(playerItem->GetComposition(),
+                                                           playerItem->GetVideoComposition());
+    {
+      std::lock_guard lock(engine->audioMutex);
+      engine->mixer = std::make_unique<AudioMixer>(playerItem->GetComposition(), playerItem->GetAudioMix());
+    }
+    engine->OpenAudio();
+    playerItem->SetStatus(PlayerItemStatus::ReadyToPlay, Error{});
+  });
+}
+
+Player::~Player() {
+  if (timer_) timer_->Invalidate();
+  std::lock_guard lock(engine_->sinkMutex);
+  engine_->sink = nullptr;
+}
+
+void Player::SetFrameSink(FrameSink sink) {
+  std::lock_guard lock(engine_->sinkMutex);
+  engine_->sink = std::move(sink);
+}
+
+double Player::MediaSeconds() const {
+  double t = anchorMedia_ + (Dispatch::Now() - anchorHost_) * rate_;
+  return std::clamp(t, 0.0, duration_);
+}
+
+Time Player::CurrentTime() const { return Time::FromSeconds(MediaSeconds(), timescale_); }
+
+void Player::SetRate(double rate) {
+  if (rate == rate_) return;
+  anchorMedia_ = MediaSeconds();
+  anchorHost_ = Dispatch::Now();
+  if (rate > 0 && anchorMedia_ >= duration_) anchorMedia_ = 0;  // playing from the end starts over
+  rate_ = rate;
+  lastTick_ = anchorMedia_;
+  {
+    std::lock_guard lock(engine_->audioMutex);
+    if (engine_->mixer) engine_->mixer->Seek(std::llround(anchorMedia_ * AudioMixer::kSampleRate));
+    engine_->audioPlaying = rate == 1.0;
+  }
+  if (rate_ != 0) {
+    StartTimer();
+  } else if (timer_) {
+    timer_->Invalidate();
+    timer_.reset();
+  }
+}
+
+void Player::StartTimer() {
+  if (timer_) return;
+  double step = item_->GetVideoComposition().frameDuration.Seconds();
+  if (step <= 0) step = 1.0 / 30;
+  for (const Observer& o : observers_) {
+    if (o.periodic) step = std::min(step, o.interval);
+  }
+  // Half a step: each frame and each observer interval is met at least once.
+  timer_ = Dispatch::RunLoop::Main().ScheduleTimer(step / 2 / std::max(std::fabs(rate_), 1e-3), true,
+                                                    [this](Dispatch::Timer&) { Tick(); });
+}
+
+void Player::Tick() {
+  double now = MediaSeconds();
+  double from = lastTick_;
+  lastTick_ = now;
+  FireObservers(from, now, false);
+  RequestFrame(now, nullptr);
+  if (rate_ > 0 && now >= duration_) Pause();  // the end pauses
+}
+
+void Player::FireObservers(double from, double to, bool jumped) {
+  // A block still queued when its observer is removed or the player is gone does not run.
+  std::weak_ptr<char> alive = life_;
+  Player* self = this;
+  auto registered = [alive, self](int token) {
+    if (alive.expired()) return false;
+    for (const Observer& o : self->observers_) {
+      if (o.token == token) return true;
+    }
+    return false;
+  };
+  for (Observer& o : observers_) {
+    int token = o.token;
+    if (o.periodic) {
+      int64_t index = static_cast<int64_t>(std::floor(to / o.interval + 1e-9));
+      if (jumped || index != o.lastIndex) {
+        o.lastIndex = index;
+        auto block = o.periodicBlock;
+        Time t = Time::FromSeconds(to, timescale_);
+        o.queue->Async([block, t, registered, token] {
+          if (registered(token)) block(t);
+        });
+      }
+    } else if (!jumped) {
+      for (double b : o.times) {
+        if (from < b && b <= to) {
+          auto block = o.boundaryBlock;
+          o.queue->Async([block, registered, token] {
+            if (registered(token)) block();
+          });
+        }
+      }
+    }
+  }
+}
+
+void Player::RequestFrame(double seconds, std::function<void()> then) {
+  std::shared_ptr<Engine> engine = engine_;
+  bool expected = false;
+  if (!then && !engine->busy.compare_exchange_strong(expected, true)) {
+    ++dropped_;  // the last picture is still being composed
+    return;
+  }
+  if (then) engine->busy = true;
+  Time time = Time::FromSeconds(seconds, timescale_);
+  // Frames on the composition's frame grid.
+  const Time& step = item_->GetVideoComposition().frameDuration;
+  if (step.IsValid() && step.value > 0) {
+    Time grid = time.ConvertScale(step.timescale);
+    time = Time(grid.value / step.value * step.value, step.timescale);
+  }
+  std::atomic<int64_t>* shown = &shown_;
+  engine->queue.Async([engine, time, then, shown] {
+    if (engine->compositor) {
+      std::shared_ptr<VideoFrame> frame = engine->compositor->Compose(time);
+      if (frame) {
+        // The compositor reuses its picture: the sink gets its own copy.
+        auto copy = std::make_shared<VideoFrame>(frame->Width(), frame->Height(), false);
+        std::memcpy(copy->Data(), frame->Data(), frame->DataSize());
+        copy->presentationTime = frame->presentationTime;
+        copy->duration = frame->duration;
+        std::lock_guard lock(engine->sinkMutex);
+        if (engine->sink) engine->sink(copy);
+        ++*shown;
+      }
+    }
+    engine->busy = false;
+    if (then) Dispatch::MainQueue().Async(then);
+  });
+}
+
+void Player::SeekToTime(const Time& time, std::function<void(bool)> completion) {
+  if (pendingSeek_) {
+    auto replaced = std::move(pendingSeek_);
+    Dispatch::MainQueue().Async([replaced] { replaced(false); });
+  }
+  pendingSeek_ = std::move(completion);
+  double seconds = std::clamp(time.Seconds(), 0.0, duration_);
+  anchorMedia_ = seconds;
+  anchorHost_ = Dispatch::Now();
+  lastTick_ = seconds;
+  {
+    std::lock_guard lock(engine_->audioMutex);
+    if (engine_->mixer) engine_->mixer->Seek(std::llround(seconds * AudioMixer::kSampleRate));
+  }
+  uint64_t generation = ++seekGeneration_;
+  // The exact picture is composed with the requested time itself, not the frame grid.
+  std::shared_ptr<Engine> engine = engine_;
+  Time exact = time;
+  std::atomic<int64_t>* shown = &shown_;
+  engine->busy = true;
+  std::weak_ptr<char> alive = life_;
+  Player* self = this;
+  engine->queue.Async([engine, exact, shown, generation, alive, self] {
+    if (engine->compositor) {
+      std::shared_ptr<VideoFrame> frame = engine->compositor->Compose(exact);
+      if (frame) {
+        auto copy = std::make_shared<VideoFrame>(frame->Width(), frame->Height(), false);
+        std::memcpy(copy->Data(), frame->Data(), frame->DataSize());
+        copy->presentationTime = exact;
+        std::lock_guard lock(engine->sinkMutex);
+        if (engine->sink) engine->sink(copy);
+        ++*shown;
+      }
+    }
+    engine->busy = false;
+    Dispatch::MainQueue().Async([alive, self, generation] {
+      // The player may be gone; its engine tells.
+      if (alive.expired() || self->seekGeneration_ != generation || !self->pendingSeek_) return;
+      auto done = std::move(self->pendingSeek_);
+      self->pendingSeek_ = nullptr;
+      self->FireObservers(self->lastTick_, self->lastTick_, true);
+      done(true);
+    });
+  });
+}
+
+int Player::AddPeriodicTimeObserver(const Time& interval, Dispatch::Queue& queue, TimeObserver block) {
+  Observer o;
+  o.token = nextToken_++;
+  o.interval = interval.Seconds() > 0 ? interval.Seconds() : 1.0 / 30;
+  o.lastIndex = static_cast<int64_t>(std::floor(MediaSeconds() / o.interval + 1e-9));
+  o.queue = &queue;
+  o.periodicBlock = std::move(block);
+  observers_.push_back(std::move(o));
+  if (timer_) {  // a finer interval needs a finer tick
+    timer_->Invalidate();
+    timer_.reset();
+    StartTimer();
+  }
+  return observers_.back().token;
+}
+
+int Player::AddBoundaryTimeObserver(std::vector<Time> times, Dispatch::Queue& queue, std::function<void()> block) {
+  Observer o;
+  o.token = nextToken_++;
+  o.periodic = false;
+  for (const Time& t : times) o.times.push_back(t.Seconds());
+  o.queue = &queue;
+  o.boundaryBlock = std::move(block);
+  observers_.push_back(std::move(o));
+  return observers_.back().token;
+}
+
+void Player::RemoveTimeObserver(int token) {
+  observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                  [token](const Observer& o) { return o.token == token; }),
+                   observers_.end());
+}
+
+}  // namespace AV

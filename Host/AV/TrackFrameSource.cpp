@@ -1,0 +1,95 @@
+// Forward decoding of composition segments with one decoder per file.
+#include "Host/AV/TrackFrameSource.h"
+
+namespace AV {
+
+namespace {
+// A jump further ahead than this seeks instead of decoding through.
+constexpr double kSeekAheadSeconds = 3.0;
+}  // namespace
+
+std::unique_ptr<FileFrameCursor> FileFrameCursor::Open(const Asset& asset, const AssetTrack& track, Error* error) {
+  std::unique_ptr<StreamDecoder> decoder = StreamDecoder::Open(asset.Path(), track.streamIndex, error);
+  if (!decoder) return nullptr;
+  std::unique_ptr<FileFrameCursor> cursor(new FileFrameCursor());
+  cursor->decoder_ = std::move(decoder);
+  cursor->track_ = track;
+  return cursor;
+}
+
+bool FileFrameCursor::Decode(LibAV::FramePtr& into, int64_t& ticks) {
+  if (ended_) return false;
+  if (!decoder_->Next(into.get(), ticks)) {
+    ended_ = true;
+    return false;
+  }
+  ++decoded_;
+  return true;
+}
+
+const AVFrame* FileFrameCursor::FrameAt(int64_t ticks, int64_t* frameTicks) {
+  AVRational tb = TimeBase();
+  int64_t ahead = av_rescale_q(static_cast<int64_t>(kSeekAheadSeconds * 1000), AVRational{1, 1000}, tb);
+  bool behind = haveCurrent_ && ticks < currentTicks_;
+  bool farAhead = haveCurrent_ && ticks - currentTicks_ > ahead && !(haveNext_ && ticks < nextTicks_);
+  if (!positioned_ || behind || farAhead) {
+    if (positioned_ || ticks > 0) decoder_->SeekBefore(std::max<int64_t>(ticks, 0));
+    positioned_ = true;
+    haveCurrent_ = haveNext_ = ended_ = false;
+  }
+  for (;;) {
+    if (!haveNext_) {
+      if (!Decode(next_, nextTicks_)) break;
+      haveNext_ = true;
+    }
+    if (haveCurrent_ && nextTicks_ > ticks) break;
+    std::swap(current_, next_);
+    currentTicks_ = nextTicks_;
+    haveCurrent_ = true;
+    haveNext_ = false;
+    if (currentTicks_ >= ticks) break;  // the first frame stands for earlier times
+  }
+  if (!haveCurrent_) return nullptr;
+  if (frameTicks) *frameTicks = currentTicks_;
+  return current_.get();
+}
+
+FileFrameCursor* TrackFrameSource::CursorFor(const std::string& path, int64_t trackID, Error* error) {
+  auto key = std::make_pair(path, trackID);
+  auto found = cursors_.find(key);
+  if (found != cursors_.end()) return found->second.get();
+  std::shared_ptr<const Asset>& asset = assets_[path];
+  if (!asset) asset = Asset::Open(path, error);
+  if (!asset) {
+    assets_.erase(path);
+    return nullptr;
+  }
+  const AssetTrack* track = asset->TrackWithID(trackID);
+  if (!track || track->mediaType != MediaType::Video) {
+    LibAV::SetError(error, ErrorCode::NoSuchTrack, "no video track " + std::to_string(trackID) + " in \"" + path + "\"");
+    return nullptr;
+  }
+  std::unique_ptr<FileFrameCursor> cursor = FileFrameCursor::Open(*asset, *track, error);
+  if (!cursor) return nullptr;
+  return (cursors_[key] = std::move(cursor)).get();
+}
+
+const AVFrame* TrackFrameSource::FrameAt(const CompositionTrackSegment& segment, const Time& time, Time* sourceTime,
+                                         Error* error) {
+  if (segment.IsEmpty()) return nullptr;
+  FileFrameCursor* cursor = CursorFor(segment.path, segment.trackID, error);
+  if (!cursor) return nullptr;
+  Time source = segment.SourceTime(time);
+  int64_t frameTicks = 0;
+  const AVFrame* frame = cursor->FrameAt(LibAV::StreamTicks(source, cursor->TimeBase()), &frameTicks);
+  if (!frame) {
+    if (error) {
+      *error = cursor->error() ? cursor->error() : Error{ErrorCode::DecodeFailed, "no frame could be decoded"};
+    }
+    return nullptr;
+  }
+  if (sourceTime) *sourceTime = LibAV::StreamTime(frameTicks, cursor->TimeBase());
+  return frame;
+}
+
+}  // namespace AV

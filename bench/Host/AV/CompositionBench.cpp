@@ -1,0 +1,186 @@
+// Frame generator and playback-rate composing on 1080p movies, each beside its floor measured in
+// the same run: a plain forward decode of the same frames with FFmpeg's own calls.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "Host/AV/Asset.h"
+#include "Host/AV/AssetWriter.h"
+#include "Host/AV/Composition.h"
+#include "Host/AV/FrameGenerator.h"
+#include "Host/AV/VideoComposition.h"
+#include "Host/AV/VideoCompositor.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 150;
+constexpr int kTimeScale = 600, kStep = 20;
+using Clock = std::chrono::steady_clock;
+
+struct Scratch {
+  std::string path;
+  Scratch() {
+    char pattern[] = "/tmp/tarnwick-compbench-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const std::string& Movie() {
+  static Scratch scratch;
+  static std::string path = [] {
+    std::string p = scratch.path + "/movie1080.mp4";
+    auto writer = AV::AssetWriter::Create(p, AV::FileType::MPEG4);
+    AV::VideoEncoderSettings video;
+    video.width = kWidth;
+    video.height = kHeight;
+    video.maxKeyFrameInterval = 30;
+    video.timeScale = kTimeScale;
+    writer->AddVideoInput(video);
+    writer->StartWriting();
+    AV::VideoFrame picture(kWidth, kHeight);
+    for (int i = 0; i < kFrames; ++i) {
+      for (int y = 0; y < kHeight; ++y) {
+        uint8_t* row = picture.Row(y);
+        for (int x = 0; x < kWidth; ++x) {
+          row[x * 4] = static_cast<uint8_t>(x + i * 8);
+          row[x * 4 + 1] = static_cast<uint8_t>(y);
+          row[x * 4 + 2] = static_cast<uint8_t>((x ^ y) + i);
+          row[x * 4 + 3] = 255;
+        }
+      }
+      writer->AppendVideoFrame(picture, AV::Time(i * kStep, kTimeScale));
+    }
+    writer->FinishWriting();
+    return p;
+  }();
+  return path;
+}
+
+// Decode only, every frame of the file: what any exact picture of it costs at least.
+double ForwardDecodeSeconds() {
+  auto start = Clock::now();
+  AVFormatContext* input = nullptr;
+  if (avformat_open_input(&input, Movie().c_str(), nullptr, nullptr) < 0) return 0;
+  avformat_find_stream_info(input, nullptr);
+  int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* codec = avcodec_find_decoder(input->streams[index]->codecpar->codec_id);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(context, input->streams[index]->codecpar);
+  context->thread_count = 0;
+  context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  avcodec_open2(context, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  while (av_read_frame(input, packet) >= 0) {
+    if (packet->stream_index == index) avcodec_send_packet(context, packet);
+    av_packet_unref(packet);
+    while (avcodec_receive_frame(context, frame) == 0) benchmark::DoNotOptimize(frame->data[0]);
+  }
+  avcodec_send_packet(context, nullptr);
+  while (avcodec_receive_frame(context, frame) == 0) benchmark::DoNotOptimize(frame->data[0]);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  avformat_close_input(&input);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double GeneratorSeconds(int pictures) {
+  auto start = Clock::now();
+  AV::FrameGenerator generator(AV::Asset::Open(Movie()));
+  generator.SetMaximumSize(120, 80);
+  std::vector<AV::Time> times;
+  for (int i = 0; i < pictures; ++i) times.emplace_back(i * (kFrames - 1) / (pictures - 1) * kStep, kTimeScale);
+  std::mutex mutex;
+  std::condition_variable done;
+  int count = 0;
+  generator.GenerateImagesAsynchronously(times, [&](const AV::Time&, std::shared_ptr<AV::VideoFrame> image,
+                                                    const AV::Time&, const AV::Error&) {
+    benchmark::DoNotOptimize(image.get());
+    std::lock_guard lock(mutex);
+    ++count;
+    done.notify_all();
+  });
+  std::unique_lock lock(mutex);
+  done.wait(lock, [&] { return count == pictures; });
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// 100 pictures at sorted times over the whole movie: the cost over one forward decode.
+void BM_FrameGenerator100SortedTimes_1080p(benchmark::State& state) {
+  Movie();
+  double ours = 0, floor = 0;
+  for (auto _ : state) {
+    floor += ForwardDecodeSeconds();
+    ours += GeneratorSeconds(100);
+  }
+  state.counters["generator_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["forward_decode_s"] = floor / static_cast<double>(state.iterations());
+  state.counters["ratio"] = floor > 0 ? ours / floor : 0;  // goal: at most 1.2
+}
+BENCHMARK(BM_FrameGenerator100SortedTimes_1080p)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Two 1080p layers (a full picture and a picture-in-picture) composed at 960 x 540 at the pace a
+// player needs: frames composed per second against the 30 the movie plays at; a frame that took
+// longer than its frame duration counts as dropped.
+void BM_ComposeTwoLayers1080pAt960x540(benchmark::State& state) {
+  Movie();
+  auto composition = std::make_shared<AV::Composition>();
+  AV::Time length(kFrames * kStep, kTimeScale);
+  auto asset = AV::Asset::Open(Movie());
+  int64_t id = asset->FirstTrack(AV::MediaType::Video)->trackID;
+  for (int64_t track : {1, 2}) {
+    composition->AddMutableTrack(AV::MediaType::Video, track)
+        ->SetSegments({{Movie(), id, {AV::Time(0, kTimeScale), length}, {AV::Time(0, kTimeScale), length}}});
+  }
+  AV::VideoComposition video;
+  video.renderSize = {960, 540};
+  video.frameDuration = AV::Time(kStep, kTimeScale);
+  AV::VideoCompositionInstruction all;
+  all.timeRange = {AV::Time(0, kTimeScale), length};
+  all.layerInstructions.emplace_back(2);
+  all.layerInstructions.back().SetTransformAtTime({0.2, 0, 0, 0.2, 560, 40}, AV::Time(0, kTimeScale));
+  all.layerInstructions.back().SetOpacityAtTime(0.8f, AV::Time(0, kTimeScale));
+  all.layerInstructions.emplace_back(1);
+  all.layerInstructions.back().SetTransformAtTime({0.5, 0, 0, 0.5, 0, 0}, AV::Time(0, kTimeScale));
+  video.instructions = {all};
+  double seconds = 0, floor = 0;
+  int frames = 0, dropped = 0;
+  double frameSeconds = static_cast<double>(kStep) / kTimeScale;
+  for (auto _ : state) {
+    floor += ForwardDecodeSeconds();
+    AV::VideoCompositor compositor(composition, video);
+    for (int i = 0; i < kFrames; ++i) {
+      auto start = Clock::now();
+      auto frame = compositor.Compose(AV::Time(i * kStep, kTimeScale));
+      benchmark::DoNotOptimize(frame.get());
+      double took = std::chrono::duration<double>(Clock::now() - start).count();
+      seconds += took;
+      if (took > frameSeconds) ++dropped;
+      ++frames;
+    }
+  }
+  state.counters["composed_fps"] = frames / seconds;
+  state.counters["realtime_ratio"] = frames / seconds * frameSeconds;  // above 1: holds real time
+  state.counters["dropped"] = dropped;
+  // Against one decode of the same frames: two layers decode each frame twice.
+  state.counters["vs_decode_ratio"] = seconds / floor;
+}
+BENCHMARK(BM_ComposeTwoLayers1080pAt960x540)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
