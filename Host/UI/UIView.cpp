@@ -7,6 +7,8 @@
 
 #include "Host/Graphics/Context.h"
 #include "Host/UI/Transform.h"
+#include "Host/UI/UIApplication.h"
+#include "Host/UI/UIKeyboard.h"
 #include "Host/UI/UILog.h"
 #include "Host/UI/UIViewAnimator.h"
 #include "Host/UI/UIWindow.h"
@@ -587,6 +589,16 @@ bool UIView::isVisibleInWindow() const {
 std::shared_ptr<UIResponder> UIView::nextResponder() const {
   if (auto owner = owner_.lock()) return owner;
   return superview();
+}
+
+bool UIView::endEditing(bool force) {
+  auto first = std::dynamic_pointer_cast<UIView>(UIApplication::shared().firstResponder());
+  if (!first || !first->isDescendantOfView(this)) return true;
+  if (first->resignFirstResponder()) return true;
+  if (!force) return false;
+  UIApplication::shared().setFirstResponder({});
+  UIKeyboard::shared().firstResponderDidChange();
+  return true;
 }
 
 bool UIView::becomeFirstResponder() {
