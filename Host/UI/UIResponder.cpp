@@ -40,7 +40,7 @@ bool UIResponder::becomeFirstResponder() {
 
 bool UIResponder::resignFirstResponder() {
   if (!isFirstResponder()) return true;
-  if (!canResignFirstResponder()) return false;
+  if (!resigningByForce_ && !canResignFirstResponder()) return false;
   UIApplication::shared().setFirstResponder({});
   UIKeyboard::shared().firstResponderDidChange();
   return true;

@@ -38,6 +38,8 @@ class UIResponder : public std::enable_shared_from_this<UIResponder> {
   virtual bool becomeFirstResponder();
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
+  // True while a view's endEditing(true) makes the first responder resign whatever it answers.
+  static bool isResigningByForce() { return resigningByForce_; }
 
   // --- Keyboard (UIKeyboard routes it): a key pressed while this responder is the first one or
   // below it in the chain. False passes it on to the next responder.
@@ -52,6 +54,10 @@ class UIResponder : public std::enable_shared_from_this<UIResponder> {
   virtual void performAction(const std::string& action, const void* sender) {}
   // This responder or the first one after it that can perform the action; null when none can.
   std::shared_ptr<UIResponder> targetForAction(const std::string& action, const void* sender);
+
+ private:
+  friend class UIView;
+  static inline bool resigningByForce_ = false;
 };
 
 }  // namespace UI

@@ -8,7 +8,6 @@
 #include "Host/Graphics/Context.h"
 #include "Host/UI/Transform.h"
 #include "Host/UI/UIApplication.h"
-#include "Host/UI/UIKeyboard.h"
 #include "Host/UI/UILog.h"
 #include "Host/UI/UIViewAnimator.h"
 #include "Host/UI/UIWindow.h"
@@ -594,11 +593,11 @@ std::shared_ptr<UIResponder> UIView::nextResponder() const {
 bool UIView::endEditing(bool force) {
   auto first = std::dynamic_pointer_cast<UIView>(UIApplication::shared().firstResponder());
   if (!first || !first->isDescendantOfView(this)) return true;
-  if (first->resignFirstResponder()) return true;
-  if (!force) return false;
-  UIApplication::shared().setFirstResponder({});
-  UIKeyboard::shared().firstResponderDidChange();
-  return true;
+  // Forced, the responder is not asked whether it would rather stay.
+  resigningByForce_ = force;
+  first->resignFirstResponder();
+  resigningByForce_ = false;
+  return !first->isFirstResponder();
 }
 
 bool UIView::becomeFirstResponder() {

@@ -189,7 +189,7 @@ class UIView : public UIResponder {
   std::shared_ptr<UIResponder> nextResponder() const override;
   bool becomeFirstResponder() override;  // refused out of a window
   // Makes the first responder resign when it is this view or below it; with `force` it resigns
-  // even when it would rather not. False when it stayed.
+  // without being asked. False when it stayed.
   bool endEditing(bool force);
 
   // --- Block animations (UIViewAnimations.cpp). Changes of frame, bounds (content offset), centre,
