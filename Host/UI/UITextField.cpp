@@ -2,6 +2,7 @@
 #include "Host/UI/UITextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Graphics/Context.h"
