@@ -4,6 +4,7 @@
 #include "Host/Dispatch/Clock.h"
 #include "Host/UI/Letterbox.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIKeyboard.h"
 #include "Host/UI/UIScreen.h"
 
 namespace UI {
@@ -40,6 +41,8 @@ bool SDLEventTranslator::handle(const SDL_Event& event) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: return handleFinger(event.tfinger);
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING: return UIKeyboard::shared().handleSDLEvent(event);
     default: return false;
   }
 }
@@ -90,8 +93,8 @@ bool SDLEventTranslator::handleKey(const SDL_KeyboardEvent& event) {
         UIApplication::shared().receiveMemoryWarning();
         return true;
       }
-      return false;
-    default: return false;
+      return down && UIKeyboard::shared().handleSDLEvent(SDL_Event{.key = event});
+    default: return down && UIKeyboard::shared().handleSDLEvent(SDL_Event{.key = event});
   }
 }
 

@@ -65,6 +65,7 @@ class UIApplication : public UIResponder {
  private:
   friend class UIResponder;
   friend class UIWindow;
+  friend class UIView;
   UIApplication() = default;
   void setFirstResponder(std::weak_ptr<UIResponder> responder) { firstResponder_ = std::move(responder); }
   void addWindow(const std::shared_ptr<UIWindow>& window);

@@ -2,6 +2,7 @@
 #include "Host/UI/UIResponder.h"
 
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIKeyboard.h"
 
 namespace UI {
 
@@ -33,14 +34,28 @@ bool UIResponder::becomeFirstResponder() {
     if (!current->resignFirstResponder()) return false;
   }
   app.setFirstResponder(weak_from_this());
+  UIKeyboard::shared().firstResponderDidChange();
   return true;
 }
 
 bool UIResponder::resignFirstResponder() {
   if (!isFirstResponder()) return true;
-  if (!canResignFirstResponder()) return false;
+  if (!resigningByForce_ && !canResignFirstResponder()) return false;
   UIApplication::shared().setFirstResponder({});
+  UIKeyboard::shared().firstResponderDidChange();
   return true;
+}
+
+bool UIResponder::keyPressed(const UIKeyPress& press) {
+  auto next = nextResponder();
+  return next && next->keyPressed(press);
+}
+
+std::shared_ptr<UIResponder> UIResponder::targetForAction(const std::string& action, const void* sender) {
+  for (auto responder = shared_from_this(); responder; responder = responder->nextResponder()) {
+    if (responder->canPerformAction(action, sender)) return responder;
+  }
+  return nullptr;
 }
 
 }  // namespace UI

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace UI {
 
 class UITouch;
 class UIEvent;
+class UIView;
+struct UIKeyPress;
 using UITouchSet = std::vector<std::shared_ptr<UITouch>>;
 
 // Responders live in shared ownership (std::make_shared): the chain and the first-responder
@@ -35,6 +38,26 @@ class UIResponder : public std::enable_shared_from_this<UIResponder> {
   virtual bool becomeFirstResponder();
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
+  // True while a view's endEditing(true) makes the first responder resign whatever it answers.
+  static bool isResigningByForce() { return resigningByForce_; }
+
+  // --- Keyboard (UIKeyboard routes it): a key pressed while this responder is the first one or
+  // below it in the chain. False passes it on to the next responder.
+  virtual bool keyPressed(const UIKeyPress& press);
+  // A view docked above the keyboard area while this responder is first; none by default.
+  virtual std::shared_ptr<UIView> inputAccessoryView() const { return nullptr; }
+
+  // --- Actions by name ("copy:", "paste:", "select:", "selectAll:", "cut:" or an edit-menu
+  // item's own), sent along the chain from the first responder.
+  virtual bool canPerformAction(const std::string& action, const void* sender) const { return false; }
+  // Called only when canPerformAction said yes.
+  virtual void performAction(const std::string& action, const void* sender) {}
+  // This responder or the first one after it that can perform the action; null when none can.
+  std::shared_ptr<UIResponder> targetForAction(const std::string& action, const void* sender);
+
+ private:
+  friend class UIView;
+  static inline bool resigningByForce_ = false;
 };
 
 }  // namespace UI

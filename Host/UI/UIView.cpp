@@ -7,6 +7,7 @@
 
 #include "Host/Graphics/Context.h"
 #include "Host/UI/Transform.h"
+#include "Host/UI/UIApplication.h"
 #include "Host/UI/UILog.h"
 #include "Host/UI/UIViewAnimator.h"
 #include "Host/UI/UIWindow.h"
@@ -587,6 +588,16 @@ bool UIView::isVisibleInWindow() const {
 std::shared_ptr<UIResponder> UIView::nextResponder() const {
   if (auto owner = owner_.lock()) return owner;
   return superview();
+}
+
+bool UIView::endEditing(bool force) {
+  auto first = std::dynamic_pointer_cast<UIView>(UIApplication::shared().firstResponder());
+  if (!first || !first->isDescendantOfView(this)) return true;
+  // Forced, the responder is not asked whether it would rather stay.
+  resigningByForce_ = force;
+  first->resignFirstResponder();
+  resigningByForce_ = false;
+  return !first->isFirstResponder();
 }
 
 bool UIView::becomeFirstResponder() {

@@ -188,6 +188,9 @@ class UIView : public UIResponder {
   // --- Responder chain: the owner, else the superview.
   std::shared_ptr<UIResponder> nextResponder() const override;
   bool becomeFirstResponder() override;  // refused out of a window
+  // Makes the first responder resign when it is this view or below it; with `force` it resigns
+  // without being asked. False when it stayed.
+  bool endEditing(bool force);
 
   // --- Block animations (UIViewAnimations.cpp). Changes of frame, bounds (content offset), centre,
   // transform, alpha and background colour made in `animations` take effect at once; the screen
