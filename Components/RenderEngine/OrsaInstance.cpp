@@ -850,6 +850,29 @@ bool OrsaInstance::TargetStage(OrsaNode& node, const std::shared_ptr<ISample>& s
   return true;
 }
 
+void OrsaInstance::GiveBackInputs(OrsaNode& node, const std::shared_ptr<ISample>& sample) {
+  const NodeType kind = node.GetNodeType();
+  const auto outputBuffer = sample ? sample->GetOutputBuffer() : nullptr;
+  for (uint32_t i = 0; i < node.GetInputCount(); ++i) {
+    auto texture = node.GetInputResource(i);
+    if (!texture) continue;
+    if (kind == ntInput) {
+      const auto buffer = sample ? sample->GetInputBuffer(node.GetName()) : nullptr;
+      ImageSettings settings;
+      if (buffer) buffer->GetImageSettings(settings);
+      const bool owned = buffer && (buffer->GetBufferType() == btIntermediate || settings.videoTexture);
+      if (!owned) ReturnBufferResource(node.GetName(), brGpuInput, texture);
+    } else if (kind == ntTarget && outputBuffer && outputBuffer->GetBufferType() == btIntermediate) {
+      if (auto* gpu = AsTexture(texture)) gpu->DecrementUseCount();
+    } else if (auto* gpu = AsTexture(texture)) {
+      if (gpu->DecrementUseCount() <= 0 && !gpu->IsPersistent()) {
+        ReturnBufferResource(node.GetName(), brGpuTexture, texture);
+      }
+    }
+    node.ClearInputResource(i);
+  }
+}
+
 bool OrsaInstance::RenderSingleNode(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample,
                                     const std::shared_ptr<INode>& node) {
   auto* base = dynamic_cast<OrsaNode*>(node.get());
@@ -887,7 +910,11 @@ bool OrsaInstance::RenderSingleNode(const std::shared_ptr<IScene>& scene, const 
   if (kind == ntInput && !InputStage(*base, sample, skipRender)) return false;
 
   if (kind == ntTarget) {
-    if (!TargetStage(*base, sample, skipRender)) return false;
+    if (!TargetStage(*base, sample, skipRender)) {
+      // Its input would otherwise stay held until a later sample hands it a new one.
+      GiveBackInputs(*base, sample);
+      return false;
+    }
   } else if (!mixupNode) {
     std::shared_ptr<IResource> texture = base->GetOutputResource();
     if (mixup) {
@@ -959,25 +986,7 @@ bool OrsaInstance::RenderSingleNode(const std::shared_ptr<IScene>& scene, const 
   }
   if (auto* gpu = AsTexture(base->GetOutputResource())) gpu->SetClearAllowed(true);
 
-  const auto outputBuffer = sample ? sample->GetOutputBuffer() : nullptr;
-  for (uint32_t i = 0; i < node->GetInputCount(); ++i) {
-    auto texture = base->GetInputResource(i);
-    if (!texture) continue;
-    if (kind == ntInput) {
-      const auto buffer = sample ? sample->GetInputBuffer(node->GetName()) : nullptr;
-      ImageSettings settings;
-      if (buffer) buffer->GetImageSettings(settings);
-      const bool owned = buffer && (buffer->GetBufferType() == btIntermediate || settings.videoTexture);
-      if (!owned) ReturnBufferResource(node->GetName(), brGpuInput, texture);
-    } else if (kind == ntTarget && outputBuffer && outputBuffer->GetBufferType() == btIntermediate) {
-      if (auto* gpu = AsTexture(texture)) gpu->DecrementUseCount();
-    } else if (auto* gpu = AsTexture(texture)) {
-      if (gpu->DecrementUseCount() <= 0 && !gpu->IsPersistent()) {
-        ReturnBufferResource(node->GetName(), brGpuTexture, texture);
-      }
-    }
-    base->ClearInputResource(i);
-  }
+  GiveBackInputs(*base, sample);
   base->ClearOutputResource();
   Log(kLogNodeRender, "OrsaInstance(%X)::RenderSingleNode(sample=%X, node=%s) - finish\n", Address(this), sample,
       node->GetName());

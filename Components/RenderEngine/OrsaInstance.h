@@ -100,6 +100,8 @@ class OrsaInstance : public IInstanceInternal {
   // Binds the texture, clears it to transparent black and unbinds it.
   void ClearTexture(const std::shared_ptr<OrsaRender::IResource>& texture);
   bool InputStage(OrsaNode& node, const std::shared_ptr<ISample>& sample, bool& skipRender);
+  // Returns or releases the textures in the node's input slots and empties them.
+  void GiveBackInputs(OrsaNode& node, const std::shared_ptr<ISample>& sample);
   bool TargetStage(OrsaNode& node, const std::shared_ptr<ISample>& sample, bool& skipRender);
   void CreateDefaultResources(ResourceMode resourceMode);
   // Creates a texture for the pool, first evicting its oldest textures while over budget. Empty
