@@ -21,9 +21,9 @@ const char* const kTextureNames[] = {"gpuIntermediate", "gpuOutput",         "gp
                                      "gpuField2",       "gpuIntermediateF1", "gpuIntermediateF2"};
 
 const char* const kInterlaceParameters = "uniform float outPixelHeight;\nuniform int fieldUpper;\n";
-// Row r of the target holds the fragments at r + 0.5; the rows of the other field are dropped.
+// By the target's own rows: the texture coordinates may run flipped against them.
 const char* const kInterlaceOperation =
-    "float outRow = floor(OutTexCoord0.y / outPixelHeight);\n"
+    "float outRow = floor(gl_FragCoord.y);\n"
     "  if (int(mod(outRow, 2.0)) != fieldUpper) discard;\n";
 
 const char* const kPackedParameters = "uniform float inPixelWidth;\nuniform float outPixelWidth;\n/* ~Interlace~ */\n";
@@ -179,8 +179,10 @@ bool TargetNode::Render(const std::shared_ptr<IInstanceInternal>& instance, cons
     auto* target = dynamic_cast<OrsaRender::IResTextureGPU*>(destination.get());
     if (interlace) {
       program->SetPixelParameter("outPixelHeight", Value(1.0f / static_cast<float>(out.height)));
-      program->SetPixelParameter("fieldUpper",
-                                 Value(int32_t{out.rowOrder == roBottomUp ? fieldFlag : 1 - fieldFlag}));
+      // The rows to keep: the upper field's lines are the even ones from the top.
+      const int lineParity = fieldFlag ? 0 : 1;
+      const int rowParity = out.rowOrder == roBottomUp ? (out.height - 1 - lineParity) & 1 : lineParity;
+      program->SetPixelParameter("fieldUpper", Value(int32_t{rowParity}));
       // The first field of a frame clears the texture, the second draws beside it.
       if (target) target->SetClearAllowed(field != fmSecondField);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Components/RenderEngine/EGL2/EGL2ResShaderGPU.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/NodesStandard/InputNode.h"
 #include "Components/RenderEngine/NodesStandard/PlaneNode.h"
@@ -85,6 +86,7 @@ class NodesFixture : public ::testing::Test {
     sample = instance->CreateSample(scene);
   }
   void TearDown() override {
+    output.reset();
     sample.reset();
     scene.reset();
     if (instance) instance->Shutdown();
