@@ -10,16 +10,7 @@
 
 namespace Orsa {
 
-namespace {
-
-constexpr double kPi = 3.14159265358979;
-
-struct LightMember {
-  const char* name;
-  Value SceneLight::*member;
-};
-
-constexpr LightMember kLightMembers[] = {
+const SceneLightMember kSceneLightMembers[kSceneLightMemberCount] = {
     {"LightType", &SceneLight::LightType},
     {"RotationX", &SceneLight::RotationX},
     {"RotationY", &SceneLight::RotationY},
@@ -42,6 +33,11 @@ constexpr LightMember kLightMembers[] = {
     {"SpotOuter", &SceneLight::SpotOuter},
     {"SpotInner", &SceneLight::SpotInner},
 };
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
 
 const char* const kLightStructures =
     "struct LightSource {\n"
@@ -225,7 +221,9 @@ void GeometryNode::AddGeometryParameters(NodeParmMap& map, const GeometryNode& n
   // The light blocks are array elements: their places are measured on the node being registered.
   for (int n = 0; n < 4; ++n) {
     const std::string prefix = "lights[" + std::to_string(n) + "].";
-    for (const auto& member : kLightMembers) map.AddParameterAt(prefix + member.name, node, node.lights[n].*member.member);
+    for (const auto& member : kSceneLightMembers) {
+      map.AddParameterAt(prefix + member.name, node, node.lights[n].*member.member);
+    }
   }
   for (const auto& parameter : kOptions) map.AddParameter(parameter.name, parameter.member);
 }

@@ -23,6 +23,14 @@ struct SceneLight {
   Value SpotOuter{25.0}, SpotInner{20.0};
 };
 
+// The names of a light block's values after its "lights[n]." prefix, shared by scene and nodes.
+struct SceneLightMember {
+  const char* name;
+  Value SceneLight::*member;
+};
+constexpr int kSceneLightMemberCount = 21;
+extern const SceneLightMember kSceneLightMembers[kSceneLightMemberCount];
+
 class GeometryNode : public OrsaNode {
  public:
   explicit GeometryNode(const std::string& className);

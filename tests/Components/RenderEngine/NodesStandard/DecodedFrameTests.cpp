@@ -56,12 +56,7 @@ TEST_F(DecodedFrameTest, RedStaysRedAndTheTopStaysOnTop) {
   ASSERT_EQ(decoded->BytesPerRow(), kW * 4);
 
   MakeInstance(kW, kH, Format(Orsa::pfBGRA32, kW, kH));
-  auto in = Node("InputNode", "in");
-  auto plane = Node("PlaneNode", "plane");
-  auto target = Node("TargetNode", "out");
-  scene->ConnectNodes(in, plane, 0);
-  scene->ConnectNodes(plane, target, 0);
-  scene->SetTargetNode(target);
+  BuildInputPlaneTarget();
   std::vector<uint8_t> pixels(decoded->Data(), decoded->Data() + decoded->DataSize());
   SetInput("in", Format(Orsa::pfBGRA32, kW, kH), pixels);
   SetOutput(Format(Orsa::pfBGRA32, kW, kH));
