@@ -6,6 +6,7 @@
 
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/OrsaScene.h"
+#include "Host/GL/GLFunctions.h"
 #include "tests/Components/RenderEngine/NodesStandard/NodesFixture.h"
 
 namespace OrsaTest {
@@ -83,6 +84,28 @@ TEST_F(GeometryTest, LightingNeedsLightZeroOrOne) {
   EXPECT_TRUE(geometry->UsesLighting(*scene));
   node->SetParameterValue("UseLighting", Orsa::Value(int32_t{0}));
   EXPECT_FALSE(geometry->UsesLighting(*scene));
+}
+
+TEST_F(GeometryTest, DarkenAndLightenBlendsTakeTheMinimumAndTheMaximum) {
+  auto renderer = instance->GetRender();
+  renderer->MakeCurrent();
+  struct Case {
+    int special;
+    GLint equation;
+    bool enabled;
+  } cases[] = {{20, GL_MIN_EXT, true}, {21, GL_MAX_EXT, true}, {0, GL_FUNC_ADD, true}, {5, GL_FUNC_ADD, false}};
+  for (const Case& c : cases) {
+    node->SetParameterValue("SpecialBlend", Orsa::Value(int32_t{c.special}));
+    geometry->SetRenderStates(self, scene, renderer, false);
+    GLint equation = 0;
+    GL::Api().GetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    GLboolean enabled = GL_FALSE;
+    GL::Api().GetBooleanv(GL_BLEND, &enabled);
+    EXPECT_EQ(enabled == GL_TRUE, c.enabled) << c.special;
+    if (c.enabled) {
+      EXPECT_EQ(equation, c.equation) << c.special;
+    }
+  }
 }
 
 TEST_F(GeometryTest, EveryLitVariantCompiles) {
