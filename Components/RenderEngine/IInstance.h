@@ -32,6 +32,13 @@ class IInstance {
   // completed settings are written back. Empty when an input's texture cannot be had.
   virtual std::shared_ptr<IBuffer> GetBuffer(BufferType type, ImageSettings& settings, int32_t createNew,
                                              int32_t contentID, bool separateAlpha) = 0;
+  // Renders the scene's target and everything it needs into the sample's output buffer. False when
+  // the scene, the sample or the target is missing; true also when nodes failed (state 7).
+  virtual bool RenderSample(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample) = 0;
+  // Shows the field's texture of the sample's output buffer in the view.
+  virtual bool Display(const std::shared_ptr<ISample>& sample, int32_t field) = 0;
+  // Copies the rendered "gpuOutput" into the buffer's "cpuOutput".
+  virtual bool DoReadback(const std::shared_ptr<ISample>& sample) = 0;
   virtual bool WindowResize() = 0;
   virtual LogTimer* GetTimers() = 0;
   virtual LogTimer* GetSceneTimers(const std::shared_ptr<IScene>& scene) = 0;

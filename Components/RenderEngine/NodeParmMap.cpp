@@ -11,29 +11,44 @@ namespace {
 
 // The cursor is per thread: preview and export render on their own threads with the same classes.
 thread_local const void* cursorTable = nullptr;
-thread_local std::map<std::string, NodeParmMap::Member>::const_iterator cursor;
+
 
 }  // namespace
+
+Value& NodeParmMap::At(OrsaNode& node, const Entry& entry) {
+  if (entry.member) return node.*(entry.member);
+  return *reinterpret_cast<Value*>(reinterpret_cast<char*>(&node) + entry.offset);
+}
+
+const Value& NodeParmMap::At(const OrsaNode& node, const Entry& entry) {
+  if (entry.member) return node.*(entry.member);
+  return *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(&node) + entry.offset);
+}
+
+void NodeParmMap::AddParameterAt(const std::string& name, const OrsaNode& node, const Value& value) {
+  entries_[name] = Entry{nullptr, reinterpret_cast<const char*>(&value) - reinterpret_cast<const char*>(&node)};
+}
 
 Value NodeParmMap::GetValue(const std::string& name, const OrsaNode& node) const {
   auto found = entries_.find(name);
   if (found == entries_.end()) return Value();
-  return node.*(found->second);
+  return At(node, found->second);
 }
 
 bool NodeParmMap::SetValue(const std::string& name, const Value& value, OrsaNode& node) {
+  thread_local Entries::const_iterator cursor;
   if (cursorTable == this && cursor != entries_.end()) {
     auto next = std::next(cursor);
     cursor = next;
     if (next != entries_.end() && next->first == name) {
-      node.*(next->second) = value;
+      At(node, next->second) = value;
       return true;
     }
   }
   cursorTable = this;
   cursor = entries_.find(name);
   if (cursor == entries_.end()) return false;
-  node.*(cursor->second) = value;
+  At(node, cursor->second) = value;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Components/RenderEngine/BufferSettings.h"
+#include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/OrsaBuffer.h"
 #include "Components/RenderEngine/OrsaEngine.h"
 #include "Components/RenderEngine/OrsaException.h"
@@ -432,6 +433,7 @@ std::shared_ptr<IResource> OrsaInstance::CreatePoolTexture(BufferResourceType ty
     resource = renderer_->CreateResourceCPUFromSettings(texture);
   }
   bytes += size;
+  if (resource && kBufferPools[type].gpu) ++createdTextures_;
   if (shared) pool.push_back(resource);
   return resource;
 }
@@ -577,6 +579,478 @@ void DumpInstanceSettings(const IInstance& instance) {
   Log(kLogInstance, "resourceMode   | %s\n", resourceMode);
   Log(kLogInstance, "threadingMode  | %s\n", settings.threadingMode == tmPerformance ? "tmPerformance" : "tmStability");
   Log(kLogInstance, "flushMode      | %s\n", flushMode);
+}
+
+namespace {
+
+const char* FieldModeName(FieldMode mode) {
+  static const char* const kNames[] = {"fmProgressive", "fmInterlaced", "fmTwoFields", "fmFirstField",
+                                       "fmSecondField"};
+  return mode >= fmProgressive && mode <= fmSecondField ? kNames[mode] : "";
+}
+
+// An integer reading of a parameter: "Visible" and "UseDepth".
+int ReadInt(const INode& node, const char* name) { return static_cast<int>(node.GetParameterValue(name)); }
+
+OrsaRender::IResTextureGPU* AsTexture(const std::shared_ptr<IResource>& resource) {
+  return dynamic_cast<OrsaRender::IResTextureGPU*>(resource.get());
+}
+
+bool IsMixup(const INode& node) {
+  return node.GetNodeType() == ntBlend && node.GetClassName() == "GeometryMixupNode";
+}
+
+// The consumer whose visibility decides whether a producer's texture is handed on: the output
+// node, or past a chain of filters the first node after it. A filter without outputs, or a chain
+// longer than the scene, decides itself.
+std::shared_ptr<INode> DecidingNode(const std::shared_ptr<INode>& output, uint32_t nodeCount) {
+  std::shared_ptr<INode> node = output;
+  for (uint32_t steps = 0; node && node->GetNodeType() == ntFilter && steps <= nodeCount; ++steps) {
+    if (node->GetOutputCount() == 0) break;
+    std::shared_ptr<INode> next;
+    try {
+      next = node->GetOutput(0);
+    } catch (const std::bad_weak_ptr&) {
+      break;
+    }
+    if (!next) break;
+    node = next;
+  }
+  return node;
+}
+
+}  // namespace
+
+void OrsaInstance::ClearInputContentIDs() {
+  for (const auto& resource : pools_[brGpuInput]) {
+    if (auto* texture = AsTexture(resource)) texture->SetContentID(0);
+  }
+}
+
+std::shared_ptr<OrsaRender::IResTextureGPU> OrsaInstance::NewTexture(const std::string& caller,
+                                                                     BufferResourceType type,
+                                                                     const ImageSettings& settings) {
+  return std::dynamic_pointer_cast<OrsaRender::IResTextureGPU>(GetBufferResource(caller, type, settings, false, 0, 100));
+}
+
+void OrsaInstance::ClearTexture(const std::shared_ptr<IResource>& texture) {
+  renderer_->SetRenderTarget(texture, 0);
+  renderer_->Clear(OrsaRender::kClearColor);
+  renderer_->UnsetResource(texture, 0);
+}
+
+bool OrsaInstance::RenderSample(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample) {
+  if (!scene || !sample || !scene->GetTargetNode() || !renderer_) return false;
+  renderer_->MakeCurrent();
+  auto* concrete = dynamic_cast<OrsaScene*>(scene.get());
+  if (!concrete) return false;
+  LogTimer::ScopedTimer timing(concrete->GetTimers(), 0);
+  const auto output = sample->GetOutputBuffer();
+  Log(kLogInstance,
+      "OrsaInstance(%X)::RenderSample(scene=%x, sample=%X, sampleNumber=%d, field=%s, outBuffer=%X) - start\n",
+      Address(this), scene, sample, sample->GetSampleNumber(), FieldModeName(sample->GetFieldMode()), output);
+  state_ = 1;
+  RenderSampleStart(scene, sample);
+  renderer_->Clear(OrsaRender::kClearDepth | OrsaRender::kClearDefer);
+  RenderNodeRecursive(scene, sample, scene->GetTargetNode());
+  Log(kLogInstance,
+      "OrsaInstance(%X)::RenderSample(scene=%x, sample=%X, sampleNumber=%d, field=%d, outBuffer=%X) - end\n",
+      Address(this), scene, sample, sample->GetSampleNumber(), static_cast<int>(sample->GetFieldMode()), output);
+  if (settings_.outputType == otDisplay) {
+    Log(kLogSurfaces, "(%X) RenderSample, outBuffer=%X - for display\n", Address(this), output);
+  } else {
+    Log(kLogSurfaces, "(%X) (RenderSample outBuffer=%X - for readback)\n", Address(this), output);
+  }
+  return true;
+}
+
+void OrsaInstance::RenderSampleStart(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample) {
+  auto& concrete = dynamic_cast<OrsaScene&>(*scene);
+  Log(kLogNodeRender, "OrsaInstance(%X)::RenderSampleStart(sample=%X) - start\n", Address(this), sample);
+  concrete.DumpSceneGraph();
+  LogTimer::ScopedTimer timing(concrete.GetDetailTimers(), 7);
+  firstSample_ = concrete.IsNewScene();
+  if (firstSample_) ClearInputContentIDs();
+  concrete.SetNewScene(false);
+
+  std::string lastName;
+  std::shared_ptr<INode> lastNode;
+  auto* overrides = dynamic_cast<OrsaSample*>(sample.get());
+  for (uint32_t i = 0; overrides && i < overrides->GetParameterCount(); ++i) {
+    const ParameterMap* entry = overrides->GetParameterEntry(i);
+    if (!entry) continue;
+    if (entry->nodeName.empty()) {
+      scene->SetParameterValue(entry->parameterName, entry->value);
+      continue;
+    }
+    if (!lastNode || entry->nodeName != lastName) {
+      lastNode = scene->GetNode(entry->nodeName);
+      lastName = entry->nodeName;
+    }
+    if (lastNode) lastNode->SetParameterValue(entry->parameterName, entry->value);
+  }
+
+  auto self = std::static_pointer_cast<IInstanceInternal>(self_.lock());
+  const Matrix identity;
+  for (uint32_t i = 0; i < concrete.GetRootGeometryCount(); ++i) {
+    if (auto root = concrete.GetRootGeometry(i)) root->UpdateTransform(self, scene, renderer_, identity, 0.0);
+  }
+  Log(kLogNodeRender, "OrsaInstance(%X)::RenderSampleStart(sample=%X) - end\n", Address(this), sample);
+}
+
+bool OrsaInstance::RenderNodeRecursive(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample,
+                                       const std::shared_ptr<INode>& node) {
+  if (!node) return false;
+  Log(kLogNodeRender, "RenderNodeRecursive for node %s", node->GetName());
+  auto* base = dynamic_cast<OrsaNode*>(node.get());
+  if (!base) return false;
+  const NodeType kind = node->GetNodeType();
+  if (kind != ntInput) {
+    if (kind == ntGeometry && ReadInt(*node, "Visible") == 0) {
+      Log(kLogNodeRender, " -- Skipping node %s, not visible\n", node->GetName());
+      return true;
+    }
+    for (uint32_t i = 0; i < node->GetInputCount(); ++i) {
+      if (base->GetInputResource(i)) continue;
+      auto input = node->GetInput(i);
+      if (!input) continue;
+      if (!RenderNodeRecursive(scene, sample, input) && (kind == ntGeometry || kind == ntFilter)) return false;
+    }
+  }
+  return RenderSingleNode(scene, sample, node);
+}
+
+bool OrsaInstance::InputStage(OrsaNode& node, const std::shared_ptr<ISample>& sample, bool& skipRender) {
+  const auto buffer = sample ? sample->GetInputBuffer(node.GetName()) : nullptr;
+  if (!buffer) {
+    Log(kLogWarning, " -- No input buffer provided in sample for node %s\n", node.GetName());
+    return false;
+  }
+  if (buffer->GetBufferType() == btIntermediate) {
+    const FieldMode field = sample->GetFieldMode();
+    const char* name = field == fmFirstField    ? "gpuIntermediateF1"
+                       : field == fmSecondField ? "gpuIntermediateF2"
+                                                : "gpuIntermediate";
+    auto texture = buffer->GetNamedResource(name);
+    if (!texture) return false;
+    node.SetOutputResource(texture);
+    if (auto* gpu = AsTexture(texture)) gpu->SetPersistent(true);
+    skipRender = true;
+    return true;
+  }
+  ImageSettings settings;
+  buffer->GetImageSettings(settings);
+  const bool app = buffer->GetBufferType() == btInputApp;
+  const bool separateAlpha = buffer->GetNamedResource("cpuInputAlpha") || buffer->GetAppBuffer(true);
+  if (settings.videoTexture) {
+    if (auto video = buffer->GetNamedResource("gpuInput")) {
+      node.SetInputResource(0, video);
+      return true;
+    }
+  }
+  auto contentOf = [](const std::shared_ptr<IResource>& resource) {
+    auto* cpu = dynamic_cast<OrsaRender::IResTextureCPU*>(resource.get());
+    return cpu ? cpu->GetContentID() : 0;
+  };
+  const auto cpuColor = buffer->GetNamedResource("cpuInput");
+  const int32_t colorID = app ? buffer->GetContentID(false) : contentOf(cpuColor);
+  auto color = NewTexture(node.GetName(), brGpuInput, settings);
+  if (!color) return false;
+  node.SetInputResource(0, color);
+  std::shared_ptr<OrsaRender::IResTextureGPU> alpha;
+  std::shared_ptr<IResource> cpuAlpha;
+  int32_t alphaID = 0;
+  if (separateAlpha) {
+    cpuAlpha = buffer->GetNamedResource("cpuInputAlpha");
+    alphaID = app ? buffer->GetContentID(true) : contentOf(cpuAlpha);
+    ImageSettings alphaSettings = settings;
+    alphaSettings.pixelFormat = pfA8;
+    ComputeImageSizes(alphaSettings);
+    alpha = std::dynamic_pointer_cast<OrsaRender::IResTextureGPU>(
+        GetBufferResource(node.GetName(), brGpuInput, alphaSettings, false, alphaID, 100));
+    node.SetInputResource(1, alpha);
+  }
+  auto& detail = dynamic_cast<OrsaScene&>(*std::static_pointer_cast<OrsaSample>(sample)->GetScene()).GetDetailTimers();
+  auto upload = [&](const std::shared_ptr<OrsaRender::IResTextureGPU>& texture, const std::shared_ptr<IResource>& cpu,
+                    void* hostMemory, int32_t contentID, const char* found, const char* sent) {
+    if (!texture) return;
+    if (!app) {
+      if (cpu && texture->GetContentID() != contentID) {
+        LogTimer::ScopedTimer timing(detail, 0);
+        renderer_->TransferResource(cpu, texture);
+        texture->SetContentID(contentID);
+        ++uploads_;
+      }
+      return;
+    }
+    if (texture->GetContentID() == contentID && contentID != 0) {
+      DebugResource(56, texture, found, node.GetName());
+      return;
+    }
+    if (!hostMemory) return;
+    LogTimer::ScopedTimer timing(detail, 0);
+    renderer_->UpdateResource(hostMemory, texture);
+    texture->SetContentID(contentID);
+    ++uploads_;
+    DebugResource(56, texture, sent, node.GetName());
+  };
+  upload(color, cpuColor, buffer->GetAppBuffer(false), colorID, "Found content on GPU",
+         "SetTextureData to GPU (Sync)");
+  upload(alpha, cpuAlpha, buffer->GetAppBuffer(true), alphaID, "Found separate Alpha content on GPU",
+         "SetTextureData separate Alpha to GPU (Sync)");
+  return true;
+}
+
+bool OrsaInstance::TargetStage(OrsaNode& node, const std::shared_ptr<ISample>& sample, bool& skipRender) {
+  const auto output = std::dynamic_pointer_cast<OrsaBuffer>(sample ? sample->GetOutputBuffer() : nullptr);
+  // A target has nowhere to draw without an output buffer: the node fails.
+  if (!output) {
+    Log(kLogWarning, " -- No output buffer provided in sample for node %s\n", node.GetName());
+    return false;
+  }
+  const FieldMode field = sample->GetFieldMode();
+  if (output->GetBufferType() == btIntermediate) {
+    if (auto input = node.GetInputResource(0)) {
+      const char* name = field == fmFirstField    ? "gpuIntermediateF1"
+                         : field == fmSecondField ? "gpuIntermediateF2"
+                                                  : "gpuIntermediate";
+      if (output->GetNamedResource(name) != input) output->SetNamedResource(name, input);
+      skipRender = true;
+    }
+    return true;
+  }
+  const bool interlace = settings_.render.fieldMode == fmProgressive && settings_.output.fieldMode == fmInterlaced;
+  const bool fieldSample = field == fmFirstField || field == fmSecondField;
+  auto fieldTexture = [&] {
+    const char* name = field == fmFirstField ? "gpuField1" : "gpuField2";
+    if (output->GetNamedResource(name)) return;
+    if (auto texture = NewTexture(node.GetName(), brGpuTexture, settings_.render)) output->SetNamedResource(name, texture);
+  };
+  if (settings_.outputType != otRead) {
+    if (interlace && settings_.displayType == dtField && fieldSample) {
+      fieldTexture();
+    } else {
+      if (!output->GetNamedResource("gpuDisplay")) {
+        if (auto texture = NewTexture(node.GetName(), brGpuDisplay, displaySettings_)) {
+          output->SetNamedResource("gpuDisplay", texture);
+        }
+      }
+      if (interlace && settings_.displayType == dtBoth && fieldSample) fieldTexture();
+    }
+  }
+  if ((settings_.outputType == otRead || settings_.outputType == otDisplayAndRead) &&
+      !output->GetNamedResource("gpuOutput")) {
+    ImageSettings outputSettings;
+    output->GetImageSettings(outputSettings);
+    if (auto texture = NewTexture(node.GetName(), brGpuOutput, outputSettings)) {
+      texture->SetClearAllowed(true);
+      output->SetNamedResource("gpuOutput", texture);
+    }
+  }
+  return true;
+}
+
+void OrsaInstance::GiveBackInputs(OrsaNode& node, const std::shared_ptr<ISample>& sample) {
+  const NodeType kind = node.GetNodeType();
+  const auto outputBuffer = sample ? sample->GetOutputBuffer() : nullptr;
+  for (uint32_t i = 0; i < node.GetInputCount(); ++i) {
+    auto texture = node.GetInputResource(i);
+    if (!texture) continue;
+    if (kind == ntInput) {
+      const auto buffer = sample ? sample->GetInputBuffer(node.GetName()) : nullptr;
+      ImageSettings settings;
+      if (buffer) buffer->GetImageSettings(settings);
+      const bool owned = buffer && (buffer->GetBufferType() == btIntermediate || settings.videoTexture);
+      if (!owned) ReturnBufferResource(node.GetName(), brGpuInput, texture);
+    } else if (kind == ntTarget && outputBuffer && outputBuffer->GetBufferType() == btIntermediate) {
+      if (auto* gpu = AsTexture(texture)) gpu->DecrementUseCount();
+    } else if (auto* gpu = AsTexture(texture)) {
+      if (gpu->DecrementUseCount() <= 0 && !gpu->IsPersistent()) {
+        ReturnBufferResource(node.GetName(), brGpuTexture, texture);
+      }
+    }
+    node.ClearInputResource(i);
+  }
+}
+
+bool OrsaInstance::RenderSingleNode(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample,
+                                    const std::shared_ptr<INode>& node) {
+  auto* base = dynamic_cast<OrsaNode*>(node.get());
+  if (!base) return false;
+  if (node->GetClassName() == "NullNode") return true;
+  auto& concrete = dynamic_cast<OrsaScene&>(*scene);
+  Log(kLogNodeRender, "OrsaInstance(%X)::RenderSingleNode(sample=%X, node=%s) - start\n", Address(this), sample,
+      node->GetName());
+  LogTimer::ScopedTimer timing(concrete.GetTimers(), 1);
+  const NodeType kind = node->GetNodeType();
+  const bool mixup = IsMixup(*node);
+  std::shared_ptr<INode> mixupNode;
+  bool useDepth = false;
+  if (node->GetOutputCount() > 0) {
+    std::shared_ptr<INode> first;
+    try {
+      first = node->GetOutput(0);
+    } catch (const std::bad_weak_ptr&) {
+    }
+    if (first && IsMixup(*first)) {
+      mixupNode = first;
+      useDepth = ReadInt(*first, "UseDepth") == 1;
+    }
+  }
+  const int detailSlot = kind == ntInput       ? 1
+                         : kind == ntFilter    ? 2
+                         : kind == ntBlend     ? 5
+                         : kind == ntGenerator ? 3
+                         : kind == ntTarget    ? 6
+                                               : 4;
+  bool skipRender = false;
+  auto self = std::static_pointer_cast<IInstanceInternal>(self_.lock());
+  base->UpdateProjection(self, scene, sample, renderer_, kind);
+
+  if (kind == ntInput && !InputStage(*base, sample, skipRender)) return false;
+
+  if (kind == ntTarget) {
+    if (!TargetStage(*base, sample, skipRender)) {
+      // Its input would otherwise stay held until a later sample hands it a new one.
+      GiveBackInputs(*base, sample);
+      return false;
+    }
+  } else if (!mixupNode) {
+    std::shared_ptr<IResource> texture = base->GetOutputResource();
+    if (mixup) {
+      texture = node->GetInputCount() > 0 ? base->GetInputResource(0) : nullptr;
+      for (uint32_t i = 0; i < node->GetInputCount(); ++i) base->ClearInputResource(i);
+      if (!texture) {
+        texture = NewTexture(node->GetName(), brGpuTexture, settings_.render);
+        if (texture) ClearTexture(texture);
+      }
+      skipRender = true;
+    } else if (!texture) {
+      texture = NewTexture(node->GetName(), brGpuTexture, settings_.render);
+    }
+    if (!texture) return false;
+    base->SetOutputResource(texture);
+    for (uint32_t i = 0; i < node->GetOutputCount(); ++i) {
+      std::shared_ptr<INode> consumer;
+      try {
+        consumer = node->GetOutput(i);
+      } catch (const std::bad_weak_ptr&) {
+        continue;
+      }
+      auto* consumerBase = dynamic_cast<OrsaNode*>(consumer.get());
+      if (!consumerBase) continue;
+      auto deciding = DecidingNode(consumer, scene->GetNodeCount());
+      if (deciding && ReadInt(*deciding, "Visible") == 0) continue;
+      if (auto held = consumerBase->GetInputResourceForNode(node.get())) {
+        Log(kLogWarning, "InputResource was already assigned to node %s, returning to avoid leak!\n",
+            consumer->GetName());
+        ReturnBufferResource(node->GetName(), brGpuTexture, held);
+      }
+      if (consumerBase->IndexOfInput(node.get()) < 0) continue;
+      consumerBase->SetInputResourceForNode(node.get(), texture);
+      if (auto* gpu = AsTexture(texture)) gpu->IncrementUseCount();
+    }
+  } else {
+    auto* mixupBase = dynamic_cast<OrsaNode*>(mixupNode.get());
+    std::shared_ptr<IResource> shared = mixupBase ? mixupBase->GetInputResource(0) : nullptr;
+    if (!shared) {
+      shared = NewTexture(node->GetName(), brGpuTexture, settings_.render);
+      if (!shared) return false;
+      if (mixupBase) mixupBase->SetInputResource(0, shared);
+    } else if (auto* gpu = AsTexture(shared)) {
+      gpu->SetClearAllowed(false);
+    }
+    base->SetOutputResource(shared);
+  }
+
+  const int visible = ReadInt(*node, "Visible");
+  if (visible == 0) {
+    if (auto texture = base->GetOutputResource()) ClearTexture(texture);
+  } else if (!skipRender) {
+    LogTimer::ScopedTimer nodeTiming(concrete.GetDetailTimers(), detailSlot);
+    renderer_->SetState(GetNamedState(mixupNode ? "nsBlendGeometryMixup" : "nsBlendDefault"), 0);
+    renderer_->SetState(GetNamedState(mixupNode && useDepth ? "nsDepthGeometryMixup" : "nsDepthDefault"), 0);
+    renderer_->SetState(GetNamedState("nsRasterDefault"), 0);
+    renderer_->SetState(GetNamedState("nsStencilDefault"), 0);
+    renderer_->SetState(GetNamedState("nsTextureDefault"), 0);
+    renderer_->SetState(GetNamedState("nsTextureDefault"), 1);
+    try {
+      base->Render(self, scene, sample, renderer_);
+      ++renderedNodes_;
+      if (settings_.flushMode != fmFlushNothing) renderer_->Flush();
+    } catch (...) {
+      Log(kLogWarning, "!!!Exception caught in RenderSingleNode, nodeClass=%s, node=%s\n", node->GetClassName(),
+          node->GetName());
+      state_ = 7;
+    }
+  }
+  if (auto* gpu = AsTexture(base->GetOutputResource())) gpu->SetClearAllowed(true);
+
+  GiveBackInputs(*base, sample);
+  base->ClearOutputResource();
+  Log(kLogNodeRender, "OrsaInstance(%X)::RenderSingleNode(sample=%X, node=%s) - finish\n", Address(this), sample,
+      node->GetName());
+  return true;
+}
+
+bool OrsaInstance::Display(const std::shared_ptr<ISample>& sample, int32_t field) {
+  if (settings_.outputType == otRead) {
+    Log(kLogWarning, "OrsaInstance::Display() called for instance setup as readback-only\n");
+    return false;
+  }
+  if (state_ == 0 || state_ == 6 || !renderer_) return false;
+  LogTimer::ScopedTimer timing(timers_, 4);
+  const auto buffer = sample ? sample->GetOutputBuffer() : nullptr;
+  if (!buffer) return false;
+  std::shared_ptr<IResource> texture;
+  if (field == fmSecondField) {
+    texture = buffer->GetNamedResource("gpuField2");
+    if (!texture) texture = buffer->GetNamedResource("gpuField1");
+  } else if (field == fmFirstField) {
+    texture = buffer->GetNamedResource("gpuField1");
+    if (!texture) texture = buffer->GetNamedResource("gpuField2");
+  }
+  if (!texture) texture = buffer->GetNamedResource("gpuDisplay");
+  if (!texture) texture = buffer->GetNamedResource("gpuOutput");
+  Log(kLogInstance, "OrsaInstance(%X)::Display(sample=%X, buffer=%X, resource=%X)\n", Address(this), sample, buffer,
+      texture);
+  if (!texture) return false;
+  for (const char* name : {"nsBlendDefault", "nsDepthDefault", "nsRasterDefault", "nsStencilDefault",
+                           "nsTextureDefault"}) {
+    renderer_->SetState(GetNamedState(name), 0);
+  }
+  DebugResource(66, texture, "Display", "");
+  renderer_->Present(texture);
+  return true;
+}
+
+bool OrsaInstance::DoReadback(const std::shared_ptr<ISample>& sample) {
+  if (settings_.outputType == otDisplay) {
+    Log(kLogWarning, "OrsaInstance::DoReadback() called for instance setup as display-only\n");
+    return false;
+  }
+  if (!renderer_) return false;
+  const auto buffer = std::dynamic_pointer_cast<OrsaBuffer>(sample ? sample->GetOutputBuffer() : nullptr);
+  if (!buffer) return false;
+  if (!buffer->GetNamedResource("cpuOutput")) {
+    ImageSettings outputSettings;
+    buffer->GetImageSettings(outputSettings);
+    if (auto cpu = GetBufferResource("DoReadback", brCpuOutput, outputSettings, false, 0, 100)) {
+      buffer->SetNamedResource("cpuOutput", cpu);
+    }
+  }
+  const auto gpu = buffer->GetNamedResource("gpuOutput");
+  const auto cpu = buffer->GetNamedResource("cpuOutput");
+  if (!gpu || !cpu) return false;
+  Log(kLogInstance, "OrsaInstance(%X)::DoReadback(sample=%X, buffer=%X, gpuResource=%X to cpuResource=%X)\n",
+      Address(this), sample, buffer, gpu, cpu);
+  DebugResource(57, gpu, "Readback from GPU (Sync)", "");
+  {
+    LogTimer::ScopedTimer timing(timers_, 5);
+    renderer_->TransferResource(gpu, cpu);
+  }
+  DebugResource(58, cpu, "Readback to CPU (Sync)", "");
+  return true;
 }
 
 }  // namespace Orsa

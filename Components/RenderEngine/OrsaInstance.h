@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Components/RenderEngine/IInstanceInternal.h"
+#include "Components/RenderEngine/OrsaNode.h"
 #include "Components/RenderEngine/UserDataSlots.h"
 
 namespace Orsa {
@@ -34,6 +35,9 @@ class OrsaInstance : public IInstanceInternal {
   std::shared_ptr<ISample> CreateSample(const std::shared_ptr<IScene>& scene) override;
   std::shared_ptr<IBuffer> GetBuffer(BufferType type, ImageSettings& settings, int32_t createNew, int32_t contentID,
                                      bool separateAlpha) override;
+  bool RenderSample(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample) override;
+  bool Display(const std::shared_ptr<ISample>& sample, int32_t field) override;
+  bool DoReadback(const std::shared_ptr<ISample>& sample) override;
   bool WindowResize() override;
   LogTimer* GetTimers() override { return &timers_; }
   LogTimer* GetSceneTimers(const std::shared_ptr<IScene>& scene) override;
@@ -76,7 +80,29 @@ class OrsaInstance : public IInstanceInternal {
 
   static int32_t GetLiveCount();
 
+  // Counters of this instance's life: input uploads, textures made for the pools, nodes drawn.
+  int64_t GetUploadCount() const { return uploads_; }
+  int64_t GetCreatedTextureCount() const { return createdTextures_; }
+  int64_t GetRenderedNodeCount() const { return renderedNodes_; }
+
+  void RenderSampleStart(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample);
+  bool RenderNodeRecursive(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample,
+                           const std::shared_ptr<INode>& node);
+  bool RenderSingleNode(const std::shared_ptr<IScene>& scene, const std::shared_ptr<ISample>& sample,
+                        const std::shared_ptr<INode>& node);
+  // Every texture of the "gpuInput" pool forgets its content.
+  void ClearInputContentIDs();
+
  private:
+  // A texture of the type for a node of the sample.
+  std::shared_ptr<OrsaRender::IResTextureGPU> NewTexture(const std::string& caller, BufferResourceType type,
+                                                         const ImageSettings& settings);
+  // Binds the texture, clears it to transparent black and unbinds it.
+  void ClearTexture(const std::shared_ptr<OrsaRender::IResource>& texture);
+  bool InputStage(OrsaNode& node, const std::shared_ptr<ISample>& sample, bool& skipRender);
+  // Returns or releases the textures in the node's input slots and empties them.
+  void GiveBackInputs(OrsaNode& node, const std::shared_ptr<ISample>& sample);
+  bool TargetStage(OrsaNode& node, const std::shared_ptr<ISample>& sample, bool& skipRender);
   void CreateDefaultResources(ResourceMode resourceMode);
   // Creates a texture for the pool, first evicting its oldest textures while over budget. Empty
   // when still over budget, not forced and others of the type are in use.
@@ -102,6 +128,9 @@ class OrsaInstance : public IInstanceInternal {
   int32_t state_ = 0;
   LogTimer timers_;
   std::string name_;
+  int64_t uploads_ = 0;
+  int64_t createdTextures_ = 0;
+  int64_t renderedNodes_ = 0;
 };
 
 // Logs the instance's settings, one per line, under category 6.

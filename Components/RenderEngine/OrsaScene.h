@@ -17,17 +17,6 @@ namespace Orsa {
 
 class IInstance;
 
-struct SceneLight {
-  Value LightType{int32_t{-1}};
-  Value RotationX{0.0}, RotationY{0.0}, RotationZ{0.0};
-  Value PositionX{0.0}, PositionY{0.0}, PositionZ{95.0};
-  Value DiffuseRed{1.0}, DiffuseGreen{1.0}, DiffuseBlue{1.0};
-  Value SpecularRed{1.0}, SpecularGreen{1.0}, SpecularBlue{1.0};
-  Value AmbientRed{0.3}, AmbientGreen{0.3}, AmbientBlue{0.3};
-  Value FalloffConstant{0.0}, FalloffLinear{0.02}, FalloffQuadratic{0.0};
-  Value SpotOuter{25.0}, SpotInner{20.0};
-};
-
 class OrsaScene : public IScene {
  public:
   explicit OrsaScene(const std::shared_ptr<IInstance>& instance);

@@ -16,34 +16,7 @@ thread_local bool cursorSet = false;
 
 template <int Light>
 void AddLight(std::map<std::string, SceneParmMap::Member>& entries) {
-  struct Field {
-    const char* name;
-    Value SceneLight::*member;
-  };
-  static const Field kFields[] = {
-      {"LightType", &SceneLight::LightType},
-      {"RotationX", &SceneLight::RotationX},
-      {"RotationY", &SceneLight::RotationY},
-      {"RotationZ", &SceneLight::RotationZ},
-      {"PositionX", &SceneLight::PositionX},
-      {"PositionY", &SceneLight::PositionY},
-      {"PositionZ", &SceneLight::PositionZ},
-      {"DiffuseRed", &SceneLight::DiffuseRed},
-      {"DiffuseGreen", &SceneLight::DiffuseGreen},
-      {"DiffuseBlue", &SceneLight::DiffuseBlue},
-      {"SpecularRed", &SceneLight::SpecularRed},
-      {"SpecularGreen", &SceneLight::SpecularGreen},
-      {"SpecularBlue", &SceneLight::SpecularBlue},
-      {"AmbientRed", &SceneLight::AmbientRed},
-      {"AmbientGreen", &SceneLight::AmbientGreen},
-      {"AmbientBlue", &SceneLight::AmbientBlue},
-      {"FalloffConstant", &SceneLight::FalloffConstant},
-      {"FalloffLinear", &SceneLight::FalloffLinear},
-      {"FalloffQuadratic", &SceneLight::FalloffQuadratic},
-      {"SpotOuter", &SceneLight::SpotOuter},
-      {"SpotInner", &SceneLight::SpotInner},
-  };
-  for (const Field& field : kFields) {
+  for (const SceneLightMember& field : kSceneLightMembers) {
     char name[64];
     std::snprintf(name, sizeof(name), "lights[%i].%s", Light, field.name);
     entries[name] = SceneParmMap::Member{nullptr, Light, field.member};

@@ -12,7 +12,9 @@ GLenum FromTable(const GLenum (&table)[N], int32_t code, GLenum outside) {
   return code >= 0 && static_cast<size_t>(code) < N ? table[code] : outside;
 }
 
-const GLenum kBlendOperations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT};
+// 3 and 4 are the minimum and the maximum (the blend-minmax extension), which the geometry
+// node's darken and lighten blends ask for.
+const GLenum kBlendOperations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT, GL_MAX_EXT};
 const GLenum kBlendFactors[] = {GL_ZERO,
                                 GL_ONE,
                                 GL_SRC_COLOR,

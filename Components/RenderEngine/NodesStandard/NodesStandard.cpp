@@ -1,0 +1,17 @@
+// The standard node classes' factories, handed to the engine's node-factory hook.
+#include "Components/RenderEngine/NodesStandard/NodesStandard.h"
+
+#include "Components/RenderEngine/NodesStandard/InputNode.h"
+#include "Components/RenderEngine/NodesStandard/PlaneNode.h"
+#include "Components/RenderEngine/NodesStandard/TargetNode.h"
+#include "Components/RenderEngine/OrsaEngine.h"
+
+namespace OrsaNodesStandard {
+
+void InstallNodesStandard() {
+  Orsa::OrsaEngine::SetNodeFactory("InputNode", &InputNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("TargetNode", &TargetNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("PlaneNode", &PlaneNode::Create);
+}
+
+}  // namespace OrsaNodesStandard

@@ -1,0 +1,60 @@
+// The plane node.
+#include "Components/RenderEngine/NodesStandard/PlaneNode.h"
+
+#include "Components/RenderEngine/IInstanceInternal.h"
+
+namespace OrsaNodesStandard {
+
+PlaneNode::PlaneNode() : GeometryNode("PlaneNode") {
+  SetInputCount(2);
+  PlaneNode::RegisterParameters();
+}
+
+std::shared_ptr<Orsa::INode> PlaneNode::Create() { return std::make_shared<PlaneNode>(); }
+
+Orsa::NodeParmMap& PlaneNode::GetParameterMap() const {
+  static Orsa::NodeParmMap map;
+  return map;
+}
+
+void PlaneNode::RegisterParameters() {
+  static bool registered = false;
+  if (registered) return;
+  AddGeometryParameters(GetParameterMap(), *this);
+  registered = true;
+}
+
+bool PlaneNode::Render(const std::shared_ptr<Orsa::IInstanceInternal>& instance,
+                       const std::shared_ptr<Orsa::IScene>& scene, const std::shared_ptr<Orsa::ISample>&,
+                       const Orsa::RenderPtr& renderer) {
+  if (!positions_) {
+    positions_ = instance->GetNamedResource("nrFullScreenVB");
+    normals_ = instance->GetNamedResource("nrFullScreenNB");
+    coordinates_ = instance->GetNamedResource("nrFullScreenTB");
+    indices_ = instance->GetNamedResource("nrFullScreenIB");
+  }
+  SetRenderStates(instance, scene, renderer, false);
+  BindShader(instance, scene, renderer);
+  const bool lighting = UsesLighting(*scene);
+  const bool shape = GetInputResource(1) != nullptr;
+  renderer->SetResource(positions_, 0);
+  if (lighting) renderer->SetResource(normals_, 0);
+  renderer->SetResource(indices_, 0);
+  renderer->SetResource(coordinates_, 0);
+  if (shape) renderer->SetResource(coordinates_, 1);
+  BindInputTextures(instance, renderer);
+  SetOutputTarget(renderer);
+  renderer->DrawIndexed();
+  ReleaseOutputTarget(renderer);
+  UnbindInputTextures(renderer);
+  if (shape) renderer->UnsetResource(coordinates_, 1);
+  renderer->UnsetResource(coordinates_, 0);
+  renderer->UnsetResource(indices_, 0);
+  if (lighting) renderer->UnsetResource(normals_, 0);
+  renderer->UnsetResource(positions_, 0);
+  UnbindShader(renderer);
+  instance->DebugResource(63, GetOutputResource(), "PlaneNode Result", GetName());
+  return true;
+}
+
+}  // namespace OrsaNodesStandard
