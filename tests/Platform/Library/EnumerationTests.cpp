@@ -45,7 +45,7 @@ std::set<int32_t> AssetIDs(AssetLibrary& library) {
   return ids;
 }
 
-TEST_F(EnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndKeys) {
+TEST_F(LibraryEnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndKeys) {
   MakeFixtureLibraries();
   WriteMovie(documentsFolder + "/UserVideos/clip.MOV");
   WriteText(documentsFolder + "/UserVideos/corrupt.mov", "no movie here");
@@ -113,7 +113,7 @@ TEST_F(EnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndKeys) {
   EXPECT_EQ(PI_Library_GetProgress().key, "PROGRESS_CLEANUP");
 }
 
-TEST_F(EnumerationTest, LaterRunsAddWhatCameAndRemoveWhatWent) {
+TEST_F(LibraryEnumerationTest, LaterRunsAddWhatCameAndRemoveWhatWent) {
   MakeFixtureLibraries();
   WritePhoto(documentsFolder + "/UserPhotos/mine.jpg", 40, 30, 1, std::nullopt);
   ASSERT_TRUE(CheckAndEnumerate());
@@ -145,7 +145,7 @@ TEST_F(EnumerationTest, LaterRunsAddWhatCameAndRemoveWhatWent) {
   EXPECT_EQ(Group(*library, atPhoto, "Album", "Garden")->itemCount, 1);
 }
 
-TEST_F(EnumerationTest, DocumentsTreeTakesNestedMediaOnlyAndEndsOnLinkLoops) {
+TEST_F(LibraryEnumerationTest, DocumentsTreeTakesNestedMediaOnlyAndEndsOnLinkLoops) {
   WritePhoto(documentsFolder + "/top.jpg", 40, 30, 1, std::nullopt);
   WritePhoto(documentsFolder + "/Trip/Day 1/deep.JPG", 40, 30, 1, std::nullopt);
   WritePhoto(documentsFolder + "/Trip/near.png", 40, 30, 1, std::nullopt);  // a JPEG under a .png name
@@ -181,7 +181,7 @@ TEST_F(EnumerationTest, DocumentsTreeTakesNestedMediaOnlyAndEndsOnLinkLoops) {
   EXPECT_NE(count, renamed);
 }
 
-TEST_F(EnumerationTest, StopDuringSongsMarksTheRunIncompleteAndReturnsWithinTheLimit) {
+TEST_F(LibraryEnumerationTest, StopDuringSongsMarksTheRunIncompleteAndReturnsWithinTheLimit) {
   MakeFixtureLibraries();
   std::atomic<int> songsSeen{0};
   PI_Library_SetItemObserverForTesting([&](const char* step, int32_t) {
@@ -201,7 +201,7 @@ TEST_F(EnumerationTest, StopDuringSongsMarksTheRunIncompleteAndReturnsWithinTheL
   EXPECT_FALSE(library->IsEnumerating());
 }
 
-TEST_F(EnumerationTest, StopWaitGivesUpAfterItsLimitWhileThePhotoStepRuns) {
+TEST_F(LibraryEnumerationTest, StopWaitGivesUpAfterItsLimitWhileThePhotoStepRuns) {
   MakeFixtureLibraries();
   std::atomic<bool> release{false}, holding{false};
   PI_Library_SetItemObserverForTesting([&](const char* step, int32_t) {
@@ -228,7 +228,7 @@ TEST_F(EnumerationTest, StopWaitGivesUpAfterItsLimitWhileThePhotoStepRuns) {
   EXPECT_TRUE(PI_Library_IncompleteRun);
 }
 
-TEST_F(EnumerationTest, ProgressIsReadWholeFromAnotherThreadWhileARunGoes) {
+TEST_F(LibraryEnumerationTest, ProgressIsReadWholeFromAnotherThreadWhileARunGoes) {
   MakeFixtureLibraries();
   std::atomic<bool> done{false};
   std::set<std::string> keysSeen;
@@ -246,7 +246,7 @@ TEST_F(EnumerationTest, ProgressIsReadWholeFromAnotherThreadWhileARunGoes) {
   EXPECT_TRUE(keysSeen.contains("PROGRESS_CLEANUP"));
 }
 
-TEST_F(EnumerationTest, RunWithoutAccessDecidedOrGrantedIsIncompleteAndRemovesNothing) {
+TEST_F(LibraryEnumerationTest, RunWithoutAccessDecidedOrGrantedIsIncompleteAndRemovesNothing) {
   MakeFixtureLibraries();
   ASSERT_TRUE(CheckAndEnumerate());
   int32_t photosBefore = library->GetAssetCount(atPhoto);

@@ -60,7 +60,7 @@ TEST(IntakeRules, MediaSignatureTextOfAMovie) {
   EXPECT_EQ(PI_Library_PhotoSignature({'a', 'b', 'c'}), "900150983cd24fb0d6963f7d28e17f72");
 }
 
-using IntakeTest = EnumerationTest;
+using IntakeTest = LibraryEnumerationTest;
 
 TEST_F(IntakeTest, UserFilesAreFiledUnderTheirFolderAndBadMediaIsRememberedOnce) {
   WritePhoto(documentsFolder + "/Holiday/shore.jpg", 80, 60, 1, "2019:08:15 10:20:30");

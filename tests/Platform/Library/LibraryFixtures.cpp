@@ -72,7 +72,7 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-void EnumerationTest::SetUp() {
+void LibraryEnumerationTest::SetUp() {
   LibraryTest::SetUp();
   // Every case starts from an empty library, also when the cases share one process.
   library->CloseLibrary();
@@ -94,7 +94,7 @@ void EnumerationTest::SetUp() {
   PI_Library_AccessGranted = true;
 }
 
-void EnumerationTest::TearDown() {
+void LibraryEnumerationTest::TearDown() {
   WaitForStop(60);
   PI_Library_SetItemObserverForTesting({});
   PI_Library_SetPhotoLibrary(nullptr);
@@ -103,7 +103,7 @@ void EnumerationTest::TearDown() {
   LibraryTest::TearDown();
 }
 
-bool EnumerationTest::CheckAndEnumerate() {
+bool LibraryEnumerationTest::CheckAndEnumerate() {
   EXPECT_TRUE(library->StartDeviceCount());
   if (!library->IsDeviceChanged()) return false;
   EXPECT_TRUE(library->BeginEnumeration());
@@ -111,14 +111,14 @@ bool EnumerationTest::CheckAndEnumerate() {
   return true;
 }
 
-void EnumerationTest::Enumerate() {
+void LibraryEnumerationTest::Enumerate() {
   ASSERT_TRUE(library->StartDeviceCount());
   ASSERT_TRUE(library->BeginEnumeration());
   ASSERT_TRUE(WaitForStop(60));
   ASSERT_FALSE(library->IsEnumerating());
 }
 
-void EnumerationTest::MakeFixtureLibraries() {
+void LibraryEnumerationTest::MakeFixtureLibraries() {
   WritePhoto(picturesFolder + "/Holiday/beach.jpg", 80, 60, 6, "2021:06:01 12:00:00");
   WritePhoto(picturesFolder + "/Holiday/sunset.JPG", 60, 80, 1, "2021:06:02 19:30:00");
   WriteMovie(picturesFolder + "/Holiday/waves.mov");

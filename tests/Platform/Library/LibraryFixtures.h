@@ -28,7 +28,7 @@ void WriteText(const std::string& path, const std::string& text);
 
 // The library under test: opened empty, the enumeration registered, its photo and music
 // libraries over folders of the test home.
-class EnumerationTest : public LibraryModel::LibraryTest {
+class LibraryEnumerationTest : public LibraryModel::LibraryTest {
  protected:
   void SetUp() override;
   void TearDown() override;
