@@ -560,6 +560,7 @@ void AssetLibrary::CommitEnumerationBatch() {
 
 void AssetLibrary::RemoveUnseenAssets() {
   Lock lock;
+  if (changeMask_ == 0) return;  // no source bit: no asset can qualify, and nothing needs reindexing
   Transaction removal = Transaction::Begin(db_);
   std::vector<std::pair<int32_t, AssetType>> unseen;
   SQLite::Statement& all = statements_.allByDate;
