@@ -33,6 +33,18 @@ AssetTrack DescribeTrack(const AVFormatContext* input, const AVStream* stream) {
   track.codecName = avcodec_get_name(par->codec_id);
   track.naturalTimeScale = stream->time_base.den;
 
+  for (int i = 0, n = avformat_index_get_entries_count(stream); i < n; ++i) {
+    if (const AVIndexEntry* entry = avformat_index_get_entry(const_cast<AVStream*>(stream), i)) {
+      track.totalSampleDataLength += entry->size;
+    }
+  }
+  if (par->codec_tag != 0) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      char c = static_cast<char>((par->codec_tag >> shift) & 0xFF);
+      if (c != 0) track.formatName.push_back(c);
+    }
+  }
+
   if (LibAV::IsPlayableVideo(stream)) {
     track.mediaType = MediaType::Video;
   } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->ch_layout.nb_channels > 0) {

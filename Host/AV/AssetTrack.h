@@ -24,6 +24,8 @@ struct AssetTrack {
   int32_t naturalTimeScale = 0;
   TimeRange timeRange;      // in the natural time scale
   double estimatedDataRate = 0;  // bits per second
+  int64_t totalSampleDataLength = 0;  // bytes of all its samples, from the file's index
+  std::string formatName;  // the four-character code of its sample description ("avc1", "mp4a"); "" when none
 
   // Video.
   int32_t naturalWidth = 0;   // stored picture size, before pixel aspect and transform

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Host/Graphics/ExifMetadata.h"
+#include "Host/Graphics/ExtraCodecs.h"
 #include "Host/Graphics/JpegCodec.h"
 #include "Host/Graphics/PngCodec.h"
 
@@ -16,8 +17,10 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeOptions& op
     result.image = JpegCodec::Decode(bytes, options.minimumLongSide, result.error);
   } else if (PngCodec::IsPNG(bytes)) {
     result.image = PngCodec::Decode(bytes, result.error);
+  } else if (ExtraCodecs::Recognise(bytes)) {
+    result.image = ExtraCodecs::Decode(bytes, result.error);
   } else {
-    result.error = bytes.empty() ? "no image data" : "not a PNG or JPEG image";
+    result.error = bytes.empty() ? "no image data" : "not a picture of a known format";
     return result;
   }
   if (!result.image) return result;

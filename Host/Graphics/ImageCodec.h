@@ -1,4 +1,5 @@
-// Decoding and encoding of PNG and JPEG files: the one image loader of the app.
+// Decoding of PNG, JPEG, GIF, TIFF, BMP, ICO, CUR, XBM, WebP and HEIC files and encoding of PNG and
+// JPEG: the one image loader of the app.
 // Bad input (unknown format, corrupt or truncated data, absurd sizes) gives an error text and no
 // image, never a partial picture.
 #pragma once

@@ -341,7 +341,32 @@ bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t
   return CopyToBuffer(last, buffer, capacity);
 }
 
-std::string PI_Library_AssetURLToPhotoID(const std::string& assetURL) { return std::string(); }
+namespace {
+
+struct PhotoIDLookup {
+  std::mutex mutex;
+  std::function<std::string(const std::string&)> lookup;
+};
+PhotoIDLookup& GetPhotoIDLookup() {
+  static PhotoIDLookup lookup;
+  return lookup;
+}
+
+}  // namespace
+
+void PI_Library_SetPhotoIDLookup(std::function<std::string(const std::string& assetURL)> lookup) {
+  std::lock_guard<std::mutex> lock(GetPhotoIDLookup().mutex);
+  GetPhotoIDLookup().lookup = std::move(lookup);
+}
+
+std::string PI_Library_AssetURLToPhotoID(const std::string& assetURL) {
+  std::function<std::string(const std::string&)> lookup;
+  {
+    std::lock_guard<std::mutex> lock(GetPhotoIDLookup().mutex);
+    lookup = GetPhotoIDLookup().lookup;
+  }
+  return lookup ? lookup(assetURL) : std::string();
+}
 
 std::string PI_Paths_GetProjectRenderFolder(const std::string& projectName) {
   if (!PI_Paths_IsValidName(projectName)) return std::string();

@@ -96,9 +96,11 @@ std::string PI_Paths_PathForFileURL(const std::string& url);
 // schemes, which name nothing the media framework may open.
 std::string PI_Paths_LocalPathForURL(const std::string& url);
 
-// The "photoid:" URL of a photo-library item for an "assets-library:" URL; "" when none is known
-// (there is no photo library to ask yet).
+// The "photoid:" URL of a photo-library item for an "assets-library:" URL; "" when the photo
+// library knows none (or none has been registered).
 std::string PI_Library_AssetURLToPhotoID(const std::string& assetURL);
+// Registered by the library enumeration: asks the photo library for the item of an older URL.
+void PI_Library_SetPhotoIDLookup(std::function<std::string(const std::string& assetURL)> lookup);
 
 std::u32string PI_Strings_UTF8ToWString(const std::string& text);
 std::string PI_Strings_WStringToUTF8(const std::u32string& text);

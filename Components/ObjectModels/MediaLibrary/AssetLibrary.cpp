@@ -288,6 +288,7 @@ void AssetLibrary::ClearLibrary() {
     if (!db_.Execute(sql)) PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, failure, db_.ErrorMessage());
   }
   iconCache_.Clear();  // new rows reuse the ids of the old ones
+  ForgetTitles();
 }
 
 // ---- Built-in catalogue ----
@@ -492,6 +493,7 @@ bool AssetLibrary::BeginEnumeration() {
     majorChange_ = false;
     unbatched_ = false;
     urlCache_.clear();
+    ForgetTitles();
     seenIDs_.clear();
     enumerationCounter_ = 0;
     firstBuild_ = CountOfType(atUndefined) == 0;
@@ -520,6 +522,7 @@ bool AssetLibrary::ForceEnumeration(bool bumpPhotoCount) {
     Lock lock;
     unbatched_ = true;
     urlCache_.clear();
+    ForgetTitles();
     seenIDs_.clear();
     pendingGroupCounts_.clear();
     enumerationCounter_ = 0;
@@ -556,6 +559,7 @@ void AssetLibrary::CommitEnumerationBatch() {
 
 void AssetLibrary::RemoveUnseenAssets() {
   Lock lock;
+  if (changeMask_ == 0) return;  // no source bit: no asset can qualify, and nothing needs reindexing
   Transaction removal = Transaction::Begin(db_);
   std::vector<std::pair<int32_t, AssetType>> unseen;
   SQLite::Statement& all = statements_.allByDate;
@@ -594,6 +598,7 @@ void AssetLibrary::EndEnumeration() {
       ImportContentCatalogue();
     }
     urlCache_.clear();
+    ForgetTitles();
     pendingGroupCounts_.clear();
     seenIDs_.clear();
     runOpen_ = false;
@@ -626,6 +631,7 @@ void AssetLibrary::StopEnumeration() {
   enumerating_ = false;
   firstBuild_ = false;
   seenIDs_.clear();
+  ForgetTitles();
 }
 
 bool AssetLibrary::CheckAndClearChanged() {
@@ -748,12 +754,33 @@ std::shared_ptr<IAsset> AssetLibrary::GetAssetForURL(const std::string& url) {
 
 bool AssetLibrary::HasAssetForTitle(const std::string& title) {
   Lock lock;
+  int32_t id = AssetIDForTitle(title);
+  if (id >= 0 && runOpen_) seenIDs_.insert(id);
+  return id >= 0;
+}
+
+int32_t AssetLibrary::AssetIDForTitle(const std::string& title) {
+  Lock lock;
+  if (runOpen_) {
+    if (!titleCacheLoaded_) {
+      titleCache_.clear();
+      SQLite::Statement titles = db_.Prepare("SELECT assetid, title FROM Assets ORDER BY assetid;");
+      while (titles.Step() == StepResult::Row) titleCache_.emplace(titles.ColumnText(1), titles.ColumnInt(0));
+      titleCacheLoaded_ = true;
+    }
+    auto found = titleCache_.find(title);
+    return found == titleCache_.end() ? -1 : found->second;
+  }
   SQLite::Statement& byTitle = statements_.byTitle;
-  if (!RebindText(byTitle, title, "Error binding text in GetAssetForTitle, error=%s")) return false;
-  bool found = byTitle.Step() == StepResult::Row;
-  if (found && runOpen_) seenIDs_.insert(byTitle.ColumnInt(acID));
+  if (!RebindText(byTitle, title, "Error binding text in GetAssetForTitle, error=%s")) return -1;
+  int32_t id = byTitle.Step() == StepResult::Row ? byTitle.ColumnInt(acID) : -1;
   byTitle.Reset();
-  return found;
+  return id;
+}
+
+void AssetLibrary::ForgetTitles() {
+  titleCache_.clear();
+  titleCacheLoaded_ = false;
 }
 
 std::shared_ptr<IAsset> AssetLibrary::GetAssetForTitle(const std::string& title) {
@@ -847,6 +874,7 @@ bool AssetLibrary::AddAssetWithIcon(IAsset& asset, const IconBytes& icon) {
     asset.SetAssetID(id);
     seenIDs_.insert(id);
     urlCache_[token] = id;
+    if (titleCacheLoaded_) titleCache_.emplace(asset.GetTitle(), id);
     if (!runOpen_) changed_ = true;
     return true;
   } catch (const std::exception& e) {
@@ -887,6 +915,7 @@ bool AssetLibrary::RemoveAsset(int32_t assetID, AssetType type) {
   if (!db_.Execute("DELETE FROM AssetKeyValues WHERE assetid = ?;", assetID)) return fail(db_.ErrorMessage());
   if (!CommitWithGroupDeltas(write, type, deltas)) return fail(write.ErrorMessage());
   iconCache_.Remove(assetID);  // a later asset may get this id
+  ForgetTitles();
   if (!runOpen_) changed_ = true;
   return true;
 }
@@ -955,10 +984,7 @@ void AssetLibrary::AddKeyForAssetURL(const std::string& url, AssetType type, con
 void AssetLibrary::AddKeyValueForAssetTitle(const std::string& title, AssetType type, const std::string& key,
                                             const std::string& value) {
   Lock lock;
-  SQLite::Statement& byTitle = statements_.byTitle;
-  if (!RebindText(byTitle, title, "Error binding text in GetAssetForTitle, error=%s")) return;
-  int32_t id = byTitle.Step() == StepResult::Row ? byTitle.ColumnInt(acID) : -1;
-  byTitle.Reset();
+  int32_t id = AssetIDForTitle(title);
   if (id < 0) {
     PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::AddKeyValueForAssetTitle, asset not found");
     return;

@@ -161,6 +161,8 @@ class AssetLibrary : public IAssetLibrary {
   std::shared_ptr<IAsset> StepAndRead(SQLite::Statement& statement, int32_t flags);
   bool AddAssetWithIcon(IAsset& asset, const IconBytes& icon);
   int32_t AssetIDForTokenURL(const std::string& tokenURL, Foundation::FormatLiteral bindFailure);
+  int32_t AssetIDForTitle(const std::string& title);  // -1 when none
+  void ForgetTitles();
   void StoreKeyValue(int32_t assetID, AssetType type, const std::string& key, const std::string& value,
                      Foundation::FormatLiteral failure);
   bool CommitWithGroupDeltas(SQLite::Transaction& write, AssetType type, const std::vector<GroupDelta>& deltas);
@@ -187,6 +189,10 @@ class AssetLibrary : public IAssetLibrary {
   std::unordered_set<int32_t> seenIDs_;
   int32_t enumerationCounter_ = 0;
   std::unordered_map<std::string, int32_t> urlCache_;  // token URL -> asset id
+  // Title -> asset id during a run, read in one pass on first use: titles have no index, and a
+  // run asks for every photo-library item by its title.
+  std::unordered_map<std::string, int32_t> titleCache_;
+  bool titleCacheLoaded_ = false;
   std::map<GroupKey, int32_t> pendingGroupCounts_;
 
   static constexpr int32_t kCachedTypes = 13;  // asset types 0 to 12

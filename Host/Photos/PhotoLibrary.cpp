@@ -1,0 +1,526 @@
+// The folder photo library: scanning, stable identifiers, pictures, saving and change notices.
+#include "Host/Photos/PhotoLibrary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "Host/AV/Asset.h"
+#include "Host/AV/ImageGenerator.h"
+#include "Host/Dispatch/MainQueue.h"
+#include "Host/FileWatch/FolderWatcher.h"
+#include "Host/Foundation/Digest.h"
+#include "Host/Foundation/Folders.h"
+#include "Host/Foundation/UserDefaults.h"
+#include "Host/Graphics/ExifMetadata.h"
+#include "Host/Graphics/ImageCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace Photos {
+
+namespace {
+
+constexpr const char* kPhotoExtensions[] = {"jpg", "jpeg", "png", "tif", "tiff", "gif", "bmp",
+                                            "ico", "cur", "xbm", "webp", "heic", "heif"};
+constexpr const char* kVideoExtensions[] = {"mov", "mp4", "m4v", "avi", "mpg", "mpeg", "3gp", "3gpp", "3g2", "3gpp2"};
+// Enough of a photo file's head to hold its EXIF block.
+constexpr size_t kExifHeadBytes = 256 * 1024;
+
+std::atomic<int> gAuthorizationOverride{-1};
+
+std::string LowerExtension(const fs::path& path) {
+  std::string extension = path.extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+struct FileFacts {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modified = 0;  // nanoseconds
+  double created = 0;    // seconds: the birth time where the file system keeps one, else the change time
+};
+
+std::optional<FileFacts> StatFile(const std::string& path) {
+  struct statx info {};
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return std::nullopt;
+  FileFacts facts;
+  facts.device = (uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor;
+  facts.inode = info.stx_ino;
+  facts.size = info.stx_size;
+  facts.modified = int64_t(info.stx_mtime.tv_sec) * 1000000000 + info.stx_mtime.tv_nsec;
+  const statx_timestamp& born = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
+  facts.created = double(born.tv_sec) + born.tv_nsec / 1e9;
+  return facts;
+}
+
+std::vector<uint8_t> ReadHead(const std::string& path, size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(limit);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+  bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+Graphics::Image ImageOfFrame(const AV::VideoFrame& frame) {
+  return Graphics::Image::FromPixels(frame.Width(), frame.Height(), frame.Data(), size_t(frame.BytesPerRow()));
+}
+
+// The first picture of a movie, upright, with its longer side at most `longSide` pixels.
+Graphics::Image FirstFrame(const std::string& path, int longSide) {
+  std::shared_ptr<const AV::Asset> movie = AV::Asset::Open(path);
+  if (!movie || !movie->FirstTrack(AV::MediaType::Video)) return {};
+  AV::ImageGenerator generator(movie);
+  generator.SetAppliesPreferredTrackTransform(true);
+  generator.SetMaximumSize(longSide, longSide);
+  std::shared_ptr<AV::VideoFrame> frame = generator.CopyImageAtTime(AV::Time(0, 600));
+  return frame ? ImageOfFrame(*frame) : Graphics::Image();
+}
+
+std::string PicturesFromUserDirs() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::string homeFolder = home ? home : "";
+  std::string file = config && *config ? std::string(config) + "/user-dirs.dirs" : homeFolder + "/.config/user-dirs.dirs";
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_PICTURES_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = homeFolder + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return homeFolder.empty() ? std::string() : homeFolder + "/Pictures";
+}
+
+}  // namespace
+
+bool IsPhotoExtension(const std::string& lowerExtension) {
+  return std::find(std::begin(kPhotoExtensions), std::end(kPhotoExtensions), lowerExtension) !=
+         std::end(kPhotoExtensions);
+}
+
+bool IsVideoExtension(const std::string& lowerExtension) {
+  return std::find(std::begin(kVideoExtensions), std::end(kVideoExtensions), lowerExtension) !=
+         std::end(kVideoExtensions);
+}
+
+// One file of the library with what was read from it, kept from scan to scan.
+struct PhotoLibrary::Entry {
+  PhotoAsset asset;
+  FileFacts facts;
+};
+
+struct PhotoLibrary::Snapshot {
+  std::vector<PhotoAsset> assets;  // oldest first
+  std::map<std::string, std::string> albums;  // title -> folder
+  std::map<std::string, size_t> byIdentifier;
+  std::map<std::string, size_t> byPath;
+};
+
+PhotoLibrary& PhotoLibrary::Shared() {
+  static PhotoLibrary library = [] {
+    std::string root = Foundation::UserDefaults::Standard().GetString(kFolderSetting);
+    if (root.empty()) root = DefaultFolder();
+    return PhotoLibrary(root, fs::path(Foundation::DocumentsFolder()).parent_path().string() + "/PhotoLibrary.json");
+  }();
+  return library;
+}
+
+std::string PhotoLibrary::DefaultFolder() {
+  const char* testHome = std::getenv("TARNWICK_HOME");
+  if (testHome && *testHome) return std::string(testHome) + "/Pictures";
+  return PicturesFromUserDirs();
+}
+
+PhotoLibrary::PhotoLibrary(std::string root, std::string identifierStore)
+    : root_(std::move(root)), storePath_(std::move(identifierStore)) {}
+
+PhotoLibrary::~PhotoLibrary() = default;
+
+AuthorizationStatus PhotoLibrary::GetAuthorizationStatus() {
+  int forced = gAuthorizationOverride.load();
+  return forced < 0 ? AuthorizationStatus::Authorized : static_cast<AuthorizationStatus>(forced);
+}
+
+void PhotoLibrary::SetAuthorizationStatusForTesting(std::optional<AuthorizationStatus> status) {
+  gAuthorizationOverride = status ? static_cast<int>(*status) : -1;
+}
+
+std::string PhotoLibrary::Root() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return root_;
+}
+
+void PhotoLibrary::SetRoot(const std::string& root) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  root_ = root;
+  stale_ = true;
+}
+
+void PhotoLibrary::Refresh() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  snapshot_ = Scan();
+  stale_ = false;
+}
+
+std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Current() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stale_ || !snapshot_) {
+    snapshot_ = Scan();
+    stale_ = false;
+  }
+  return snapshot_;
+}
+
+std::string PhotoLibrary::NewIdentifier() {
+  static std::mutex randomMutex;
+  static std::mt19937_64 random{std::random_device{}()};
+  std::lock_guard<std::mutex> lock(randomMutex);
+  uint64_t high = random(), low = random();
+  char text[48];
+  std::snprintf(text, sizeof text, "%08X-%04X-4%03X-%04X-%012llX", unsigned(high >> 32), unsigned((high >> 16) & 0xFFFF),
+                unsigned(high & 0xFFF), unsigned(((low >> 48) & 0x3FFF) | 0x8000),
+                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+  return std::string(text) + "/L0/001";
+}
+
+void PhotoLibrary::LoadStore() {
+  if (storeLoaded_) return;
+  storeLoaded_ = true;
+  std::ifstream in(storePath_);
+  if (!in) return;
+  nlohmann::json store = nlohmann::json::parse(in, nullptr, false);
+  if (store.is_discarded() || !store.is_object() || !store["items"].is_array()) {
+    std::fprintf(stderr, "PhotoLibrary: unreadable identifier store %s, starting a new one\n", storePath_.c_str());
+    return;
+  }
+  for (const nlohmann::json& item : store["items"]) {
+    if (!item.is_object()) continue;
+    Entry entry;
+    entry.asset.localIdentifier = item.value("id", "");
+    entry.asset.path = item.value("path", "");
+    if (entry.asset.localIdentifier.empty() || entry.asset.path.empty()) continue;
+    entry.asset.mediaType = item.value("type", 1) == 2 ? MediaType::Video : MediaType::Image;
+    entry.asset.creationDate = item.value("date", 0.0);
+    entry.asset.duration = item.value("duration", 0.0);
+    entry.asset.exifOrientation = item.value("orientation", 1);
+    entry.facts.device = item.value("dev", uint64_t(0));
+    entry.facts.inode = item.value("ino", uint64_t(0));
+    entry.facts.size = item.value("size", uint64_t(0));
+    entry.facts.modified = item.value("mtime", int64_t(0));
+    byIdentifier_[entry.asset.localIdentifier] = std::move(entry);
+  }
+}
+
+void PhotoLibrary::SaveStore() {
+  nlohmann::json items = nlohmann::json::array();
+  for (const auto& [identifier, entry] : byIdentifier_) {
+    items.push_back({{"id", identifier},
+                     {"path", entry.asset.path},
+                     {"type", static_cast<int>(entry.asset.mediaType)},
+                     {"date", entry.asset.creationDate},
+                     {"duration", entry.asset.duration},
+                     {"orientation", entry.asset.exifOrientation},
+                     {"dev", entry.facts.device},
+                     {"ino", entry.facts.inode},
+                     {"size", entry.facts.size},
+                     {"mtime", entry.facts.modified}});
+  }
+  nlohmann::json store = {{"root", root_}, {"items", std::move(items)}};
+  std::error_code error;
+  fs::create_directories(fs::path(storePath_).parent_path(), error);
+  // Written beside and renamed over, so a crash never leaves half a store.
+  std::string temporary = storePath_ + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << store.dump();
+    if (!out) {
+      std::fprintf(stderr, "PhotoLibrary: cannot write %s\n", temporary.c_str());
+      return;
+    }
+  }
+  fs::rename(temporary, storePath_, error);
+  if (error) std::fprintf(stderr, "PhotoLibrary: cannot write %s: %s\n", storePath_.c_str(), error.message().c_str());
+}
+
+// Called with the mutex held.
+std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
+  LoadStore();
+  auto snapshot = std::make_shared<Snapshot>();
+  const fs::path root(root_);
+
+  // What the walk finds: media files (symbolic links to folders are not followed, so loops end).
+  struct Found {
+    std::string path;
+    std::string album;
+    MediaType type;
+    FileFacts facts;
+  };
+  std::vector<Found> found;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    if (it->is_directory(entryError)) {
+      if (it.depth() == 0 && !it->is_symlink(entryError)) {
+        snapshot->albums[it->path().filename().string()] = it->path().string();
+      }
+      continue;
+    }
+    if (!it->is_regular_file(entryError)) continue;
+    std::string extension = LowerExtension(it->path());
+    bool photo = IsPhotoExtension(extension), video = IsVideoExtension(extension);
+    if (!photo && !video) continue;
+    std::optional<FileFacts> facts = StatFile(it->path().string());
+    if (!facts) continue;
+    fs::path relative = it->path().lexically_relative(root);
+    std::string album = std::distance(relative.begin(), relative.end()) > 1 ? relative.begin()->string() : "";
+    found.push_back({it->path().string(), album, photo ? MediaType::Image : MediaType::Video, *facts});
+  }
+
+  // Match what was found with what was known: same path and file, else the same file under a new
+  // path (renamed or moved within the library), else a new item.
+  std::map<std::string, std::string> knownByPath;
+  std::map<std::pair<uint64_t, uint64_t>, std::string> knownByInode;
+  for (const auto& [identifier, entry] : byIdentifier_) {
+    knownByPath[entry.asset.path] = identifier;
+    knownByInode[{entry.facts.device, entry.facts.inode}] = identifier;
+  }
+  std::set<std::string> foundPaths;
+  for (const Found& file : found) foundPaths.insert(file.path);
+
+  std::map<std::string, Entry> next;
+  bool changed = false;
+  for (const Found& file : found) {
+    const Entry* known = nullptr;
+    auto byPath = knownByPath.find(file.path);
+    if (byPath != knownByPath.end()) {
+      const Entry& entry = byIdentifier_.at(byPath->second);
+      if (entry.facts.inode == file.facts.inode && entry.facts.device == file.facts.device) known = &entry;
+    }
+    if (!known) {
+      auto byInode = knownByInode.find({file.facts.device, file.facts.inode});
+      if (byInode != knownByInode.end()) {
+        const Entry& entry = byIdentifier_.at(byInode->second);
+        // The old path must be gone: a copy is a new item, a rename keeps its identifier.
+        if (!foundPaths.contains(entry.asset.path) && !next.contains(entry.asset.localIdentifier)) known = &entry;
+      }
+    }
+    Entry entry;
+    bool unchanged = known && known->facts.size == file.facts.size && known->facts.modified == file.facts.modified &&
+                     known->asset.mediaType == file.type;
+    if (known) {
+      entry = *known;
+    } else {
+      entry.asset.localIdentifier = NewIdentifier();
+    }
+    if (!unchanged) {
+      entry.asset.mediaType = file.type;
+      entry.asset.creationDate = file.facts.created;
+      entry.asset.exifOrientation = 1;
+      entry.asset.duration = 0;
+      if (file.type == MediaType::Image) {
+        Graphics::ExifMetadata exif = Graphics::ReadExifMetadata(ReadHead(file.path, kExifHeadBytes));
+        entry.asset.exifOrientation = exif.orientation;
+        if (exif.originalDate) {
+          if (std::optional<int64_t> seconds = Graphics::ExifDateToSeconds(*exif.originalDate)) {
+            entry.asset.creationDate = double(*seconds);
+          }
+        }
+      } else if (std::shared_ptr<const AV::Asset> movie = AV::Asset::Open(file.path)) {
+        entry.asset.duration = movie->Duration().Seconds();
+      }
+      changed = true;
+    }
+    if (entry.asset.path != file.path) changed = true;
+    entry.asset.path = file.path;
+    entry.asset.album = file.album;
+    entry.facts = file.facts;
+    next[entry.asset.localIdentifier] = std::move(entry);
+  }
+  if (next.size() != byIdentifier_.size()) changed = true;
+  byIdentifier_ = std::move(next);
+  if (changed) SaveStore();
+
+  for (const auto& [identifier, entry] : byIdentifier_) snapshot->assets.push_back(entry.asset);
+  std::sort(snapshot->assets.begin(), snapshot->assets.end(), [](const PhotoAsset& a, const PhotoAsset& b) {
+    if (a.creationDate != b.creationDate) return a.creationDate < b.creationDate;
+    return a.path < b.path;
+  });
+  for (size_t i = 0; i < snapshot->assets.size(); ++i) {
+    snapshot->byIdentifier[snapshot->assets[i].localIdentifier] = i;
+    snapshot->byPath[snapshot->assets[i].path] = i;
+  }
+  return snapshot;
+}
+
+std::vector<PhotoAsset> PhotoLibrary::FetchAssets(std::optional<MediaType> type) {
+  std::shared_ptr<const Snapshot> snapshot = Current();
+  std::vector<PhotoAsset> result;
+  for (const PhotoAsset& asset : snapshot->assets) {
+    if (!type || asset.mediaType == *type) result.push_back(asset);
+  }
+  return result;
+}
+
+std::vector<AssetCollection> PhotoLibrary::FetchCollections(CollectionType type, int32_t subtype) {
+  std::vector<AssetCollection> result;
+  if (type != CollectionType::Album || subtype != kSubtypeRegularAlbum) return result;
+  std::shared_ptr<const Snapshot> snapshot = Current();
+  for (const auto& [title, folder] : snapshot->albums) result.push_back({title, folder});
+  return result;
+}
+
+std::vector<PhotoAsset> PhotoLibrary::FetchAssets(const AssetCollection& collection, std::optional<MediaType> type) {
+  std::shared_ptr<const Snapshot> snapshot = Current();
+  std::vector<PhotoAsset> result;
+  for (const PhotoAsset& asset : snapshot->assets) {
+    if (asset.album == collection.localizedTitle && (!type || asset.mediaType == *type)) result.push_back(asset);
+  }
+  return result;
+}
+
+std::optional<PhotoAsset> PhotoLibrary::AssetWithLocalIdentifier(const std::string& localIdentifier) {
+  std::shared_ptr<const Snapshot> snapshot = Current();
+  auto found = snapshot->byIdentifier.find(localIdentifier);
+  if (found == snapshot->byIdentifier.end()) return std::nullopt;
+  return snapshot->assets[found->second];
+}
+
+std::optional<PhotoAsset> PhotoLibrary::AssetWithPath(const std::string& path) {
+  std::shared_ptr<const Snapshot> snapshot = Current();
+  auto found = snapshot->byPath.find(path);
+  if (found == snapshot->byPath.end()) return std::nullopt;
+  return snapshot->assets[found->second];
+}
+
+Graphics::Image PhotoLibrary::RequestThumbnail(const PhotoAsset& asset, int width, int height) {
+  int longSide = std::max(width, height);
+  Graphics::Image picture;
+  if (asset.mediaType == MediaType::Video) {
+    picture = FirstFrame(asset.path, 0);
+  } else {
+    Graphics::DecodeOptions options;
+    options.upright = true;
+    options.minimumLongSide = longSide;
+    Graphics::DecodedImage decoded = Graphics::LoadImageFile(asset.path, options);
+    if (!decoded) std::fprintf(stderr, "PhotoLibrary: cannot decode %s: %s\n", asset.path.c_str(), decoded.error.c_str());
+    picture = decoded.image;
+  }
+  return picture ? picture.ScaledToFill(width, height) : Graphics::Image();
+}
+
+Graphics::Image PhotoLibrary::RequestFullImage(const PhotoAsset& asset) {
+  if (asset.mediaType != MediaType::Image) return {};
+  Graphics::DecodeOptions options;
+  options.upright = true;
+  return Graphics::LoadImageFile(asset.path, options).image;
+}
+
+std::optional<std::string> PhotoLibrary::Adopt(const std::string& path) {
+  Refresh();
+  std::optional<PhotoAsset> asset = AssetWithPath(path);
+  if (!asset) return std::nullopt;
+  return asset->localIdentifier;
+}
+
+namespace {
+
+// A free file name in `folder` made of `stem`, a number and `extension`.
+std::string FreePath(const fs::path& folder, const std::string& stem, const std::string& extension) {
+  std::error_code error;
+  for (int number = 1;; ++number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%04d", stem.c_str(), number);
+    fs::path candidate = folder / (std::string(name) + extension);
+    if (!fs::exists(candidate, error)) return candidate.string();
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> PhotoLibrary::SaveImage(const Graphics::Image& image, const std::string& album) {
+  std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(image, 0.9);
+  if (jpeg.empty()) return std::nullopt;
+  fs::path folder = album.empty() ? fs::path(Root()) : fs::path(Root()) / album;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  std::string path = FreePath(folder, "IMG", ".JPG");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    if (!out) return std::nullopt;
+  }
+  return Adopt(path);
+}
+
+std::optional<std::string> PhotoLibrary::SaveVideoFile(const std::string& moviePath, const std::string& album) {
+  std::string extension = fs::path(moviePath).extension().string();
+  if (!IsVideoExtension(LowerExtension(moviePath))) return std::nullopt;
+  fs::path folder = album.empty() ? fs::path(Root()) : fs::path(Root()) / album;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  std::string path = FreePath(folder, "VID", extension);
+  fs::copy_file(moviePath, path, error);
+  if (error) return std::nullopt;
+  return Adopt(path);
+}
+
+int PhotoLibrary::AddChangeObserver(std::function<void()> observer) {
+  std::lock_guard<std::mutex> lock(observersMutex_);
+  observers_[nextToken_] = std::move(observer);
+  return nextToken_++;
+}
+
+void PhotoLibrary::RemoveChangeObserver(int token) {
+  std::lock_guard<std::mutex> lock(observersMutex_);
+  observers_.erase(token);
+}
+
+void PhotoLibrary::StartWatching() {
+  std::vector<std::string> folders{Root()};
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(Root(), fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    if (it->is_directory(entryError) && !it->is_symlink(entryError)) folders.push_back(it->path().string());
+  }
+  watcher_ = std::make_unique<FileWatch::FolderWatcher>(std::move(folders), [this] { OnFolderChange(); });
+}
+
+void PhotoLibrary::StopWatching() { watcher_.reset(); }
+
+void PhotoLibrary::OnFolderChange() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stale_ = true;
+  }
+  // A new album folder is watched from now on; the watcher is not replaced from inside its own call.
+  Dispatch::MainQueue().Async([this] {
+    if (watcher_) StartWatching();
+  });
+  std::vector<std::function<void()>> observers;
+  {
+    std::lock_guard<std::mutex> lock(observersMutex_);
+    for (const auto& [token, observer] : observers_) observers.push_back(observer);
+  }
+  for (const auto& observer : observers) observer();
+}
+
+}  // namespace Photos

@@ -1,0 +1,103 @@
+// The folder photo library: albums, identifiers that survive restarts and renames, dates and
+// orientation from EXIF, saving, and the authorisation test hook.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Host/Graphics/ExifMetadata.h"
+#include "Host/Photos/PhotoLibrary.h"
+#include "tests/Host/Graphics/Fixtures.h"
+#include "tests/Support/TestHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WritePhoto(const std::string& path, int orientation, const std::optional<std::string>& date) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::vector<uint8_t> jpeg = GraphicsFixtures::JpegWithExif(GraphicsFixtures::Quadrants(40, 20), orientation, date);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+}
+
+class PhotoLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = TestSupport::MakeTempFolder("Pictures");
+    store = TestSupport::MakeTempFolder("PhotoStore") + "/ids.json";
+  }
+  std::string root, store;
+};
+
+TEST_F(PhotoLibraryTest, AlbumsDatesAndOrientation) {
+  WritePhoto(root + "/Holiday/a.jpg", 6, "2021:06:01 12:00:00");
+  WritePhoto(root + "/Holiday/Nested/b.jpg", 1, "2020:01:01 08:00:00");
+  WritePhoto(root + "/top.jpg", 1, std::nullopt);
+  std::ofstream(root + "/Holiday/readme.txt") << "not media";
+  Photos::PhotoLibrary library(root, store);
+
+  std::vector<Photos::PhotoAsset> all = library.FetchAssets(Photos::MediaType::Image);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].path, root + "/Holiday/Nested/b.jpg");  // oldest first
+  std::vector<Photos::AssetCollection> albums = library.FetchCollections(Photos::CollectionType::Album,
+                                                                          Photos::kSubtypeRegularAlbum);
+  ASSERT_EQ(albums.size(), 1u);
+  EXPECT_EQ(albums[0].localizedTitle, "Holiday");
+  EXPECT_EQ(library.FetchAssets(albums[0], std::nullopt).size(), 2u);
+  EXPECT_TRUE(library.FetchCollections(Photos::CollectionType::SmartAlbum, 209).empty());
+
+  std::optional<Photos::PhotoAsset> a = library.AssetWithPath(root + "/Holiday/a.jpg");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->exifOrientation, 6);
+  EXPECT_EQ(a->creationDate, double(*Graphics::ExifDateToSeconds("2021:06:01 12:00:00")));
+  Graphics::Image thumbnail = library.RequestThumbnail(*a, 200, 200);
+  EXPECT_GE(std::min(thumbnail.PixelWidth(), thumbnail.PixelHeight()), 200);
+  EXPECT_EQ(library.RequestFullImage(*a).PixelWidth(), 20);  // turned upright
+}
+
+TEST_F(PhotoLibraryTest, IdentifiersSurviveRestartsAndRenames) {
+  WritePhoto(root + "/Holiday/a.jpg", 1, std::nullopt);
+  WritePhoto(root + "/Holiday/b.jpg", 1, std::nullopt);
+  std::string a, b;
+  {
+    Photos::PhotoLibrary library(root, store);
+    a = library.AssetWithPath(root + "/Holiday/a.jpg")->localIdentifier;
+    b = library.AssetWithPath(root + "/Holiday/b.jpg")->localIdentifier;
+    EXPECT_NE(a, b);
+  }
+  fs::create_directories(root + "/Trip");
+  fs::rename(root + "/Holiday/a.jpg", root + "/Trip/renamed.jpg");
+  fs::copy_file(root + "/Holiday/b.jpg", root + "/Holiday/copy.jpg");
+  Photos::PhotoLibrary restarted(root, store);
+  std::optional<Photos::PhotoAsset> moved = restarted.AssetWithPath(root + "/Trip/renamed.jpg");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->localIdentifier, a);
+  EXPECT_EQ(moved->album, "Trip");
+  EXPECT_EQ(restarted.AssetWithPath(root + "/Holiday/b.jpg")->localIdentifier, b);
+  EXPECT_NE(restarted.AssetWithPath(root + "/Holiday/copy.jpg")->localIdentifier, b);
+  EXPECT_EQ(restarted.AssetWithLocalIdentifier(a)->path, root + "/Trip/renamed.jpg");
+}
+
+TEST_F(PhotoLibraryTest, SavedPhotosJoinTheLibraryAndAccessCanBeDeniedForTests) {
+  Photos::PhotoLibrary library(root, store);
+  std::optional<std::string> saved = library.SaveImage(GraphicsFixtures::Quadrants(16, 16), "Camera Roll");
+  ASSERT_TRUE(saved);
+  std::optional<Photos::PhotoAsset> asset = library.AssetWithLocalIdentifier(*saved);
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(asset->album, "Camera Roll");
+  EXPECT_FALSE(library.SaveVideoFile(root + "/none.txt"));
+
+  EXPECT_EQ(Photos::PhotoLibrary::GetAuthorizationStatus(), Photos::AuthorizationStatus::Authorized);
+  Photos::PhotoLibrary::SetAuthorizationStatusForTesting(Photos::AuthorizationStatus::Denied);
+  EXPECT_EQ(Photos::PhotoLibrary::GetAuthorizationStatus(), Photos::AuthorizationStatus::Denied);
+  Photos::PhotoLibrary::SetAuthorizationStatusForTesting(std::nullopt);
+}
+
+TEST_F(PhotoLibraryTest, AnUnreadableStoreStartsAgain) {
+  std::ofstream(store) << "{ not json";
+  WritePhoto(root + "/a.jpg", 1, std::nullopt);
+  Photos::PhotoLibrary library(root, store);
+  EXPECT_EQ(library.FetchAssets().size(), 1u);
+}
+
+}  // namespace

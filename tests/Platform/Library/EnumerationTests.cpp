@@ -1,0 +1,267 @@
+// The library enumeration over fixture photo, music and Documents folders: what a run files where,
+// what later runs add and remove, stopping, and the progress read from another thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "Host/Dispatch/Clock.h"
+#include "Host/Foundation/UserDefaults.h"
+#include "Host/Graphics/ExifMetadata.h"
+#include "tests/Platform/Library/LibraryFixtures.h"
+
+namespace fs = std::filesystem;
+using namespace LibraryModel;
+
+namespace LibraryFixtures {
+namespace {
+
+std::set<std::string> Categories(AssetLibrary& library, AssetType type) {
+  std::set<std::string> names;
+  for (int32_t i = 0; i < library.GetCategoryCount(type); ++i) names.insert(library.GetCategoryName(type, i));
+  return names;
+}
+
+struct GroupRow {
+  int32_t itemCount = -1;
+  int32_t iconSize = 0;
+};
+std::optional<GroupRow> Group(AssetLibrary& library, AssetType type, const std::string& category,
+                              const std::string& group) {
+  for (int32_t index = 0;; ++index) {
+    std::string name;
+    GroupRow row;
+    std::vector<uint8_t> icon;
+    if (!library.GetGroupData(type, category, index, &name, &row.iconSize, &icon, &row.itemCount)) return std::nullopt;
+    if (name == group) return row;
+  }
+}
+
+std::set<int32_t> AssetIDs(AssetLibrary& library) {
+  std::set<int32_t> ids;
+  for (int32_t i = 0; i < library.GetAssetCount(atUndefined); ++i) ids.insert(library.GetAssetAtIndex(atUndefined, i)->GetAssetID());
+  return ids;
+}
+
+TEST_F(LibraryEnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndKeys) {
+  MakeFixtureLibraries();
+  WriteMovie(documentsFolder + "/UserVideos/clip.MOV");
+  WriteText(documentsFolder + "/UserVideos/corrupt.mov", "no movie here");
+  ASSERT_TRUE(CheckAndEnumerate());
+  EXPECT_FALSE(PI_Library_IncompleteRun);
+
+  // Photos: four decodable pictures, the broken one skipped; two library videos and one user video.
+  EXPECT_EQ(library->GetAssetCount(atPhoto), 4);
+  EXPECT_EQ(library->GetAssetCount(atVideo), 3);
+  EXPECT_EQ(Categories(*library, atPhoto), (std::set<std::string>{"Album", "Library"}));
+  EXPECT_EQ(Categories(*library, atVideo), (std::set<std::string>{"Album", "Library"}));
+  const struct {
+    AssetType type;
+    const char* group;
+    int32_t items;
+  } groups[] = {{atPhoto, "Holiday", 2}, {atPhoto, "Garden", 1}, {atVideo, "Holiday", 1},
+                {atVideo, "Garden", 1},  {atVideo, "UserVideos", 1}};
+  for (const auto& expected : groups) {
+    std::optional<GroupRow> row = Group(*library, expected.type, "Album", expected.group);
+    ASSERT_TRUE(row) << expected.group;
+    EXPECT_EQ(row->itemCount, expected.items) << expected.group;
+    EXPECT_GT(row->iconSize, 0) << expected.group;
+  }
+
+  std::shared_ptr<IAsset> beach = library->GetAssetForURL(
+      "photoid:///" + photos->AssetWithPath(picturesFolder + "/Holiday/beach.jpg")->localIdentifier);
+  ASSERT_TRUE(beach);
+  EXPECT_EQ(beach->GetValueForKey("Album"), "Holiday");
+  EXPECT_TRUE(beach->HasKey("Library"));
+  EXPECT_EQ(beach->GetAssetSource(), asDeviceLibrary);
+  EXPECT_EQ(beach->GetEnumerateFlag(), PI_LIBRARY_SOURCE_PHOTOS);
+  EXPECT_EQ(beach->GetCreationDate(), double(*Graphics::ExifDateToSeconds("2021:06:01 12:00:00")));
+  ASSERT_TRUE(beach->GetIcon());
+  EXPECT_EQ(beach->GetSignature(), PI_Library_PhotoSignature(*beach->GetIcon()));
+  EXPECT_EQ(beach->GetSignature().size(), 32u);
+
+  std::shared_ptr<IAsset> waves = library->GetAssetForURL(PI_Paths_FileURLForPath(picturesFolder + "/Holiday/waves.mov"));
+  ASSERT_TRUE(waves);
+  EXPECT_EQ(waves->GetAssetType(), atVideo);
+  EXPECT_NE(waves->GetSignature().find("-1v-"), std::string::npos) << waves->GetSignature();
+  EXPECT_NE(waves->GetSignature().find("-avc1-1a-"), std::string::npos) << waves->GetSignature();
+  EXPECT_NEAR(waves->GetDuration(), 0.2, 0.05);
+
+  // Songs with their tags, their album and artist groups, and the playlist that names a missing song.
+  EXPECT_EQ(library->GetAssetCount(atAudio), 2);
+  std::shared_ptr<IAsset> first = library->GetAssetForURL(PI_Paths_FileURLForPath(musicFolder + "/Rock/one.m4a"));
+  ASSERT_TRUE(first);
+  const std::pair<const char*, const char*> keys[] = {
+      {"Songs", "Songs"},      {"Album", "Loud Album"}, {"Artist", "The Band"}, {"Genre", "Rock"},
+      {"Composer", "A. Writer"}, {"Bpm", "120"},        {"Track", "3"},         {"Playlist", "Favourites"},
+      {"AudioType", "1"}};
+  for (const auto& [key, value] : keys) EXPECT_EQ(first->GetValueForKey(key), value) << key;
+  EXPECT_EQ(first->GetTitle(), "First Song");
+  EXPECT_EQ(first->GetEnumerateFlag(), PI_LIBRARY_SOURCE_MUSIC);
+  EXPECT_FALSE(first->GetSignature().empty());
+  EXPECT_TRUE(Group(*library, atAudio, "Album", "Loud Album"));
+  EXPECT_TRUE(Group(*library, atAudio, "Artist", "The Band"));
+  EXPECT_TRUE(Group(*library, atAudio, "Playlist", "Favourites"));
+  EXPECT_EQ(Categories(*library, atAudio), (std::set<std::string>{"Album", "Artist", "Playlist"}));
+
+  // Only the unusable user movie is remembered as bad media; the broken photo is not.
+  Foundation::UserDefaults::StringList bad = Foundation::UserDefaults::Standard().GetStringList("BadMediaList");
+  EXPECT_EQ(bad, Foundation::UserDefaults::StringList{documentsFolder + "/UserVideos/corrupt.mov"});
+  EXPECT_EQ(PI_Library_BadMediaCount, 1);
+  EXPECT_EQ(PI_Library_GetProgress().key, "PROGRESS_CLEANUP");
+}
+
+TEST_F(LibraryEnumerationTest, LaterRunsAddWhatCameAndRemoveWhatWent) {
+  MakeFixtureLibraries();
+  WritePhoto(documentsFolder + "/UserPhotos/mine.jpg", 40, 30, 1, std::nullopt);
+  ASSERT_TRUE(CheckAndEnumerate());
+  std::set<int32_t> before = AssetIDs(*library);
+  ASSERT_EQ(before.size(), 9u);
+
+  // Nothing changed: the device check says so, and a run anyway adds and removes nothing.
+  EXPECT_FALSE(CheckAndEnumerate());
+  Enumerate();
+  EXPECT_EQ(AssetIDs(*library), before);
+  EXPECT_FALSE(LogContains("Removing asset"));
+
+  // A new photo in an album and a new song change the counts; the next run adds them.
+  WritePhoto(picturesFolder + "/Garden/tulip.jpg", 30, 30, 1, std::nullopt);
+  WriteSong(musicFolder + "/Rock/three.m4a", {"Third Song", "Other Band", "Quiet Album", "", "", 0, 1, false});
+  ASSERT_TRUE(CheckAndEnumerate());
+  EXPECT_EQ(library->GetAssetCount(atPhoto), 6);
+  EXPECT_EQ(library->GetAssetCount(atAudio), 3);
+  EXPECT_EQ(Group(*library, atPhoto, "Album", "Garden")->itemCount, 2);
+
+  // Removed files: the next run removes their assets.
+  std::string rose = photos->AssetWithPath(picturesFolder + "/Garden/rose.jpg")->localIdentifier;
+  fs::remove(picturesFolder + "/Garden/rose.jpg");
+  fs::remove(documentsFolder + "/UserPhotos/mine.jpg");
+  ASSERT_TRUE(CheckAndEnumerate());
+  EXPECT_FALSE(library->HasAssetForTitle(rose));
+  EXPECT_FALSE(library->HasAssetForURL(PI_Paths_FileURLForPath(documentsFolder + "/UserPhotos/mine.jpg")));
+  EXPECT_EQ(library->GetAssetCount(atPhoto), 4);
+  EXPECT_EQ(Group(*library, atPhoto, "Album", "Garden")->itemCount, 1);
+}
+
+TEST_F(LibraryEnumerationTest, DocumentsTreeTakesNestedMediaOnlyAndEndsOnLinkLoops) {
+  WritePhoto(documentsFolder + "/top.jpg", 40, 30, 1, std::nullopt);
+  WritePhoto(documentsFolder + "/Trip/Day 1/deep.JPG", 40, 30, 1, std::nullopt);
+  WritePhoto(documentsFolder + "/Trip/near.png", 40, 30, 1, std::nullopt);  // a JPEG under a .png name
+  WriteMovie(documentsFolder + "/Trip/Clip.MOV");
+  WriteMovie(documentsFolder + "/Trip/sound.mov", false, true);
+  WriteText(documentsFolder + "/Trip/notes.txt", "text");
+  fs::create_directory_symlink(documentsFolder + "/Trip", documentsFolder + "/Trip/Day 1/loop");
+  Enumerate();
+
+  EXPECT_FALSE(library->HasAssetForURL(PI_Paths_FileURLForPath(documentsFolder + "/top.jpg")));
+  std::shared_ptr<IAsset> deep = library->GetAssetForURL(PI_Paths_FileURLForPath(documentsFolder + "/Trip/Day 1/deep.JPG"));
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->GetValueForKey("Album"), "Day 1");
+  EXPECT_EQ(deep->GetAssetSource(), asUserFile);
+  EXPECT_EQ(deep->GetEnumerateFlag(), PI_LIBRARY_SOURCE_USER_FILES);
+  EXPECT_TRUE(library->HasAssetForURL(PI_Paths_FileURLForPath(documentsFolder + "/Trip/near.png")));
+  std::shared_ptr<IAsset> clip = library->GetAssetForURL(PI_Paths_FileURLForPath(documentsFolder + "/Trip/Clip.MOV"));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->GetAssetType(), atVideo);
+  std::shared_ptr<IAsset> sound = library->GetAssetForURL(PI_Paths_FileURLForPath(documentsFolder + "/Trip/sound.mov"));
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->GetAssetType(), atAudio);
+  EXPECT_EQ(sound->GetValueForKey("Playlist"), "Trip");
+  EXPECT_EQ(library->GetAssetCount(atUndefined), 4);
+  EXPECT_EQ(PI_Library_BadMediaCount, 0);
+
+  // The device count walks the same tree and ends too; renaming a file changes it.
+  int32_t count = 0;
+  PI_Library_FingerprintFolder(documentsFolder, count, PI_FingerprintMode::User);
+  fs::rename(documentsFolder + "/Trip/near.png", documentsFolder + "/Trip/far.png");
+  int32_t renamed = 0;
+  PI_Library_FingerprintFolder(documentsFolder, renamed, PI_FingerprintMode::User);
+  EXPECT_NE(count, renamed);
+}
+
+TEST_F(LibraryEnumerationTest, StopDuringSongsMarksTheRunIncompleteAndReturnsWithinTheLimit) {
+  MakeFixtureLibraries();
+  std::atomic<int> songsSeen{0};
+  PI_Library_SetItemObserverForTesting([&](const char* step, int32_t) {
+    if (std::string(step) != "songs") return;
+    ++songsSeen;
+    while (!PI_Library_StopRequested) std::this_thread::yield();  // held until the stop comes
+  });
+  Dispatch::VirtualClock clock;  // the wait's limit never passes by itself
+  ASSERT_TRUE(library->StartDeviceCount());
+  ASSERT_TRUE(library->BeginEnumeration());
+  while (songsSeen == 0) std::this_thread::yield();
+  PI_Library_StopRequested = true;
+  EXPECT_TRUE(WaitForStop(2.0));
+  EXPECT_TRUE(PI_Library_IncompleteRun);
+  EXPECT_EQ(songsSeen, 1);
+  EXPECT_EQ(library->GetAssetCount(atAudio), 0);
+  EXPECT_FALSE(library->IsEnumerating());
+}
+
+TEST_F(LibraryEnumerationTest, StopWaitGivesUpAfterItsLimitWhileThePhotoStepRuns) {
+  MakeFixtureLibraries();
+  std::atomic<bool> release{false}, holding{false};
+  PI_Library_SetItemObserverForTesting([&](const char* step, int32_t) {
+    if (std::string(step) != "photos") return;
+    holding = true;
+    while (!release) std::this_thread::yield();
+  });
+  Dispatch::VirtualClock clock;
+  ASSERT_TRUE(library->StartDeviceCount());
+  ASSERT_TRUE(library->BeginEnumeration());
+  while (!holding) std::this_thread::yield();
+  std::thread advancer([] {
+    while (Dispatch::VirtualClock::TimedWaiterCount() == 0) std::this_thread::yield();
+    Dispatch::VirtualClock::Advance(1.9);
+    Dispatch::VirtualClock::Advance(0.2);
+  });
+  double start = Dispatch::Now();
+  PI_Library_StopEnumeration();  // the photo step does not test the request: the wait ends at its limit
+  advancer.join();
+  EXPECT_GE(Dispatch::Now() - start, 2.0);
+  EXPECT_TRUE(PI_Library_Running);
+  release = true;
+  EXPECT_TRUE(WaitForStop(Dispatch::kForever));
+  EXPECT_TRUE(PI_Library_IncompleteRun);
+}
+
+TEST_F(LibraryEnumerationTest, ProgressIsReadWholeFromAnotherThreadWhileARunGoes) {
+  MakeFixtureLibraries();
+  std::atomic<bool> done{false};
+  std::set<std::string> keysSeen;
+  std::thread reader([&] {
+    while (!done) {
+      PI_LibraryProgress progress = PI_Library_GetProgress();
+      EXPECT_LE(progress.key.size(), 18u);
+      EXPECT_LE(progress.category.size(), 1023u);
+      keysSeen.insert(progress.key);
+    }
+  });
+  ASSERT_TRUE(CheckAndEnumerate());
+  done = true;
+  reader.join();
+  EXPECT_TRUE(keysSeen.contains("PROGRESS_CLEANUP"));
+}
+
+TEST_F(LibraryEnumerationTest, RunWithoutAccessDecidedOrGrantedIsIncompleteAndRemovesNothing) {
+  MakeFixtureLibraries();
+  ASSERT_TRUE(CheckAndEnumerate());
+  int32_t photosBefore = library->GetAssetCount(atPhoto);
+  fs::remove(picturesFolder + "/loose.jpg");
+  PI_Library_AccessGranted = false;  // started from the app's alert handler
+  ASSERT_TRUE(CheckAndEnumerate());
+  EXPECT_TRUE(PI_Library_IncompleteRun);
+  EXPECT_EQ(library->GetAssetCount(atPhoto), photosBefore);
+
+  // Without photo access the photo step reads nothing and the run is incomplete as well.
+  PI_Library_AccessGranted = true;
+  Photos::PhotoLibrary::SetAuthorizationStatusForTesting(Photos::AuthorizationStatus::Denied);
+  Enumerate();
+  EXPECT_TRUE(PI_Library_IncompleteRun);
+}
+
+}  // namespace
+}  // namespace LibraryFixtures
