@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
@@ -19,12 +20,6 @@ namespace {
 // logs that none is registered the first time it asks.
 void RegisterTitleSceneReader() {}
 
-// The photo library provides the pictures of "photoid" URLs once it exists.
-void RegisterPhotoLibraryImageSource() {}
-
-// The platform's library enumeration registers its hooks with the shared library once it exists.
-void RegisterLibraryEnumeration() {}
-
 }  // namespace
 
 void RegisterStartHooks() {
@@ -35,8 +30,8 @@ void RegisterStartHooks() {
   TimelineModel::SetAssetLibraryAccess(std::make_shared<TimelineModel::AssetLibraryAccess>());
   PI_Paths_SetLibraryHooks(LibraryModel::AssetLibrary::PathHooks());
   RegisterTitleSceneReader();
-  RegisterPhotoLibraryImageSource();
-  RegisterLibraryEnumeration();
+  // The enumeration's hooks, the photo library's pictures and the older photo-library URLs.
+  PI_Library_RegisterEnumeration(*LibraryModel::AssetLibrary::Shared());
 }
 
 }  // namespace Wiring

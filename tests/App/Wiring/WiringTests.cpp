@@ -56,6 +56,7 @@ class WiringTest : public ::testing::Test {
     TimelineModel::SetTitleSceneReaderHook({});
     PI_Paths_SetLibraryHooks({});
     PI_Media_SetPhotoLibraryImageSource(nullptr);
+    AssetLibrary::Shared()->SetEnumerationHooks({});
   }
 
   // The error lines that name an unset hook containing `name`.
@@ -133,12 +134,12 @@ TEST_F(WiringTest, StartWiringSetsEveryHookItHasAProviderFor) {
   EXPECT_TRUE(CallEveryHook()) << "the library's path hook removed the clip's asset";
   EXPECT_TRUE(filled_);
   EXPECT_TRUE(access_);
-  for (const char* hook : {"fill media hook", "asset library access", "removeAssetForURL", "reloadCategoriesAndGroups"}) {
+  for (const char* hook :
+       {"fill media hook", "asset library access", "removeAssetForURL", "reloadCategoriesAndGroups", "photo library"}) {
     EXPECT_EQ(UnsetReports(hook), 0) << hook;
   }
-  // The slots without a provider yet.
+  // The slot without a provider yet.
   EXPECT_EQ(UnsetReports("title scene reader hook"), 1);
-  EXPECT_EQ(UnsetReports("photo library"), 1);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Host/Graphics/ImageCodec.h"
-#include "Platform/Library/PI_Library.h"
-#include "Platform/Library/PI_LibraryInternal.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_LibraryInternal.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 

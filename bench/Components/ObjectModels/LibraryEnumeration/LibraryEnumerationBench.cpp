@@ -15,7 +15,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
-#include "Platform/Library/PI_Library.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "Host/Dispatch/Clock.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
-#include "tests/Platform/Library/LibraryFixtures.h"
+#include "tests/Components/ObjectModels/LibraryEnumeration/LibraryFixtures.h"
 
 namespace fs = std::filesystem;
 using namespace LibraryModel;

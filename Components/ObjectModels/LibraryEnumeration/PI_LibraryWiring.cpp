@@ -3,9 +3,10 @@
 #include <mutex>
 
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Host/Foundation/TextSplit.h"
 #include "Host/Music/MusicLibrary.h"
-#include "Platform/Library/PI_Library.h"
-#include "Platform/MediaFacts/PI_MediaImage.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/MediaFacts/MediaImage.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace {
@@ -17,14 +18,8 @@ std::atomic<Music::MusicLibrary*> gMusicLibrary{nullptr};
 std::string IdentifierOfAssetURL(const std::string& url) {
   size_t query = url.find('?');
   if (query == std::string::npos) return std::string();
-  std::string rest = url.substr(query + 1);
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = rest.find('&', start);
-    std::string pair = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (pair.rfind("id=", 0) == 0) return pair.substr(3);
-    if (end == std::string::npos) break;
-    start = end + 1;
+  for (const std::string& pair : Foundation::SplitText(std::string_view(url).substr(query + 1), "&")) {
+    if (pair.starts_with("id=")) return pair.substr(3);
   }
   return std::string();
 }

@@ -6,8 +6,8 @@
 #include "Host/Foundation/Format.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Music/MusicLibrary.h"
-#include "Platform/Library/PI_Library.h"
-#include "Platform/Library/PI_LibraryInternal.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_LibraryInternal.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 

@@ -1,5 +1,5 @@
 // Fixture folders for the enumeration tests.
-#include "tests/Platform/Library/LibraryFixtures.h"
+#include "tests/Components/ObjectModels/LibraryEnumeration/LibraryFixtures.h"
 
 #include <taglib/mp4file.h>
 #include <taglib/tpropertymap.h>

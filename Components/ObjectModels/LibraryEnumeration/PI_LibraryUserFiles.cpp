@@ -1,8 +1,8 @@
 // The user-files step: every media file in a sub-folder of the Documents root goes to the intake.
 #include <filesystem>
 
-#include "Platform/Library/PI_Library.h"
-#include "Platform/Library/PI_LibraryInternal.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_LibraryInternal.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 

@@ -7,7 +7,7 @@
 
 #include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
-#include "Platform/Library/PI_Library.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "tests/Components/ObjectModels/MediaLibrary/LibraryTestSupport.h"
 
 namespace LibraryFixtures {
