@@ -7,8 +7,35 @@
 
 namespace SQLite {
 
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : slot_(std::exchange(other.slot_, nullptr)), own_(std::move(other.own_)) {}
+
+void CachedStatement::Give() {
+  if (!slot_) return;
+  slot_->statement.Reset();
+  slot_->inUse = false;
+  slot_ = nullptr;
+}
+
+namespace {
+
+void CallIntegerFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+  const auto* function = static_cast<const Database::IntegerFunction*>(sqlite3_user_data(context));
+  int64_t arguments[8] = {};
+  if (count > 8) {
+    sqlite3_result_error(context, "too many arguments", -1);
+    return;
+  }
+  for (int i = 0; i < count; ++i) arguments[i] = sqlite3_value_int64(values[i]);
+  sqlite3_result_int64(context, (*function)(count, arguments));
+}
+
+}  // namespace
+
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
+      cache_(std::move(other.cache_)),
+      functions_(std::move(other.functions_)),
       openError_(std::move(other.openError_)),
       openErrorCode_(other.openErrorCode_) {}
 
@@ -16,6 +43,8 @@ Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     Close();
     db_ = std::exchange(other.db_, nullptr);
+    cache_ = std::move(other.cache_);
+    functions_ = std::move(other.functions_);
     openError_ = std::move(other.openError_);
     openErrorCode_ = other.openErrorCode_;
   }
@@ -45,8 +74,14 @@ bool Database::Open(const std::string& path, OpenMode mode) {
 }
 
 bool Database::Close() {
-  if (!db_) return true;
-  return sqlite3_close(std::exchange(db_, nullptr)) == SQLITE_OK;
+  cache_.clear();
+  if (!db_) {
+    functions_.clear();
+    return true;
+  }
+  const bool closed = sqlite3_close(std::exchange(db_, nullptr)) == SQLITE_OK;
+  functions_.clear();
+  return closed;
 }
 
 bool Database::Execute(std::string_view sql) {
@@ -63,6 +98,37 @@ Statement Database::Prepare(std::string_view sql) {
     return Statement(nullptr, sqlite3_errmsg(db_), result & 0xFF);
   }
   return Statement(statement, std::string(), 0);
+}
+
+CachedStatement Database::Cached(std::string_view sql) {
+  const auto found = cache_.find(sql);
+  if (found != cache_.end()) {
+    CachedStatementSlot& slot = *found->second;
+    // A nested use of the same text (a statement still stepping) gets one of its own.
+    if (slot.inUse) return CachedStatement(Prepare(sql));
+    slot.inUse = true;
+    return CachedStatement(&slot);
+  }
+  Statement statement = Prepare(sql);
+  // A text that does not compile now may compile after the schema changes: it is not kept.
+  if (!statement.IsValid() || cache_.size() >= kMaxCachedStatements) return CachedStatement(std::move(statement));
+  auto slot = std::make_unique<CachedStatementSlot>();
+  slot->statement = std::move(statement);
+  slot->inUse = true;
+  CachedStatementSlot* lent = slot.get();
+  cache_.emplace(std::string(sql), std::move(slot));
+  return CachedStatement(lent);
+}
+
+bool Database::RegisterIntegerFunction(const std::string& name, int argumentCount, IntegerFunction function) {
+  if (!db_ || argumentCount < 0 || argumentCount > 8) return false;
+  auto boxed = std::make_unique<IntegerFunction>(std::move(function));
+  if (sqlite3_create_function_v2(db_, name.c_str(), argumentCount, SQLITE_UTF8, boxed.get(),
+                                 CallIntegerFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  functions_[name] = std::move(boxed);  // the one it replaces is no longer called
+  return true;
 }
 
 int64_t Database::LastInsertRowID() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }

@@ -70,6 +70,9 @@ bool TimelineArchive::Open(int32_t openMode) {
     // SQLite would make an empty path a throw-away file: every edit would be lost at closing.
     if (path_.empty()) return Fail("the project has no database file");
     if (!database_.Open(path_, SQLite::OpenMode::ReadWriteCreate)) return Fail(database_.ErrorMessage());
+    // A rollback journal that is deleted at each commit, and the folder synced after the delete: a
+    // committed unit survives a power loss too, not only the end of the process.
+    database_.Execute("PRAGMA synchronous=EXTRA;");
 
     // A damaged file must not open as a project that then loses every edit.
     SQLite::Statement check = database_.Prepare("PRAGMA quick_check(1);");
