@@ -17,25 +17,9 @@ void CachedStatement::Give() {
   slot_ = nullptr;
 }
 
-namespace {
-
-void CallIntegerFunction(sqlite3_context* context, int count, sqlite3_value** values) {
-  const auto* function = static_cast<const Database::IntegerFunction*>(sqlite3_user_data(context));
-  int64_t arguments[8] = {};
-  if (count > 8) {
-    sqlite3_result_error(context, "too many arguments", -1);
-    return;
-  }
-  for (int i = 0; i < count; ++i) arguments[i] = sqlite3_value_int64(values[i]);
-  sqlite3_result_int64(context, (*function)(count, arguments));
-}
-
-}  // namespace
-
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       cache_(std::move(other.cache_)),
-      functions_(std::move(other.functions_)),
       openError_(std::move(other.openError_)),
       openErrorCode_(other.openErrorCode_) {}
 
@@ -44,7 +28,6 @@ Database& Database::operator=(Database&& other) noexcept {
     Close();
     db_ = std::exchange(other.db_, nullptr);
     cache_ = std::move(other.cache_);
-    functions_ = std::move(other.functions_);
     openError_ = std::move(other.openError_);
     openErrorCode_ = other.openErrorCode_;
   }
@@ -75,13 +58,8 @@ bool Database::Open(const std::string& path, OpenMode mode) {
 
 bool Database::Close() {
   cache_.clear();
-  if (!db_) {
-    functions_.clear();
-    return true;
-  }
-  const bool closed = sqlite3_close(std::exchange(db_, nullptr)) == SQLITE_OK;
-  functions_.clear();
-  return closed;
+  if (!db_) return true;
+  return sqlite3_close(std::exchange(db_, nullptr)) == SQLITE_OK;
 }
 
 bool Database::Execute(std::string_view sql) {
@@ -118,17 +96,6 @@ CachedStatement Database::Cached(std::string_view sql) {
   CachedStatementSlot* lent = slot.get();
   cache_.emplace(std::string(sql), std::move(slot));
   return CachedStatement(lent);
-}
-
-bool Database::RegisterIntegerFunction(const std::string& name, int argumentCount, IntegerFunction function) {
-  if (!db_ || argumentCount < 0 || argumentCount > 8) return false;
-  auto boxed = std::make_unique<IntegerFunction>(std::move(function));
-  if (sqlite3_create_function_v2(db_, name.c_str(), argumentCount, SQLITE_UTF8, boxed.get(),
-                                 CallIntegerFunction, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return false;
-  }
-  functions_[name] = std::move(boxed);  // the one it replaces is no longer called
-  return true;
 }
 
 int64_t Database::LastInsertRowID() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }

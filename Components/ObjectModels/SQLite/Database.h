@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,10 +85,6 @@ class Database {
   static constexpr size_t kMaxCachedStatements = 64;
   size_t CachedStatementCount() const { return cache_.size(); }
 
-  // A scalar SQL function of the connection, called with the row's values; it answers an integer.
-  // Registered until Close or until registered again under the same name.
-  using IntegerFunction = std::function<int64_t(int argumentCount, const int64_t* arguments)>;
-  bool RegisterIntegerFunction(const std::string& name, int argumentCount, IntegerFunction function);
 
   int64_t LastInsertRowID() const;
   int32_t Changes() const;  // rows changed by the last INSERT, UPDATE or DELETE
@@ -110,7 +105,6 @@ class Database {
   sqlite3* db_ = nullptr;
   // Boxed, so that borrowed slots keep their place while the map grows.
   std::map<std::string, std::unique_ptr<CachedStatementSlot>, std::less<>> cache_;
-  std::map<std::string, std::unique_ptr<IntegerFunction>, std::less<>> functions_;
   std::string openError_;
   int openErrorCode_ = 0;
 };

@@ -469,6 +469,27 @@ int64_t PieceStart(__int128 from) {
   return static_cast<int64_t>(from);
 }
 
+// One statement for the track: start + the offset of the piece the stored start lies in. Rows that
+// keep their start are left alone.
+bool RunComposedShift(SQLite::Database& database, const std::vector<Piece>& pieces, int32_t trackID) {
+  std::string offset = pieces.size() == 1 ? "?" : "CASE";
+  for (size_t k = pieces.size(); k-- > 1;) offset += " WHEN startTime >= ? THEN ?";
+  if (pieces.size() > 1) offset += " ELSE ? END";
+  const std::string sql =
+      "UPDATE Clips SET startTime = startTime + (" + offset + ") WHERE trackid = ? AND (" + offset + ") <> 0;";
+  SQLite::CachedStatement update = database.Cached(sql);
+  const auto bindOffsets = [&](int first) {
+    int index = first;
+    bool bound = true;
+    for (size_t k = pieces.size(); k-- > 1;) {
+      bound = bound && update->Bind(index++, PieceStart(pieces[k].from)) && update->Bind(index++, pieces[k].offset);
+    }
+    return bound && update->Bind(index++, pieces[0].offset) ? index : -1;
+  };
+  const int afterSet = bindOffsets(1);
+  return afterSet > 0 && update->Bind(afterSet, trackID) && bindOffsets(afterSet + 1) > 0 && update->Run();
+}
+
 }  // namespace
 
 bool TimelineArchive::FlushShifts() {
@@ -477,26 +498,15 @@ bool TimelineArchive::FlushShifts() {
   bool flushed = true;
   for (const auto& [trackID, track] : pending) {
     const std::vector<Piece> pieces = ComposeShifts(track.shifts);
-    // One statement for the track: start + the offset of the piece the stored start lies in.
-    // Rows that keep their start are left alone.
     if (pieces.size() == 1 && pieces[0].offset == 0 && track.written.empty()) continue;  // they cancel out
-    std::string offset = pieces.size() == 1 ? "?" : "CASE";
-    for (size_t k = pieces.size(); k-- > 1;) offset += " WHEN startTime >= ? THEN ?";
-    if (pieces.size() > 1) offset += " ELSE ? END";
-    const std::string sql = "UPDATE Clips SET startTime = startTime + (" + offset + ") WHERE trackid = ? AND (" +
-                            offset + ") <> 0;";
-    SQLite::CachedStatement update = database_.Cached(sql);
-    const auto bindOffsets = [&](int first) {
-      int index = first;
-      bool bound = true;
-      for (size_t k = pieces.size(); k-- > 1;) {
-        bound = bound && update->Bind(index++, PieceStart(pieces[k].from)) && update->Bind(index++, pieces[k].offset);
-      }
-      return bound && update->Bind(index++, pieces[0].offset) ? index : -1;
-    };
-    const int afterSet = bindOffsets(1);
-    bool shifted = afterSet > 0 && update->Bind(afterSet, trackID);
-    shifted = shifted && bindOffsets(afterSet + 1) > 0 && update->Run();
+    bool shifted = true;
+    if (pieces.size() == 2 && pieces[0].offset == 0) {
+      // The usual case: every row from one start on moves by one amount.
+      shifted = database_.Execute("UPDATE Clips SET startTime = startTime + ? WHERE (trackid = ? AND startTime >= ?);",
+                                  pieces[1].offset, trackID, PieceStart(pieces[1].from));
+    } else if (pieces.size() > 1 || pieces[0].offset != 0) {
+      shifted = RunComposedShift(database_, pieces, trackID);
+    }
     // The rows written after some shift: the statement moved them by all of them.
     for (const auto& [clipID, written] : track.written) {
       if (!shifted) break;

@@ -171,14 +171,18 @@ void EditAgainstFloor(benchmark::State& state) {
   const std::shared_ptr<IMedia> floorMedia = project.track->GetClip(0)->GetMedia(0);
   std::vector<double> edits;
   std::vector<double> floors;
+  // Edits that move the clips after them (their rows too), and edits that do not.
+  std::vector<double> shifting;
+  std::vector<double> local;
   double volume = 1.0;
   const auto timed = [&](std::vector<double>& samples, const std::function<void()>& edit) {
     const Clock::time_point start = Clock::now();
     project.Unit(edit);
     samples.push_back(Milliseconds(Clock::now() - start));
   };
-  const auto edit = [&](const std::function<void()>& change) {
+  const auto edit = [&](const std::function<void()>& change, bool shifts = true) {
     timed(edits, change);
+    (shifts ? shifting : local).push_back(edits.back());
     timed(floors, [&] {
       volume = volume == 1.0 ? 0.5 : 1.0;
       floorMedia->SetVolume(volume);
@@ -191,13 +195,13 @@ void EditAgainstFloor(benchmark::State& state) {
     edit([&] { project.track->RemoveClip(clip); });
     const std::shared_ptr<IClip> middle = project.Middle();
     std::shared_ptr<IClip> tail;
-    edit([&] { tail = project.track->SplitClipAtTime(middle->GetStartTime() + Time(kClipLength / 2, 600)); });
+    edit([&] { tail = project.track->SplitClipAtTime(middle->GetStartTime() + Time(kClipLength / 2, 600)); }, false);
     edit([&] { project.track->RemoveClip(tail); });
     edit([&] { project.track->TrimClip(middle, 1, 1, Time(kClipLength / 2, 600)); });
     edit([&] { project.track->TrimClip(middle, 1, 0, Time(100, 600)); });
     edit([&] { project.track->TrimClip(middle, 1, 1, Time(100, 600)); });
     const std::shared_ptr<IClip> moved = project.track->GetClip(project.track->GetClipCount() / 2 + 3);
-    edit([&] { project.track->MoveClip(moved, project.Middle()); });
+    edit([&] { project.track->MoveClip(moved, project.Middle()); }, false);
   }
   state.counters["edit_p50_ms"] = Percentile(edits, 0.5);
   state.counters["edit_p99_ms"] = Percentile(edits, 0.99);
@@ -205,6 +209,9 @@ void EditAgainstFloor(benchmark::State& state) {
   state.counters["floor_p99_ms"] = Percentile(floors, 0.99);
   state.counters["p99_to_floor"] = Percentile(edits, 0.99) / std::max(1e-9, Percentile(floors, 0.99));
   state.counters["edits"] = static_cast<double>(edits.size());
+  state.counters["shifting_p99_ms"] = Percentile(shifting, 0.99);
+  state.counters["local_p99_ms"] = Percentile(local, 0.99);
+  state.counters["local_p99_to_floor"] = Percentile(local, 0.99) / std::max(1e-9, Percentile(floors, 0.99));
 }
 // Forty rounds of eight edits each: a few hundred edits.
 BENCHMARK(EditAgainstFloor)->Arg(1000)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
