@@ -7,8 +7,19 @@
 
 namespace SQLite {
 
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : slot_(std::exchange(other.slot_, nullptr)), own_(std::move(other.own_)) {}
+
+void CachedStatement::Give() {
+  if (!slot_) return;
+  slot_->statement.Reset();
+  slot_->inUse = false;
+  slot_ = nullptr;
+}
+
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
+      cache_(std::move(other.cache_)),
       openError_(std::move(other.openError_)),
       openErrorCode_(other.openErrorCode_) {}
 
@@ -16,6 +27,7 @@ Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     Close();
     db_ = std::exchange(other.db_, nullptr);
+    cache_ = std::move(other.cache_);
     openError_ = std::move(other.openError_);
     openErrorCode_ = other.openErrorCode_;
   }
@@ -45,6 +57,7 @@ bool Database::Open(const std::string& path, OpenMode mode) {
 }
 
 bool Database::Close() {
+  cache_.clear();
   if (!db_) return true;
   return sqlite3_close(std::exchange(db_, nullptr)) == SQLITE_OK;
 }
@@ -63,6 +76,26 @@ Statement Database::Prepare(std::string_view sql) {
     return Statement(nullptr, sqlite3_errmsg(db_), result & 0xFF);
   }
   return Statement(statement, std::string(), 0);
+}
+
+CachedStatement Database::Cached(std::string_view sql) {
+  const auto found = cache_.find(sql);
+  if (found != cache_.end()) {
+    CachedStatementSlot& slot = *found->second;
+    // A nested use of the same text (a statement still stepping) gets one of its own.
+    if (slot.inUse) return CachedStatement(Prepare(sql));
+    slot.inUse = true;
+    return CachedStatement(&slot);
+  }
+  Statement statement = Prepare(sql);
+  // A text that does not compile now may compile after the schema changes: it is not kept.
+  if (!statement.IsValid() || cache_.size() >= kMaxCachedStatements) return CachedStatement(std::move(statement));
+  auto slot = std::make_unique<CachedStatementSlot>();
+  slot->statement = std::move(statement);
+  slot->inUse = true;
+  CachedStatementSlot* lent = slot.get();
+  cache_.emplace(std::string(sql), std::move(slot));
+  return CachedStatement(lent);
 }
 
 int64_t Database::LastInsertRowID() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }

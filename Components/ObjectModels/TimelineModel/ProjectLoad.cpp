@@ -1,9 +1,10 @@
-// The project load: three queries, setters that do not save, and the media bridge for each media.
+// The project load: each table read once, setters that do not save, and the media bridge for each media.
 #include "Components/ObjectModels/TimelineModel/ProjectLoad.h"
 
 #include <strings.h>
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "Components/ObjectModels/SQLite/Database.h"
@@ -56,6 +57,25 @@ std::string ConvertStoredURL(const std::string& url) {
   return converted.empty() ? url : converted;
 }
 
+// The media rows of one clip, in media index order, as the media query reads them.
+struct MediaRow {
+  int32_t mediaID = -1;
+  int32_t index = 0;
+  std::string assetURL;
+  std::string renderedURL;
+  int64_t startTime = 0;
+  int64_t duration = 0;
+  int32_t fitMode = 0;
+  double volume = 0;
+  bool placeholder = false;
+  std::string sourceRefID;
+  int64_t fadeIn = 0;
+  int64_t fadeOut = 0;
+  double speed = 0;
+  int32_t rotation = 0;
+  std::string signature;
+};
+
 constexpr const char* kMediaColumnNames[] = {
     "mediaid",     "clipid",         "mediaIndex",      "assetUrl", "renderedUrl", "startTime", "duration",  "fitMode",
     "volume",      "placeHolder",    "sourceRefID",     "fadeInDuration", "fadeOutDuration", "speed", "rotation",
@@ -63,11 +83,7 @@ constexpr const char* kMediaColumnNames[] = {
 
 // The media query. A file that could not be brought up to date lacks some columns: they read as
 // NULL (a speed, which is never 0, as the 1.0 that the update would have given it).
-struct MediaQuery {
-  std::string sql;
-};
-
-MediaQuery MakeMediaQuery(SQLite::Database& database) {
+std::string MakeMediaQuery(SQLite::Database& database) {
   std::vector<std::string> present;
   {
     SQLite::Statement info = database.Prepare("PRAGMA table_info(Media);");
@@ -79,25 +95,47 @@ MediaQuery MakeMediaQuery(SQLite::Database& database) {
     }
     return false;
   };
-  MediaQuery query;
-  query.sql = "SELECT ";
+  std::string sql = "SELECT ";
   for (const char* name : kMediaColumnNames) {
-    if (query.sql.size() > 7) query.sql += ", ";
-    query.sql += has(name) ? std::string(name) : std::string("NULL AS ") + name;
+    if (sql.size() > 7) sql += ", ";
+    sql += has(name) ? std::string(name) : std::string("NULL AS ") + name;
   }
-  query.sql += " FROM Media WHERE clipid = ? ORDER BY mediaIndex;";
-  return query;
+  return sql + " FROM Media ORDER BY clipid, mediaIndex, mediaid;";
 }
 
-void LoadMedia(SQLite::Database& database, const MediaQuery& query, const TimelineArchive& archive, Clip& clip,
-               Timecode mode, int32_t timescale) {
-  SQLite::Statement rows = database.Prepare(query.sql);
-  if (!rows.Bind(1, clip.GetClipID())) return;
-  const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
+// Every media row in one pass, by clip id and then media index.
+std::unordered_map<int32_t, std::vector<MediaRow>> ReadMediaRows(SQLite::Database& database) {
+  std::unordered_map<int32_t, std::vector<MediaRow>> byClip;
+  SQLite::Statement rows = database.Prepare(MakeMediaQuery(database));
   while (rows.Step() == SQLite::StepResult::Row) {
-    const int32_t index = rows.ColumnInt(mcIndex);
-    const std::string url = ConvertStoredURL(rows.ColumnText(mcAssetURL));
-    const std::string signature = rows.ColumnText(mcSignature);
+    MediaRow row;
+    row.mediaID = rows.ColumnInt(mcMediaID);
+    row.index = rows.ColumnInt(mcIndex);
+    row.assetURL = rows.ColumnText(mcAssetURL);
+    row.renderedURL = rows.ColumnText(mcRenderedURL);
+    row.startTime = rows.ColumnInt64(mcStartTime);
+    row.duration = rows.ColumnInt64(mcDuration);
+    row.fitMode = rows.ColumnInt(mcFitMode);
+    row.volume = rows.ColumnDouble(mcVolume);
+    row.placeholder = rows.ColumnInt(mcPlaceholder) != 0;
+    row.sourceRefID = rows.ColumnText(mcSourceRefID);
+    row.fadeIn = rows.ColumnInt64(mcFadeIn);
+    row.fadeOut = rows.ColumnInt64(mcFadeOut);
+    row.speed = rows.IsNull(mcSpeed) ? 1.0 : rows.ColumnDouble(mcSpeed);
+    row.rotation = rows.ColumnInt(mcRotation);
+    row.signature = rows.ColumnText(mcSignature);
+    byClip[rows.ColumnInt(mcClipID)].push_back(std::move(row));
+  }
+  return byClip;
+}
+
+void LoadMedia(const std::vector<MediaRow>& rows, const TimelineArchive& archive, Clip& clip, Timecode mode,
+               int32_t timescale) {
+  const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
+  for (const MediaRow& row : rows) {
+    const int32_t index = row.index;
+    const std::string url = ConvertStoredURL(row.assetURL);
+    const std::string& signature = row.signature;
     std::shared_ptr<IAsset> asset = library ? library->GetAssetForURL(url) : nullptr;
     if (!asset && !signature.empty() && library) {
       // The file moved or was renamed: the same source is found by its signature.
@@ -112,20 +150,20 @@ void LoadMedia(SQLite::Database& database, const MediaQuery& query, const Timeli
       if (!asset) continue;
     }
     auto media = std::make_shared<Media>(asset, clip.GetArchive(), false);
-    media->SetMediaID(rows.ColumnInt(mcMediaID));
+    media->SetMediaID(row.mediaID);
     media->SetClipID(clip.GetClipID());
-    const std::string rendered = PI_Paths_TokenToFull(rows.ColumnText(mcRenderedURL));
+    const std::string rendered = PI_Paths_TokenToFull(row.renderedURL);
     if (rendered.find(kMissingRenderMarker) == std::string::npos) media->SetRenderedURL(rendered, false);
-    media->SetStartTime(Time(rows.ColumnInt64(mcStartTime), timescale));
-    media->SetDuration(Time(rows.ColumnInt64(mcDuration), timescale));
-    media->SetFitMode(static_cast<FitMode>(rows.ColumnInt(mcFitMode)), false);
-    media->SetVolume(rows.ColumnDouble(mcVolume));
-    media->SetPlaceholder(rows.ColumnInt(mcPlaceholder) != 0);
-    media->SetSourceRefID(rows.ColumnText(mcSourceRefID));
-    media->SetFadeInDuration(Time(rows.ColumnInt64(mcFadeIn), timescale));
-    media->SetFadeOutDuration(Time(rows.ColumnInt64(mcFadeOut), timescale));
-    media->SetSpeed(rows.IsNull(mcSpeed) ? 1.0 : rows.ColumnDouble(mcSpeed));
-    media->SetRotation(rows.ColumnInt(mcRotation));
+    media->SetStartTime(Time(row.startTime, timescale));
+    media->SetDuration(Time(row.duration, timescale));
+    media->SetFitMode(static_cast<FitMode>(row.fitMode), false);
+    media->SetVolume(row.volume);
+    media->SetPlaceholder(row.placeholder);
+    media->SetSourceRefID(row.sourceRefID);
+    media->SetFadeInDuration(Time(row.fadeIn, timescale));
+    media->SetFadeOutDuration(Time(row.fadeOut, timescale));
+    media->SetSpeed(row.speed);
+    media->SetRotation(row.rotation);
     media->SetSignature(signature);
     if (!clip.SetMediaAt(index, media)) continue;
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Read media id=%ld index=%ld, type=%d url=%s renderedURL=%s signature=%s\n",
@@ -159,7 +197,8 @@ void LoadProject(SQLite::Database& database, const TimelineArchive& archive, Tim
 
   const Timecode mode = timeline.GetTimecode();
   const int32_t timescale = Time::GetTimeScale(mode);
-  const MediaQuery mediaQuery = MakeMediaQuery(database);
+  const std::unordered_map<int32_t, std::vector<MediaRow>> media = ReadMediaRows(database);
+  const std::vector<MediaRow> noMedia;
   SQLite::Statement rows = database.Prepare("SELECT * FROM Clips ORDER BY startTime;");
   // Columns that an older layout lacks read as NULL; a speed or a track volume as 1.0.
   const int columns = rows.ColumnCount();
@@ -189,7 +228,8 @@ void LoadProject(SQLite::Database& database, const TimelineArchive& archive, Tim
     owner->AppendLoadedClip(clip);
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Read clip id=%ld start=%lld (type=%d)\n", clip->GetClipID(),
            clip->GetStartTime().value, clip->GetAssetType());
-    LoadMedia(database, mediaQuery, archive, *clip, mode, timescale);
+    const auto found = media.find(clip->GetClipID());
+    LoadMedia(found == media.end() ? noMedia : found->second, archive, *clip, mode, timescale);
   }
   rows.Finalize();
   timeline.IncrementChangeCount();

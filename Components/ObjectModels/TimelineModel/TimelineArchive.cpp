@@ -74,6 +74,9 @@ bool TimelineArchive::Open(int32_t openMode) {
     // SQLite would make an empty path a throw-away file: every edit would be lost at closing.
     if (path_.empty()) return Fail("the project has no database file");
     if (!database_.Open(path_, SQLite::OpenMode::ReadWriteCreate)) return Fail(database_.ErrorMessage());
+    // A rollback journal that is deleted at each commit, and the folder synced after the delete: a
+    // committed unit survives a power loss too, not only the end of the process.
+    database_.Execute("PRAGMA synchronous=EXTRA;");
 
     // Every statement is finalised before a refusal closes the connection: SQLite will not close
     // a connection that still has one, and the file would stay open.

@@ -178,6 +178,28 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   void GiveUp(const std::string& why);
 
   // Writes (TimelineArchiveWrites.cpp).
+  // Inside a unit (or a replay) the shifts of a track's clip rows wait, and run at the end as one
+  // statement per track, followed by the rows written after a shift (set to where the shifts take
+  // them); reads of a clip row in between see the shifted start.
+  struct PendingShifts {
+    struct Shift {
+      int64_t from;
+      int64_t amount;
+    };
+    struct Written {
+      size_t firstShift;  // the shifts before it had run when the row was written
+      int64_t start;      // the start written
+    };
+    std::vector<Shift> shifts;
+    std::map<int32_t, Written> written;  // by clip id
+  };
+  bool DefersShifts() const;
+  void NoteClipRowWritten(int32_t trackID, int32_t clipID, int64_t start);
+  // Where the pending shifts take a row's start (as stored now); the start itself without any.
+  int64_t PendingStart(int32_t trackID, int32_t clipID, int64_t storedStart) const;
+  // Runs the pending shifts; false (and the unit's writes failed) when a statement fails.
+  bool FlushShifts();
+  void DropShifts() { pendingShifts_.clear(); }
   bool CanWrite() const;
   void Changed();
   void WriteFailed();
@@ -203,6 +225,7 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool writeFailed_ = false;  // a statement failed since the unit, undo or redo began
   bool unitWroteUnjournalled_ = false;      // the open unit wrote track rows or the project row
   std::vector<int32_t> unitDeletedTracks_;  // track rows the open unit deleted
+  std::map<int32_t, PendingShifts> pendingShifts_;  // by track id
 };
 
 }  // namespace TimelineModel

@@ -70,6 +70,7 @@ bool TimelineArchive::BeginTransaction(const std::string& name, Time time, int32
 bool TimelineArchive::CommitTransaction(Time time, int32_t clipID) {
   TALock lock;
   if (!transaction_) return false;
+  FlushShifts();
   current_.endTime = time;
   current_.endClipID = clipID;
   Transaction unit = std::move(current_);
@@ -150,6 +151,7 @@ bool TimelineArchive::ReplayNewest(Direction direction) {
   replaying_ = true;
   Replay(unit, direction);
   RestoreTimelineMarks();
+  FlushShifts();
   replaying_ = false;
   if (writeFailed_ || !database_.Execute("COMMIT") || database_.InTransaction()) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Error in UndoTransaction::COMMIT, %s", database_.ErrorMessage());
@@ -175,6 +177,8 @@ void TimelineArchive::RestoreTimelineMarks() {
 
 bool TimelineArchive::TakeBack(const Transaction& unit, Direction direction) {
   const bool unjournalled = std::exchange(unitWroteUnjournalled_, false);
+  // What the unit shifted goes back with the rest of its writes.
+  DropShifts();
   // The replay's writes go into a transaction that is rolled back: the file goes back to (or
   // already holds) the state that the replay gives the model.
   const bool inTransaction = database_.InTransaction() || database_.Execute("BEGIN");
@@ -184,6 +188,7 @@ bool TimelineArchive::TakeBack(const Transaction& unit, Direction direction) {
   Replay(unit, direction);
   RestoreTimelineMarks();
   replaying_ = false;
+  DropShifts();
   if (!inTransaction) {
     GiveUp("the project database can no longer be written");
     return false;
@@ -231,6 +236,7 @@ bool TimelineArchive::WriteUnjournalledRows() {
 
 void TimelineArchive::GiveUp(const std::string& why) {
   PI_Log(AREA_TIMELINE, LOG_ERROR, "Project database %s closed: %s", path_, why);
+  DropShifts();
   CloseConnection();
   openError_ = why;
   ClearHistory();

@@ -1,5 +1,6 @@
 // The project database's row writes. Every value goes in as a bound parameter; URLs are stored in
 // token form. Writes inside an undo unit journal what they change.
+#include <limits>
 #include <span>
 
 #include "Components/ObjectModels/TimelineModel/Clip.h"
@@ -92,52 +93,52 @@ void TimelineArchive::Record(ActionKind kind, Values before, Values after) {
 }
 
 TimelineArchive::Values TimelineArchive::ClipRowValues(int32_t clipID) {
-  SQLite::Statement row = database_.Prepare("SELECT * FROM Clips WHERE clipid=?;");
-  if (!row.Bind(1, clipID) || row.Step() != SQLite::StepResult::Row) return {};
+  SQLite::CachedStatement row = database_.Cached("SELECT * FROM Clips WHERE clipid=?;");
+  if (!row->Bind(1, clipID) || row->Step() != SQLite::StepResult::Row) return {};
   Values values = {
-      {"clipID", row.ColumnText(0)},
-      {"startTime", row.ColumnText(3)},
-      {"duration", row.ColumnText(4)},
-      {"speed", RealColumnText(row, 9)},
+      {"clipID", row->ColumnText(0)},
+      {"startTime", JournalIntegerText(PendingStart(row->ColumnInt(1), clipID, row->ColumnInt64(3)))},
+      {"duration", row->ColumnText(4)},
+      {"speed", RealColumnText(*row, 9)},
   };
-  const std::vector<uint8_t> sceneText = row.ColumnBlob(7);
+  const std::vector<uint8_t> sceneText = row->ColumnBlob(7);
   if (!sceneText.empty()) values["imgxml"] = std::string(sceneText.begin(), sceneText.end());
   return values;
 }
 
 TimelineArchive::Values TimelineArchive::MediaRowValues(int32_t mediaID) {
-  SQLite::Statement row = database_.Prepare("SELECT " + std::string(kMediaColumns) + " FROM Media WHERE mediaid=?;");
-  if (!row.Bind(1, mediaID) || row.Step() != SQLite::StepResult::Row) return {};
+  SQLite::CachedStatement row = database_.Cached("SELECT " + std::string(kMediaColumns) + " FROM Media WHERE mediaid=?;");
+  if (!row->Bind(1, mediaID) || row->Step() != SQLite::StepResult::Row) return {};
   return {
-      {"mediaID", row.ColumnText(0)},
-      {"clipID", row.ColumnText(1)},
-      {"mediaIndex", row.ColumnText(2)},
-      {"assetUrl", PI_Paths_TokenToFull(row.ColumnText(3))},
-      {"renderedUrl", PI_Paths_TokenToFull(row.ColumnText(4))},
-      {"startTime", row.ColumnText(5)},
-      {"duration", row.ColumnText(6)},
-      {"fitMode", row.ColumnText(7)},
-      {"volume", RealColumnText(row, 8)},
-      {"placeholder", row.ColumnText(9)},
-      {"sourceRefID", row.ColumnText(10)},
-      {"fadeInDuration", row.ColumnText(11)},
-      {"fadeOutDuration", row.ColumnText(12)},
-      {"speed", RealColumnText(row, 13)},
-      {"rotation", row.ColumnText(14)},
-      {"signature", row.ColumnText(15)},
+      {"mediaID", row->ColumnText(0)},
+      {"clipID", row->ColumnText(1)},
+      {"mediaIndex", row->ColumnText(2)},
+      {"assetUrl", PI_Paths_TokenToFull(row->ColumnText(3))},
+      {"renderedUrl", PI_Paths_TokenToFull(row->ColumnText(4))},
+      {"startTime", row->ColumnText(5)},
+      {"duration", row->ColumnText(6)},
+      {"fitMode", row->ColumnText(7)},
+      {"volume", RealColumnText(*row, 8)},
+      {"placeholder", row->ColumnText(9)},
+      {"sourceRefID", row->ColumnText(10)},
+      {"fadeInDuration", row->ColumnText(11)},
+      {"fadeOutDuration", row->ColumnText(12)},
+      {"speed", RealColumnText(*row, 13)},
+      {"rotation", row->ColumnText(14)},
+      {"signature", row->ColumnText(15)},
   };
 }
 
 TimelineArchive::Values TimelineArchive::TrackRowValues(int32_t trackID) {
-  SQLite::Statement row = database_.Prepare("SELECT trackid, volume FROM Tracks WHERE trackid=?");
-  if (!row.Bind(1, trackID) || row.Step() != SQLite::StepResult::Row) return {};
-  return {{"trackid", row.ColumnText(0)}, {"volume", RealColumnText(row, 1)}};
+  SQLite::CachedStatement row = database_.Cached("SELECT trackid, volume FROM Tracks WHERE trackid=?");
+  if (!row->Bind(1, trackID) || row->Step() != SQLite::StepResult::Row) return {};
+  return {{"trackid", row->ColumnText(0)}, {"volume", RealColumnText(*row, 1)}};
 }
 
 TimelineArchive::Values TimelineArchive::TimelineVolumeValues() {
-  SQLite::Statement row = database_.Prepare("SELECT volume FROM Timeline");
-  if (row.Step() != SQLite::StepResult::Row) return {};
-  return {{"volume", RealColumnText(row, 0)}};
+  SQLite::CachedStatement row = database_.Cached("SELECT volume FROM Timeline");
+  if (row->Step() != SQLite::StepResult::Row) return {};
+  return {{"volume", RealColumnText(*row, 0)}};
 }
 
 bool TimelineArchive::WriteTrack(Track& track) {
@@ -146,15 +147,15 @@ bool TimelineArchive::WriteTrack(Track& track) {
   WroteUnjournalled();
   bool written = false;
   if (track.GetTrackID() != -1) {
-    SQLite::Statement update = database_.Prepare("UPDATE Tracks SET trackType=?, trackIndex=?, volume=? WHERE trackid=?;");
-    written = update.BindAll(track.GetTrackType(), track.GetTrackIndex(), track.GetVolume(), track.GetTrackID()) &&
-              update.Run() && database_.Changes() > 0;
+    SQLite::CachedStatement update = database_.Cached("UPDATE Tracks SET trackType=?, trackIndex=?, volume=? WHERE trackid=?;");
+    written = update->BindAll(track.GetTrackType(), track.GetTrackIndex(), track.GetVolume(), track.GetTrackID()) &&
+              update->Run() && database_.Changes() > 0;
   }
   if (!written) {
     // A track whose row has gone (its unit was taken back) gets it again under its own id.
-    SQLite::Statement insert = database_.Prepare("INSERT INTO Tracks VALUES (?, ?, ?, ?);");
-    written = BindID(insert, 1, track.GetTrackID()) &&
-              insert.BindFrom(2, track.GetTrackType(), track.GetTrackIndex(), track.GetVolume()) && insert.Run();
+    SQLite::CachedStatement insert = database_.Cached("INSERT INTO Tracks VALUES (?, ?, ?, ?);");
+    written = BindID(*insert, 1, track.GetTrackID()) &&
+              insert->BindFrom(2, track.GetTrackType(), track.GetTrackIndex(), track.GetVolume()) && insert->Run();
     if (written) {
       track.SetTrackID(static_cast<int32_t>(database_.LastInsertRowID()));
     } else {
@@ -210,17 +211,18 @@ bool TimelineArchive::InsertClip(Clip& clip, Track& track) {
   if (clip.GetClipID() == -1 || replaying_) {
     // A replay puts the row back under its old id, so that the journal's other actions find it.
     const std::string sceneText = clip.GetIMGXML();
-    SQLite::Statement insert = database_.Prepare("INSERT INTO Clips VALUES (?, ?, ?, ?, ?, 0, '', ?, ?, ?);");
-    const bool bound = BindID(insert, 1, replaying_ ? clip.GetClipID() : -1) &&
-                       insert.BindFrom(2, track.GetTrackID(), PI_Paths_FullToTokenURL(clip.GetAssetURL()),
+    SQLite::CachedStatement insert = database_.Cached("INSERT INTO Clips VALUES (?, ?, ?, ?, ?, 0, '', ?, ?, ?);");
+    const bool bound = BindID(*insert, 1, replaying_ ? clip.GetClipID() : -1) &&
+                       insert->BindFrom(2, track.GetTrackID(), PI_Paths_FullToTokenURL(clip.GetAssetURL()),
                                        clip.GetStartTime().value, clip.GetDuration().value, Bytes(sceneText),
                                        clip.GetAssetTitle(), clip.GetSpeed());
-    inserted = bound && insert.Run();
+    inserted = bound && insert->Run();
     if (inserted) {
       clip.SetClipID(static_cast<int32_t>(database_.LastInsertRowID()));
       clip.SetTrackID(track.GetTrackID());
+      NoteClipRowWritten(track.GetTrackID(), clip.GetClipID(), clip.GetStartTime().value);
     } else {
-      if (bound) PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", insert.ErrorMessage());
+      if (bound) PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", insert->ErrorMessage());
       WriteFailed();
     }
     Record(akClipAdded, {}, ClipValues(clip, track.GetTrackID()));
@@ -243,21 +245,21 @@ bool TimelineArchive::InsertMedia(Clip& clip, int32_t mediaIndex, Media& media) 
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Added media id=%ld index=%ld type=%d url=%s renderedURL=%s signature=%s\n",
            media.GetMediaID(), mediaIndex, asset ? asset->GetAssetType() : LibraryModel::atUnknown, AssetURLOf(media),
            media.GetRenderedURL(), media.GetSignature());
-    SQLite::Statement insert = database_.Prepare("INSERT INTO Media (" + std::string(kMediaColumns) +
+    SQLite::CachedStatement insert = database_.Cached("INSERT INTO Media (" + std::string(kMediaColumns) +
                                                  ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    inserted = BindID(insert, 1, replaying_ ? media.GetMediaID() : -1) &&
-               insert.BindFrom(2, clip.GetClipID(), mediaIndex, PI_Paths_FullToTokenURL(AssetURLOf(media)),
+    inserted = BindID(*insert, 1, replaying_ ? media.GetMediaID() : -1) &&
+               insert->BindFrom(2, clip.GetClipID(), mediaIndex, PI_Paths_FullToTokenURL(AssetURLOf(media)),
                                PI_Paths_FullToTokenURL(media.GetRenderedURL()), media.GetStartTime().value,
                                media.GetDuration().value, media.GetFitMode(), media.GetVolume(),
                                media.IsPlaceholder() ? 1 : 0, media.GetSourceRefID(), media.GetFadeInDuration().value,
                                media.GetFadeOutDuration().value, media.GetSpeed(), media.GetRotation(),
                                media.GetSignature()) &&
-               insert.Run();
+               insert->Run();
     if (inserted) {
       media.SetMediaID(static_cast<int32_t>(database_.LastInsertRowID()));
       media.SetClipID(clip.GetClipID());
     } else {
-      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", insert.ErrorMessage());
+      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", insert->ErrorMessage());
       WriteFailed();
     }
     Record(akMediaAdded, {}, MediaValues(media, clip.GetClipID(), mediaIndex));
@@ -278,13 +280,13 @@ bool TimelineArchive::UpdateClip(Clip& clip, bool withMedia) {
             {"duration", JournalIntegerText(clip.GetDuration().value)},
             {"speed", JournalRealText(clip.GetSpeed())},
             {"imgxml", sceneText}});
-    SQLite::Statement update =
-        database_.Prepare("UPDATE Clips SET assetUrl = ?, startTime=?, duration=?, speed=?, imgxml=? WHERE clipid = ?;");
-    updated = update.BindAll(PI_Paths_FullToTokenURL(clip.GetAssetURL()), clip.GetStartTime().value,
+    SQLite::CachedStatement update = database_.Cached("UPDATE Clips SET assetUrl = ?, startTime=?, duration=?, speed=?, imgxml=? WHERE clipid = ?;");
+    updated = update->BindAll(PI_Paths_FullToTokenURL(clip.GetAssetURL()), clip.GetStartTime().value,
                              clip.GetDuration().value, clip.GetSpeed(), Bytes(sceneText), clip.GetClipID()) &&
-              update.Run();
+              update->Run();
+    if (updated) NoteClipRowWritten(clip.GetTrackID(), clip.GetClipID(), clip.GetStartTime().value);
     if (!updated) {
-      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update.ErrorMessage());
+      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update->ErrorMessage());
       WriteFailed();
     } else if (withMedia && !replaying_) {
       for (int32_t i = 0; i < clip.GetMediaCount(); ++i) {
@@ -308,17 +310,17 @@ bool TimelineArchive::UpdateMedia(Media& media) {
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated media id=%ld index=%ld type=%d url=%s renderedURL=%s signature=%s\n",
            media.GetMediaID(), media.GetMediaIndex(), asset ? asset->GetAssetType() : LibraryModel::atUnknown,
            AssetURLOf(media), media.GetRenderedURL(), media.GetSignature());
-    SQLite::Statement update = database_.Prepare(
+    SQLite::CachedStatement update = database_.Cached(
         "UPDATE Media SET assetUrl=?, renderedUrl=?, startTime=?, duration=?, fitMode=?, volume=?, placeholder=?, "
         "sourceRefID=?, fadeInDuration=?, fadeOutDuration=?, speed=?, rotation=?, signature=? WHERE mediaid=?;");
-    updated = update.BindAll(PI_Paths_FullToTokenURL(AssetURLOf(media)), PI_Paths_FullToTokenURL(media.GetRenderedURL()),
+    updated = update->BindAll(PI_Paths_FullToTokenURL(AssetURLOf(media)), PI_Paths_FullToTokenURL(media.GetRenderedURL()),
                              media.GetStartTime().value, media.GetDuration().value, media.GetFitMode(),
                              media.GetVolume(), media.IsPlaceholder() ? 1 : 0, media.GetSourceRefID(),
                              media.GetFadeInDuration().value, media.GetFadeOutDuration().value, media.GetSpeed(),
                              media.GetRotation(), media.GetSignature(), media.GetMediaID()) &&
-              update.Run();
+              update->Run();
     if (!updated) {
-      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update.ErrorMessage());
+      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update->ErrorMessage());
       WriteFailed();
     }
   }
@@ -391,12 +393,136 @@ void TimelineArchive::ShiftClipRows(Track& track, Time from, int64_t amount) {
          {{"trackid", JournalIntegerText(track.GetTrackID())},
           {"fromTime", JournalIntegerText(from.value)},
           {"shiftAmount", JournalIntegerText(amount)}});
-  if (!database_.Execute("UPDATE Clips SET startTime = startTime + ? WHERE (trackid = ? AND startTime >= ?);", amount,
-                         track.GetTrackID(), from.value)) {
+  if (DefersShifts()) {
+    pendingShifts_[track.GetTrackID()].shifts.push_back({from.value, amount});
+  } else if (!database_.Execute("UPDATE Clips SET startTime = startTime + ? WHERE (trackid = ? AND startTime >= ?);",
+                                amount, track.GetTrackID(), from.value)) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Error shifting clip times in database %s", database_.ErrorMessage());
     WriteFailed();
   }
   Changed();
+}
+
+bool TimelineArchive::DefersShifts() const { return (transaction_ || replaying_) && database_.InTransaction(); }
+
+void TimelineArchive::NoteClipRowWritten(int32_t trackID, int32_t clipID, int64_t start) {
+  const auto pending = pendingShifts_.find(trackID);
+  if (pending == pendingShifts_.end()) return;  // a row written before any shift is shifted like the rest
+  pending->second.written[clipID] = {pending->second.shifts.size(), start};
+}
+
+int64_t TimelineArchive::PendingStart(int32_t trackID, int32_t clipID, int64_t storedStart) const {
+  const auto pending = pendingShifts_.find(trackID);
+  if (pending == pendingShifts_.end()) return storedStart;
+  const PendingShifts& track = pending->second;
+  size_t first = 0;
+  if (const auto written = track.written.find(clipID); written != track.written.end()) first = written->second.firstShift;
+  int64_t start = storedStart;
+  for (size_t i = first; i < track.shifts.size(); ++i) {
+    if (start >= track.shifts[i].from) start += track.shifts[i].amount;
+  }
+  return start;
+}
+
+namespace {
+
+// The shifts in order as one map of stored starts: from each piece's start on (up to the next
+// piece) a row moves by the piece's offset. Pieces next to each other have different offsets.
+struct Piece {
+  __int128 from;
+  int64_t offset;
+};
+
+template <class Shifts>
+std::vector<Piece> ComposeShifts(const Shifts& shifts) {
+  constexpr __int128 kLowest = std::numeric_limits<int64_t>::min();
+  std::vector<Piece> pieces = {{kLowest, 0}};
+  for (const auto& shift : shifts) {
+    std::vector<Piece> next;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const __int128 begin = pieces[k].from;
+      const __int128 end = k + 1 < pieces.size() ? pieces[k + 1].from : std::numeric_limits<__int128>::max();
+      // A row of this piece is shifted when its start so far (stored + offset) reaches the shift's start.
+      const __int128 threshold = static_cast<__int128>(shift.from) - pieces[k].offset;
+      const int64_t moved = pieces[k].offset + shift.amount;
+      if (threshold <= begin) {
+        next.push_back({begin, moved});
+      } else if (threshold >= end) {
+        next.push_back(pieces[k]);
+      } else {
+        next.push_back(pieces[k]);
+        next.push_back({threshold, moved});
+      }
+    }
+    pieces.clear();
+    for (const Piece& piece : next) {
+      if (pieces.empty() || pieces.back().offset != piece.offset) pieces.push_back(piece);
+    }
+  }
+  return pieces;
+}
+
+// Stored starts are 64-bit: a piece starting beyond them holds no row.
+int64_t PieceStart(__int128 from) {
+  if (from < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+  if (from > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(from);
+}
+
+// One statement for the track: start + the offset of the piece the stored start lies in. Rows that
+// keep their start are left alone.
+bool RunComposedShift(SQLite::Database& database, const std::vector<Piece>& pieces, int32_t trackID) {
+  std::string offset = pieces.size() == 1 ? "?" : "CASE";
+  for (size_t k = pieces.size(); k-- > 1;) offset += " WHEN startTime >= ? THEN ?";
+  if (pieces.size() > 1) offset += " ELSE ? END";
+  const std::string sql =
+      "UPDATE Clips SET startTime = startTime + (" + offset + ") WHERE trackid = ? AND (" + offset + ") <> 0;";
+  SQLite::CachedStatement update = database.Cached(sql);
+  const auto bindOffsets = [&](int first) {
+    int index = first;
+    bool bound = true;
+    for (size_t k = pieces.size(); k-- > 1;) {
+      bound = bound && update->Bind(index++, PieceStart(pieces[k].from)) && update->Bind(index++, pieces[k].offset);
+    }
+    return bound && update->Bind(index++, pieces[0].offset) ? index : -1;
+  };
+  const int afterSet = bindOffsets(1);
+  return afterSet > 0 && update->Bind(afterSet, trackID) && bindOffsets(afterSet + 1) > 0 && update->Run();
+}
+
+}  // namespace
+
+bool TimelineArchive::FlushShifts() {
+  std::map<int32_t, PendingShifts> pending;
+  std::swap(pending, pendingShifts_);
+  bool flushed = true;
+  for (const auto& [trackID, track] : pending) {
+    const std::vector<Piece> pieces = ComposeShifts(track.shifts);
+    if (pieces.size() == 1 && pieces[0].offset == 0 && track.written.empty()) continue;  // they cancel out
+    bool shifted = true;
+    if (pieces.size() == 2 && pieces[0].offset == 0) {
+      // The usual case: every row from one start on moves by one amount.
+      shifted = database_.Execute("UPDATE Clips SET startTime = startTime + ? WHERE (trackid = ? AND startTime >= ?);",
+                                  pieces[1].offset, trackID, PieceStart(pieces[1].from));
+    } else if (pieces.size() > 1 || pieces[0].offset != 0) {
+      shifted = RunComposedShift(database_, pieces, trackID);
+    }
+    // The rows written after some shift: the statement moved them by all of them.
+    for (const auto& [clipID, written] : track.written) {
+      if (!shifted) break;
+      int64_t start = written.start;
+      for (size_t i = written.firstShift; i < track.shifts.size(); ++i) {
+        if (start >= track.shifts[i].from) start += track.shifts[i].amount;
+      }
+      shifted = database_.Execute("UPDATE Clips SET startTime = ? WHERE clipid = ?;", start, clipID);
+    }
+    if (!shifted) {
+      PI_Log(AREA_TIMELINE, LOG_ERROR, "Error shifting clip times in database %s", database_.ErrorMessage());
+      WriteFailed();
+      flushed = false;
+    }
+  }
+  return flushed;
 }
 
 bool TimelineArchive::WriteTimelineVolume() {
@@ -427,13 +553,13 @@ bool TimelineArchive::WriteProjectData() {
   const int32_t renderID = timeline ? timeline->GetRenderID() : 1;
   const std::vector<uint8_t> icon = timeline_->GetIcon();
   const Time duration = timeline_->GetDuration();
-  SQLite::Statement update = database_.Prepare(
+  SQLite::CachedStatement update = database_.Cached(
       "UPDATE Timeline SET icon = ?, durationValue = ?, durationScale = ?, timecode = ?, renderID = ?, notes = ?, "
       "modDate = ?;");
-  const bool written = (icon.empty() ? update.Bind(1, nullptr) : update.Bind(1, std::span<const uint8_t>(icon))) &&
-                       update.BindFrom(2, duration.value, duration.timescale, timeline_->GetTimecode(), renderID,
+  const bool written = (icon.empty() ? update->Bind(1, nullptr) : update->Bind(1, std::span<const uint8_t>(icon))) &&
+                       update->BindFrom(2, duration.value, duration.timescale, timeline_->GetTimecode(), renderID,
                                        timeline_->GetNotes(), ProjectDateNow()) &&
-                       update.Run();
+                       update->Run();
   if (written) {
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated projectData renderID=%ld\n", renderID);
   } else {

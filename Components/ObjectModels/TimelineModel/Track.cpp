@@ -62,6 +62,22 @@ int32_t Track::GetClipIndexAtTime(Time t) const {
 
 int32_t Track::GetClipIndex(const IClip* clip) const {
   if (!clip) return -1;
+  // Between edits the list is in start order: the clip is among those with its start.
+  const int64_t start = clip->GetStartTime().value;
+  size_t low = 0;
+  size_t high = clips_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (clips_[middle]->GetStartTime().value < start) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  for (size_t i = low; i < clips_.size() && clips_[i]->GetStartTime().value == start; ++i) {
+    if (clips_[i].get() == clip) return static_cast<int32_t>(i);
+  }
+  // Not there: a clip of another track, or a list out of order in the middle of an edit.
   for (size_t i = 0; i < clips_.size(); ++i) {
     if (clips_[i].get() == clip) return static_cast<int32_t>(i);
   }
@@ -157,6 +173,7 @@ Time Track::GetSnapTime(Time t, Time tolerance, const IClip* exclude) const {
 
 bool Track::AppendLoadedClip(std::shared_ptr<IClip> clip) {
   clips_.push_back(std::move(clip));
+  everyClip_ = true;
   return true;
 }
 
@@ -180,14 +197,14 @@ void Track::InsertClipByStartTime(std::shared_ptr<IClip> clip) {
   const int64_t start = clip->GetStartTime().value;
   const auto at = std::find_if(clips_.begin(), clips_.end(),
                                [start](const auto& other) { return other->GetStartTime().value >= start; });
-  clips_.insert(at, std::move(clip));
+  PutAt(static_cast<size_t>(at - clips_.begin()), std::move(clip));
 }
 
 void Track::EraseClip(const IClip* clip) {
-  const auto at = std::find_if(clips_.begin(), clips_.end(), [clip](const auto& other) { return other.get() == clip; });
-  if (at == clips_.end()) return;
-  const std::shared_ptr<IClip> erased = *at;
-  clips_.erase(at);
+  const int32_t index = GetClipIndex(clip);
+  if (index < 0) return;
+  const std::shared_ptr<IClip> erased = clips_[index];
+  TakeAt(static_cast<size_t>(index));
   std::shared_ptr<TimelineArchive> archive = archive_.lock();
   Clip* concrete = dynamic_cast<Clip*>(erased.get());
   if (archive && concrete) archive->DeleteClip(*concrete);
@@ -200,6 +217,8 @@ void Track::ShiftClips(Time from, int64_t delta) {
     const Time start = clip->GetStartTime();
     if (from.value != 0 && start.value < from.value) continue;
     if (auto* concrete = dynamic_cast<Clip*>(clip.get())) {
+      // The clips move together: only the first one moved may no longer meet the clip before it.
+      if (!moved) Touch(concrete);
       concrete->SetStartTime(Time(start.value + delta, start.timescale));
       moved = true;
     }

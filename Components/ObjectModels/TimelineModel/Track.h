@@ -74,6 +74,10 @@ class Track : public ITrack {
   // Restores the track's invariants for the clips from `from` on (see ITrack). loadCheck also
   // drops the broken blank clips that old projects stored. Skipped while an edit is under way.
   void UpdateTimesForAllClips(Time from, bool loadCheck);
+  // The pass that ends an edit: the same repairs, over the clips from `from` on that the edit
+  // changed, put on the list or gave a new neighbour, and the clips after them that no longer
+  // meet the clip before. Every clip after a load, a change of mode or an outside change.
+  void NormaliseEdit(Time from);
   // Repairs impossible media times, stale rendered movies and fades that do not fit.
   void ValidateClipMedia(IClip& clip);
   // The next clip continues this clip's source where its media ends (within two frames).
@@ -113,10 +117,18 @@ class Track : public ITrack {
   Time At(int64_t ticks) const { return Time(ticks, timescale_); }
   Time Frames(int64_t count) const { return Time(count * step_, timescale_); }
   Time OneSecond() const { return Time(timescale_, timescale_); }
-  // The plain setters of the concrete clip; nothing is written.
-  static void SetStart(IClip& clip, Time start);
-  static void SetLength(IClip& clip, Time duration);
-  static void SetSpeedOf(IClip& clip, double speed);
+  // The plain setters of the concrete clip; nothing is written. The clip is marked for the pass.
+  void SetStart(IClip& clip, Time start);
+  void SetLength(IClip& clip, Time duration);
+  void SetSpeedOf(IClip& clip, double speed);
+  // A clip whose times, length or media the edit changes, or that gets a new neighbour before it.
+  void Touch(const IClip* clip) { touched_.push_back(clip); }
+  // The list changes, with the marks they need.
+  void PutAt(size_t index, std::shared_ptr<IClip> clip);
+  void TakeAt(size_t index);
+  // The list places of the marked clips still on the track and of the clips after them, in order.
+  std::vector<size_t> TouchedPlaces() const;
+  void NormaliseClips(Time from, bool loadCheck, bool everyClip);
   // Row insert (with the media rows), update and delete of a clip through the project database.
   void InsertClipRow(IClip& clip);
   void UpdateClipRow(IClip& clip, bool withMedia);
@@ -142,6 +154,10 @@ class Track : public ITrack {
   // Set while an edit of several steps runs, so that its inner steps do not normalise; a plain
   // flag, so a nested insertion clears it for the rest of the outer edit as well.
   bool updating_ = false;
+  // Clips marked since the last pass (compared by address only: a clip may have gone since), and
+  // whether the next pass must look at every clip.
+  std::vector<const IClip*> touched_;
+  bool everyClip_ = true;
 };
 
 }  // namespace TimelineModel

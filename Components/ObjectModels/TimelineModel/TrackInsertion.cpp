@@ -20,15 +20,44 @@ constexpr int64_t kBrokenBlankDuration = 4320000;
 }  // namespace
 
 void Track::SetStart(IClip& clip, Time start) {
+  Touch(&clip);
   if (auto* concrete = dynamic_cast<Clip*>(&clip)) concrete->SetStartTime(start);
 }
 
 void Track::SetLength(IClip& clip, Time duration) {
+  Touch(&clip);
   if (auto* concrete = dynamic_cast<Clip*>(&clip)) concrete->SetDuration(duration);
 }
 
 void Track::SetSpeedOf(IClip& clip, double speed) {
+  Touch(&clip);
   if (auto* concrete = dynamic_cast<Clip*>(&clip)) concrete->SetSpeed(speed);
+}
+
+void Track::PutAt(size_t index, std::shared_ptr<IClip> clip) {
+  Touch(clip.get());
+  if (index < clips_.size()) Touch(clips_[index].get());  // gets a new clip before it
+  clips_.insert(clips_.begin() + static_cast<std::ptrdiff_t>(index), std::move(clip));
+}
+
+void Track::TakeAt(size_t index) {
+  clips_.erase(clips_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < clips_.size()) Touch(clips_[index].get());  // gets a new clip before it
+}
+
+std::vector<size_t> Track::TouchedPlaces() const {
+  std::vector<const IClip*> marked = touched_;
+  std::sort(marked.begin(), marked.end());
+  marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+  std::vector<size_t> places;
+  // By address only: a marked clip that has gone since may share its address with a new one,
+  // which is then merely looked at once more.
+  for (size_t i = 0; i < clips_.size(); ++i) {
+    if (!std::binary_search(marked.begin(), marked.end(), clips_[i].get())) continue;
+    if (places.empty() || places.back() != i) places.push_back(i);
+    if (i + 1 < clips_.size()) places.push_back(i + 1);
+  }
+  return places;
 }
 
 void Track::InsertClipRow(IClip& clip) {
@@ -50,9 +79,9 @@ void Track::DeleteClipRow(IClip& clip) {
 }
 
 bool Track::TakeOff(const IClip* clip) {
-  const auto at = std::find_if(clips_.begin(), clips_.end(), [clip](const auto& other) { return other.get() == clip; });
-  if (at == clips_.end()) return false;
-  clips_.erase(at);
+  const int32_t index = GetClipIndex(clip);
+  if (index < 0) return false;
+  TakeAt(static_cast<size_t>(index));
   return true;
 }
 
@@ -132,17 +161,17 @@ bool Track::InsertClip(std::shared_ptr<IClip> clip, std::shared_ptr<IClip> befor
       start = before->GetStartTime();
       ShiftClips(start, clip->GetDuration().value);
       SetStart(*clip, start);
-      clips_.insert(clips_.begin() + index, clip);
+      PutAt(static_cast<size_t>(index), clip);
     } else {
       if (!clips_.empty()) start = clips_.back()->GetStartTime() + clips_.back()->GetDuration();
       SetStart(*clip, start);
-      clips_.push_back(clip);
+      PutAt(clips_.size(), clip);
     }
     InsertClipRow(*clip);
     inserted = true;
   }
   updating_ = false;
-  UpdateTimesForAllClips(clip->GetStartTime(), false);
+  NormaliseEdit(clip->GetStartTime());
   return inserted;
 }
 
@@ -189,9 +218,9 @@ bool Track::InsertTransition(std::shared_ptr<IClip> transition, std::shared_ptr<
     AdjustSceneInputs(*next, half, At(-half.value));
     UpdateClipRow(*next, true);
 
-    clips_.insert(clips_.begin() + GetClipIndex(next.get()), transition);
+    PutAt(static_cast<size_t>(GetClipIndex(next.get())), transition);
     InsertClipRow(*transition);
-    UpdateTimesForAllClips(prev->GetStartTime(), false);
+    NormaliseEdit(prev->GetStartTime());
 
     // At the end of the track the transition shows prev's source after its out point and next's
     // before its in point; a neighbour without that much source is trimmed to make room.
@@ -250,12 +279,34 @@ void Track::AdjustSceneInputs(IClip& clip, Time startDelta, Time durationDelta) 
   }
 }
 
-void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
+void Track::UpdateTimesForAllClips(Time from, bool loadCheck) { NormaliseClips(from, loadCheck, true); }
+
+void Track::NormaliseEdit(Time from) { NormaliseClips(from, false, everyClip_); }
+
+void Track::NormaliseClips(Time from, bool loadCheck, bool everyClip) {
   PI_Log(AREA_TIMELINE, LOG_DETAIL, "UpdateTimesForAllClips - start");
   if (updating_) {
+    // The marks stay for the pass that ends the outer edit.
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "UpdateTimesForAllClips - finished");
     return;
   }
+  // The clips the pass looks at: every one, or those an edit marked (with the clip after each), and
+  // any clip that the clip before it no longer meets. The others are as the last pass left them.
+  const std::vector<size_t> places = everyClip ? std::vector<size_t>() : TouchedPlaces();
+  touched_.clear();
+  everyClip_ = false;
+  size_t nextPlace = 0;
+  const auto firstPlace = [&]() -> size_t {
+    if (everyClip) return 0;
+    return places.empty() ? clips_.size() : places[0];
+  };
+  // The place after `i` to look at next; `meets` says whether the clip after i fits the one before.
+  const auto nextAfter = [&](size_t i, bool meets) -> size_t {
+    while (nextPlace < places.size() && places[nextPlace] <= i) ++nextPlace;
+    if (everyClip || !meets) return i + 1;
+    if (nextPlace < places.size()) return places[nextPlace];
+    return clips_.size();
+  };
   const auto snapDuration = [this](IClip& clip) {
     const Time duration = clip.GetDuration();
     if (duration.value % step_ == 0) return;
@@ -265,13 +316,19 @@ void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
     SetLength(clip, snapped);
     UpdateClipRow(clip, false);
   };
+  const auto endOf = [this](size_t i) { return i == 0 ? At(0) : clips_[i - 1]->GetStartTime() + clips_[i - 1]->GetDuration(); };
 
   std::vector<std::shared_ptr<IClip>> doomed;
+  // Marked clips before `from` are left for a later pass, as the clips there are.
+  std::vector<const IClip*> left;
   if (audio_) {
     // Audio tracks keep their gaps: nothing moves a clip earlier; an overlap is cut off the later clip.
-    Time end = At(0);
-    const IClip* previous = nullptr;
-    for (const std::shared_ptr<IClip>& clip : clips_) {
+    size_t i = firstPlace();
+    Time end = i < clips_.size() ? endOf(i) : At(0);
+    const IClip* previous = i > 0 && i < clips_.size() ? clips_[i - 1].get() : nullptr;
+    while (i < clips_.size()) {
+      const std::shared_ptr<IClip>& clip = clips_[i];
+      bool covered = false;
       if (clip->GetStartTime().value >= from.value) {
         snapDuration(*clip);
         if (clip->GetStartTime() < end) {
@@ -281,9 +338,8 @@ void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
             PI_Log(AREA_TIMELINE, LOG_WARNING, " - Clip at %lld is covered by the clip before it, deleting",
                    clip->GetStartTime().value);
             doomed.push_back(clip);
-            continue;
-          }
-          if (cut > 0) {
+            covered = true;
+          } else if (cut > 0) {
             SetStart(*clip, end);
             SetLength(*clip, clip->GetDuration() - At(cut));
             if (std::shared_ptr<IMedia> media = clip->GetMedia(0)) {
@@ -294,17 +350,30 @@ void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
             UpdateClipRow(*clip, true);
           }
         }
-        ValidateClipMedia(*clip, previous);
+        if (!covered) ValidateClipMedia(*clip, previous);
+      } else if (!everyClip) {
+        left.push_back(clip.get());
       }
-      end = clip->GetStartTime() + clip->GetDuration();
-      previous = clip.get();
+      if (!covered) {
+        end = clip->GetStartTime() + clip->GetDuration();
+        previous = clip.get();
+      }
+      // A covered clip stays in the list until the end: the next clip is measured as it would be.
+      const bool meets = covered || i + 1 >= clips_.size() || !(clips_[i + 1]->GetStartTime() < end);
+      const size_t next = nextAfter(i, meets && !covered);
+      if (next != i + 1 && next < clips_.size()) {
+        end = endOf(next);
+        previous = clips_[next - 1].get();
+      }
+      i = next;
     }
   } else {
-    Time expected = At(0);
     bool moved = false;
-    const IClip* previous = nullptr;
+    size_t i = firstPlace();
+    Time expected = i < clips_.size() ? endOf(i) : At(0);
+    const IClip* previous = i > 0 && i < clips_.size() ? clips_[i - 1].get() : nullptr;
     // ShiftClips and the repairs change clips in place, never the list itself.
-    for (size_t i = 0; i < clips_.size(); ++i) {
+    while (i < clips_.size()) {
       IClip& clip = *clips_[i];
       if (from.value == 0 || clip.GetStartTime().value >= from.value) {
         const Time start = clip.GetStartTime();
@@ -349,8 +418,10 @@ void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
           doomed.push_back(clips_[i]);
         }
         ValidateClipMedia(clip, previous);
+      } else if (!everyClip) {
+        left.push_back(&clip);
       }
-      const std::shared_ptr<IAsset> asset = clip.GetAsset();
+      const std::shared_ptr<IAsset> asset = loadCheck ? clip.GetAsset() : nullptr;
       if (loadCheck && clip.GetDuration().value == kBrokenBlankDuration && asset &&
           asset->GetTitle() == kBlankVideoTitle) {
         PI_Log(AREA_TIMELINE, LOG_WARNING, " - Found weird duration blank video clip at time %lld, deleting",
@@ -359,12 +430,21 @@ void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
       }
       expected = clip.GetStartTime() + clip.GetDuration();
       previous = &clip;
+      const bool meets = i + 1 >= clips_.size() || clips_[i + 1]->GetStartTime() == expected;
+      const size_t next = nextAfter(i, meets);
+      if (next != i + 1 && next < clips_.size()) {
+        expected = endOf(next);
+        previous = clips_[next - 1].get();
+      }
+      i = next;
     }
     if (!clips_.empty() && IsTransition(*clips_.back())) {
       PI_Log(AREA_TIMELINE, LOG_WARNING, " - Transition at end of timeline, deleting");
       doomed.push_back(clips_.back());
     }
   }
+  // What the repairs marked is repaired already.
+  touched_ = std::move(left);
 
   // Their neighbours keep the lengths and marks they had: only the clips themselves go.
   bool deleted = false;
@@ -374,7 +454,8 @@ void Track::UpdateTimesForAllClips(Time from, bool loadCheck) {
     deleted = true;
   }
   if (deleted) {
-    UpdateTimesForAllClips(At(0), false);
+    // The clips after each deleted one are marked by the deletion.
+    NormaliseClips(At(0), false, everyClip);
   } else {
     if (std::shared_ptr<TimelineArchive> archive = archive_.lock()) archive->UpdateTimelineDuration();
     ReservedNoOp();

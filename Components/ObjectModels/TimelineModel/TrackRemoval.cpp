@@ -40,10 +40,10 @@ bool Track::RemoveClip(std::shared_ptr<IClip> clip) {
   std::shared_ptr<IClip> following;
   if (index >= 0) {
     DeleteClipRow(*clip);
-    clips_.erase(clips_.begin() + index);
+    TakeAt(static_cast<size_t>(index));
     following = GetClip(index);
   }
-  UpdateTimesForAllClips(clip->GetStartTime(), false);
+  NormaliseEdit(clip->GetStartTime());
   if (keep && following && !IsTransition(*following)) InsertClip(keep, following);
   return index >= 0;
 }
@@ -82,7 +82,7 @@ bool Track::RemoveTransition(std::shared_ptr<IClip> transition) {
   // pass below may start after it or not run inside a larger edit.
   if (prev) ValidateClipMedia(*prev);
   if (next) ValidateClipMedia(*next);
-  UpdateTimesForAllClips(prev ? prev->GetStartTime() : At(0), false);
+  NormaliseEdit(prev ? prev->GetStartTime() : At(0));
   return true;
 }
 
@@ -105,7 +105,7 @@ bool Track::MoveClip(std::shared_ptr<IClip> clip, std::shared_ptr<IClip> before)
     result = InsertClip(clip, target);
   }
   updating_ = false;
-  UpdateTimesForAllClips(At(0), false);
+  NormaliseEdit(At(0));
   return result;
 }
 
@@ -180,11 +180,11 @@ void Track::ReplaceClip(std::shared_ptr<IClip> newClip, std::shared_ptr<IClip> o
   const int32_t index = GetClipIndex(oldClip.get());
   if (index >= 0) {
     DeleteClipRow(*oldClip);
-    clips_.erase(clips_.begin() + index);
+    TakeAt(static_cast<size_t>(index));
     InsertClipRow(n);
-    clips_.insert(clips_.begin() + index, newClip);
+    PutAt(static_cast<size_t>(index), newClip);
   }
-  UpdateTimesForAllClips(incoming ? incoming->GetStartTime() : n.GetStartTime(), false);
+  NormaliseEdit(incoming ? incoming->GetStartTime() : n.GetStartTime());
 }
 
 bool Track::InsertClipAtTime(std::shared_ptr<IClip> clip, Time start) {
@@ -218,7 +218,7 @@ bool Track::InsertClipAtTime(std::shared_ptr<IClip> clip, Time start) {
       // Wholly covered.
       const std::shared_ptr<IClip> removed = clips_[i];
       DeleteClipRow(*removed);
-      clips_.erase(clips_.begin() + static_cast<std::ptrdiff_t>(i));
+      TakeAt(i);
       continue;
     } else if (start > coveredStart && end < coveredEnd) {
       // The clip lies inside it: the head keeps the clip, a copy becomes the tail.
@@ -232,12 +232,12 @@ bool Track::InsertClipAtTime(std::shared_ptr<IClip> clip, Time start) {
         tailMedia->SetStartTime(media->GetStartTime() + SourceSpan(*media, end - coveredStart));
         tailMedia->SetDuration(coveredEnd - end);
       }
-      clips_.insert(clips_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+      PutAt(i + 1, tail);
       InsertClipRow(*tail);
       ++i;  // the tail is now at this place of the list
     }
     if (clips_[i]->GetStartTime() > start) {
-      clips_.insert(clips_.begin() + static_cast<std::ptrdiff_t>(i), clip);
+      PutAt(i, clip);
       InsertClipRow(*clip);
       placed = true;
       break;
@@ -245,10 +245,10 @@ bool Track::InsertClipAtTime(std::shared_ptr<IClip> clip, Time start) {
     ++i;
   }
   if (!placed) {
-    clips_.push_back(clip);
+    PutAt(clips_.size(), clip);
     InsertClipRow(*clip);
   }
-  UpdateTimesForAllClips(At(0), false);
+  NormaliseEdit(At(0));
   return true;
 }
 
@@ -257,7 +257,7 @@ bool Track::MoveClipToTime(std::shared_ptr<IClip> clip, Time start) {
   bool result = false;
   if (RemoveClip(clip)) result = InsertClipAtTime(clip, start);
   updating_ = false;
-  UpdateTimesForAllClips(At(0), false);
+  NormaliseEdit(At(0));
   return result;
 }
 

@@ -84,7 +84,7 @@ std::shared_ptr<IClip> Track::SplitClipAtTime(Time t) {
   clip->ClearRenderedURL();
   tail->ClearRenderedURL();
   updating_ = false;
-  UpdateTimesForAllClips(clip->GetStartTime(), false);
+  NormaliseEdit(clip->GetStartTime());
   return placed ? tail : nullptr;
 }
 
@@ -158,6 +158,7 @@ bool Track::TrimClip(const std::shared_ptr<IClip>& clip, int32_t position, int32
   updating_ = true;
 
   IClip& c = *clip;
+  Touch(&c);
   const std::shared_ptr<IMedia> media = c.GetMedia(0);
   const Time noTime = At(0);
   const Time negative = At(-amt.value);
@@ -256,7 +257,7 @@ bool Track::TrimClip(const std::shared_ptr<IClip>& clip, int32_t position, int32
   // An audio clip's head may now lie before the clip before it: the pass must see both.
   Time from = prev ? prev->GetStartTime() : c.GetStartTime();
   if (c.GetStartTime() < from) from = c.GetStartTime();
-  UpdateTimesForAllClips(from, false);
+  NormaliseEdit(from);
   return true;
 }
 
@@ -265,7 +266,7 @@ bool Track::SetClipDuration(const std::shared_ptr<IClip>& clip, Time duration) {
   SetLength(*clip, Time::TruncateToStep(duration, step_));
   // Stored at once: the normalisation writes only what it changes itself.
   UpdateClipRow(*clip, false);
-  UpdateTimesForAllClips(clip->GetStartTime(), false);
+  NormaliseEdit(clip->GetStartTime());
   return true;
 }
 
@@ -307,7 +308,7 @@ bool Track::ChangeSpeed(const std::shared_ptr<IClip>& clip, const std::shared_pt
   }
   if (clip->IsREZScene()) clip->ClearRenderedURL();
   UpdateClipRow(*clip, true);
-  if (first && !speedOnly) UpdateTimesForAllClips(clip->GetStartTime(), false);
+  if (first && !speedOnly) NormaliseEdit(clip->GetStartTime());
   PI_Log(AREA_TIMELINE, LOG_DETAIL,
          "changeSpeed, newSpeed=%f, clipStart=%lld, clipDuration=%lld, mediaStart=%lld, mediaDuration=%lld, "
          "scaledMediaDuration=%lld",
@@ -334,6 +335,7 @@ bool Track::ApplyMediaStartTime(const std::shared_ptr<IClip>& clip, const std::s
   }
   if (in > latest) in = Larger(At(0), latest);
   if (in == media->GetStartTime()) return true;
+  Touch(clip.get());
   media->SetStartTime(in);
   if (clip->IsREZScene()) {
     clip->ClearRenderedURL();

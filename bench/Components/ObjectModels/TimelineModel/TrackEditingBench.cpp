@@ -1,11 +1,16 @@
 // Edits in the middle of long primary tracks, each one undo unit with its rows: insert, remove, split
-// and trim must cost no more than linearly in the track's length (the report fits the growth). And
-// the opening of a stored project for editing.
+// and trim, timed against the commit of a unit that changes one row of the same file (the disk's
+// floor). The opening of a stored project for editing, at two sizes side by side, and the building
+// of a long project from a script of appends in one unit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/TimelineModel/Clip.h"
@@ -145,6 +150,116 @@ void TrimInAndOut(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(TrimInAndOut)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+double Percentile(std::vector<double> samples, double share) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const size_t at = std::min(samples.size() - 1, static_cast<size_t>(share * static_cast<double>(samples.size())));
+  return samples[at];
+}
+
+// Every kind of edit in the middle of the track, each its own unit, and after each a unit that
+// changes one row (the volume of the first clip's media): p50 and p99 of both, and the ratio of the
+// p99s (at most 1.5 wanted).
+void EditAgainstFloor(benchmark::State& state) {
+  Home();
+  Project project(static_cast<int>(state.range(0)));
+  const std::shared_ptr<IMedia> floorMedia = project.track->GetClip(0)->GetMedia(0);
+  std::vector<double> edits;
+  std::vector<double> floors;
+  // Edits that move the clips after them (their rows too), and edits that do not.
+  std::vector<double> shifting;
+  std::vector<double> local;
+  double volume = 1.0;
+  const auto timed = [&](std::vector<double>& samples, const std::function<void()>& edit) {
+    const Clock::time_point start = Clock::now();
+    project.Unit(edit);
+    samples.push_back(Milliseconds(Clock::now() - start));
+  };
+  const auto edit = [&](const std::function<void()>& change, bool shifts = true) {
+    timed(edits, change);
+    (shifts ? shifting : local).push_back(edits.back());
+    timed(floors, [&] {
+      volume = volume == 1.0 ? 0.5 : 1.0;
+      floorMedia->SetVolume(volume);
+      floorMedia->Save();
+    });
+  };
+  for (auto _ : state) {
+    std::shared_ptr<IClip> clip = project.track->CreateClipWithDuration(Source(-1), Time(kClipLength, 600));
+    edit([&] { project.track->InsertClip(clip, project.Middle()); });
+    edit([&] { project.track->RemoveClip(clip); });
+    const std::shared_ptr<IClip> middle = project.Middle();
+    std::shared_ptr<IClip> tail;
+    edit([&] { tail = project.track->SplitClipAtTime(middle->GetStartTime() + Time(kClipLength / 2, 600)); }, false);
+    edit([&] { project.track->RemoveClip(tail); });
+    edit([&] { project.track->TrimClip(middle, 1, 1, Time(kClipLength / 2, 600)); });
+    edit([&] { project.track->TrimClip(middle, 1, 0, Time(100, 600)); });
+    edit([&] { project.track->TrimClip(middle, 1, 1, Time(100, 600)); });
+    const std::shared_ptr<IClip> moved = project.track->GetClip(project.track->GetClipCount() / 2 + 3);
+    edit([&] { project.track->MoveClip(moved, project.Middle()); }, false);
+  }
+  state.counters["edit_p50_ms"] = Percentile(edits, 0.5);
+  state.counters["edit_p99_ms"] = Percentile(edits, 0.99);
+  state.counters["floor_p50_ms"] = Percentile(floors, 0.5);
+  state.counters["floor_p99_ms"] = Percentile(floors, 0.99);
+  state.counters["p99_to_floor"] = Percentile(edits, 0.99) / std::max(1e-9, Percentile(floors, 0.99));
+  state.counters["edits"] = static_cast<double>(edits.size());
+  state.counters["shifting_p99_ms"] = Percentile(shifting, 0.99);
+  state.counters["local_p99_ms"] = Percentile(local, 0.99);
+  state.counters["local_p99_to_floor"] = Percentile(local, 0.99) / std::max(1e-9, Percentile(floors, 0.99));
+}
+// Forty rounds of eight edits each: a few hundred edits.
+BENCHMARK(EditAgainstFloor)->Arg(1000)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// Opening projects of 1,000 and 10,000 clips on their four tracks for editing, side by side: the
+// larger at most 12 times the smaller (and under 200 ms).
+void OpenTenTimesLarger(benchmark::State& state) {
+  Home();
+  const Project small(1000, true);
+  const Project large(10000, true);
+  std::vector<double> smallTimes;
+  std::vector<double> largeTimes;
+  const auto open = [&state](const Project& stored, int32_t expected, std::vector<double>& times) {
+    const Clock::time_point start = Clock::now();
+    const Timeline opened(stored.name, stored.path, tc30, omEdit);
+    times.push_back(Milliseconds(Clock::now() - start));
+    int32_t clips = 0;
+    for (int32_t t = 0; t < opened.GetTrackCount(); ++t) clips += opened.GetTrack(t)->GetClipCount();
+    if (clips != expected) state.SkipWithError("the project did not open whole");
+  };
+  for (auto _ : state) {
+    open(small, 1000, smallTimes);
+    open(large, 10000, largeTimes);
+  }
+  state.counters["open_1000_ms"] = Percentile(smallTimes, 0.5);
+  state.counters["open_10000_ms"] = Percentile(largeTimes, 0.5);
+  state.counters["ratio"] = Percentile(largeTimes, 0.5) / std::max(1e-9, Percentile(smallTimes, 0.5));
+}
+BENCHMARK(OpenTenTimesLarger)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A project of 10,000 clips built by appending them one by one in one unit (under 1 s wanted).
+void BuildFromScript(benchmark::State& state) {
+  Home();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Project project(0);
+    std::vector<std::shared_ptr<IClip>> clips;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      clips.push_back(project.track->CreateClipWithDuration(Source(static_cast<int>(i)), Time(kClipLength, 600)));
+    }
+    state.ResumeTiming();
+    project.Unit([&] {
+      for (const std::shared_ptr<IClip>& clip : clips) project.track->InsertClip(clip, nullptr);
+    });
+    if (project.track->GetClipCount() != state.range(0)) state.SkipWithError("clips are missing");
+  }
+}
+BENCHMARK(BuildFromScript)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Opening a project of 1,000 clips on its four tracks for editing: the load and the normalisation.
 void OpenForEditing(benchmark::State& state) {

@@ -163,5 +163,38 @@ TEST_F(SQLiteTest, GarbageFileIsReportedAsCorrupt) {
   EXPECT_TRUE(damaged.IsCorruptionError()) << damaged.ErrorMessage();
 }
 
+// A cached statement is prepared once and rewound after each use (holding no lock on the file); a
+// nested use of the same text gets its own statement; a text that does not compile is not kept;
+// closing finalizes the cache, so that the connection closes.
+TEST_F(SQLiteTest, CachedStatementsAreReusedRewoundAndFinalizedAtClose) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(db.Execute("INSERT INTO T (i) VALUES (?);", i));
+  const size_t kept = db.CachedStatementCount();
+  ASSERT_TRUE(db.Execute("INSERT INTO T (i) VALUES (?);", 3));
+  EXPECT_EQ(db.CachedStatementCount(), kept);
+  {
+    CachedStatement outer = db.Cached("SELECT i FROM T ORDER BY i;");
+    ASSERT_EQ(outer->Step(), StepResult::Row);
+    CachedStatement inner = db.Cached("SELECT i FROM T ORDER BY i;");
+    ASSERT_EQ(inner->Step(), StepResult::Row);
+    EXPECT_EQ(inner->ColumnInt(0), 0);
+    ASSERT_EQ(outer->Step(), StepResult::Row);
+    EXPECT_EQ(outer->ColumnInt(0), 1);  // the inner use did not rewind it
+  }
+  {
+    CachedStatement again = db.Cached("SELECT i FROM T ORDER BY i;");
+    ASSERT_EQ(again->Step(), StepResult::Row);
+    EXPECT_EQ(again->ColumnInt(0), 0);  // rewound when the last use ended
+  }
+  // Another connection can write: no cached statement holds the file.
+  Database other;
+  ASSERT_TRUE(other.Open(path, OpenMode::ReadWrite));
+  EXPECT_TRUE(other.Execute("INSERT INTO T (i) VALUES (?);", 9)) << other.ErrorMessage();
+  EXPECT_FALSE(db.Execute("INSERT INTO Missing VALUES (?);", 1));
+  ASSERT_TRUE(db.Execute("CREATE TABLE Missing (x INTEGER);"));
+  EXPECT_TRUE(db.Execute("INSERT INTO Missing VALUES (?);", 1)) << db.ErrorMessage();
+  EXPECT_TRUE(db.Close());
+  EXPECT_EQ(db.CachedStatementCount(), 0u);
+}
+
 }  // namespace
 }  // namespace SQLite
