@@ -14,6 +14,7 @@
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/VideoReader.h"
 #include "bench/Host/AV/FFmpegPeer.h"
+#include "bench/Host/AV/ScratchFolder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,22 +31,9 @@ constexpr int64_t kBitRate = static_cast<int64_t>(kWidth) * kHeight * 10;
 
 using Clock = std::chrono::steady_clock;
 
-// A scratch folder removed when the program ends.
-struct ScratchFolder {
-  std::string path;
-  ScratchFolder() {
-    char pattern[] = "/tmp/tarnwick-avbench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::string& Folder() {
-  static ScratchFolder folder;
-  return folder.path;
+  static BenchScratch::ScratchFolder folder("avbench");
+  return folder.Path();
 }
 
 // Moving bars over a gradient, so the encoder has real work.

@@ -21,6 +21,8 @@
 #include "Host/AV/VideoComposition.h"
 #include "Host/AV/VideoCompositor.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "bench/Host/AV/FFmpegPeer.h"
+#include "bench/Host/AV/ScratchFolder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,22 +35,10 @@ constexpr int kWidth = 1920, kHeight = 1080, kFrames = 150;
 constexpr int kTimeScale = 600, kStep = 20;
 using Clock = std::chrono::steady_clock;
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char pattern[] = "/tmp/tarnwick-compbench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::string& Movie() {
-  static Scratch scratch;
+  static BenchScratch::ScratchFolder scratch("compbench");
   static std::string path = [] {
-    std::string p = scratch.path + "/movie1080.mp4";
+    std::string p = scratch.Path() + "/movie1080.mp4";
     auto writer = AV::AssetWriter::Create(p, AV::FileType::MPEG4);
     AV::VideoEncoderSettings video;
     video.width = kWidth;
@@ -79,29 +69,7 @@ const std::string& Movie() {
 // Decode only, every frame of the file: what any exact picture of it costs at least.
 double ForwardDecodeSeconds() {
   auto start = Clock::now();
-  AVFormatContext* input = nullptr;
-  if (avformat_open_input(&input, Movie().c_str(), nullptr, nullptr) < 0) return 0;
-  avformat_find_stream_info(input, nullptr);
-  int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  const AVCodec* codec = avcodec_find_decoder(input->streams[index]->codecpar->codec_id);
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(context, input->streams[index]->codecpar);
-  context->thread_count = 0;
-  context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  avcodec_open2(context, codec, nullptr);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  while (av_read_frame(input, packet) >= 0) {
-    if (packet->stream_index == index) avcodec_send_packet(context, packet);
-    av_packet_unref(packet);
-    while (avcodec_receive_frame(context, frame) == 0) benchmark::DoNotOptimize(frame->data[0]);
-  }
-  avcodec_send_packet(context, nullptr);
-  while (avcodec_receive_frame(context, frame) == 0) benchmark::DoNotOptimize(frame->data[0]);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&context);
-  avformat_close_input(&input);
+  FFmpegPeer::DecodeVideo(Movie(), [](AVFrame* frame) { benchmark::DoNotOptimize(frame->data[0]); });
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

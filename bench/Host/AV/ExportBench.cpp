@@ -2,16 +2,15 @@
 // picture composed and with decoded frames passed through, beside FFmpeg's plain decode + encode
 // of the same file with the same encoder settings, in one run.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "Host/AV/Asset.h"
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/CompositionExport.h"
 #include "bench/Host/AV/FFmpegPeer.h"
+#include "bench/Host/AV/ScratchFolder.h"
 
 namespace {
 
@@ -20,21 +19,9 @@ constexpr int kTimeScale = 600, kStep = 20, kKeyInterval = 30;
 constexpr int64_t kBitRate = static_cast<int64_t>(kWidth) * kHeight * 4;
 using Clock = std::chrono::steady_clock;
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char pattern[] = "/tmp/tarnwick-exportbench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::string& Folder() {
-  static Scratch scratch;
-  return scratch.path;
+  static BenchScratch::ScratchFolder folder("exportbench");
+  return folder.Path();
 }
 
 AV::VideoEncoderSettings EncoderSettings() {
