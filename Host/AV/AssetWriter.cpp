@@ -1,10 +1,7 @@
 // Movie writing through libavcodec (libx264, native AAC) and libavformat (mov/mp4 muxers).
 #include "Host/AV/AssetWriter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -43,14 +40,6 @@ const char* ProfileName(H264Profile profile) {
   return "high";
 }
 
-std::string TemporaryPathFor(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path target(path);
-  std::string name = "." + target.filename().string() + ".partial-" + std::to_string(getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1));
-  return (target.parent_path() / name).string();
-}
-
 }  // namespace
 
 struct AssetWriter::State {
@@ -69,6 +58,8 @@ struct AssetWriter::State {
 
   PixelConverter converter;
   LibAV::FramePtr videoFrame;
+  LibAV::FramePtr passFrame;        // a decoded frame's planes, lent to the encoder
+  int64_t unconverted = 0;
   int64_t lastVideoTicks = std::numeric_limits<int64_t>::min();
   int64_t videoFrameTicks = 0;  // length of one frame: the last gap between two pictures
 
@@ -105,7 +96,7 @@ std::unique_ptr<AssetWriter> AssetWriter::Create(const std::string& path, FileTy
   }
   std::unique_ptr<AssetWriter> writer(new AssetWriter());
   writer->path_ = path;
-  writer->temporaryPath_ = TemporaryPathFor(path);
+  writer->temporaryPath_ = LibAV::TemporaryPathBeside(path);
   writer->fileType_ = fileType;
   AVFormatContext* raw = nullptr;
   int result = avformat_alloc_output_context2(&raw, nullptr, fileType == FileType::QuickTimeMovie ? "mov" : "mp4",
@@ -185,6 +176,8 @@ bool AssetWriter::AddVideoInput(const VideoEncoderSettings& settings) {
   result = av_frame_get_buffer(state_->videoFrame.get(), 0);
   if (result < 0) return Fail(ErrorCode::EncodeFailed, "out of memory", result);
 
+  state_->passFrame = LibAV::MakeFrame();
+  if (!state_->passFrame) return Fail(ErrorCode::EncodeFailed, "out of memory");
   state_->video = settings;
   state_->videoTrack = static_cast<int>(state_->tracks.size());
   state_->tracks.push_back(State::Track{std::move(context), stream, true});
@@ -270,25 +263,24 @@ bool AssetWriter::AppendVideoFrame(const VideoFrame& frame, const Time& time) {
   return AppendVideoFrame(frame.Data(), frame.Width(), frame.Height(), frame.BytesPerRow(), time);
 }
 
-bool AssetWriter::AppendVideoFrame(const uint8_t* bgra, int width, int height, int bytesPerRow, const Time& time) {
+bool AssetWriter::HasVideoInput() const { return state_->videoTrack >= 0; }
+bool AssetWriter::HasAudioInput() const { return state_->audioTrack >= 0; }
+int64_t AssetWriter::UnconvertedVideoFrames() const { return state_->unconverted; }
+
+bool AssetWriter::CanAppendVideo(const Time& time, int64_t* ticks) {
   if (status_ != WriterStatus::Writing) return false;
   if (state_->videoTrack < 0) return Fail(ErrorCode::InvalidArgument, "the movie has no video input");
   if (!time.IsValid()) return Fail(ErrorCode::InvalidArgument, "a picture without a time");
-  if (!bgra || width <= 0 || height <= 0 || bytesPerRow < width * 4) {
-    return Fail(ErrorCode::InvalidArgument, "an empty picture");
-  }
-  State::Track& track = state_->tracks[static_cast<size_t>(state_->videoTrack)];
-  int64_t ticks = time.ConvertScale(state_->video.timeScale).value;
-  if (ticks <= state_->lastVideoTicks) {
+  *ticks = time.ConvertScale(state_->video.timeScale).value;
+  if (*ticks <= state_->lastVideoTicks) {
     return Fail(ErrorCode::InvalidArgument, "pictures must come in increasing time order");
   }
-  AVFrame* target = state_->videoFrame.get();
-  int result = av_frame_make_writable(target);
-  if (result < 0) return Fail(ErrorCode::EncodeFailed, "out of memory", result);
-  if (!state_->converter.FromBGRA(bgra, width, height, bytesPerRow, target)) {
-    return Fail(ErrorCode::EncodeFailed, "cannot convert the picture");
-  }
-  target->pts = ticks;
+  return true;
+}
+
+bool AssetWriter::EncodeVideo(AVFrame* frame, int64_t ticks) {
+  State::Track& track = state_->tracks[static_cast<size_t>(state_->videoTrack)];
+  frame->pts = ticks;
   if (state_->lastVideoTicks == std::numeric_limits<int64_t>::min()) {
     state_->videoFrameTicks =
         std::max<int64_t>(1, std::llround(state_->video.timeScale / state_->video.expectedFrameRate));
@@ -296,9 +288,82 @@ bool AssetWriter::AppendVideoFrame(const uint8_t* bgra, int width, int height, i
     state_->videoFrameTicks = ticks - state_->lastVideoTicks;
   }
   state_->lastVideoTicks = ticks;
-  result = avcodec_send_frame(track.codec.get(), target);
+  int result = avcodec_send_frame(track.codec.get(), frame);
   if (result < 0) return Fail(ErrorCode::EncodeFailed, "the H.264 encoder refused a picture", result);
   return Drain(state_->videoTrack);
+}
+
+bool AssetWriter::AppendVideoFrame(const uint8_t* bgra, int width, int height, int bytesPerRow, const Time& time) {
+  int64_t ticks = 0;
+  if (!CanAppendVideo(time, &ticks)) return false;
+  if (!bgra || width <= 0 || height <= 0 || bytesPerRow < width * 4) {
+    return Fail(ErrorCode::InvalidArgument, "an empty picture");
+  }
+  AVFrame* target = state_->videoFrame.get();
+  int result = av_frame_make_writable(target);
+  if (result < 0) return Fail(ErrorCode::EncodeFailed, "out of memory", result);
+  if (!state_->converter.FromBGRA(bgra, width, height, bytesPerRow, target)) {
+    return Fail(ErrorCode::EncodeFailed, "cannot convert the picture");
+  }
+  return EncodeVideo(target, ticks);
+}
+
+bool AssetWriter::AppendVideoFrame(const AVFrame* frame, const Time& time) {
+  int64_t ticks = 0;
+  if (!CanAppendVideo(time, &ticks)) return false;
+  if (!frame || frame->width <= 0 || frame->height <= 0 || !frame->data[0]) {
+    return Fail(ErrorCode::InvalidArgument, "an empty picture");
+  }
+  const AVFrame* encoderFrame = state_->videoFrame.get();
+  bool asItIs = frame->format == encoderFrame->format && frame->width == encoderFrame->width &&
+                frame->height == encoderFrame->height &&
+                PixelConverter::EffectiveColorspace(frame) == encoderFrame->colorspace &&
+                !PixelConverter::IsFullRange(frame);
+  if (!asItIs) {
+    AVFrame* target = state_->videoFrame.get();
+    int result = av_frame_make_writable(target);
+    if (result < 0) return Fail(ErrorCode::EncodeFailed, "out of memory", result);
+    if (!state_->converter.Convert(frame, target)) return Fail(ErrorCode::EncodeFailed, "cannot convert the picture");
+    return EncodeVideo(target, ticks);
+  }
+  // Only the planes are lent: the decoder's picture type, side data and tags must not steer the
+  // encoder (a source's key frames are not the movie's).
+  AVFrame* lent = state_->passFrame.get();
+  av_frame_unref(lent);
+  lent->format = frame->format;
+  lent->width = frame->width;
+  lent->height = frame->height;
+  lent->colorspace = encoderFrame->colorspace;
+  lent->color_range = encoderFrame->color_range;
+  lent->sample_aspect_ratio = AVRational{1, 1};
+  bool counted = frame->buf[0] != nullptr;
+  for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+    if (frame->buf[i]) {
+      lent->buf[i] = av_buffer_ref(frame->buf[i]);
+      if (!lent->buf[i]) {
+        av_frame_unref(lent);
+        return Fail(ErrorCode::EncodeFailed, "out of memory");
+      }
+    }
+    lent->data[i] = frame->data[i];
+    lent->linesize[i] = frame->linesize[i];
+  }
+  lent->extended_data = lent->data;
+  if (!counted) {
+    // Planes the decoder owns outright: copied, as the encoder may keep the frame.
+    AVFrame* target = state_->videoFrame.get();
+    int result = av_frame_make_writable(target);
+    if (result >= 0) result = av_frame_copy(target, lent);
+    lent->extended_data = nullptr;
+    av_frame_unref(lent);
+    if (result < 0) return Fail(ErrorCode::EncodeFailed, "cannot copy the picture", result);
+    ++state_->unconverted;
+    return EncodeVideo(target, ticks);
+  }
+  bool ok = EncodeVideo(lent, ticks);
+  av_frame_unref(lent);
+  if (ok) ++state_->unconverted;
+  return ok;
 }
 
 bool AssetWriter::EncodeAudioFrames(bool final) {

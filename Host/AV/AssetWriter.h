@@ -1,4 +1,4 @@
-// Writes a movie: H.264 video from BGRA pictures and AAC audio from PCM, into an MPEG-4 or
+// Writes a movie: H.264 video from BGRA pictures or decoded YUV frames and AAC audio from PCM, into an MPEG-4 or
 // QuickTime file. The movie is written under a temporary name beside the target and renamed
 // only when it is complete, so a file that fails or is cancelled never stands at the path.
 // One thread at a time may use a writer.
@@ -13,6 +13,8 @@
 #include "Host/AV/ReaderStatus.h"
 #include "Host/AV/Time.h"
 #include "Host/AV/VideoFrame.h"
+
+struct AVFrame;
 
 namespace AV {
 
@@ -53,6 +55,10 @@ class AssetWriter {
   // starts; premultiplied pictures are written as composed over black.
   bool AppendVideoFrame(const uint8_t* bgra, int width, int height, int bytesPerRow, const Time& time);
   bool AppendVideoFrame(const VideoFrame& frame, const Time& time);
+  // A decoded YUV frame as a decoder gives it. It goes to the encoder as it is when its format,
+  // size, matrix and range are the encoder's (4:2:0, the track's size, BT.709, video range), and
+  // is converted (and scaled) otherwise. The frame is only read during the call.
+  bool AppendVideoFrame(const AVFrame* frame, const Time& time);
   // PCM of any rate and channel count; a gap after the previous run is filled with silence and
   // an overlap is cut off.
   bool AppendAudio(const AudioBuffer& buffer);
@@ -61,6 +67,11 @@ class AssetWriter {
   // file removed, when anything failed.
   bool FinishWriting();
   void CancelWriting();
+
+  bool HasVideoInput() const;
+  bool HasAudioInput() const;
+  // Pictures so far that went to the encoder without a conversion.
+  int64_t UnconvertedVideoFrames() const;
 
   const std::string& Path() const { return path_; }
   WriterStatus status() const { return status_; }
@@ -72,6 +83,8 @@ class AssetWriter {
   bool Fail(ErrorCode code, const std::string& what, int libraryError = 0);
   void Discard();
   bool Drain(int trackIndex);
+  bool CanAppendVideo(const Time& time, int64_t* ticks);
+  bool EncodeVideo(AVFrame* frame, int64_t ticks);
   bool EncodeAudioFrames(bool final);
 
   std::string path_;

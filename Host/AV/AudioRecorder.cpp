@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,21 +69,31 @@ class CaptureSource final : public AudioSampleSource {
 
 std::unique_ptr<AudioSampleSource> MakeCaptureSource() { return std::make_unique<CaptureSource>(); }
 
-// The CAF file: 16-bit little-endian PCM packets as they come.
+// The CAF file: 16-bit little-endian PCM packets as they come, written under a temporary name
+// beside the take and put at the take's path only when it was closed whole.
 struct AudioRecorder::File {
   AVFormatContext* output = nullptr;
   AVStream* stream = nullptr;
+  std::string temporaryPath;
   int64_t written = 0;
   bool headerWritten = false;
 
-  ~File() { Close(false); }
+  ~File() {
+    Close(false);
+    Discard();
+  }
   bool Open(const std::string& path, const AudioRecorderSettings& settings, Error* error) {
-    int result = avformat_alloc_output_context2(&output, nullptr, "caf", path.c_str());
+    temporaryPath = LibAV::TemporaryPathBeside(path);
+    int result = avformat_alloc_output_context2(&output, nullptr, "caf", nullptr);
     if (result < 0 || !output) {
       if (error) *error = LibAV::MakeError(ErrorCode::WriteFailed, "cannot make a CAF file", result);
       return false;
     }
     stream = avformat_new_stream(output, nullptr);
+    if (!stream) {
+      if (error) *error = LibAV::MakeError(ErrorCode::WriteFailed, "cannot make a CAF file", AVERROR(ENOMEM));
+      return false;
+    }
     stream->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     stream->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
     stream->codecpar->sample_rate = settings.sampleRate;
@@ -90,10 +101,16 @@ struct AudioRecorder::File {
     stream->codecpar->bits_per_coded_sample = 16;
     stream->codecpar->block_align = 2 * settings.channelCount;
     stream->time_base = AVRational{1, settings.sampleRate};
-    result = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
+    AVDictionary* ioOptions = nullptr;
+    av_dict_set(&ioOptions, "protocol_whitelist", "file", 0);
+    std::string url = "file:" + temporaryPath;
+    result = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &ioOptions);
+    av_dict_free(&ioOptions);
     if (result >= 0) result = avformat_write_header(output, nullptr);
     if (result < 0) {
       if (error) *error = LibAV::MakeError(ErrorCode::WriteFailed, "cannot write \"" + path + "\"", result);
+      Close(false);
+      Discard();
       return false;
     }
     headerWritten = true;
@@ -109,14 +126,30 @@ struct AudioRecorder::File {
     written += frames;
     return av_write_frame(output, packet.get()) >= 0;
   }
+  // True when everything reached the file.
   bool Close(bool finish) {
     if (!output) return true;
-    bool ok = true;
+    bool ok = headerWritten;
     if (headerWritten && finish) ok = av_write_trailer(output) >= 0;
-    if (output->pb) avio_closep(&output->pb);
+    if (output->pb) {
+      if (output->pb->error < 0) ok = false;
+      if (avio_closep(&output->pb) < 0) ok = false;
+    }
     avformat_free_context(output);
     output = nullptr;
     return ok;
+  }
+  // Puts the closed file at the take's path (replacing one there).
+  bool Place(const std::string& path) {
+    if (temporaryPath.empty()) return false;
+    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) return false;
+    temporaryPath.clear();
+    return true;
+  }
+  void Discard() {
+    if (temporaryPath.empty()) return;
+    std::remove(temporaryPath.c_str());
+    temporaryPath.clear();
   }
 };
 
@@ -209,17 +242,29 @@ void AudioRecorder::Stop() {
   bool was = recording_.exchange(false);
   if (was) source_->Stop();
   bool ok = true;
+  bool reportError = false;
   {
     std::lock_guard lock(mutex_);
     if (file_) {
-      ok = file_->Close(true) && !failed_;
+      // A take that did not reach its file whole is removed, never left at the path.
+      bool closed = file_->Close(true);
+      ok = closed && !failed_ && file_->Place(path_);
+      if (!ok) file_->Discard();
+      reportError = !ok && !failed_;
+      failed_ = failed_ || !ok;
       file_.reset();
     } else if (!was) {
       return;
     }
   }
-  if (!was && !ok) return;
   std::weak_ptr<char> alive = life_;
+  if (reportError) {
+    auto handler = encodeError_;
+    Error error{ErrorCode::WriteFailed, "cannot write the recording to \"" + path_ + "\""};
+    Dispatch::MainQueue().Async([alive, handler, error] {
+      if (!alive.expired() && handler) handler(error);
+    });
+  }
   auto handler = finished_;
   Dispatch::MainQueue().Async([alive, handler, ok] {
     if (!alive.expired() && handler) handler(ok);

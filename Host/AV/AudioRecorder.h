@@ -1,7 +1,7 @@
 // Records sound: 16-bit mono 44.1 kHz from SDL2's capture (or an injected sample source) into a
-// linear PCM (little-endian) CAF file, with average and peak power per channel, the recording's
-// current time and finished and encode-error callbacks on the main queue. In metering-only mode
-// nothing is written. Also the countdown-tone player and the audio-session stand-in.
+// linear PCM (little-endian) CAF file that stands at its path only once complete, with average
+// and peak power per channel, the recording's current time and finished and encode-error
+// callbacks on the main queue. In metering-only mode nothing is written. Also the countdown-tone player and the audio-session stand-in.
 #pragma once
 
 #include <atomic>
@@ -41,10 +41,13 @@ class AudioRecorder {
   AudioRecorder(std::string path, AudioRecorderSettings settings, std::unique_ptr<AudioSampleSource> source = nullptr);
   ~AudioRecorder();  // stops; the file stays
 
-  // Creates the file (replacing one at the path); false with an error when it cannot.
+  // Creates the file, under a temporary name in the path's folder until a good Stop puts it at
+  // the path (replacing one there); false with an error when it cannot.
   bool PrepareToRecord(Error* error = nullptr);
   bool Record(Error* error = nullptr);  // prepares first when needed
-  // Ends the recording and closes the file; the finished callback follows on the main queue.
+  // Ends the recording and closes the file; the finished callback follows on the main queue. A
+  // take that could not be written whole is removed: finished(false), the encode-error callback,
+  // and no file at the path.
   void Stop();
   // After Stop: removes the file.
   bool DeleteRecording();

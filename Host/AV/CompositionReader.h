@@ -44,6 +44,7 @@ class CompositionReader {
   ReaderStatus status() const { return status_.load(); }
   const Error& error() const { return error_; }
   Time Duration() const { return duration_; }
+  Time FrameDuration() const { return frameDuration_; }
   bool HasVideo() const { return hasVideo_; }
   bool HasAudio() const { return hasAudio_; }
 

@@ -2,10 +2,13 @@
 #include "Host/AV/LibAVSupport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 extern "C" {
@@ -63,6 +66,14 @@ std::string Describe(const std::string& what, int libraryError) {
 
 Error MakeError(ErrorCode code, const std::string& what, int libraryError) {
   return Error{code, Describe(what, libraryError)};
+}
+
+std::string TemporaryPathBeside(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path target(path);
+  std::string name = "." + target.filename().string() + ".partial-" + std::to_string(getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1));
+  return (target.parent_path() / name).string();
 }
 
 void SetError(Error* out, ErrorCode code, const std::string& description) {

@@ -47,10 +47,12 @@ void Premultiply(VideoFrame& frame) {
 }  // namespace
 
 SwsContext* PixelConverter::Prepare(int sourceFormat, int sourceWidth, int sourceHeight, int targetFormat,
-                                    int targetWidth, int targetHeight, int colorspace, int range) {
+                                    int targetWidth, int targetHeight, int sourceColorspace, int sourceRange,
+                                    int targetColorspace, int targetRange) {
   if (context_ && sourceFormat == sourceFormat_ && sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ &&
       targetFormat == targetFormat_ && targetWidth == targetWidth_ && targetHeight == targetHeight_ &&
-      colorspace == colorspace_ && range == range_) {
+      sourceColorspace == sourceColorspace_ && sourceRange == sourceRange_ && targetColorspace == targetColorspace_ &&
+      targetRange == targetRange_) {
     return context_.get();
   }
   int flags = SWS_BILINEAR;
@@ -71,21 +73,46 @@ SwsContext* PixelConverter::Prepare(int sourceFormat, int sourceWidth, int sourc
     context_.reset();
     return nullptr;
   }
-  const int* coefficients = sws_getCoefficients(colorspace);
-  // YUV side in the stored range, RGB side full range.
-  bool sourceYUV = IsYUV(sourceFormat);
-  int sourceRange = sourceYUV ? range : 1;
-  int targetRange = sourceYUV ? 1 : range;
-  sws_setColorspaceDetails(context_.get(), coefficients, sourceRange, coefficients, targetRange, 0, 1 << 16, 1 << 16);
+  sws_setColorspaceDetails(context_.get(), sws_getCoefficients(sourceColorspace), sourceRange,
+                           sws_getCoefficients(targetColorspace), targetRange, 0, 1 << 16, 1 << 16);
   sourceFormat_ = sourceFormat;
   sourceWidth_ = sourceWidth;
   sourceHeight_ = sourceHeight;
   targetFormat_ = targetFormat;
   targetWidth_ = targetWidth;
   targetHeight_ = targetHeight;
-  colorspace_ = colorspace;
-  range_ = range;
+  sourceColorspace_ = sourceColorspace;
+  sourceRange_ = sourceRange;
+  targetColorspace_ = targetColorspace;
+  targetRange_ = targetRange;
   return context_.get();
+}
+
+int PixelConverter::EffectiveColorspace(const AVFrame* frame) {
+  switch (frame->colorspace) {
+    case AVCOL_SPC_BT709:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_SMPTE240M:
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+    case AVCOL_SPC_FCC: return frame->colorspace;
+    default: return frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;  // untagged: by picture size
+  }
+}
+
+bool PixelConverter::IsFullRange(const AVFrame* frame) {
+  return frame->color_range == AVCOL_RANGE_JPEG || PlainFormat(frame->format) != frame->format;
+}
+
+int PixelConverter::PlainFormat(int format) {
+  // The old full-range formats carry their range in the name.
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+    default: return format;
+  }
 }
 
 int PixelConverter::DefaultThreads() {
@@ -103,17 +130,13 @@ std::shared_ptr<VideoFrame> PixelConverter::ToBGRA(const AVFrame* source, int wi
 bool PixelConverter::ToBGRA(const AVFrame* source, VideoFrame& target) {
   int width = target.Width(), height = target.Height();
   if (!source || source->width <= 0 || source->height <= 0 || width <= 0 || height <= 0) return false;
-  int range = source->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-  AVPixelFormat format = static_cast<AVPixelFormat>(source->format);
-  // The old full-range formats carry their range in the name.
-  switch (format) {
-    case AV_PIX_FMT_YUVJ420P: format = AV_PIX_FMT_YUV420P; range = 1; break;
-    case AV_PIX_FMT_YUVJ422P: format = AV_PIX_FMT_YUV422P; range = 1; break;
-    case AV_PIX_FMT_YUVJ444P: format = AV_PIX_FMT_YUV444P; range = 1; break;
-    default: break;
-  }
-  SwsContext* context = Prepare(format, source->width, source->height, AV_PIX_FMT_BGRA, width, height,
-                                SwsColorspace(source->colorspace, source->height), range);
+  AVPixelFormat format = static_cast<AVPixelFormat>(PlainFormat(source->format));
+  // YUV side in the stored range, RGB side full range.
+  int colorspace = SwsColorspace(source->colorspace, source->height);
+  SwsContext* context = IsYUV(format) ? Prepare(format, source->width, source->height, AV_PIX_FMT_BGRA, width,
+                                                height, colorspace, IsFullRange(source) ? 1 : 0, colorspace, 1)
+                                      : Prepare(format, source->width, source->height, AV_PIX_FMT_BGRA, width,
+                                                height, colorspace, 1, colorspace, 1);
   if (!context) return false;
   uint8_t* planes[4] = {target.Data(), nullptr, nullptr, nullptr};
   int strides[4] = {target.BytesPerRow(), 0, 0, 0};
@@ -126,13 +149,29 @@ bool PixelConverter::ToBGRA(const AVFrame* source, VideoFrame& target) {
 
 bool PixelConverter::FromBGRA(const uint8_t* pixels, int width, int height, int bytesPerRow, AVFrame* target) {
   if (!pixels || width <= 0 || height <= 0 || bytesPerRow < width * 4) return false;
+  int colorspace = SwsColorspace(target->colorspace, target->height);
   SwsContext* context = Prepare(AV_PIX_FMT_BGRA, width, height, target->format, target->width, target->height,
-                                SwsColorspace(target->colorspace, target->height),
-                                target->color_range == AVCOL_RANGE_JPEG ? 1 : 0);
+                                colorspace, 1, colorspace, target->color_range == AVCOL_RANGE_JPEG ? 1 : 0);
   if (!context) return false;
   const uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
   int strides[4] = {bytesPerRow, 0, 0, 0};
   return sws_scale(context, planes, strides, 0, height, target->data, target->linesize) == target->height;
+}
+
+bool PixelConverter::Convert(const AVFrame* source, AVFrame* target) {
+  if (!source || source->width <= 0 || source->height <= 0 || !target || target->width <= 0 || target->height <= 0) {
+    return false;
+  }
+  int format = PlainFormat(source->format);
+  if (!IsYUV(format)) return false;
+  SwsContext* context =
+      Prepare(format, source->width, source->height, target->format, target->width, target->height,
+              SwsColorspace(static_cast<AVColorSpace>(EffectiveColorspace(source)), source->height),
+              IsFullRange(source) ? 1 : 0, SwsColorspace(target->colorspace, target->height),
+              target->color_range == AVCOL_RANGE_JPEG ? 1 : 0);
+  if (!context) return false;
+  return sws_scale(context, source->data, source->linesize, 0, source->height, target->data, target->linesize) ==
+         target->height;
 }
 
 }  // namespace AV

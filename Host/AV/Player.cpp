@@ -79,6 +79,7 @@ struct Player::Engine {
     want.userdata = this;
     device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device) SDL_PauseAudioDevice(device, 0);
+    else SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the destructor quits only for an open device
   }
 
   ~Engine() {
@@ -115,6 +116,8 @@ Player::Player(std::shared_ptr<PlayerItem> item) : item_(std::move(item)), engin
       engine->mixer = std::make_unique<AudioMixer>(playerItem->GetComposition(), playerItem->GetAudioMix());
     }
     engine->OpenAudio();
+    // SDL keeps per-thread state (its error text) that it frees only on its own threads.
+    SDL_TLSCleanup();
     playerItem->SetStatus(PlayerItemStatus::ReadyToPlay, Error{});
   });
 }

@@ -13,11 +13,12 @@
 #include "Host/AV/Asset.h"
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/VideoReader.h"
+#include "bench/Host/AV/FFmpegPeer.h"
+#include "bench/Host/AV/ScratchFolder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -30,22 +31,9 @@ constexpr int64_t kBitRate = static_cast<int64_t>(kWidth) * kHeight * 10;
 
 using Clock = std::chrono::steady_clock;
 
-// A scratch folder removed when the program ends.
-struct ScratchFolder {
-  std::string path;
-  ScratchFolder() {
-    char pattern[] = "/tmp/tarnwick-avbench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::string& Folder() {
-  static ScratchFolder folder;
-  return folder.path;
+  static BenchScratch::ScratchFolder folder("avbench");
+  return folder.Path();
 }
 
 // Moving bars over a gradient, so the encoder has real work.
@@ -90,67 +78,22 @@ bool WriteOurs(const std::string& path) {
 
 // The same encode with FFmpeg's own calls: BGRA -> YUV 4:2:0 -> libx264 -> mp4.
 bool WriteFFmpeg(const std::string& path) {
-  AVFormatContext* output = nullptr;
-  avformat_alloc_output_context2(&output, nullptr, "mp4", path.c_str());
-  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  context->width = kWidth;
-  context->height = kHeight;
-  context->pix_fmt = AV_PIX_FMT_YUV420P;
-  context->time_base = AVRational{1, kTimeScale};
-  context->framerate = AVRational{kTimeScale / kStep, 1};
-  context->bit_rate = kBitRate;
-  context->gop_size = kKeyInterval;
-  context->colorspace = AVCOL_SPC_BT709;
-  context->color_range = AVCOL_RANGE_MPEG;
-  context->thread_count = 0;
-  context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  av_opt_set(context->priv_data, "preset", "veryfast", 0);
-  av_opt_set(context->priv_data, "profile", "high", 0);
-  bool ok = avcodec_open2(context, codec, nullptr) >= 0;
-  AVStream* stream = avformat_new_stream(output, nullptr);
-  avcodec_parameters_from_context(stream->codecpar, context);
-  stream->time_base = context->time_base;
-  ok = ok && avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0;
-  AVDictionary* options = nullptr;
-  av_dict_set_int(&options, "video_track_timescale", kTimeScale, 0);
-  ok = ok && avformat_write_header(output, &options) >= 0;
-  av_dict_free(&options);
+  FFmpegPeer::Encoder encoder;
+  if (!encoder.Open(path, {kWidth, kHeight, kTimeScale, kStep, kKeyInterval, kBitRate})) return false;
   SwsContext* scale = sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight, AV_PIX_FMT_YUV420P,
                                      SWS_POINT, nullptr, nullptr, nullptr);
-  AVFrame* frame = av_frame_alloc();
-  frame->format = AV_PIX_FMT_YUV420P;
-  frame->width = kWidth;
-  frame->height = kHeight;
-  av_frame_get_buffer(frame, 0);
-  AVPacket* packet = av_packet_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_packet(context, packet) == 0) {
-      packet->stream_index = 0;
-      av_packet_rescale_ts(packet, context->time_base, stream->time_base);
-      av_interleaved_write_frame(output, packet);
-    }
-  };
+  bool ok = true;
   for (int i = 0; ok && i < kFrames; ++i) {
-    av_frame_make_writable(frame);
+    AVFrame* frame = encoder.Frame();
     const AV::VideoFrame& picture = Pictures()[static_cast<size_t>(i)];
     const uint8_t* planes[1] = {picture.Data()};
     int strides[1] = {picture.BytesPerRow()};
     sws_scale(scale, planes, strides, 0, kHeight, frame->data, frame->linesize);
     frame->pts = i * kStep;
-    ok = avcodec_send_frame(context, frame) >= 0;
-    drain();
+    ok = encoder.Encode(frame);
   }
-  avcodec_send_frame(context, nullptr);
-  drain();
-  ok = ok && av_write_trailer(output) >= 0;
-  av_packet_free(&packet);
-  av_frame_free(&frame);
   sws_freeContext(scale);
-  avcodec_free_context(&context);
-  avio_closep(&output->pb);
-  avformat_free_context(output);
-  return ok;
+  return encoder.Finish() && ok;
 }
 
 const std::string& Clip() {
@@ -176,45 +119,17 @@ int DecodeOurs() {
 
 // The same decode with FFmpeg's own calls: mp4 -> h264 (same threads) -> BGRA 1280 x 720.
 int DecodeFFmpeg() {
-  AVFormatContext* input = nullptr;
-  if (avformat_open_input(&input, Clip().c_str(), nullptr, nullptr) < 0) return 0;
-  avformat_find_stream_info(input, nullptr);
-  int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  AVStream* stream = input->streams[index];
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(context, stream->codecpar);
-  context->thread_count = 0;
-  context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  avcodec_open2(context, codec, nullptr);
   SwsContext* scale = nullptr;
   std::vector<uint8_t> out(static_cast<size_t>(kOutWidth) * kOutHeight * 4);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  int count = 0;
-  auto receive = [&] {
-    while (avcodec_receive_frame(context, frame) == 0) {
-      scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   kOutWidth, kOutHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      uint8_t* planes[1] = {out.data()};
-      int strides[1] = {kOutWidth * 4};
-      sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
-      benchmark::DoNotOptimize(out.data());
-      ++count;
-    }
-  };
-  while (av_read_frame(input, packet) >= 0) {
-    if (packet->stream_index == index) avcodec_send_packet(context, packet);
-    av_packet_unref(packet);
-    receive();
-  }
-  avcodec_send_packet(context, nullptr);
-  receive();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
+  int count = FFmpegPeer::DecodeVideo(Clip(), [&](AVFrame* frame) {
+    scale = sws_getCachedContext(scale, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                 kOutWidth, kOutHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    uint8_t* planes[1] = {out.data()};
+    int strides[1] = {kOutWidth * 4};
+    sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    benchmark::DoNotOptimize(out.data());
+  });
   sws_freeContext(scale);
-  avcodec_free_context(&context);
-  avformat_close_input(&input);
   return count;
 }
 

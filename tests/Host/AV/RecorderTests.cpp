@@ -1,7 +1,9 @@
 // Recording from a synthetic source into CAF, levels, metering only, deletion; the tone player and
 // the audio session.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 
@@ -78,6 +80,81 @@ TEST(AudioRecorderTest, WritesLinearPCMMono44kInCAFThatReadsBack) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Lowers the process's file size limit while it lives, so writes past it fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  bool Set() const { return set_; }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+  bool set_ = false;
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST(AudioRecorderTest, AFailedWriteLeavesNoFileAtTheTakesPath) {
+  std::string folder = TestSupport::MakeTempFolder("recorder");
+  std::string path = folder + "/voice-2.caf";
+  SyntheticSource* source = nullptr;
+  AV::AudioRecorder recorder(path, {}, std::make_unique<SyntheticSource>(&source));
+  std::optional<bool> finished;
+  std::vector<AV::Error> errors;
+  recorder.SetFinishedHandler([&](bool ok) { finished = ok; });
+  recorder.SetEncodeErrorHandler([&](const AV::Error& e) { errors.push_back(e); });
+  AV::Error error;
+  bool recorded = false, limited = false;
+  bool existedWhileRecording = true;
+  {
+    FileSizeLimit limit(48 * 1024);  // about half a second of the take
+    limited = limit.Set();
+    recorded = recorder.Record(&error);
+    if (recorded) {
+      existedWhileRecording = std::filesystem::exists(path);
+      source->Push(44100 * 2, 0.5);
+      recorder.Stop();
+    }
+  }
+  ASSERT_TRUE(limited);
+  ASSERT_TRUE(recorded) << error;
+  EXPECT_FALSE(existedWhileRecording);  // the take is written under another name
+  Dispatch::RunLoop::Main().RunUntilIdle();
+  ASSERT_TRUE(finished.has_value());
+  EXPECT_FALSE(*finished);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, AV::ErrorCode::WriteFailed);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(FilesIn(folder).empty());  // no partial file under any name
+
+  // A good take in the same folder stands at its path alone.
+  std::string good = folder + "/voice-3.caf";
+  AV::AudioRecorder second(good, {}, std::make_unique<SyntheticSource>(&source));
+  finished.reset();
+  second.SetFinishedHandler([&](bool ok) { finished = ok; });
+  ASSERT_TRUE(second.Record(&error)) << error;
+  source->Push(44100, 0.5);
+  second.Stop();
+  Dispatch::RunLoop::Main().RunUntilIdle();
+  ASSERT_TRUE(finished.has_value());
+  EXPECT_TRUE(*finished);
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"voice-3.caf"});
+}
+
 TEST(AudioRecorderTest, MeteringOnlyWritesNoFile) {
   std::string path = TestSupport::MakeTempFolder("recorder") + "/monitor.caf";
   SyntheticSource* source = nullptr;
@@ -91,6 +168,7 @@ TEST(AudioRecorderTest, MeteringOnlyWritesNoFile) {
   recorder.Stop();
   Dispatch::RunLoop::Main().RunUntilIdle();
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(FilesIn(std::filesystem::path(path).parent_path()).empty());
 }
 
 TEST(AudioRecorderTest, AnUnwritablePathIsAnError) {

@@ -1,0 +1,36 @@
+// The export session's pump: a composition reader into a movie writer, video and sound in time
+// order. Where one opaque, untransformed layer fills the picture the decoder's own frames go to
+// the encoder; elsewhere the composed pictures do.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "Host/AV/AssetWriter.h"
+#include "Host/AV/CompositionReader.h"
+#include "Host/AV/Error.h"
+
+namespace AV {
+
+struct CompositionExportOptions {
+  // Decoded frames straight to the encoder for stretches where nothing is drawn over,
+  // transformed or blended; false composes every picture.
+  bool passThrough = true;
+  // After each picture, with the share of the duration done; false cancels the export.
+  std::function<bool(double fractionDone)> progress;
+};
+
+struct CompositionExportCounts {
+  int64_t passedThroughFrames = 0;
+  int64_t composedFrames = 0;
+  int64_t audioFrames = 0;  // sample frames of the mix
+};
+
+// The writer has its inputs and is not started; the reader is not started. The composition's
+// video goes to the writer's video input and its sound to the audio input, when both sides have
+// them. True when the movie stands finished at the writer's path; else false with the error (the
+// reader's, the writer's, or Cancelled), the reader cancelled and no file at the path.
+bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const CompositionExportOptions& options = {},
+                       CompositionExportCounts* counts = nullptr, Error* error = nullptr);
+
+}  // namespace AV
