@@ -233,7 +233,9 @@ TEST_F(LibraryEnumerationTest, ProgressIsReadWholeFromAnotherThreadWhileARunGoes
   std::atomic<bool> done{false};
   std::set<std::string> keysSeen;
   std::thread reader([&] {
-    while (!done) {
+    // One last reading after the run has ended, however the threads were scheduled.
+    for (bool last = false; !last;) {
+      last = done;
       PI_LibraryProgress progress = PI_Library_GetProgress();
       EXPECT_LE(progress.key.size(), 18u);
       EXPECT_LE(progress.category.size(), 1023u);
