@@ -2,25 +2,58 @@
 // registered resets of process-wide state, and runs headless (no display, no sound card), unless
 // the caller chose otherwise. So a program passes run whole as well as one case per process.
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <stdlib.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "tests/Support/TestHome.h"
 
 namespace {
 
-// One home per case: made before the fixture is built, removed after it is destroyed.
+std::map<std::string, std::string> Environment() {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string text = *entry;
+    size_t equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  return variables;
+}
+
+// Puts back what a case changed: variables it set, changed or removed.
+void RestoreEnvironment(const std::map<std::string, std::string>& saved) {
+  for (const auto& [name, value] : Environment()) {
+    if (!saved.count(name)) unsetenv(name.c_str());
+  }
+  for (const auto& [name, value] : saved) {
+    const char* now = getenv(name.c_str());
+    if (!now || value != now) setenv(name.c_str(), value.c_str(), 1);
+  }
+}
+
+// One home per case: made before the fixture is built, removed after it is destroyed. The
+// environment and the C locale a case changes are put back after it, also when it failed early.
 class HomePerTest : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
+    environment_ = Environment();
+    locale_ = setlocale(LC_ALL, nullptr);
     home_ = std::make_unique<TestSupport::TestHome>();
     TestSupport::RunResets();
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { home_.reset(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    home_.reset();
+    setlocale(LC_ALL, locale_.c_str());
+    RestoreEnvironment(environment_);
+  }
 
  private:
   std::unique_ptr<TestSupport::TestHome> home_;
+  std::map<std::string, std::string> environment_;
+  std::string locale_;
 };
 
 }  // namespace
