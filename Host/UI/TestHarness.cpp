@@ -10,6 +10,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIGestureRecognizer.h"
 
 namespace UI {
 
@@ -31,6 +32,16 @@ TestHarness::TestHarness(const ScreenProfile& profile) {
 }
 
 TestHarness::~TestHarness() {
+  // Recognisers first, quietly: their plain actions reach into the test's own state, which may
+  // be gone by now (targets are held weakly and stop by themselves). Then the fingers still down
+  // are cancelled in the views.
+  for (const auto& view : window_->findViews([](const UIView&) { return true; })) {
+    const auto recognizers = view->gestureRecognizers();
+    for (const auto& recognizer : recognizers) {
+      recognizer->removeTarget(nullptr);
+      view->removeGestureRecognizer(recognizer);
+    }
+  }
   window_->cancelAllTouches(now());
   Dispatch::RunLoop::Main().RunUntilIdle();
 }
