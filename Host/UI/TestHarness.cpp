@@ -134,11 +134,7 @@ Graphics::Image TestHarness::snapshot(UIView& view) const {
 }
 
 bool TestHarness::writePNG(const Graphics::Image& image, const std::string& path) {
-  const std::vector<uint8_t> png = Graphics::EncodePNG(image);
-  if (png.empty()) return false;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  return bool(out);
+  return Graphics::WritePNGFile(image, path);
 }
 
 std::string TestHarness::compareWithGolden(const Graphics::Image& image, const std::string& path, int tolerance,
