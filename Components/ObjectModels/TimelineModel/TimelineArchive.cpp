@@ -72,13 +72,18 @@ bool TimelineArchive::Open(int32_t openMode) {
     if (!database_.Open(path_, SQLite::OpenMode::ReadWriteCreate)) return Fail(database_.ErrorMessage());
 
     // A damaged file must not open as a project that then loses every edit.
+    // Each failure below lets go of its statement first, so the connection closes with it.
+    auto failAfter = [this](SQLite::Statement& statement, const std::string& why) {
+      statement.Finalize();
+      return Fail(why);
+    };
     SQLite::Statement check = database_.Prepare("PRAGMA quick_check(1);");
-    if (check.Step() != SQLite::StepResult::Row) return Fail(check.ErrorMessage());
-    if (check.ColumnText(0) != "ok") return Fail("the file is damaged (" + check.ColumnText(0) + ")");
+    if (check.Step() != SQLite::StepResult::Row) return failAfter(check, check.ErrorMessage());
+    if (check.ColumnText(0) != "ok") return failAfter(check, "the file is damaged (" + check.ColumnText(0) + ")");
     check.Finalize();
 
     SQLite::Statement objects = database_.Prepare("SELECT count(*) FROM sqlite_master;");
-    if (objects.Step() != SQLite::StepResult::Row) return Fail(objects.ErrorMessage());
+    if (objects.Step() != SQLite::StepResult::Row) return failAfter(objects, objects.ErrorMessage());
     const bool empty = objects.ColumnInt(0) == 0;
     objects.Finalize();
 
@@ -89,10 +94,10 @@ bool TimelineArchive::Open(int32_t openMode) {
       created = true;
     } else {
       SQLite::Statement row = database_.Prepare("SELECT * FROM Timeline;");
-      if (!row.IsValid()) return Fail("not a project database (" + row.ErrorMessage() + ")");
+      if (!row.IsValid()) return failAfter(row, "not a project database (" + row.ErrorMessage() + ")");
       const SQLite::StepResult read = row.Step();
-      if (read == SQLite::StepResult::Error) return Fail(row.ErrorMessage());
-      if (read == SQLite::StepResult::Done) return Fail("the project row is missing");
+      if (read == SQLite::StepResult::Error) return failAfter(row, row.ErrorMessage());
+      if (read == SQLite::StepResult::Done) return failAfter(row, "the project row is missing");
       const int32_t version = row.ColumnInt(0);
       ReadProjectRow(row, version);
       row.Finalize();
