@@ -29,9 +29,10 @@ function(tarnwick_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# tarnwick_test(<target> LABELS <label...> [DEPS ...] [SOURCES ...])
-# Each test case runs in its own process with its own temporary home and a headless environment
-# (tests/Support/TestMain.cpp).
+# tarnwick_test(<target> LABELS <label...> [DEPS ...] [SOURCES ...] [TIMEOUT <seconds>])
+# Each test case runs in its own process, and the whole program once more in one process as the
+# test "<target>.whole" (label "whole"), so cases that lean on one another are caught. Every case
+# has its own temporary home and a headless environment (tests/Support/TestMain.cpp).
 function(tarnwick_test target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SOURCES;LABELS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -47,6 +48,8 @@ function(tarnwick_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+  add_test(NAME ${target}.whole COMMAND ${target})
+  set_tests_properties(${target}.whole PROPERTIES LABELS "${ARG_LABELS};whole" TIMEOUT 900)
 endfunction()
 
 # tarnwick_bench(<target> [DEPS ...] [SOURCES ...])

@@ -3,6 +3,7 @@
 #include "Host/Foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Host/Dispatch/MainQueue.h"
 
@@ -26,6 +27,25 @@ void NotificationCenter::RemoveObserver(ObserverToken token) {
   if (it == entries_.end()) return;
   (*it)->removed = true;
   entries_.erase(it);
+}
+
+ScopedObserver NotificationCenter::AddScopedObserver(std::string name, const void* sender, Observer observer) {
+  return ScopedObserver(*this, AddObserver(std::move(name), sender, std::move(observer)));
+}
+
+ScopedObserver& ScopedObserver::operator=(ScopedObserver&& other) noexcept {
+  if (this != &other) {
+    reset();
+    center_ = std::exchange(other.center_, nullptr);
+    token_ = std::exchange(other.token_, ObserverToken{});
+  }
+  return *this;
+}
+
+void ScopedObserver::reset() {
+  if (center_ && token_) center_->RemoveObserver(token_);
+  center_ = nullptr;
+  token_ = ObserverToken{};
 }
 
 void NotificationCenter::Post(const Notification& notification) {

@@ -26,6 +26,30 @@ struct ObserverToken {
   bool operator==(const ObserverToken&) const = default;
 };
 
+class NotificationCenter;
+
+// Owns one observer and removes it when destroyed or reset, so an observer that captures a
+// short-lived object cannot outlive it. Move-only; an empty one owns nothing.
+class ScopedObserver {
+ public:
+  ScopedObserver() = default;
+  ScopedObserver(NotificationCenter& center, ObserverToken token) : center_(&center), token_(token) {}
+  ~ScopedObserver() { reset(); }
+  ScopedObserver(ScopedObserver&& other) noexcept { *this = std::move(other); }
+  ScopedObserver& operator=(ScopedObserver&& other) noexcept;
+  ScopedObserver(const ScopedObserver&) = delete;
+  ScopedObserver& operator=(const ScopedObserver&) = delete;
+
+  // Removes the observer now (nothing when empty).
+  void reset();
+  ObserverToken token() const { return token_; }
+  explicit operator bool() const { return bool(token_); }
+
+ private:
+  NotificationCenter* center_ = nullptr;
+  ObserverToken token_;
+};
+
 class NotificationCenter {
  public:
   using Observer = std::function<void(const Notification&)>;
@@ -42,6 +66,8 @@ class NotificationCenter {
   // Once it returns, the observer is never called again by a later post; a delivery already
   // running on another thread may still be inside it. Removing an observer twice does nothing.
   void RemoveObserver(ObserverToken token);
+  // AddObserver, with the observer removed when the answer is destroyed.
+  [[nodiscard]] ScopedObserver AddScopedObserver(std::string name, const void* sender, Observer observer);
 
   // Calls every observer of the notification in the order they were added, before it returns.
   // An observer removed by an earlier one during this delivery is skipped; one added during it

@@ -104,6 +104,18 @@ UserDefaults& UserDefaults::Standard() {
   return standard;
 }
 
+void UserDefaults::ResetStandardForTesting() {
+  UserDefaults& standard = Standard();
+  {
+    std::lock_guard<std::mutex> lock(standard.mutex_);
+    standard.path_ = ConfigFolder() + "/UserDefaults.json";
+    standard.stored_.clear();
+    standard.registered_.clear();
+    standard.dirty_ = false;
+  }
+  standard.Load();
+}
+
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { Load(); }
 
 UserDefaults::~UserDefaults() { Synchronize(); }

@@ -20,6 +20,8 @@ class UserDefaults {
 
   // The app's settings: ConfigFolder()/"UserDefaults.json", read on first use.
   static UserDefaults& Standard();
+  // Tests: the app's settings start again, empty, from the config folder of the current home.
+  static void ResetStandardForTesting();
 
   // A store kept in the file at `path`, read now. A missing file is an empty store; an unreadable
   // or corrupt one is logged, kept aside as "<path>.corrupt" and the store starts empty.
@@ -62,7 +64,7 @@ class UserDefaults {
  private:
   void Load();
 
-  const std::string path_;
+  std::string path_;  // changes only when tests reset the app's settings
   mutable std::mutex mutex_;
   Values stored_;
   Values registered_;

@@ -1,5 +1,7 @@
+// The one image loader: PNG or JPEG by the bytes, the EXIF orientation applied; the encoders.
 #include "Host/Graphics/ImageCodec.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -44,5 +46,20 @@ DecodedImage LoadImageFile(const std::string& path, const DecodeOptions& options
 std::vector<uint8_t> EncodePNG(const Image& image) { return PngCodec::Encode(image); }
 
 std::vector<uint8_t> EncodeJPEG(const Image& image, double quality) { return JpegCodec::Encode(image, quality); }
+
+bool WritePNGFile(const Image& image, const std::string& path) {
+  const std::vector<uint8_t> png = EncodePNG(image);
+  if (png.empty()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  out.close();  // the last bytes reach the file here, or fail here
+  if (out.fail()) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) std::filesystem::remove(path, error);  // no partial file
+    return false;
+  }
+  return true;
+}
 
 }  // namespace Graphics

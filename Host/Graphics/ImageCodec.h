@@ -37,4 +37,8 @@ DecodedImage LoadImageFile(const std::string& path, const DecodeOptions& options
 std::vector<uint8_t> EncodePNG(const Image& image);
 std::vector<uint8_t> EncodeJPEG(const Image& image, double quality);
 
+// Writes the image as a PNG file. False, with no file left at `path`, when the image is empty or
+// the file cannot be written in full.
+bool WritePNGFile(const Image& image, const std::string& path);
+
 }  // namespace Graphics

@@ -10,6 +10,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/UI/Compositor.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIGestureRecognizer.h"
 
 namespace UI {
 
@@ -31,6 +32,16 @@ TestHarness::TestHarness(const ScreenProfile& profile) {
 }
 
 TestHarness::~TestHarness() {
+  // Recognisers first, quietly: their plain actions reach into the test's own state, which may
+  // be gone by now (targets are held weakly and stop by themselves). Then the fingers still down
+  // are cancelled in the views.
+  for (const auto& view : window_->findViews([](const UIView&) { return true; })) {
+    const auto recognizers = view->gestureRecognizers();
+    for (const auto& recognizer : recognizers) {
+      recognizer->removeTarget(nullptr);
+      view->removeGestureRecognizer(recognizer);
+    }
+  }
   window_->cancelAllTouches(now());
   Dispatch::RunLoop::Main().RunUntilIdle();
 }
@@ -123,11 +134,7 @@ Graphics::Image TestHarness::snapshot(UIView& view) const {
 }
 
 bool TestHarness::writePNG(const Graphics::Image& image, const std::string& path) {
-  const std::vector<uint8_t> png = Graphics::EncodePNG(image);
-  if (png.empty()) return false;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  return bool(out);
+  return Graphics::WritePNGFile(image, path);
 }
 
 std::string TestHarness::compareWithGolden(const Graphics::Image& image, const std::string& path, int tolerance,

@@ -41,6 +41,19 @@ UIInterfaceOrientation UIApplication::statusBarOrientation() const {
   return UIScreen::mainScreen().profile().orientation;
 }
 
+void UIApplication::resetForTesting() {
+  delegate_.reset();
+  state_ = UIApplicationState::Inactive;
+  launched_ = false;
+  focused_ = true;
+  minimized_ = false;
+  terminating_ = false;
+  setIdleTimerDisabled(false);
+  windows_.clear();
+  keyWindow_.reset();
+  firstResponder_.reset();
+}
+
 void UIApplication::setIdleTimerDisabled(bool disabled) {
   idleTimerDisabled_ = disabled;
   // Without a video driver (tests) these do nothing.

@@ -62,6 +62,10 @@ class UIApplication : public UIResponder {
   // The delegate when it is a responder (the end of the chain).
   std::shared_ptr<UIResponder> nextResponder() const override;
 
+  // Tests only, between cases: back to a process that has not launched (no delegate, no windows,
+  // inactive with the host window focused and shown).
+  void resetForTesting();
+
  private:
   friend class UIResponder;
   friend class UIWindow;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "Host/Foundation/NotificationCenter.h"
 #include "Host/UI/UIEvent.h"
 #include "Host/UI/UIScreen.h"
 #include "Host/UI/UITouch.h"
@@ -75,7 +76,7 @@ class UIWindow : public UIView {
   void finishInterfaceRotation(std::optional<UIInterfaceOrientation> from);
   std::shared_ptr<UIViewController> rootViewController_;
   std::optional<UIInterfaceOrientation> interfaceOrientation_;  // none: the screen's
-  std::shared_ptr<void> memoryWarningObserver_;                 // removes itself with the window
+  Foundation::ScopedObserver memoryWarningObserver_;            // removes itself with the window
 
   void runUpdate();
   void schedulePresent();

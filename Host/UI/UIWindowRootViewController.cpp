@@ -35,16 +35,14 @@ void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& co
   if (!memoryWarningObserver_) {
     std::weak_ptr<UIResponder> weak = weak_from_this();
     auto& center = Foundation::NotificationCenter::Default();
-    const auto token = center.AddObserver(UIApplicationDidReceiveMemoryWarningNotification, nullptr,
-                                          [weak](const Foundation::Notification&) {
-                                            auto window = std::static_pointer_cast<UIWindow>(weak.lock());
-                                            if (!window || !window->rootViewController_) return;
-                                            auto root = window->rootViewController_;
-                                            root->forEachInTree([](UIViewController& c) { c.didReceiveMemoryWarning(); });
-                                          });
-    memoryWarningObserver_ = std::shared_ptr<void>(nullptr, [token](void*) {
-      Foundation::NotificationCenter::Default().RemoveObserver(token);
-    });
+    memoryWarningObserver_ = center.AddScopedObserver(UIApplicationDidReceiveMemoryWarningNotification, nullptr,
+                                                      [weak](const Foundation::Notification&) {
+                                                        auto window = std::static_pointer_cast<UIWindow>(weak.lock());
+                                                        if (!window || !window->rootViewController_) return;
+                                                        auto root = window->rootViewController_;
+                                                        root->forEachInTree(
+                                                            [](UIViewController& c) { c.didReceiveMemoryWarning(); });
+                                                      });
   }
 }
 

@@ -10,6 +10,8 @@ bool PI_Device_IsRetinaScreen();
 // The first "."-separated component of the system version as an integer, read on the first call
 // and kept for the rest of the process.
 int32_t PI_Device_GetIOSMajorVersion();
+// Tests only, between cases: forgets the kept major version, so the next call reads it again.
+void PI_Device_ResetForTesting();
 
 // True when the user-interface idiom is phone, and also when the device reports no idiom.
 bool PI_Device_IsPhone();

@@ -1,5 +1,6 @@
 // Stored form of file URLs: "?{app}" and "?{doc}" tokens, "'" as "%27", and the file URL helpers.
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -37,15 +38,28 @@ std::string PrefixOf(const std::string& folder) {
   return prefix;
 }
 
-// Computed once per process, also when the first calls come from several threads at once.
-const TokenPrefixes& PI_Paths_InitTokenPrefixes() {
-  static std::once_flag once;
-  static TokenPrefixes prefixes;
-  std::call_once(once, [] {
-    prefixes.app = PrefixOf(AbsoluteFolder(AbsoluteFolder(Foundation::BundleFolder()) + "/.."));
-    prefixes.documents = PrefixOf(AbsoluteFolder(Foundation::DocumentsFolder()));
-  });
-  return prefixes;
+// Computed once per process, also when the first calls come from several threads at once; held
+// until the tests reset it for their next home.
+struct PrefixCache {
+  std::mutex mutex;
+  std::shared_ptr<const TokenPrefixes> prefixes;
+};
+
+PrefixCache& Prefixes() {
+  static PrefixCache cache;
+  return cache;
+}
+
+std::shared_ptr<const TokenPrefixes> PI_Paths_InitTokenPrefixes() {
+  PrefixCache& cache = Prefixes();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  if (!cache.prefixes) {
+    auto prefixes = std::make_shared<TokenPrefixes>();
+    prefixes->app = PrefixOf(AbsoluteFolder(AbsoluteFolder(Foundation::BundleFolder()) + "/.."));
+    prefixes->documents = PrefixOf(AbsoluteFolder(Foundation::DocumentsFolder()));
+    cache.prefixes = std::move(prefixes);
+  }
+  return cache.prefixes;
 }
 
 bool StartsWith(std::string_view text, std::string_view start) {
@@ -88,11 +102,20 @@ std::string DecodePercentEscapes(std::string_view text) {
 
 }  // namespace
 
+void PI_Paths_ResetForTesting() {
+  {
+    PrefixCache& cache = Prefixes();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.prefixes.reset();
+  }
+  PI_Paths_SetUserFolder("");
+}
+
 std::string PI_Paths_RerootDocumentsURL(const std::string& url) {
   constexpr std::string_view kDocuments = "/Documents/";
   size_t at = url.find(kDocuments);
   if (at == std::string::npos) return url;
-  return PI_Paths_InitTokenPrefixes().documents + url.substr(at + kDocuments.size());
+  return PI_Paths_InitTokenPrefixes()->documents + url.substr(at + kDocuments.size());
 }
 
 std::string PI_Paths_FullToTokenURL(const std::string& url) {
@@ -103,7 +126,8 @@ std::string PI_Paths_FullToTokenURL(const std::string& url) {
     }
     return url;
   }
-  const TokenPrefixes& prefixes = PI_Paths_InitTokenPrefixes();
+  const std::shared_ptr<const TokenPrefixes> held = PI_Paths_InitTokenPrefixes();
+  const TokenPrefixes& prefixes = *held;
   std::string stored = url;
   if (!prefixes.container.empty() && StartsWith(stored, prefixes.container) &&
       stored.find(prefixes.documents) == std::string::npos) {
@@ -120,7 +144,8 @@ std::string PI_Paths_TokenToFull(const char* storedURL) {
     PI_Log(AREA_PI_LIBRARY, LOG_ERROR, "PI_Paths_TokenToFull: NULL tokenPath");
     return std::string();
   }
-  const TokenPrefixes& prefixes = PI_Paths_InitTokenPrefixes();
+  const std::shared_ptr<const TokenPrefixes> held = PI_Paths_InitTokenPrefixes();
+  const TokenPrefixes& prefixes = *held;
   std::string full = storedURL;
   ReplaceAll(full, "%27", "'");
   if (StartsWith(full, kAppToken) || StartsWith(full, kDocToken)) {

@@ -42,6 +42,9 @@ bool PI_Paths_IsValidName(const std::string& name);
 // the name is refused by PI_Paths_IsValidName.
 bool PI_Paths_SetUserFolder(const std::string& name);
 std::string PI_Paths_GetUserFolder();
+// Tests only, between cases: forgets the folder roots cached for the stored-URL tokens and the
+// user sub-folder, so the next call reads the current home.
+void PI_Paths_ResetForTesting();
 
 bool PI_Paths_GetDocumentsFolder(char* buffer, size_t capacity);
 std::string PI_Paths_GetDocumentsPath();

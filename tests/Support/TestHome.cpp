@@ -1,3 +1,4 @@
+// The test home folders and the registry of resets run between test cases.
 #include "tests/Support/TestHome.h"
 
 #include <stdlib.h>
@@ -5,10 +6,24 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace TestSupport {
+namespace {
+
+std::vector<std::function<void()>>& Resets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+
+}  // namespace
 
 TestHome::TestHome() {
+  if (const char* previous = getenv("TARNWICK_HOME")) {
+    previous_ = previous;
+    hadPrevious_ = true;
+  }
   std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a test home");
   path_ = pattern;
@@ -16,6 +31,11 @@ TestHome::TestHome() {
 }
 
 TestHome::~TestHome() {
+  if (hadPrevious_) {
+    setenv("TARNWICK_HOME", previous_.c_str(), 1);
+  } else {
+    unsetenv("TARNWICK_HOME");
+  }
   std::error_code error;
   std::filesystem::remove_all(path_, error);
 }
@@ -27,6 +47,12 @@ std::string MakeTempFolder(const std::string& name) {
   std::filesystem::remove_all(folder, error);
   std::filesystem::create_directories(folder);
   return folder.string();
+}
+
+ResetBeforeEachTest::ResetBeforeEachTest(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void RunResets() {
+  for (const auto& reset : Resets()) reset();
 }
 
 }  // namespace TestSupport

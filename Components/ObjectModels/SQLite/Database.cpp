@@ -59,7 +59,12 @@ bool Database::Open(const std::string& path, OpenMode mode) {
 bool Database::Close() {
   cache_.clear();
   if (!db_) return true;
-  return sqlite3_close(std::exchange(db_, nullptr)) == SQLITE_OK;
+  sqlite3* db = std::exchange(db_, nullptr);
+  if (sqlite3_close(db) == SQLITE_OK) return true;
+  // Statements still open: SQLite frees the connection when the last of them is finalized,
+  // instead of it being lost with the handle.
+  sqlite3_close_v2(db);
+  return false;
 }
 
 bool Database::Execute(std::string_view sql) {

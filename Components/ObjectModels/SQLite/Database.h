@@ -62,8 +62,9 @@ class Database {
 
   // Closes any open connection first. False when the file cannot be opened (see ErrorMessage).
   bool Open(const std::string& path, OpenMode mode);
-  // Statements still prepared on the connection must be finalized first (the cached ones are
-  // finalized here). The handle is let go either way; false when SQLite refused to close it.
+  // Statements still prepared on the connection should be finalized first (the cached ones are
+  // finalized here). The handle is let go either way; false when statements were still open (the
+  // connection is then freed when the last of them is finalized).
   bool Close();
   bool IsOpen() const { return db_ != nullptr; }
 

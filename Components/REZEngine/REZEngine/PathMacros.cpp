@@ -98,6 +98,13 @@ void InitializePathMacros() {
   InitializeLocked(tables);
 }
 
+void ResetPathMacros() {
+  MacroTables& tables = Tables();
+  std::lock_guard lock(tables.mutex);
+  tables.folderOfToken.clear();
+  tables.tokensByFolderLength.clear();
+}
+
 std::string PathToSystem(const std::string& path) {
   MacroTables& tables = Tables();
   std::string result = path;

@@ -12,6 +12,9 @@ void AddPathMacro(const std::string& token, const std::string& folder);
 
 // Fills the tables with the app's folders; the conversions call it while the tables are empty.
 void InitializePathMacros();
+// Empties the tables, so the next conversion fills them from the app's folders again (tests,
+// between their homes).
+void ResetPathMacros();
 
 // Expands the first token of `path` and turns every "\" into "/".
 std::string PathToSystem(const std::string& path);

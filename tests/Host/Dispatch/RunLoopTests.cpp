@@ -60,7 +60,7 @@ TEST(RunLoop, RepeatingTimersFireOnTheirOwnGridUntilInvalidated) {
     if (quarter.size() == 3) timer.Invalidate();
   });
   // 0.1 is not exact in binary: ten firings must still land within one second.
-  loop.ScheduleTimer(0.1, true, [&](Timer&) { ++tenths; });
+  auto tenthTimer = loop.ScheduleTimer(0.1, true, [&](Timer&) { ++tenths; });
 
   loop.RunFor(1.0);
   EXPECT_EQ(quarter, (std::vector<double>{0.25, 0.5, 0.75}));
@@ -69,6 +69,7 @@ TEST(RunLoop, RepeatingTimersFireOnTheirOwnGridUntilInvalidated) {
   loop.RunFor(1.0);
   EXPECT_EQ(quarter.size(), 3u);
   EXPECT_EQ(tenths, 20);
+  tenthTimer->Invalidate();  // the main loop outlives this case: its counter must not
 }
 
 TEST(RunLoop, ATimerDroppedByItsCallerStillFiresAndAnInvalidatedOneNever) {
@@ -143,7 +144,7 @@ TEST(RunLoop, ATimerScheduledFromAnotherThreadWhileTheLoopWaitsFiresWhenTimeReac
   RunLoop& loop = RunLoop::Main();
   // The loop first waits for a far timer; a nearer one arrives during the wait.
   bool farFired = false;
-  loop.ScheduleTimer(10.0, false, [&](Timer&) { farFired = true; });
+  auto far = loop.ScheduleTimer(10.0, false, [&](Timer&) { farFired = true; });
   double firedAt = -1;
   std::thread other([&] {
     WaitForTimedWaiters(1);
@@ -154,6 +155,7 @@ TEST(RunLoop, ATimerScheduledFromAnotherThreadWhileTheLoopWaitsFiresWhenTimeReac
   other.join();
   EXPECT_DOUBLE_EQ(firedAt, 0.5);
   EXPECT_FALSE(farFired);
+  far->Invalidate();  // the main loop outlives this case: its flag must not
 }
 
 TEST(RunLoop, RunEndsAtStopAndStopOutsideRunIsIgnored) {

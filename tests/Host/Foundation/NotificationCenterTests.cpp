@@ -13,6 +13,7 @@
 using Foundation::Notification;
 using Foundation::NotificationCenter;
 using Foundation::ObserverToken;
+using Foundation::ScopedObserver;
 
 namespace {
 
@@ -55,6 +56,33 @@ TEST(NotificationCenter, ObserversRemovedDuringADeliveryAreSkippedAndAddedOnesWa
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
   center.RemoveObserver(second);  // again: nothing
   center.RemoveObserver(ObserverToken{});
+}
+
+TEST(NotificationCenter, AScopedObserverIsRemovedWithItsOwner) {
+  NotificationCenter center;
+  std::vector<std::string> calls;
+  auto record = [&](std::string what) { return [&calls, what](const Notification&) { calls.push_back(what); }; };
+  {
+    ScopedObserver scoped = center.AddScopedObserver("change", nullptr, record("scoped"));
+    EXPECT_TRUE(scoped);
+    center.Post("change");
+  }
+  center.Post("change");  // gone with its owner
+  ScopedObserver moved;
+  EXPECT_FALSE(moved);
+  {
+    ScopedObserver first = center.AddScopedObserver("change", nullptr, record("moved"));
+    moved = std::move(first);  // the new owner keeps it; the old one removes nothing
+  }
+  center.Post("change");
+  ScopedObserver replaced = center.AddScopedObserver("change", nullptr, record("replaced"));
+  replaced = center.AddScopedObserver("change", nullptr, record("replacement"));  // the first goes
+  center.Post("change");
+  moved.reset();
+  moved.reset();  // again: nothing
+  replaced.reset();
+  center.Post("change");
+  EXPECT_EQ(calls, (std::vector<std::string>{"scoped", "moved", "moved", "replacement"}));
 }
 
 TEST(NotificationCenter, PostDeliversOnThePostersThreadWithItsUserInfo) {

@@ -1,9 +1,11 @@
 #include "Host/Graphics/Context.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "tests/Host/Graphics/Fixtures.h"
 
@@ -14,6 +16,13 @@ using GraphicsFixtures::PixelOf;
 using GraphicsFixtures::Rgba;
 
 namespace {
+
+TEST(GoldenImages, UpdatingSaysWhenTheGoldenFileCannotBeWritten) {
+  setenv("TARNWICK_UPDATE_GOLDEN", "1", 1);  // the test main puts the environment back afterwards
+  const std::string answer = CompareWithGolden(GraphicsFixtures::Quadrants(4, 4), "no such folder/x", 0, 0);
+  unsetenv("TARNWICK_UPDATE_GOLDEN");
+  EXPECT_NE(answer.find("cannot write"), std::string::npos) << answer;
+}
 
 const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 const Rgba kClear{0, 0, 0, 0};

@@ -78,11 +78,7 @@ bool Near(const Rgba& got, const Rgba& want, int tolerance) {
 std::string CompareWithGolden(const Image& image, const std::string& name, int tolerance, int maxBadPixels) {
   std::string path = std::string(TARNWICK_GRAPHICS_GOLDEN_DIR) + "/" + name + ".png";
   const char* update = std::getenv("TARNWICK_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::vector<uint8_t> png = EncodePNG(image);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return "";
-  }
+  if (update && std::string(update) == "1") return WritePNGFile(image, path) ? "" : "cannot write " + path;
   DecodedImage golden = LoadImageFile(path);
   if (!golden) return "no golden image " + path + ": " + golden.error;
   if (golden.image.PixelWidth() != image.PixelWidth() || golden.image.PixelHeight() != image.PixelHeight()) {

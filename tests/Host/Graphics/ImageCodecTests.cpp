@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -97,6 +98,25 @@ TEST(ImageCodec, JpegRoundTripAndQualityChangesTheSize) {
   EXPECT_LT(EncodeJPEG(noise, 0.2).size(), EncodeJPEG(noise, 0.9).size());
   EXPECT_TRUE(EncodeJPEG(Image(), 0.5).empty());
   EXPECT_TRUE(EncodePNG(Image()).empty());
+}
+
+TEST(ImageCodec, APNGFileIsWrittenWholeOrNotAtAll) {
+  const std::string folder = TestSupport::MakeTempFolder("png");
+  const Image picture = GraphicsFixtures::Quadrants(16, 8);
+  ASSERT_TRUE(WritePNGFile(picture, folder + "/a.png"));
+  DecodedImage read = LoadImageFile(folder + "/a.png");
+  ASSERT_TRUE(read) << read.error;
+  EXPECT_TRUE(Near(PixelOf(read.image, 12, 6), Rgba{255, 255, 255, 255}, 0));
+
+  EXPECT_FALSE(WritePNGFile(Image(), folder + "/empty.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/empty.png"));
+  EXPECT_FALSE(WritePNGFile(picture, folder + "/no such folder/a.png"));
+  EXPECT_FALSE(WritePNGFile(picture, folder));  // a folder, not a file
+  // A device that takes no bytes: the write fails when the file is closed, and says so.
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_FALSE(WritePNGFile(picture, "/dev/full"));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "only a partial regular file is removed";
+  }
 }
 
 TEST(ImageCodec, ExifOrientationTurnsThePictureUprightWhenAsked) {

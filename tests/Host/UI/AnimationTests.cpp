@@ -24,9 +24,9 @@ namespace {
 constexpr UI::UIViewAnimationOptions kLinear = UI::UIViewAnimationOptionCurveLinear;
 
 struct Scene {
+  Journal journal;  // before the harness: it outlives what the harness finishes on the way out
   UI::TestHarness harness;
   std::shared_ptr<UIView> view = std::make_shared<UIView>(Rect(0, 0, 100, 100));
-  Journal journal;
   Scene() {
     harness.show(view);
     harness.runUntilIdle();

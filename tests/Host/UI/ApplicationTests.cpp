@@ -49,13 +49,13 @@ TEST(Application, StatesFollowFocusAndMinimisingInThePlatformsOrder) {
   UIApplication& app = UIApplication::shared();
   app.setDelegate(delegate);
   Journal posted;
+  std::vector<Foundation::ScopedObserver> observers;  // removed before `posted` goes
   for (const char* name : {UI::UIApplicationDidBecomeActiveNotification, UI::UIApplicationWillResignActiveNotification,
                            UI::UIApplicationDidEnterBackgroundNotification,
                            UI::UIApplicationWillEnterForegroundNotification,
                            UI::UIApplicationWillTerminateNotification}) {
-    Foundation::NotificationCenter::Default().AddObserver(name, &app, [&posted](const Foundation::Notification& n) {
-      posted.push_back(n.name);
-    });
+    observers.push_back(Foundation::NotificationCenter::Default().AddScopedObserver(
+        name, &app, [&posted](const Foundation::Notification& n) { posted.push_back(n.name); }));
   }
 
   struct Step {

@@ -53,8 +53,8 @@ void Record(UIControl& control, Journal& journal) {
 }
 
 struct Scene {
+  Journal journal;  // before the harness: touches it cancels on the way out still write here
   UI::TestHarness harness;
-  Journal journal;
   std::shared_ptr<UITest::RecordingView> panel =
       std::make_shared<UITest::RecordingView>("panel", Rect(0, 0, 1024, 768), &journal);
   Scene() {

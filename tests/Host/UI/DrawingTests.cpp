@@ -2,6 +2,7 @@
 // clipped as on the platform, snapshots match golden pictures, and GL content views show their
 // textures the right way up.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <functional>
@@ -323,6 +324,12 @@ TEST(Compositing, SnapshotsWriteAsPNGAndAGoldenComparisonSaysWhatDiffers) {
   EXPECT_NE(difference.find("32 pixels differ"), std::string::npos) << difference;
   EXPECT_EQ(UI::TestHarness::compareWithGolden(harness.snapshot(*box), path, 10, 32), "");
   EXPECT_NE(UI::TestHarness::compareWithGolden(image, path + ".missing", 0, 0), "");
+  // Updating the golden pictures says so when the file cannot be written.
+  setenv("TARNWICK_UPDATE_GOLDEN", "1", 1);  // the test main puts the environment back afterwards
+  const std::string unwritten = UI::TestHarness::compareWithGolden(image, path + ".missing/x.png", 0, 0);
+  unsetenv("TARNWICK_UPDATE_GOLDEN");
+  EXPECT_NE(unwritten.find("cannot write"), std::string::npos) << unwritten;
+  EXPECT_FALSE(UI::TestHarness::writePNG(image, path + ".missing/x.png"));
 }
 
 TEST(Compositing, GLContentViewsShowTheirTextureTheRightWayUp) {

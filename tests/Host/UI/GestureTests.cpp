@@ -46,8 +46,8 @@ const char* StateName(UIGestureRecognizerState state) {
 }
 
 struct Scene {
+  Journal journal;  // before the harness: touches it cancels on the way out still write here
   UI::TestHarness harness;
-  Journal journal;
   // A surface that handles its own touches, as the tiles and previews do.
   std::shared_ptr<RecordingView> surface =
       std::make_shared<RecordingView>("surface", Rect(100, 100, 600, 400), &journal);

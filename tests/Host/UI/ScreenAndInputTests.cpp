@@ -89,8 +89,8 @@ TEST(ScreenProfile, ResizingTheWindowTurnsTheScreenAndTheWindowButKeepsTheIdiom)
   root->setAutoresizingMask(UI::UIViewAutoresizingFlexibleWidth | UI::UIViewAutoresizingFlexibleHeight);
   harness.show(root);
   int changes = 0;
-  Foundation::NotificationCenter::Default().AddObserver(UI::UIScreenProfileDidChangeNotification, nullptr,
-                                                        [&](const Foundation::Notification&) { ++changes; });
+  const auto observer = Foundation::NotificationCenter::Default().AddScopedObserver(
+      UI::UIScreenProfileDidChangeNotification, nullptr, [&](const Foundation::Notification&) { ++changes; });
 
   UIScreen::mainScreen().windowDidResize({1136, 640}, 1);  // wide enough for a tablet, but the idiom stays
   const ScreenProfile profile = UIScreen::mainScreen().profile();
@@ -245,8 +245,8 @@ TEST(SDLInput, WindowEventsMoveTheApplicationAndTheScreen) {
   UI::UIApplication& app = UI::UIApplication::shared();
   UI::SDLEventTranslator input({1024, 768}, 1);
   int warnings = 0;
-  Foundation::NotificationCenter::Default().AddObserver(UI::UIApplicationDidReceiveMemoryWarningNotification, nullptr,
-                                                        [&](const Foundation::Notification&) { ++warnings; });
+  const auto observer = Foundation::NotificationCenter::Default().AddScopedObserver(
+      UI::UIApplicationDidReceiveMemoryWarningNotification, nullptr, [&](const Foundation::Notification&) { ++warnings; });
 
   input.handle(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
   input.handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));

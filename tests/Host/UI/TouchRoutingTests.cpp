@@ -18,8 +18,8 @@ using UITest::RecordingView;
 namespace {
 
 struct Scene {
+  Journal journal;  // before the harness: touches it cancels on the way out still write here
   UI::TestHarness harness;
-  Journal journal;
   std::shared_ptr<RecordingView> panel = std::make_shared<RecordingView>("panel", Rect(100, 100, 400, 300), &journal);
   std::shared_ptr<RecordingView> button = std::make_shared<RecordingView>("button", Rect(10, 10, 100, 50), &journal);
   // Passes its touches on: the panel gets them.

@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "Host/Foundation/Device.h"
+#include "tests/Support/TestHome.h"
 
 using Foundation::Device;
 using Foundation::DeviceProfile;
 using Foundation::UserInterfaceIdiom;
 
 namespace {
+
+// Each case starts from the stand-in profile with no major version read yet.
+const TestSupport::ResetBeforeEachTest resetDevice([] {
+  Device::SetProfile(DeviceProfile{});
+  PI_Device_ResetForTesting();
+});
 
 TEST(PI_Device, TheStandInIsATabletWithAScale2ScreenOnVersion8) {
   EXPECT_FALSE(PI_Device_IsPhone());

@@ -10,8 +10,12 @@
 #include "Host/Foundation/Folders.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/TestHome.h"
 
 namespace {
+
+// Every case of the program has its own home: the cached roots must follow it.
+const TestSupport::ResetBeforeEachTest resetPaths(PI_Paths_ResetForTesting);
 
 std::string DocumentsURL() { return "file://" + Foundation::DocumentsFolder() + "/"; }
 std::string AppURL() {

@@ -20,6 +20,9 @@
 
 namespace LibraryModel {
 
+// Each case has its own home and bundle: the stored-path roots are read again for it.
+inline const TestSupport::ResetBeforeEachTest resetPaths(PI_Paths_ResetForTesting);
+
 // Answers device checks with `counts`, at once or when told to, as the platform's count does when
 // it finishes.
 struct FakeEnumeration {

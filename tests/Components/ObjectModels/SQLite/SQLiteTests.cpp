@@ -31,6 +31,20 @@ class SQLiteTest : public ::testing::Test {
   Database db;
 };
 
+// A close refused for a statement still open reports it, and the connection goes with the
+// statement instead of being lost (the sanitizer build checks nothing leaks).
+TEST_F(SQLiteTest, ClosingWithAStatementStillOpenReportsItAndFreesTheConnectionLater) {
+  ASSERT_TRUE(db.Execute("INSERT INTO T (i) VALUES (1);"));
+  Statement open = db.Prepare("SELECT i FROM T;");
+  ASSERT_EQ(open.Step(), StepResult::Row);
+  EXPECT_FALSE(db.Close());
+  EXPECT_FALSE(db.IsOpen());
+  open.Finalize();
+  ASSERT_TRUE(db.Open(path, OpenMode::ReadWrite)) << db.ErrorMessage();
+  EXPECT_EQ(Count(), 1);
+  EXPECT_TRUE(db.Close());
+}
+
 TEST_F(SQLiteTest, BoundTextIsStoredAsItStands) {
   const std::string texts[] = {"Trip's end", "100% 'quoted' ''", "'); DROP TABLE T; --", "%s %d %@",
                                std::string("nul\0byte", 8), "\xC3\xA9t\xC3\xA9", ""};

@@ -28,6 +28,9 @@ using LibraryModel::Asset;
 using LibraryModel::AssetType;
 using LibraryModel::IAsset;
 
+// Each case has its own home: the stored-path roots are read again for it.
+inline const TestSupport::ResetBeforeEachTest resetPaths(PI_Paths_ResetForTesting);
+
 inline std::string Text(const Time& t) {
   std::ostringstream out;
   out << t;

@@ -120,6 +120,9 @@ TEST_F(ConnectionTest, GraphChangesMarkTheTraversersAboveThem) {
   EXPECT_FALSE(aside->IsRebuildNeeded());
   Link(children[1], New("Geometry"));
   EXPECT_TRUE(aside->IsRebuildNeeded());
+  // A traverser holds its root and the root its graph: the graph lets go of them only here.
+  EXPECT_TRUE(factory->DestroyTraverser(aside));
+  EXPECT_TRUE(factory->DestroyTraverser(unrooted));
 }
 
 TEST_F(GraphTest, ObjectsByPositionAndByClass) {

@@ -22,9 +22,22 @@ class ObjectTest : public ::testing::Test {
     renderType = MakeType("RenderOrsa", {"RenderEngine", "RenderOrsa"});
   }
 
+  // Connections made by `Connect` hold both ends and the ends hold them: the graph would undo
+  // that when it destroys its objects, these objects have none, so the case does.
+  void TearDown() override {
+    for (const auto& object : made) {
+      for (ConnectionList* list : {&object->GetChildConnections(), &object->GetParentConnections()}) {
+        for (int32_t kind = 0; kind < ctMAX; ++kind) {
+          while (list->GetCount(kind) > 0) list->Remove(list->Get(kind, 0));
+        }
+      }
+    }
+  }
+
   std::shared_ptr<RecordingObject> New(int32_t id) {
     auto object = MakeObject(type, id);
     object->SetGraphFactory(factory);
+    made.push_back(object);
     return object;
   }
 
@@ -34,6 +47,7 @@ class ObjectTest : public ::testing::Test {
 
   std::shared_ptr<FakeGraphFactory> factory;
   std::shared_ptr<ObjectType> type, renderType;
+  std::vector<std::shared_ptr<RecordingObject>> made;
 };
 
 TEST_F(ObjectTest, NewObjectDefaults) {

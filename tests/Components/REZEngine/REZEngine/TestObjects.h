@@ -14,9 +14,20 @@
 #include "Components/REZEngine/REZEngine/ITextLayer.h"
 #include "Components/REZEngine/REZEngine/ImageProvider.h"
 #include "Components/REZEngine/REZEngine/Object.h"
+#include "Components/REZEngine/REZEngine/PathMacros.h"
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
+#include "tests/Support/TestHome.h"
 
 namespace REZEngine::Testing {
+
+// The type registry and the path macros are one per process: every case starts from an empty
+// registry with the core creators, whatever Initialize calls an earlier case left unmatched, and
+// from macros of its own home.
+inline const TestSupport::ResetBeforeEachTest resetRegistry([] {
+  while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();
+  GraphFactory::SetObjectTypeCreators(GraphFactory::GetCoreObjectTypeCreators());
+  ResetPathMacros();
+});
 
 struct Notice {
   int32_t reason;

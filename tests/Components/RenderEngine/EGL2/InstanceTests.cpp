@@ -276,9 +276,11 @@ TEST(InstanceTest, BudgetsFollowTheResourceMode) {
 TEST(InstanceTest, ContentIdsCountUpAcrossInstances) {
   auto first = OrsaTest::MakeInstance();
   auto second = OrsaTest::MakeInstance();
-  EXPECT_EQ(first->GetNewContentID(), 1u);
-  EXPECT_EQ(second->GetNewContentID(), 2u);
-  EXPECT_EQ(first->GetNewContentID(), 3u);
+  // One counter for the process: earlier cases may have taken ids already, never id 0.
+  const auto start = first->GetNewContentID();
+  EXPECT_GE(start, 1u);
+  EXPECT_EQ(second->GetNewContentID(), start + 1);
+  EXPECT_EQ(first->GetNewContentID(), start + 2);
   first->Shutdown();
   second->Shutdown();
 }

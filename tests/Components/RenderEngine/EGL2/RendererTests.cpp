@@ -294,7 +294,7 @@ TEST_F(RendererTest, MisuseThrowsItsCode) {
   auto buffer = std::dynamic_pointer_cast<IResBufferGPU>(render->CreateResourceGPU(bufferSettings));
   auto shader = render->CreateResourceGPU(ShaderSettings(ruStatic, "void main() {}", "void main() {}"));
   auto state = render->CreateState(BlendSettings());
-  const std::vector<float> floats(40, 1.0f);
+  const std::vector<float> floats(8 * 8, 1.0f);  // the bytes of the whole 8x8 image: updates read that much
   struct Case {
     const char* label;
     int code;
