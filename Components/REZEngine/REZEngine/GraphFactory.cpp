@@ -14,6 +14,7 @@
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
 #include "Components/REZEngine/REZEngine/SerializeTraverser.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
+#include "Components/REZEngine/REZEngine/Transform.h"
 #include "Components/REZEngine/REZEngine/Traverser.h"
 
 namespace REZEngine {
@@ -58,7 +59,8 @@ struct SpecialAllow {
 }  // namespace
 
 std::vector<GraphFactory::ObjectTypeCreator> GraphFactory::GetCoreObjectTypeCreators() {
-  return {&Object::MyType::Create, &ImageProvider::MyType::Create, &RenderEngine::MyType::Create};
+  return {&Object::MyType::Create, &Transform::MyType::Create, &ImageProvider::MyType::Create,
+          &RenderEngine::MyType::Create};
 }
 
 void GraphFactory::SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators) {
