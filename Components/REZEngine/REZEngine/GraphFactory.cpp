@@ -12,6 +12,7 @@
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/ObjectType.h"
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
+#include "Components/REZEngine/REZEngine/SegmentObject.h"
 #include "Components/REZEngine/REZEngine/SerializeTraverser.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
 #include "Components/REZEngine/REZEngine/Transform.h"
@@ -59,8 +60,8 @@ struct SpecialAllow {
 }  // namespace
 
 std::vector<GraphFactory::ObjectTypeCreator> GraphFactory::GetCoreObjectTypeCreators() {
-  return {&Object::MyType::Create, &Transform::MyType::Create, &ImageProvider::MyType::Create,
-          &RenderEngine::MyType::Create};
+  return {&Object::MyType::Create,       &Transform::MyType::Create,    &SegmentObject::MyType::Create,
+          &ImageProvider::MyType::Create, &RenderEngine::MyType::Create};
 }
 
 void GraphFactory::SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators) {

@@ -166,13 +166,15 @@ TEST_F(RegistryTest, InitializeOnceAndAgainAfterShutdown) {
 
 TEST(RegistryCoreTest, CoreTypesByDefault) {
   GraphFactory::Initialize();
-  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 3);
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 5);
   auto object = GraphFactory::GetObjectType("Object");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetAttributes(), ObjectType::BaseClass);
   EXPECT_EQ(object->GetMasterParameterList().GetCount(), 15);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 1);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 2);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Transform"), 1);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("SegmentObject"), 2);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 3);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 4);
   GraphFactory::Shutdown();
 }
 

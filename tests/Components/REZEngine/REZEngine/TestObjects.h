@@ -15,6 +15,7 @@
 #include "Components/REZEngine/REZEngine/ImageProvider.h"
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
+#include "Components/REZEngine/REZEngine/SegmentObject.h"
 #include "Components/REZEngine/REZEngine/Transform.h"
 
 namespace REZEngine::Testing {
@@ -27,9 +28,10 @@ struct Notice {
 };
 
 // A concrete object that records its notifications and can react to them.
-class RecordingObject : public Object {
+template <class Base>
+class RecordingOn : public Base {
  public:
-  using Object::Object;
+  using Base::Base;
   bool HandleNotification(int32_t reason, const std::shared_ptr<Object>& sender,
                           const std::shared_ptr<Object>& changedObject, const std::string& parameterName) override {
     notices.push_back({reason, sender.get(), changedObject.get(), parameterName});
@@ -40,7 +42,7 @@ class RecordingObject : public Object {
   // ids, "refid" ones their new reference ids.
   bool FixupObjectIDs(IFixupCallback* callback) override {
     ++fixups;
-    ParameterList& parameters = GetParameterList();
+    ParameterList& parameters = this->GetParameterList();
     for (int32_t i = 0; i < parameters.GetCount(); ++i) {
       Parameter& parameter = parameters.GetParameter(i);
       int32_t id = parameter.GetValue().AsLong();
@@ -53,11 +55,14 @@ class RecordingObject : public Object {
   std::function<void()> onNotice;
   int fixups = 0;
 };
+using RecordingObject = RecordingOn<Object>;
 
-// A text layer that names its fonts and looks as the real one does.
-class TextLayerStub : public RecordingObject, public ITextLayer {
+// A text layer that names its fonts and looks as the real one does, with the real one's divisions.
+class TextLayerStub : public RecordingOn<SegmentObject>, public ITextLayer {
  public:
-  using RecordingObject::RecordingObject;
+  TextLayerStub(int32_t objectID, const std::shared_ptr<ObjectType>& type) : RecordingOn<SegmentObject>(objectID, type) {
+    for (const char* division : {"Layer", "Lines", "Words", "Letters", "Details"}) AddDivision(division);
+  }
   ObjectInterface* GetInterface(const std::string& name) override {
     return name == "ITextLayer" ? static_cast<ITextLayer*>(this) : nullptr;
   }
@@ -182,7 +187,14 @@ inline std::vector<GraphFactory::ObjectTypeCreator> StandInTypeCreators() {
                                              {"GroupCenterY", nullptr, Value(0.0), "", "", 0},
                                              {"GroupWidth", nullptr, Value(0.0), "", "", 0},
                                              {"GroupHeight", nullptr, Value(0.0), "", "", 0}})),
-      Creator<Transform::MyType>("TextLayer", {"Geometry", "TextLayer"}, 0, size),
+      Creator<SegmentObject::MyType>("TextLayer", {"Geometry", "TextLayer"}, 0,
+                                     with(size, {{"TextWidth", nullptr, Value(1.0), "", "", 0},
+                                                 {"TextHeight", nullptr, Value(1.0), "", "", 0},
+                                                 {"JustifyOffsetX", nullptr, Value(0.0), "", "", 0},
+                                                 {"JustifyOffsetY", nullptr, Value(0.0), "", "", 0}})),
+      Creator<SegmentObject::MyType>("ShapeLayer", {"Geometry", "ShapeLayer"}, 0,
+                                     with(size, {{"ShapeWidth", nullptr, Value(1.0), "", "", 0},
+                                                 {"ShapeHeight", nullptr, Value(1.0), "", "", 0}})),
       Creator("GlyphShader", {"GlyphShader"}, 10240, {}, {A("Material", ctMaterialToShader)}),
       Creator("RenderEngine3DServer", {"RenderEngine", "RenderEngine3DServer"}, 784),
       Creator("RenderOrsa", {"RenderEngine", "RenderOrsa"}, 784),
