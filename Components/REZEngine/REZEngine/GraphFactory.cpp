@@ -7,6 +7,7 @@
 #include <map>
 
 #include "Components/REZEngine/REZEngine/Archive.h"
+#include "Components/REZEngine/REZEngine/Behavior.h"
 #include "Components/REZEngine/REZEngine/EnumerationNames.h"
 #include "Components/REZEngine/REZEngine/ImageProvider.h"
 #include "Components/REZEngine/REZEngine/Object.h"
@@ -60,8 +61,8 @@ struct SpecialAllow {
 }  // namespace
 
 std::vector<GraphFactory::ObjectTypeCreator> GraphFactory::GetCoreObjectTypeCreators() {
-  return {&Object::MyType::Create,       &Transform::MyType::Create,    &SegmentObject::MyType::Create,
-          &ImageProvider::MyType::Create, &RenderEngine::MyType::Create};
+  return {&Object::MyType::Create,   &Transform::MyType::Create,     &SegmentObject::MyType::Create,
+          &Behavior::MyType::Create, &ImageProvider::MyType::Create, &RenderEngine::MyType::Create};
 }
 
 void GraphFactory::SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators) {

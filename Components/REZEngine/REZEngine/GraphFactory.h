@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Components/REZEngine/REZEngine/Connection.h"
+#include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/ObjectTime.h"
 #include "Components/REZEngine/REZEngine/TransactionRecorder.h"
 #include "Components/REZEngine/REZEngine/Value.h"
@@ -106,6 +107,38 @@ class GraphFactory {
   bool GetNeedCalculateBounds() const { return boundsNeedRecalculation_; }
   double GetDuration() const { return duration_; }
   double GetFPS() const { return fps_; }
+  double GetCurrentTime() const { return currentTime_; }
+
+  // Scene clock and frame geometry.
+  //
+  // Each object adapts its span by the mode; true if any did (one entirely outside the new
+  // duration destroys itself). The first duration of a fresh factory is only stored.
+  bool SetDuration(TimeMode mode, double duration);
+  // Objects hear the frame duration of the rate being replaced.
+  void SetFPS(double fps);
+  // A time outside [0, duration] is not taken; every object's Alive follows the time kept.
+  void SetCurrentTime(double seconds);
+  // Objects are told only while the old and the new sizes are all known (not 0), so the
+  // aspect factor is always finite.
+  bool SetResolution(int32_t width, int32_t height, double pixelAspect);
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  double GetPixelAspect() const { return pixelAspect_; }
+
+  // Motions: the behaviours below an object or its materials whose Flags name the kind
+  // ("fMotionEnter", "fMotionExit", "fMotionEmphasis"). A negative newTime only shifts.
+  bool ChangeMotionDuration(const std::shared_ptr<Object>& object, const std::string& kind, double newTime,
+                            double shift);
+  bool DeleteMotion(const std::shared_ptr<Object>& object, const std::string& kind);
+  // Through the object's subtree: Transform, Material, Look and Detail objects (visibility),
+  // Transform and Material objects (locking).
+  bool SetVisible(const std::shared_ptr<Object>& object, bool visible);
+  bool SetLocked(const std::shared_ptr<Object>& object, bool locked);
+  // The per-object steps of the operations above.
+  bool ApplyMotionDuration(const std::shared_ptr<Object>& behavior);
+  bool DeleteMotionBehavior(const std::shared_ptr<Object>& behavior);
+  bool SetVisibleFunction(const std::shared_ptr<Object>& object);
+  bool SetLockedFunction(const std::shared_ptr<Object>& object);
 
   bool BeginTransaction(bool recordState);
   std::string EndTransaction();
@@ -212,6 +245,7 @@ class GraphFactory {
 
   double duration_ = 0.0;
   double fps_ = 0.0;
+  double currentTime_ = 0.0;
 
  private:
   int32_t ChooseObjectID(const ObjectType& type, int32_t requestedID) const;
@@ -244,7 +278,6 @@ class GraphFactory {
   std::set<int32_t> usedConnectionIDs_;
   std::set<int32_t> freeConnectionIDs_;
   bool resourceValuesChanged_ = true;
-  double currentTime_ = 0.0;
   int32_t width_ = 0;
   int32_t height_ = 0;
   double pixelAspect_ = 0.0;
@@ -259,6 +292,14 @@ class GraphFactory {
   bool dumpEnabled_ = true;
   bool readLayers_ = false;
   int32_t nextRefID_ = kFirstRefID;
+  // The arguments of the motion, visibility and locking operations while their steps run.
+  double motionNewDuration_ = 0.0;
+  std::string motionChangeKind_;
+  std::string motionDeleteKind_;
+  double motionShift_ = 0.0;
+  double motionOldDuration_ = 0.0;
+  bool visibleValue_ = true;
+  bool lockedValue_ = false;
 };
 
 }  // namespace REZEngine

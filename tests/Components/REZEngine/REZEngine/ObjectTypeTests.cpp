@@ -166,15 +166,16 @@ TEST_F(RegistryTest, InitializeOnceAndAgainAfterShutdown) {
 
 TEST(RegistryCoreTest, CoreTypesByDefault) {
   GraphFactory::Initialize();
-  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 5);
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 6);
   auto object = GraphFactory::GetObjectType("Object");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetAttributes(), ObjectType::BaseClass);
   EXPECT_EQ(object->GetMasterParameterList().GetCount(), 15);
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Transform"), 1);
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("SegmentObject"), 2);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 3);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 4);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Behavior"), 3);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 4);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 5);
   GraphFactory::Shutdown();
 }
 
