@@ -15,6 +15,7 @@
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
 #include "Components/REZEngine/REZEngine/SegmentObject.h"
 #include "Components/REZEngine/REZEngine/SerializeTraverser.h"
+#include "Components/REZEngine/REZEngine/Template.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
 #include "Components/REZEngine/REZEngine/Transform.h"
 #include "Components/REZEngine/REZEngine/Traverser.h"
@@ -62,7 +63,8 @@ struct SpecialAllow {
 
 std::vector<GraphFactory::ObjectTypeCreator> GraphFactory::GetCoreObjectTypeCreators() {
   return {&Object::MyType::Create,   &Transform::MyType::Create,     &SegmentObject::MyType::Create,
-          &Behavior::MyType::Create, &ImageProvider::MyType::Create, &RenderEngine::MyType::Create};
+          &Behavior::MyType::Create, &Template::MyType::Create,      &ImageProvider::MyType::Create,
+          &RenderEngine::MyType::Create};
 }
 
 void GraphFactory::SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators) {

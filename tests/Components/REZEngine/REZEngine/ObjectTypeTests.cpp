@@ -125,7 +125,7 @@ TEST_F(RegistryTest, RegistersTheInjectedTypesInOrder) {
   EXPECT_EQ(GraphFactory::GetObjectType("Scene"), nullptr);
   GraphFactory::Initialize();
   ASSERT_TRUE(GraphFactory::IsInitialized());
-  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 6);
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 7);
   EXPECT_EQ(GraphFactory::GetObjectTypeAt(2)->GetSimpleClassName(), "Scene");
   EXPECT_EQ(GraphFactory::GetObjectTypeByID(2)->GetID(), 2);
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Geometry"), 5);
@@ -166,7 +166,7 @@ TEST_F(RegistryTest, InitializeOnceAndAgainAfterShutdown) {
 
 TEST(RegistryCoreTest, CoreTypesByDefault) {
   GraphFactory::Initialize();
-  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 6);
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 7);
   auto object = GraphFactory::GetObjectType("Object");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetAttributes(), ObjectType::BaseClass);
@@ -174,8 +174,9 @@ TEST(RegistryCoreTest, CoreTypesByDefault) {
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Transform"), 1);
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("SegmentObject"), 2);
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Behavior"), 3);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 4);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 5);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Template"), 4);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 5);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 6);
   GraphFactory::Shutdown();
 }
 
