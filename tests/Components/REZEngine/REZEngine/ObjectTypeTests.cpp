@@ -125,7 +125,7 @@ TEST_F(RegistryTest, RegistersTheInjectedTypesInOrder) {
   EXPECT_EQ(GraphFactory::GetObjectType("Scene"), nullptr);
   GraphFactory::Initialize();
   ASSERT_TRUE(GraphFactory::IsInitialized());
-  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 7);
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 6);
   EXPECT_EQ(GraphFactory::GetObjectTypeAt(2)->GetSimpleClassName(), "Scene");
   EXPECT_EQ(GraphFactory::GetObjectTypeByID(2)->GetID(), 2);
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Geometry"), 5);
