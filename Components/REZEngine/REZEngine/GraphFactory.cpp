@@ -456,6 +456,8 @@ void GraphFactory::SetREZMode(int32_t mode) {
   Log(kLogFactory, "GraphFactory(%X)::SetREZMode(%d)\n", static_cast<const void*>(this), mode);
   rezMode_ = mode;
   if ((mode == 1 || mode == 7) && GetObjectCountOfClass(kGroupLayerClass) > 0) {
+    // The group centres come from the bounds pass.
+    CalculateBounds();
     // Each group's pivot moves to the centre of its members, once.
     for (int32_t n = 0;; ++n) {
       std::shared_ptr<Object> group = GetObjectOfClass(kGroupLayerClass, n);

@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Components/REZEngine/REZEngine/Bounds.h"
 #include "Components/REZEngine/REZEngine/Connection.h"
+#include "Components/REZEngine/REZEngine/Matrix.h"
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/ObjectTime.h"
 #include "Components/REZEngine/REZEngine/TransactionRecorder.h"
@@ -27,6 +30,7 @@ namespace REZEngine {
 
 class Object;
 class ObjectType;
+class Segment;
 class Traverser;
 
 class GraphFactory {
@@ -105,6 +109,31 @@ class GraphFactory {
   const ObjectTime& GetDefaultObjectTime() const { return defaultObjectTime_; }
   void SetNeedCalculateBounds();
   bool GetNeedCalculateBounds() const { return boundsNeedRecalculation_; }
+
+  // Bounds: each visible, alive placed object's outline projected with the renderer's camera
+  // (and the letters of text layers), in post-order; group layers get their members' extent.
+  struct ObjectBounds {
+    int32_t objectID = -1;
+    Bounds bounds;
+    std::vector<Bounds> segmentBounds;
+  };
+  bool CalculateBounds();
+  bool CalculateObjectBounds(const std::shared_ptr<Object>& object, const Matrix& projection, const Matrix& parent,
+                             double parentDistance);
+  bool CalculateSegmentBounds(ObjectBounds& entry, const std::shared_ptr<Segment>& segment, int32_t division,
+                              const Matrix& projection, const Matrix& parent, double distance);
+  void ExtendGroupExtent(const Bounds& bounds);
+  int32_t GetGeometryCount() const { return static_cast<int32_t>(objectBounds_.size()); }
+  int32_t GetGeometryObjectID(int32_t index) const;
+  // The unit default for an object without an entry.
+  Bounds GetBounds(int32_t objectID) const;
+  int32_t GetGeometryItemCount(int32_t objectID) const;
+  Bounds GetGeometryItemBounds(int32_t objectID, int32_t index) const;
+  static bool IsPointInBounds(const Bounds& bounds, float x, float y);
+  static bool DoBoundsIntersect(const Bounds& a, const Bounds& b);
+  // The placement in frame units without the camera, and back (the calculated values).
+  Matrix GetObjectTransformMatrix(int32_t objectID, const Matrix& parent, double zOffset);
+  void SetObjectTransformFromMatrix(int32_t objectID, const Matrix& matrix, double zOffset);
   double GetDuration() const { return duration_; }
   double GetFPS() const { return fps_; }
   double GetCurrentTime() const { return currentTime_; }
@@ -300,6 +329,12 @@ class GraphFactory {
   double motionOldDuration_ = 0.0;
   bool visibleValue_ = true;
   bool lockedValue_ = false;
+  std::vector<ObjectBounds> objectBounds_;
+  std::map<int32_t, size_t> boundsIndex_;
+  double displayAspect_ = 1.0;
+  double fieldOfView_ = 40.0;
+  bool groupPass_ = false;
+  float groupMinX_ = 9999, groupMinY_ = 9999, groupMaxX_ = -9999, groupMaxY_ = -9999;
 };
 
 }  // namespace REZEngine
