@@ -47,6 +47,7 @@ class BehaviorTest : public Testing::GraphTest {
     auto creators = Testing::StandInTypeCreators();
     creators.push_back([] { return ObjectType::Finish(std::make_shared<TestMoverType>()); });
     GraphFactory::SetObjectTypeCreators(creators);
+    while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();  // a registry left by an earlier case
     GraphFactory::Initialize();
     factory = GraphFactory::CreateGraphFactory();
     factory->SetDuration(tmNoChange, 10);

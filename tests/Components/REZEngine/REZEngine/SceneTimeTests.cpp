@@ -42,6 +42,7 @@ class SceneTimeTest : public Testing::GraphTest {
     creators.push_back([] { return ObjectType::Finish(std::make_shared<ListenerType>()); });
     creators.push_back(Testing::Creator("Fader", {"Behavior", "Fader"}, 1024, {}, {AllowedConnection("Object", ctObjectToBehavior)}));
     GraphFactory::SetObjectTypeCreators(creators);
+    while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();  // a registry left by an earlier case
     GraphFactory::Initialize();
     factory = GraphFactory::CreateGraphFactory();
   }

@@ -273,6 +273,7 @@ class TimeCurveUndoTest : public Testing::GraphTest {
     auto creators = Testing::StandInTypeCreators();
     creators.push_back([] { return ObjectType::Finish(std::make_shared<CurveHolderType>()); });
     GraphFactory::SetObjectTypeCreators(creators);
+    while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();  // a registry left by an earlier case
     GraphFactory::Initialize();
     factory = GraphFactory::CreateGraphFactory();
   }
