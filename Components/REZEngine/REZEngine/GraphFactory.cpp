@@ -7,13 +7,17 @@
 #include <map>
 
 #include "Components/REZEngine/REZEngine/Archive.h"
+#include "Components/REZEngine/REZEngine/Behavior.h"
 #include "Components/REZEngine/REZEngine/EnumerationNames.h"
 #include "Components/REZEngine/REZEngine/ImageProvider.h"
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/ObjectType.h"
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
+#include "Components/REZEngine/REZEngine/SegmentObject.h"
 #include "Components/REZEngine/REZEngine/SerializeTraverser.h"
+#include "Components/REZEngine/REZEngine/Template.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
+#include "Components/REZEngine/REZEngine/Transform.h"
 #include "Components/REZEngine/REZEngine/Traverser.h"
 
 namespace REZEngine {
@@ -58,7 +62,9 @@ struct SpecialAllow {
 }  // namespace
 
 std::vector<GraphFactory::ObjectTypeCreator> GraphFactory::GetCoreObjectTypeCreators() {
-  return {&Object::MyType::Create, &ImageProvider::MyType::Create, &RenderEngine::MyType::Create};
+  return {&Object::MyType::Create,   &Transform::MyType::Create,     &SegmentObject::MyType::Create,
+          &Behavior::MyType::Create, &Template::MyType::Create,      &ImageProvider::MyType::Create,
+          &RenderEngine::MyType::Create};
 }
 
 void GraphFactory::SetObjectTypeCreators(std::vector<ObjectTypeCreator> creators) {
@@ -450,6 +456,8 @@ void GraphFactory::SetREZMode(int32_t mode) {
   Log(kLogFactory, "GraphFactory(%X)::SetREZMode(%d)\n", static_cast<const void*>(this), mode);
   rezMode_ = mode;
   if ((mode == 1 || mode == 7) && GetObjectCountOfClass(kGroupLayerClass) > 0) {
+    // The group centres come from the bounds pass.
+    CalculateBounds();
     // Each group's pivot moves to the centre of its members, once.
     for (int32_t n = 0;; ++n) {
       std::shared_ptr<Object> group = GetObjectOfClass(kGroupLayerClass, n);

@@ -12,12 +12,16 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Components/REZEngine/REZEngine/Bounds.h"
 #include "Components/REZEngine/REZEngine/Connection.h"
+#include "Components/REZEngine/REZEngine/Matrix.h"
+#include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/ObjectTime.h"
 #include "Components/REZEngine/REZEngine/TransactionRecorder.h"
 #include "Components/REZEngine/REZEngine/Value.h"
@@ -26,6 +30,7 @@ namespace REZEngine {
 
 class Object;
 class ObjectType;
+class Segment;
 class Traverser;
 
 class GraphFactory {
@@ -104,8 +109,65 @@ class GraphFactory {
   const ObjectTime& GetDefaultObjectTime() const { return defaultObjectTime_; }
   void SetNeedCalculateBounds();
   bool GetNeedCalculateBounds() const { return boundsNeedRecalculation_; }
+
+  // Bounds: each visible, alive placed object's outline projected with the renderer's camera
+  // (and the letters of text layers), in post-order; group layers get their members' extent.
+  struct ObjectBounds {
+    int32_t objectID = -1;
+    Bounds bounds;
+    std::vector<Bounds> segmentBounds;
+  };
+  bool CalculateBounds();
+  bool CalculateObjectBounds(const std::shared_ptr<Object>& object, const Matrix& projection, const Matrix& parent,
+                             double parentDistance);
+  bool CalculateSegmentBounds(ObjectBounds& entry, const std::shared_ptr<Segment>& segment, int32_t division,
+                              const Matrix& projection, const Matrix& parent, double distance);
+  void ExtendGroupExtent(const Bounds& bounds);
+  int32_t GetGeometryCount() const { return static_cast<int32_t>(objectBounds_.size()); }
+  int32_t GetGeometryObjectID(int32_t index) const;
+  // The unit default for an object without an entry.
+  Bounds GetBounds(int32_t objectID) const;
+  int32_t GetGeometryItemCount(int32_t objectID) const;
+  Bounds GetGeometryItemBounds(int32_t objectID, int32_t index) const;
+  static bool IsPointInBounds(const Bounds& bounds, float x, float y);
+  static bool DoBoundsIntersect(const Bounds& a, const Bounds& b);
+  // The placement in frame units without the camera, and back (the calculated values).
+  Matrix GetObjectTransformMatrix(int32_t objectID, const Matrix& parent, double zOffset);
+  void SetObjectTransformFromMatrix(int32_t objectID, const Matrix& matrix, double zOffset);
   double GetDuration() const { return duration_; }
   double GetFPS() const { return fps_; }
+  double GetCurrentTime() const { return currentTime_; }
+
+  // Scene clock and frame geometry.
+  //
+  // Each object adapts its span by the mode; true if any did (one entirely outside the new
+  // duration destroys itself). The first duration of a fresh factory is only stored.
+  bool SetDuration(TimeMode mode, double duration);
+  // Objects hear the frame duration of the rate being replaced.
+  void SetFPS(double fps);
+  // A time outside [0, duration] is not taken; every object's Alive follows the time kept.
+  void SetCurrentTime(double seconds);
+  // Objects are told only while the old and the new sizes are all known (not 0), so the
+  // aspect factor is always finite.
+  bool SetResolution(int32_t width, int32_t height, double pixelAspect);
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  double GetPixelAspect() const { return pixelAspect_; }
+
+  // Motions: the behaviours below an object or its materials whose Flags name the kind
+  // ("fMotionEnter", "fMotionExit", "fMotionEmphasis"). A negative newTime only shifts.
+  bool ChangeMotionDuration(const std::shared_ptr<Object>& object, const std::string& kind, double newTime,
+                            double shift);
+  bool DeleteMotion(const std::shared_ptr<Object>& object, const std::string& kind);
+  // Through the object's subtree: Transform, Material, Look and Detail objects (visibility),
+  // Transform and Material objects (locking).
+  bool SetVisible(const std::shared_ptr<Object>& object, bool visible);
+  bool SetLocked(const std::shared_ptr<Object>& object, bool locked);
+  // The per-object steps of the operations above.
+  bool ApplyMotionDuration(const std::shared_ptr<Object>& behavior);
+  bool DeleteMotionBehavior(const std::shared_ptr<Object>& behavior);
+  bool SetVisibleFunction(const std::shared_ptr<Object>& object);
+  bool SetLockedFunction(const std::shared_ptr<Object>& object);
 
   bool BeginTransaction(bool recordState);
   std::string EndTransaction();
@@ -212,6 +274,7 @@ class GraphFactory {
 
   double duration_ = 0.0;
   double fps_ = 0.0;
+  double currentTime_ = 0.0;
 
  private:
   int32_t ChooseObjectID(const ObjectType& type, int32_t requestedID) const;
@@ -244,7 +307,6 @@ class GraphFactory {
   std::set<int32_t> usedConnectionIDs_;
   std::set<int32_t> freeConnectionIDs_;
   bool resourceValuesChanged_ = true;
-  double currentTime_ = 0.0;
   int32_t width_ = 0;
   int32_t height_ = 0;
   double pixelAspect_ = 0.0;
@@ -259,6 +321,20 @@ class GraphFactory {
   bool dumpEnabled_ = true;
   bool readLayers_ = false;
   int32_t nextRefID_ = kFirstRefID;
+  // The arguments of the motion, visibility and locking operations while their steps run.
+  double motionNewDuration_ = 0.0;
+  std::string motionChangeKind_;
+  std::string motionDeleteKind_;
+  double motionShift_ = 0.0;
+  double motionOldDuration_ = 0.0;
+  bool visibleValue_ = true;
+  bool lockedValue_ = false;
+  std::vector<ObjectBounds> objectBounds_;
+  std::map<int32_t, size_t> boundsIndex_;
+  double displayAspect_ = 1.0;
+  double fieldOfView_ = 40.0;
+  bool groupPass_ = false;
+  float groupMinX_ = 9999, groupMinY_ = 9999, groupMaxX_ = -9999, groupMaxY_ = -9999;
 };
 
 }  // namespace REZEngine

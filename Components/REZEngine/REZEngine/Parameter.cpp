@@ -2,6 +2,7 @@
 
 #include "Components/REZEngine/REZEngine/Archive.h"
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/HexText.h"
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/PathMacros.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
@@ -125,7 +126,14 @@ void Parameter::Serialize(ArchiveItem& item, int32_t direction) {
   if (IsWriteDirection(direction)) {
     item.SetName("rezParm");
     item.SetAttribute("Name", Value(GetName()));
-    item.SetContent(fileName ? Value(SystemToPath(value_.AsString())) : value_);
+    Value content = fileName ? Value(SystemToPath(value_.AsString())) : value_;
+    // Text that looks like hex data ("0123456789") goes into the attribute, so readers that
+    // decode such content as bytes still take it as text.
+    if (content.GetType() == vtString && CountHexPairs(content.AsString()) >= 5) {
+      item.SetAttribute("Value", content);
+      return;
+    }
+    item.SetContent(content);
     return;
   }
   Value input;

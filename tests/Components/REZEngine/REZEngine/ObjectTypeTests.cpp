@@ -166,13 +166,17 @@ TEST_F(RegistryTest, InitializeOnceAndAgainAfterShutdown) {
 
 TEST(RegistryCoreTest, CoreTypesByDefault) {
   GraphFactory::Initialize();
-  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 3);
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 7);
   auto object = GraphFactory::GetObjectType("Object");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetAttributes(), ObjectType::BaseClass);
   EXPECT_EQ(object->GetMasterParameterList().GetCount(), 15);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 1);
-  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 2);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Transform"), 1);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("SegmentObject"), 2);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Behavior"), 3);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Template"), 4);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("ImageProvider"), 5);
+  EXPECT_EQ(GraphFactory::GetObjectTypeIndex("RenderEngine"), 6);
   GraphFactory::Shutdown();
 }
 

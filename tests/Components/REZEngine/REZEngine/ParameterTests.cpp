@@ -294,6 +294,21 @@ TEST_F(ParameterTest, HexLookingTitleSurvivesAWriteAndARead) {
     other->GetParameterList().Serialize(read, adRead);
     EXPECT_EQ(other->GetParameterList().GetParameter(textIndex).GetValue().AsString(), title);
   }
+  // Written in the "Value" attribute, so a reader that decodes hex content keeps it as text;
+  // other text stays the content.
+  struct Form {
+    const char* title;
+    bool attribute;
+  };
+  for (const Form& form : {Form{"0123456789", true}, Form{"12 34 56 78 9A", true}, Form{"ABCD", false},
+                           Form{"Hello World", false}}) {
+    SCOPED_TRACE(form.title);
+    Get(textIndex).SetValue(Value(form.title));
+    ArchiveItem item;
+    Get(textIndex).Serialize(item, adWrite);
+    EXPECT_EQ(item.HasAttribute("Value"), form.attribute);
+    EXPECT_EQ(form.attribute ? item.GetAttribute("Value").AsString() : item.GetContent().AsString(), form.title);
+  }
 }
 
 TEST_F(ParameterTest, FileNamesUsePathMacrosAndStayInTheAppFolders) {

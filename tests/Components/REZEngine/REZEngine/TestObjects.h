@@ -16,6 +16,8 @@
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/PathMacros.h"
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
+#include "Components/REZEngine/REZEngine/SegmentObject.h"
+#include "Components/REZEngine/REZEngine/Transform.h"
 #include "tests/Support/TestHome.h"
 
 namespace REZEngine::Testing {
@@ -37,9 +39,10 @@ struct Notice {
 };
 
 // A concrete object that records its notifications and can react to them.
-class RecordingObject : public Object {
+template <class Base>
+class RecordingOn : public Base {
  public:
-  using Object::Object;
+  using Base::Base;
   bool HandleNotification(int32_t reason, const std::shared_ptr<Object>& sender,
                           const std::shared_ptr<Object>& changedObject, const std::string& parameterName) override {
     notices.push_back({reason, sender.get(), changedObject.get(), parameterName});
@@ -50,7 +53,7 @@ class RecordingObject : public Object {
   // ids, "refid" ones their new reference ids.
   bool FixupObjectIDs(IFixupCallback* callback) override {
     ++fixups;
-    ParameterList& parameters = GetParameterList();
+    ParameterList& parameters = this->GetParameterList();
     for (int32_t i = 0; i < parameters.GetCount(); ++i) {
       Parameter& parameter = parameters.GetParameter(i);
       int32_t id = parameter.GetValue().AsLong();
@@ -63,11 +66,14 @@ class RecordingObject : public Object {
   std::function<void()> onNotice;
   int fixups = 0;
 };
+using RecordingObject = RecordingOn<Object>;
 
-// A text layer that names its fonts and looks as the real one does.
-class TextLayerStub : public RecordingObject, public ITextLayer {
+// A text layer that names its fonts and looks as the real one does, with the real one's divisions.
+class TextLayerStub : public RecordingOn<SegmentObject>, public ITextLayer {
  public:
-  using RecordingObject::RecordingObject;
+  TextLayerStub(int32_t objectID, const std::shared_ptr<ObjectType>& type) : RecordingOn<SegmentObject>(objectID, type) {
+    for (const char* division : {"Layer", "Lines", "Words", "Letters", "Details"}) AddDivision(division);
+  }
   ObjectInterface* GetInterface(const std::string& name) override {
     return name == "ITextLayer" ? static_cast<ITextLayer*>(this) : nullptr;
   }
@@ -78,28 +84,31 @@ class TextLayerStub : public RecordingObject, public ITextLayer {
   std::vector<int32_t> fontIDs, lookIDs;
 };
 
-// A type record configured by data: its class chain below "Object", parameters and parents.
-class TestType : public Object::MyType {
+// A type record configured by data: its class chain below the base's, parameters and parents.
+template <class Base>
+class TestTypeOn : public Base {
  public:
-  TestType(const std::string& className, const std::vector<std::string>& chain, int32_t attributes,
-           const std::vector<ParameterType>& parameters, const std::vector<AllowedConnection>& parents)
-      : Object::MyType(className, attributes) {
-    for (const std::string& name : chain) AddClassName(name);
-    for (const ParameterType& parameter : parameters) AddParameterType(parameter);
-    for (const AllowedConnection& parent : parents) AddAllowedParent(parent);
+  TestTypeOn(const std::string& className, const std::vector<std::string>& chain, int32_t attributes,
+             const std::vector<ParameterType>& parameters, const std::vector<AllowedConnection>& parents)
+      : Base(className, attributes) {
+    for (const std::string& name : chain) this->AddClassName(name);
+    for (const ParameterType& parameter : parameters) this->AddParameterType(parameter);
+    for (const AllowedConnection& parent : parents) this->AddAllowedParent(parent);
   }
   void RegisterParameters() override {}
   std::shared_ptr<Object> ConstructObject(int32_t objectID) override {
-    if (IsKindOf("TextLayer")) return Object::Make<TextLayerStub>(objectID, GetSelf());
-    return Object::Make<RecordingObject>(objectID, GetSelf());
+    if (this->IsKindOf("TextLayer")) return Object::Make<TextLayerStub>(objectID, this->GetSelf());
+    return Object::Make<RecordingObject>(objectID, this->GetSelf());
   }
 };
+using TestType = TestTypeOn<Object::MyType>;
 
-inline GraphFactory::ObjectTypeCreator Creator(const std::string& className, std::vector<std::string> chain,
-                                               int32_t attributes = 0, std::vector<ParameterType> parameters = {},
-                                               std::vector<AllowedConnection> parents = {}) {
+template <class Base = Object::MyType>
+GraphFactory::ObjectTypeCreator Creator(const std::string& className, std::vector<std::string> chain,
+                                        int32_t attributes = 0, std::vector<ParameterType> parameters = {},
+                                        std::vector<AllowedConnection> parents = {}) {
   return [=] {
-    return ObjectType::Finish(std::make_shared<TestType>(className, chain, attributes, parameters, parents));
+    return ObjectType::Finish(std::make_shared<TestTypeOn<Base>>(className, chain, attributes, parameters, parents));
   };
 }
 
@@ -151,13 +160,21 @@ inline std::shared_ptr<Connection> Connect(ConnectionType type, const std::share
 inline std::vector<GraphFactory::ObjectTypeCreator> StandInTypeCreators() {
   using A = AllowedConnection;
   std::vector<GraphFactory::ObjectTypeCreator> creators = GraphFactory::GetCoreObjectTypeCreators();
-  // A class's type record holds its base classes' allowed parents too.
-  const std::vector<A> placed = {A("Scene", ctSceneToRoot), A("Transform", ctParentToChild)};
+  // Placed classes build on the real Transform, which brings their placement and parents.
+  const std::vector<ParameterType> size = {{"Width", nullptr, Value(1.0), "", "Geometry", 0},
+                                           {"Height", nullptr, Value(1.0), "", "Geometry", 0},
+                                           {"EnterMotionDur", nullptr, Value(0.0), "", "Motion", 0},
+                                           {"ExitMotionDur", nullptr, Value(0.0), "", "Motion", 0},
+                                           {"EmphasisMotionDur", nullptr, Value(0.0), "", "Motion", 0}};
+  auto with = [](std::vector<ParameterType> list, const std::vector<ParameterType>& more) {
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+  };
   std::vector<GraphFactory::ObjectTypeCreator> standIns = {
+      // A recording stand-in in place of the real behaviour base, registered after it.
       Creator("Behavior", {"Behavior"}, 1073, {}, {A("Object", ctObjectToBehavior)}),
-      Creator("Transform", {"Transform"}, ObjectType::BaseClass, {}, placed),
-      Creator("Geometry", {"Transform", "Geometry"}, 48, {}, placed),
-      Creator("Plane", {"Transform", "Geometry", "Plane"}, 0, {}, placed),
+      Creator<Transform::MyType>("Geometry", {"Geometry"}, 48, size),
+      Creator<Transform::MyType>("Plane", {"Geometry", "Plane"}, 0, size),
       Creator("Material", {"Material"}, 16,
               {{"MainImage", nullptr, Value(int32_t{-1}), "objectid,ImageProvider,0", "Textures", 0},
                {"SecondImage", nullptr, Value(int32_t{-1}), "objectid,ImageProvider,0", "Textures", 0},
@@ -175,16 +192,20 @@ inline std::vector<GraphFactory::ObjectTypeCreator> StandInTypeCreators() {
               {A("RenderEngine", ctRenderToScene)}),
       Creator("Font", {"Font"}, 0, {}, {A("Scene", ctSceneToFont)}),
       Creator("Look", {"Look"}, 1024, {}, {A("Scene", ctSceneToLook)}),
-      Creator("GroupLayer", {"Transform", "Geometry", "GroupLayer"}, 1024,
-              {{"GroupPivotProcessed", nullptr, Value(false), "", "", 0},
-               {"GroupCenterX", nullptr, Value(0.0), "", "", 0},
-               {"GroupCenterY", nullptr, Value(0.0), "", "", 0},
-               {"PivotX", nullptr, Value(0.0), "", "", 0},
-               {"PivotY", nullptr, Value(0.0), "", "", 0},
-               {"PositionX", nullptr, Value(0.0), "", "", 0},
-               {"PositionY", nullptr, Value(0.0), "", "", 0}},
-              placed),
-      Creator("TextLayer", {"Transform", "Geometry", "TextLayer"}, 0, {}, placed),
+      Creator<Transform::MyType>("GroupLayer", {"Geometry", "GroupLayer"}, 1024,
+                                 with(size, {{"GroupPivotProcessed", nullptr, Value(false), "", "", 0},
+                                             {"GroupCenterX", nullptr, Value(0.0), "", "", 0},
+                                             {"GroupCenterY", nullptr, Value(0.0), "", "", 0},
+                                             {"GroupWidth", nullptr, Value(0.0), "", "", 0},
+                                             {"GroupHeight", nullptr, Value(0.0), "", "", 0}})),
+      Creator<SegmentObject::MyType>("TextLayer", {"Geometry", "TextLayer"}, 0,
+                                     with(size, {{"TextWidth", nullptr, Value(1.0), "", "", 0},
+                                                 {"TextHeight", nullptr, Value(1.0), "", "", 0},
+                                                 {"JustifyOffsetX", nullptr, Value(0.0), "", "", 0},
+                                                 {"JustifyOffsetY", nullptr, Value(0.0), "", "", 0}})),
+      Creator<SegmentObject::MyType>("ShapeLayer", {"Geometry", "ShapeLayer"}, 0,
+                                     with(size, {{"ShapeWidth", nullptr, Value(1.0), "", "", 0},
+                                                 {"ShapeHeight", nullptr, Value(1.0), "", "", 0}})),
       Creator("GlyphShader", {"GlyphShader"}, 10240, {}, {A("Material", ctMaterialToShader)}),
       Creator("RenderEngine3DServer", {"RenderEngine", "RenderEngine3DServer"}, 784),
       Creator("RenderOrsa", {"RenderEngine", "RenderOrsa"}, 784),
