@@ -143,8 +143,9 @@ class UIView : public UIResponder {
 
   // --- Drawing. A request is kept until the window's next display pass, which calls drawRect
   // once for each view that asked, with the union of what was asked for.
-  void setNeedsDisplay();
-  void setNeedsDisplayInRect(const Rect& rect);
+  // Views that draw in parts of their own (the tiled view) pass the request on to the parts.
+  virtual void setNeedsDisplay();
+  virtual void setNeedsDisplayInRect(const Rect& rect);
   bool needsDisplay() const { return needsDisplay_; }
   // Draws the view's content into its backing store, in bounds coordinates; the context is
   // clipped to `rect`, which was cleared first. The base draws nothing and marks the view as one
