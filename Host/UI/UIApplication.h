@@ -45,6 +45,11 @@ class UIApplication : public UIResponder {
 
   std::shared_ptr<UIResponder> firstResponder() const { return firstResponder_.lock(); }
 
+  // There is no status bar on the desktop: hiding it is remembered and changes nothing shown.
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  void setStatusBarHidden(bool hidden, bool animated = false) { statusBarHidden_ = hidden; }
+  Rect statusBarFrame() const { return {}; }
+
   // --- What the host reports. Launching tells the delegate, then makes the app active when the
   // host window has focus. Focus, minimising and quitting move the state, telling the delegate
   // and posting the notifications in the platform's order.
@@ -89,6 +94,7 @@ class UIApplication : public UIResponder {
   bool minimized_ = false;
   bool terminating_ = false;
   bool idleTimerDisabled_ = false;
+  bool statusBarHidden_ = false;
   std::vector<std::weak_ptr<UIWindow>> windows_;
   std::weak_ptr<UIWindow> keyWindow_;
   std::weak_ptr<UIResponder> firstResponder_;

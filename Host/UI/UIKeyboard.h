@@ -48,6 +48,13 @@ class UITextInput {
   virtual Rect caretRectInWindow() const = 0;
 };
 
+// An input or accessory view that asks for keyboard clicks while it is shown.
+class UIInputViewAudioFeedback {
+ public:
+  virtual ~UIInputViewAudioFeedback() = default;
+  virtual bool enableInputClicksWhenVisible() const { return false; }
+};
+
 inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";

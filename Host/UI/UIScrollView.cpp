@@ -1,5 +1,6 @@
 // Scrolling by drags and flicks, rubber-band edges, animated offsets, zooming and indicators.
 #include "Host/UI/UIScrollView.h"
+#include "Host/UI/UITiledView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,7 @@ void UIScrollView::applyOffset(Point offset) {
   if (offset == contentOffset()) return;
   setBounds(Rect(offset, bounds().size));
   setNeedsLayout();
+  UITiledView::visibleAreaDidChange(*this);
   contentOffsetDidChange();
   updateIndicators();
   if (auto d = delegate()) d->scrollViewDidScroll(*this);

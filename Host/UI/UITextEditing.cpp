@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "Host/Graphics/Text.h"
+#include "Host/UI/UIPasteboard.h"
 
 namespace UI {
 namespace {
@@ -121,6 +122,44 @@ void UITextEditing::moveToEnd(bool extend) {
   const size_t fixed = extend ? anchor() : text_.size();
   selection_ = Span(fixed, text_.size());
   anchor_ = fixed;
+}
+
+void UITextEditing::moveTo(size_t offset, bool extend) {
+  offset = std::min(offset, text_.size());
+  while (offset > 0 && offset < text_.size() && IsContinuation(text_[offset])) --offset;
+  const size_t fixed = extend ? anchor() : offset;
+  selection_ = Span(fixed, offset);
+  anchor_ = fixed;
+}
+
+std::optional<std::pair<NSRange, std::string>> UITextEditing::takeMarkedText() {
+  if (!hasMarkedText()) return std::nullopt;
+  const NSRange marked = marked_;
+  std::string committed = text_.substr(marked.location, marked.length);
+  replace(marked, {});
+  return std::make_pair(NSRange{marked.location, 0}, std::move(committed));
+}
+
+bool UITextEditing::canPerformEditAction(const std::string& action, bool editing, bool secure) const {
+  const bool selection = selection_.length > 0;
+  if (action == "copy:" || action == "cut:") return selection && !secure;
+  if (action == "paste:") return editing && UIPasteboard::generalPasteboard().hasStrings();
+  if (action == "select:") return !selection && !text_.empty() && !secure;
+  if (action == "selectAll:") return !text_.empty() && selection_.length < text_.size();
+  return false;
+}
+
+void UITextEditing::performEditAction(const std::string& action, const Change& change) {
+  if (action == "copy:" || action == "cut:") {
+    UIPasteboard::generalPasteboard().setString(selectedText());
+    if (action == "cut:") change(selection_, {});
+  } else if (action == "paste:") {
+    change(replacementRange(), UIPasteboard::generalPasteboard().string());
+  } else if (action == "select:") {
+    setSelectedRange(wordAt(selection_.location));
+  } else if (action == "selectAll:") {
+    selectAll();
+  }
 }
 
 NSRange UITextEditing::wordAt(size_t offset) const {

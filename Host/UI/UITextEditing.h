@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Host/Graphics/Font.h"
 
@@ -50,11 +53,24 @@ class UITextEditing {
   void moveToStart(bool extend);
   void moveToEnd(bool extend);
   void selectAll() { setSelectedRange({0, text_.size()}); }
+  // The caret to `offset`; `extend` grows the selection from its fixed end instead.
+  void moveTo(size_t offset, bool extend);
   // The word around the caret (letters and digits), else nothing.
   NSRange wordAt(size_t offset) const;
 
   size_t previousBoundary(size_t offset) const;
   size_t nextBoundary(size_t offset) const;
+
+  // --- What text fields and text views do alike. A change replaces a range with a text when
+  // the owner's delegate agrees; true when it did.
+  using Change = std::function<bool(NSRange range, const std::string& replacement)>;
+  // Takes the composition out of the text and answers where it was and what it said, so the
+  // owner can put it back as an ordinary change its delegate may refuse; none without one.
+  std::optional<std::pair<NSRange, std::string>> takeMarkedText();
+  // "copy:", "cut:", "paste:", "select:" and "selectAll:"; secure text is never copied or cut.
+  bool canPerformEditAction(const std::string& action, bool editing, bool secure) const;
+  // Performs one that canPerformEditAction allowed.
+  void performEditAction(const std::string& action, const Change& change);
 
  private:
   size_t anchor() const;

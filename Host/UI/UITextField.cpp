@@ -194,12 +194,8 @@ void UITextField::setMarkedText(const std::string& text, size_t cursor) {
 }
 
 void UITextField::unmarkText() {
-  if (!editing_.hasMarkedText()) return;
-  const NSRange marked = editing_.markedRange();
-  const std::string committed = text().substr(marked.location, marked.length);
   // Take the composition out, then put it in as an ordinary change the delegate may refuse.
-  editing_.replace(marked, {});
-  change({marked.location, 0}, committed);
+  if (auto marked = editing_.takeMarkedText()) change(marked->first, marked->second);
 }
 
 bool UITextField::keyPressed(const UIKeyPress& press) {
@@ -234,25 +230,11 @@ bool UITextField::keyPressed(const UIKeyPress& press) {
 }
 
 bool UITextField::canPerformAction(const std::string& action, const void* sender) const {
-  const bool selection = editing_.selectedRange().length > 0;
-  if (action == "copy:" || action == "cut:") return selection && !secure_;
-  if (action == "paste:") return isEditing_ && UIPasteboard::generalPasteboard().hasStrings();
-  if (action == "select:") return !selection && hasText() && !secure_;
-  if (action == "selectAll:") return hasText() && editing_.selectedRange().length < text().size();
-  return false;
+  return editing_.canPerformEditAction(action, isEditing_, secure_);
 }
 
 void UITextField::performAction(const std::string& action, const void* sender) {
-  if (action == "copy:" || action == "cut:") {
-    UIPasteboard::generalPasteboard().setString(editing_.selectedText());
-    if (action == "cut:") change(editing_.selectedRange(), {});
-  } else if (action == "paste:") {
-    change(editing_.replacementRange(), UIPasteboard::generalPasteboard().string());
-  } else if (action == "select:") {
-    editing_.setSelectedRange(editing_.wordAt(editing_.selectedRange().location));
-  } else if (action == "selectAll:") {
-    editing_.selectAll();
-  }
+  editing_.performEditAction(action, [this](NSRange range, const std::string& text) { return change(range, text); });
   setNeedsDisplay();
 }
 

@@ -28,6 +28,10 @@ namespace UI {
 
 class UIWindow;
 class UIGestureRecognizer;
+class UIAccessibilityElement;
+
+// What indexOfAccessibilityElement answers for an element the view does not hold.
+inline constexpr size_t NSNotFound = size_t(-1);
 
 // How a view's frame follows a change of its superview's size. Several flexible parts of one
 // axis share the change in proportion to their sizes.
@@ -139,8 +143,9 @@ class UIView : public UIResponder {
 
   // --- Drawing. A request is kept until the window's next display pass, which calls drawRect
   // once for each view that asked, with the union of what was asked for.
-  void setNeedsDisplay();
-  void setNeedsDisplayInRect(const Rect& rect);
+  // Views that draw in parts of their own (the tiled view) pass the request on to the parts.
+  virtual void setNeedsDisplay();
+  virtual void setNeedsDisplayInRect(const Rect& rect);
   bool needsDisplay() const { return needsDisplay_; }
   // Draws the view's content into its backing store, in bounds coordinates; the context is
   // clipped to `rect`, which was cleared first. The base draws nothing and marks the view as one
@@ -181,6 +186,19 @@ class UIView : public UIResponder {
   std::shared_ptr<UIView> viewWithAccessibilityIdentifier(std::string_view identifier);
   // Every view of the subtree (itself included) for which `match` is true, depth first.
   std::vector<std::shared_ptr<UIView>> findViews(const std::function<bool(const UIView&)>& match);
+
+  // --- Accessibility container (UIAccessibilityElement.cpp): elements for parts of the view that
+  // are no views of their own (the thumbnails of a row). The base answers with the elements set
+  // here; subclasses may answer themselves.
+  virtual size_t accessibilityElementCount() const;
+  // Null past the end.
+  virtual std::shared_ptr<UIAccessibilityElement> accessibilityElementAtIndex(size_t index) const;
+  // NSNotFound for an element the view does not hold.
+  virtual size_t indexOfAccessibilityElement(const UIAccessibilityElement* element) const;
+  const std::vector<std::shared_ptr<UIAccessibilityElement>>& accessibilityElements() const {
+    return accessibilityElements_;
+  }
+  void setAccessibilityElements(std::vector<std::shared_ptr<UIAccessibilityElement>> elements);
 
   // True when the view and all its ancestors are shown (not hidden, alpha above 0) in a window.
   bool isVisibleInWindow() const;
@@ -294,6 +312,7 @@ class UIView : public UIResponder {
   std::string accessibilityIdentifier_;
   std::string accessibilityValue_;
   bool accessibilityElement_ = false;
+  std::vector<std::shared_ptr<UIAccessibilityElement>> accessibilityElements_;
 
   std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
   std::optional<Color> tintColor_;

@@ -38,6 +38,11 @@ enum class UIStatusBarStyle { Default = 0, LightContent = 1 };
 
 using UIViewControllerCompletion = std::function<void()>;
 
+// How far a layout guide reaches into the controller's view.
+struct UILayoutSupport {
+  double length = 0;
+};
+
 class UIViewController : public UIViewOwner {
  public:
   UIViewController();
@@ -118,6 +123,11 @@ class UIViewController : public UIViewOwner {
   virtual bool prefersStatusBarHidden() const { return false; }
   virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
   void setNeedsStatusBarAppearanceUpdate() {}
+  // Nothing covers the top or bottom of a view here: both guides are 0 long.
+  UILayoutSupport topLayoutGuide() const { return {}; }
+  UILayoutSupport bottomLayoutGuide() const { return {}; }
+  // The interface follows the screen's profile as it changes; there is nothing to ask again.
+  static void attemptRotationToDeviceOrientation() {}
 
   // Told, through the window's root, when the application receives a memory warning.
   virtual void didReceiveMemoryWarning() {}

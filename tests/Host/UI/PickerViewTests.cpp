@@ -1,0 +1,60 @@
+// The spinning picker: drags and taps settle on a row and tell the delegate once; calls choose
+// without telling; a reload keeps the choice within the rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Host/UI/TestHarness.h"
+#include "Host/UI/UIPickerView.h"
+
+using UI::Point;
+using UI::Rect;
+
+namespace {
+
+class Choices : public UI::UIPickerViewDataSource, public UI::UIPickerViewDelegate {
+ public:
+  std::vector<std::string> names{"720p", "1080p", "480p", "360p", "4K"};
+  std::vector<int> chosen;
+  int numberOfRowsInComponent(UI::UIPickerView&, int) override { return int(names.size()); }
+  std::string titleForRow(UI::UIPickerView&, int row, int) override { return names[size_t(row)]; }
+  double rowHeightForComponent(UI::UIPickerView&, int) override { return 40; }
+  void didSelectRow(UI::UIPickerView&, int row, int) override { chosen.push_back(row); }
+};
+
+}  // namespace
+
+TEST(PickerView, DragsAndTapsSettleOnARow) {
+  UI::TestHarness harness;
+  auto picker = std::make_shared<UI::UIPickerView>(Rect(0, 0, 320, 240));
+  auto choices = std::make_shared<Choices>();
+  picker->setDataSource(choices);
+  picker->setDelegate(choices);
+  harness.show(picker);
+  harness.runUntilIdle();
+  EXPECT_EQ(picker->numberOfComponents(), 1);
+  EXPECT_EQ(picker->numberOfRowsInComponent(0), 5);
+  EXPECT_EQ(picker->rowHeightForComponent(0), 40);
+  EXPECT_EQ(picker->selectedRowInComponent(0), 0);
+  picker->selectRow(2, 0, false);
+  EXPECT_EQ(picker->selectedRowInComponent(0), 2);
+  EXPECT_TRUE(choices->chosen.empty());
+
+  // Up by 85 points: two rows and a bit settle on row 4; far past the end stays on the last.
+  harness.drag({160, 180}, {160, 95});
+  EXPECT_EQ(picker->selectedRowInComponent(0), 4);
+  harness.drag({160, 200}, {160, 20});
+  EXPECT_EQ(picker->selectedRowInComponent(0), 4);
+  // A tap one row above the band turns back one row; a tap in the band changes nothing.
+  harness.tap({160, 120 - 40});
+  EXPECT_EQ(picker->selectedRowInComponent(0), 3);
+  harness.tap({160, 120});
+  EXPECT_EQ(choices->chosen, (std::vector<int>{4, 3}));
+
+  // Fewer rows keep the choice within them.
+  choices->names = {"a", "b"};
+  picker->reloadAllComponents();
+  EXPECT_EQ(picker->selectedRowInComponent(0), 1);
+  harness.runUntilIdle();
+}
