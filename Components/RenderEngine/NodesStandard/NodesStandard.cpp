@@ -1,6 +1,7 @@
 // The standard node classes' factories, handed to the engine's node-factory hook.
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
 
+#include "Components/RenderEngine/NodesStandard/CustomFilterNode.h"
 #include "Components/RenderEngine/NodesStandard/GeometryMixupNode.h"
 #include "Components/RenderEngine/NodesStandard/InputNode.h"
 #include "Components/RenderEngine/NodesStandard/MixupNode.h"
@@ -18,6 +19,7 @@ void InstallNodesStandard() {
   Orsa::OrsaEngine::SetNodeFactory("MixupNode", &MixupNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("GeometryMixupNode", &GeometryMixupNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("NullNode", &NullNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("CustomFilterNode", &CustomFilterNode::Create);
 }
 
 }  // namespace OrsaNodesStandard

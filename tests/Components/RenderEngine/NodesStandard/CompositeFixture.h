@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Components/RenderEngine/NodesStandard/CustomFilterNode.h"
 #include "Components/RenderEngine/NodesStandard/GeometryMixupNode.h"
 #include "Components/RenderEngine/NodesStandard/MixupNode.h"
 #include "Components/RenderEngine/NodesStandard/NullNode.h"
@@ -31,6 +32,7 @@ inline void InstallCompositeNodeTable() {
       {ntBlend, "GeometryMixupNode", &GeometryMixupNode::Create},
       {ntGeometry, "NullNode", &NullNode::Create},
       {ntBlend, "MixupNode", &MixupNode::Create},
+      {ntFilter, "CustomFilterNode", &CustomFilterNode::Create},
       {ntGeometry, "PlaneNode", &PlaneNode::Create},
   });
 }
