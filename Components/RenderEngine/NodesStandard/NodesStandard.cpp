@@ -6,6 +6,7 @@
 #include "Components/RenderEngine/NodesStandard/InputNode.h"
 #include "Components/RenderEngine/NodesStandard/MixupNode.h"
 #include "Components/RenderEngine/NodesStandard/NullNode.h"
+#include "Components/RenderEngine/NodesStandard/PipNode.h"
 #include "Components/RenderEngine/NodesStandard/PlaneNode.h"
 #include "Components/RenderEngine/NodesStandard/TargetNode.h"
 #include "Components/RenderEngine/OrsaEngine.h"
@@ -20,6 +21,7 @@ void InstallNodesStandard() {
   Orsa::OrsaEngine::SetNodeFactory("GeometryMixupNode", &GeometryMixupNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("NullNode", &NullNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("CustomFilterNode", &CustomFilterNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("PipNode", &PipNode::Create);
 }
 
 }  // namespace OrsaNodesStandard

@@ -16,6 +16,7 @@
 #include "Components/RenderEngine/NodesStandard/GeometryMixupNode.h"
 #include "Components/RenderEngine/NodesStandard/MixupNode.h"
 #include "Components/RenderEngine/NodesStandard/NullNode.h"
+#include "Components/RenderEngine/NodesStandard/PipNode.h"
 #include "Host/Graphics/Image.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Graphics/ImageDifference.h"
@@ -33,6 +34,7 @@ inline void InstallCompositeNodeTable() {
       {ntGeometry, "NullNode", &NullNode::Create},
       {ntBlend, "MixupNode", &MixupNode::Create},
       {ntFilter, "CustomFilterNode", &CustomFilterNode::Create},
+      {ntGeometry, "PipNode", &PipNode::Create},
       {ntGeometry, "PlaneNode", &PlaneNode::Create},
   });
 }
