@@ -126,6 +126,9 @@ uint32_t EGL2ResShaderGPU::Compile(unsigned stage, const std::string& text, cons
     std::vector<char> log(static_cast<size_t>(shown));
     gl.GetShaderInfoLog(shader, shown, nullptr, log.data());
     std::fprintf(stderr, "%s Shader Compile Error: %s\n", label, log.data());
+    buildLog_ += std::string(label) + ": " + log.data();
+  } else {
+    buildLog_ += std::string(label) + ": does not compile\n";
   }
   gl.DeleteShader(shader);
   return 0;
@@ -155,15 +158,28 @@ void EGL2ResShaderGPU::Bind(unsigned) {
   if (settings_.state != rsReady && settings_.state != rsBound) throw OrsaException{Orsa::ecWrongState, 0};
   settings_.state = rsBound;
   const GL::Functions& gl = GL::Api();
-  for (GLuint i = 0; i < 8; ++i) gl.BindAttribLocation(program_, i, kAttributes[i]);
-  if (!linked_) {
-    gl.LinkProgram(program_);
-    linked_ = true;
-  }
+  Link();
   gl.UseProgram(program_);
   if (!IsLinked()) return;
   for (const auto& [name, value] : vertexParameters_) SetProgramUniform(program_, name, value);
   for (const auto& [name, value] : pixelParameters_) SetProgramUniform(program_, name, value);
+}
+
+void EGL2ResShaderGPU::Link() {
+  const GL::Functions& gl = GL::Api();
+  for (GLuint i = 0; i < 8; ++i) gl.BindAttribLocation(program_, i, kAttributes[i]);
+  if (linked_) return;
+  gl.LinkProgram(program_);
+  linked_ = true;
+  GLint status = 0;
+  gl.GetProgramiv(program_, GL_LINK_STATUS, &status);
+  if (status != GL_TRUE && buildLog_.empty()) buildLog_ = "Link: the stages do not link\n";
+}
+
+bool EGL2ResShaderGPU::IsUsable() {
+  if (!program_ || settings_.state == rsReleased) return false;
+  Link();
+  return IsLinked();
 }
 
 void EGL2ResShaderGPU::Unbind(unsigned) {

@@ -29,6 +29,8 @@ class EGL2ResShaderGPU : public IResShaderGPU {
 
   void SetVertexParameter(const std::string& name, const Orsa::Value& value) override;
   void SetPixelParameter(const std::string& name, const Orsa::Value& value) override;
+  bool IsUsable() override;
+  std::string GetBuildLog() const override { return buildLog_; }
 
   // Sets a uniform of the program by name, at once; a name the program does not use sets nothing.
   void SetUniform(const std::string& name, const Orsa::Value& value);
@@ -37,12 +39,14 @@ class EGL2ResShaderGPU : public IResShaderGPU {
 
  private:
   uint32_t Compile(unsigned stage, const std::string& text, const char* label);
+  void Link();
 
   ShaderSettings settings_;
   uint32_t vertexShader_ = 0;
   uint32_t pixelShader_ = 0;
   uint32_t program_ = 0;
   bool linked_ = false;
+  std::string buildLog_;
   std::map<std::string, Orsa::Value> vertexParameters_;
   std::map<std::string, Orsa::Value> pixelParameters_;
 };
