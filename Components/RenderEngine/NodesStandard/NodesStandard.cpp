@@ -1,9 +1,11 @@
 // The standard node classes' factories, handed to the engine's node-factory hook.
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
 
+#include "Components/RenderEngine/NodesStandard/CustomGeometryNode.h"
 #include "Components/RenderEngine/NodesStandard/InputNode.h"
 #include "Components/RenderEngine/NodesStandard/PlaneNode.h"
 #include "Components/RenderEngine/NodesStandard/TargetNode.h"
+#include "Components/RenderEngine/NodesStandard/TextLayerNode.h"
 #include "Components/RenderEngine/OrsaEngine.h"
 
 namespace OrsaNodesStandard {
@@ -12,6 +14,8 @@ void InstallNodesStandard() {
   Orsa::OrsaEngine::SetNodeFactory("InputNode", &InputNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("TargetNode", &TargetNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("PlaneNode", &PlaneNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("CustomGeometryNode", &CustomGeometryNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("TextLayerNode", &TextLayerNode::Create);
 }
 
 }  // namespace OrsaNodesStandard
