@@ -85,6 +85,7 @@ inline std::shared_ptr<FakeTexture> MakeFakeTexture(const std::string& label, ui
   settings.image.width = width;
   settings.image.height = height;
   settings.image.pixelAspect = 1.0;
+  settings.image.pixelFormat = Orsa::pfBGRA32;
   return std::make_shared<FakeTexture>(label, settings);
 }
 
