@@ -52,7 +52,16 @@ const UsageEntry kUsages[] = {
 // The full-screen quad's indices run from 0 to 3.
 constexpr int32_t kQuadMaxIndex = 3;
 
-uint32_t BytesOfFormat(ElementFormat format) {
+BufferSettings SettingsOf(const OrsaRender::IResource& resource) {
+  BufferSettings settings;
+  resource.GetSettings(settings);
+  if (settings.elementSize == 0) settings.elementSize = ElementBytes(settings.elementFormat);
+  return settings;
+}
+
+}  // namespace
+
+uint32_t ElementBytes(ElementFormat format) {
   switch (format) {
     case OrsaRender::efInt1:
     case OrsaRender::efFloat1: return 4;
@@ -64,15 +73,6 @@ uint32_t BytesOfFormat(ElementFormat format) {
   }
   return 0;
 }
-
-BufferSettings SettingsOf(const OrsaRender::IResource& resource) {
-  BufferSettings settings;
-  resource.GetSettings(settings);
-  if (settings.elementSize == 0) settings.elementSize = BytesOfFormat(settings.elementFormat);
-  return settings;
-}
-
-}  // namespace
 
 CoordinateLayout LayoutOfUsage(const std::string& usage) {
   for (const UsageEntry& entry : kUsages) {

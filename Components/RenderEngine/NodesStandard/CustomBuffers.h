@@ -37,6 +37,9 @@ CoordinateLayout LayoutOfUsage(const std::string& usage);
 // is plain coordinates; other sets and texts stay as they are.
 std::string ResolveUsage(int32_t set, const std::string& usage, bool inputConnected);
 
+// Bytes of one element of the format.
+uint32_t ElementBytes(OrsaRender::ElementFormat format);
+
 // The parameter name of a slot, and the instance resource a slot falls back to without data (empty
 // for sets 1 to 4).
 const char* CustomBufferName(int32_t slot);

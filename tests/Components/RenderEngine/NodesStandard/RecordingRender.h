@@ -13,6 +13,7 @@
 #include "Components/RenderEngine/BufferSettings.h"
 #include "Components/RenderEngine/IInstanceInternal.h"
 #include "Components/RenderEngine/IRender.h"
+#include "Components/RenderEngine/NodesStandard/CustomBuffers.h"
 #include "Components/RenderEngine/OrsaException.h"
 #include "Components/RenderEngine/ShaderSettings.h"
 
@@ -102,7 +103,7 @@ class RecordingRender : public OrsaRender::IRender {
   std::shared_ptr<OrsaRender::IResourceGPU> CreateResourceGPU(const OrsaRender::ResourceSettings& settings) override {
     if (const auto* buffer = dynamic_cast<const OrsaRender::BufferSettings*>(&settings)) {
       OrsaRender::BufferSettings record = *buffer;
-      if (record.elementSize == 0) record.elementSize = ElementBytes(record.elementFormat);
+      if (record.elementSize == 0) record.elementSize = OrsaNodesStandard::ElementBytes(record.elementFormat);
       record.initialData = nullptr;
       const std::string label = "buffer#" + std::to_string(++made);
       Note("create " + label + " kind=" + std::to_string(record.bufferKind) +
@@ -172,18 +173,6 @@ class RecordingRender : public OrsaRender::IRender {
   int made = 0;
 
  private:
-  static uint32_t ElementBytes(OrsaRender::ElementFormat format) {
-    switch (format) {
-      case OrsaRender::efFloat1:
-      case OrsaRender::efInt1: return 4;
-      case OrsaRender::efFloat2: return 8;
-      case OrsaRender::efFloat3: return 12;
-      case OrsaRender::efFloat4: return 16;
-      case OrsaRender::efUByte1: return 1;
-      case OrsaRender::efUShort1: return 2;
-    }
-    return 0;
-  }
   void Note(const std::string& line) {
     log.push_back(line);
     if (!failAt.empty() && line.rfind(failAt, 0) == 0) throw Orsa::OrsaException{Orsa::ecWrongState, 0};
