@@ -2,6 +2,7 @@
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
 
 #include "Components/RenderEngine/NodesStandard/CustomFilterNode.h"
+#include "Components/RenderEngine/NodesStandard/CustomGeometryNode.h"
 #include "Components/RenderEngine/NodesStandard/GeometryMixupNode.h"
 #include "Components/RenderEngine/NodesStandard/InputNode.h"
 #include "Components/RenderEngine/NodesStandard/MixupNode.h"
@@ -9,6 +10,7 @@
 #include "Components/RenderEngine/NodesStandard/PipNode.h"
 #include "Components/RenderEngine/NodesStandard/PlaneNode.h"
 #include "Components/RenderEngine/NodesStandard/TargetNode.h"
+#include "Components/RenderEngine/NodesStandard/TextLayerNode.h"
 #include "Components/RenderEngine/OrsaEngine.h"
 
 namespace OrsaNodesStandard {
@@ -22,6 +24,9 @@ void InstallNodesStandard() {
   Orsa::OrsaEngine::SetNodeFactory("NullNode", &NullNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("CustomFilterNode", &CustomFilterNode::Create);
   Orsa::OrsaEngine::SetNodeFactory("PipNode", &PipNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("CustomGeometryNode", &CustomGeometryNode::Create);
+  Orsa::OrsaEngine::SetNodeFactory("TextLayerNode", &TextLayerNode::Create);
 }
 
 }  // namespace OrsaNodesStandard
+

@@ -12,9 +12,11 @@
 
 #include "Components/RenderEngine/EGL2/EGL2ResShaderGPU.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
+#include "Components/RenderEngine/NodesStandard/CustomGeometryNode.h"
 #include "Components/RenderEngine/NodesStandard/InputNode.h"
 #include "Components/RenderEngine/NodesStandard/PlaneNode.h"
 #include "Components/RenderEngine/NodesStandard/TargetNode.h"
+#include "Components/RenderEngine/NodesStandard/TextLayerNode.h"
 #include "Components/RenderEngine/OrsaEngine.h"
 #include "Components/RenderEngine/OrsaException.h"
 #include "Components/RenderEngine/OrsaInstance.h"
@@ -47,6 +49,8 @@ inline void InstallTestNodeTable() {
       {ntInput, "InputNode", &OrsaNodesStandard::InputNode::Create},
       {ntTarget, "TargetNode", &OrsaNodesStandard::TargetNode::Create},
       {ntGeometry, "PlaneNode", &OrsaNodesStandard::PlaneNode::Create},
+      {ntGeometry, "CustomGeometryNode", &OrsaNodesStandard::CustomGeometryNode::Create},
+      {ntGeometry, "TextLayerNode", &OrsaNodesStandard::TextLayerNode::Create},
       {ntFilter, "TestFilterNode", [] { return std::shared_ptr<INode>(std::make_shared<CountingNode>(ntFilter, "TestFilterNode", 1)); }},
       {ntBlend, "TestBlendNode", [] { return std::shared_ptr<INode>(std::make_shared<CountingNode>(ntBlend, "TestBlendNode", 2)); }},
   });
