@@ -1,3 +1,4 @@
+// The app's folder roots from the XDG folders, TARNWICK_HOME and the bundle.
 #include "Host/Foundation/Folders.h"
 
 #include <cstdlib>

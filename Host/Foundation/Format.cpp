@@ -1,3 +1,4 @@
+// The type-safe printf-style formatter with the object placeholder "%@".
 #include "Host/Foundation/Format.h"
 
 #include "Host/Foundation/UTF8.h"

@@ -1,3 +1,4 @@
+// UTF-8 encoding and strict decoding.
 #include "Host/Foundation/UTF8.h"
 
 namespace Foundation {

@@ -1,3 +1,4 @@
+// Where a picture lands in a view's bounds for each content mode.
 #include "Host/Graphics/ContentMode.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The Cairo drawing context: paths, fills, strokes, clipping, gradients and images.
 #include "Host/Graphics/Context.h"
 
 #include <algorithm>

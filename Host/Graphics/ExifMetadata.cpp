@@ -1,3 +1,4 @@
+// Orientation and original date read from a photo's EXIF block with libexif.
 #include "Host/Graphics/ExifMetadata.h"
 
 #include <libexif/exif-data.h>

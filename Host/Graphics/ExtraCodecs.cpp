@@ -1,3 +1,4 @@
+// Decoders of GIF, TIFF, BMP, ICO, CUR, XBM, WebP and HEIC pictures.
 #include "Host/Graphics/ExtraCodecs.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

@@ -1,3 +1,4 @@
+// Fonts by the app's names, resolved through the bundle's font set.
 #include "Host/Graphics/Font.h"
 
 #include <pango/pangofc-font.h>

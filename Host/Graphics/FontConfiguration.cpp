@@ -1,3 +1,4 @@
+// The bundle's fontconfig set, loaded once for the process.
 #include "Host/Graphics/FontConfiguration.h"
 
 #include <pango/pangocairo.h>

@@ -1,3 +1,4 @@
+// Rectangle rules and the affine transform algebra.
 #include "Host/Graphics/Geometry.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Colour gradients as Cairo patterns.
 #include "Host/Graphics/Gradient.h"
 
 #include <algorithm>

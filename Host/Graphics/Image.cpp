@@ -1,3 +1,4 @@
+// Images: pixels, orientation, scaling, fitting and filling.
 #include "Host/Graphics/Image.h"
 
 #include <algorithm>

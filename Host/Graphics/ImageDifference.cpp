@@ -1,3 +1,4 @@
+// Pixel-by-pixel difference of two images for golden-picture checks.
 #include "Host/Graphics/ImageDifference.h"
 
 #include <algorithm>

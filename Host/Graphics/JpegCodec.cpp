@@ -1,3 +1,4 @@
+// JPEG decoding and encoding through libjpeg-turbo.
 #include "Host/Graphics/JpegCodec.h"
 
 // jpeglib.h needs size_t and FILE declared first.

@@ -1,3 +1,4 @@
+// PNG decoding and encoding through libpng.
 #include "Host/Graphics/PngCodec.h"
 
 #include <png.h>

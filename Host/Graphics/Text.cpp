@@ -1,3 +1,4 @@
+// Measuring and drawing UI text through Pango.
 #include "Host/Graphics/Text.h"
 
 #include <pango/pangocairo.h>

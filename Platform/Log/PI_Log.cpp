@@ -1,3 +1,4 @@
+// The app-wide log: areas, levels, the system log and "DebugLog.txt".
 #include "Platform/Log/PI_Log.h"
 
 #include <unistd.h>

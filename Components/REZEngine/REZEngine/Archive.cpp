@@ -1,3 +1,4 @@
+// Reading and writing title-engine XML documents through libxml2, with the parser's limits.
 #include "Components/REZEngine/REZEngine/Archive.h"
 
 #include <fcntl.h>

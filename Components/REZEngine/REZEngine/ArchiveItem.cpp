@@ -1,3 +1,4 @@
+// The in-memory elements of a title-engine XML document and their typed attributes.
 #include "Components/REZEngine/REZEngine/ArchiveItem.h"
 
 #include <algorithm>

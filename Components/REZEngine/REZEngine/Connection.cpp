@@ -1,3 +1,4 @@
+// Typed parent-to-child edges of a title scene graph.
 #include "Components/REZEngine/REZEngine/Connection.h"
 
 #include "Components/REZEngine/REZEngine/Object.h"

@@ -1,3 +1,4 @@
+// One object's connections on one side, by connection type.
 #include "Components/REZEngine/REZEngine/ConnectionList.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The archive names of the title engine's enumerations and flag sets, both ways.
 #include "Components/REZEngine/REZEngine/EnumerationNames.h"
 
 #include <vector>

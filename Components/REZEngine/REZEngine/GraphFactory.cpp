@@ -1,3 +1,4 @@
+// The graph factory: type registry, object life cycle, connections, queries and scene documents.
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 
 #include <limits>

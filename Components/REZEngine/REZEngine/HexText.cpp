@@ -1,3 +1,4 @@
+// Bytes to the archives' hexadecimal text (low nibble first) and back.
 #include "Components/REZEngine/REZEngine/HexText.h"
 
 namespace REZEngine {

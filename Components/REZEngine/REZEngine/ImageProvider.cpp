@@ -1,3 +1,4 @@
+// The base of the objects that supply pictures to materials.
 #include "Components/REZEngine/REZEngine/ImageProvider.h"
 
 #include <cstddef>

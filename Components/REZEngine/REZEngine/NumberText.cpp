@@ -1,3 +1,4 @@
+// Locale-free number texts for values and archives.
 #include "Components/REZEngine/REZEngine/NumberText.h"
 
 #include <algorithm>

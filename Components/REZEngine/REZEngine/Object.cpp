@@ -1,3 +1,4 @@
+// The title scene graph's object base: parameters, connections, notifications and archiving.
 #include "Components/REZEngine/REZEngine/Object.h"
 
 #include <algorithm>

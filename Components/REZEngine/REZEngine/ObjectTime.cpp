@@ -1,3 +1,4 @@
+// Title object time spans and their tolerant comparisons.
 #include "Components/REZEngine/REZEngine/ObjectTime.h"
 
 #include <algorithm>

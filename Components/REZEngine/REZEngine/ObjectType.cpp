@@ -1,3 +1,4 @@
+// Type records of title object classes: class chains, attributes and allowed connections.
 #include "Components/REZEngine/REZEngine/ObjectType.h"
 
 #include <algorithm>

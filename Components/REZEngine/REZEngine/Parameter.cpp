@@ -1,3 +1,4 @@
+// Title object parameters: set values, calculated values and their notifications.
 #include "Components/REZEngine/REZEngine/Parameter.h"
 
 #include "Components/REZEngine/REZEngine/Archive.h"

@@ -1,3 +1,4 @@
+// An object's parameters in definition order, looked up by name or index.
 #include "Components/REZEngine/REZEngine/ParameterList.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Parameter definitions: defaults, ranges, flags and descriptor parsing.
 #include "Components/REZEngine/REZEngine/ParameterType.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Stored paths with folder tokens such as "?{UserDocuments}", expanded and confined.
 #include "Components/REZEngine/REZEngine/PathMacros.h"
 
 #include <algorithm>

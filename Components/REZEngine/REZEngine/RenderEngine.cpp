@@ -1,3 +1,4 @@
+// The base of the object that renders a title scene graph.
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
 
 namespace REZEngine {

@@ -1,3 +1,4 @@
+// Writes and reads the subgraph below a root object as a scene-graph archive.
 #include "Components/REZEngine/REZEngine/SerializeTraverser.h"
 
 #include <cassert>

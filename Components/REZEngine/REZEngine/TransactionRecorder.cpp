@@ -1,3 +1,4 @@
+// The journal of one scene-graph edit, replayed backwards for undo and forwards for redo.
 #include "Components/REZEngine/REZEngine/TransactionRecorder.h"
 
 #include "Components/REZEngine/REZEngine/Archive.h"

@@ -1,3 +1,4 @@
+// Walks below a root object and lists what it finds by class.
 #include "Components/REZEngine/REZEngine/Traverser.h"
 
 #include "Components/REZEngine/REZEngine/GraphFactory.h"

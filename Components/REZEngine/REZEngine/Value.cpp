@@ -1,3 +1,4 @@
+// The title engine's tagged value and its conversions.
 #include "Components/REZEngine/REZEngine/Value.h"
 
 #include <cassert>

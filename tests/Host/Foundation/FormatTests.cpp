@@ -1,3 +1,4 @@
+// The formatter: printf formats, "%@" and odd arguments.
 #include "Host/Foundation/Format.h"
 
 #include <gtest/gtest.h>

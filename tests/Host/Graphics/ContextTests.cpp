@@ -1,3 +1,4 @@
+// The drawing context against golden pictures.
 #include "Host/Graphics/Context.h"
 
 #include <gtest/gtest.h>

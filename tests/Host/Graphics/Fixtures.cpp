@@ -1,3 +1,4 @@
+// Pictures and files the graphics tests make for themselves.
 #include "tests/Host/Graphics/Fixtures.h"
 
 #include <libexif/exif-data.h>
@@ -9,7 +10,7 @@
 
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
-#include "Host/Graphics/ImageDifference.h"
+#include "tests/Support/GoldenImage.h"
 
 using namespace Graphics;
 
@@ -76,20 +77,8 @@ bool Near(const Rgba& got, const Rgba& want, int tolerance) {
 }
 
 std::string CompareWithGolden(const Image& image, const std::string& name, int tolerance, int maxBadPixels) {
-  std::string path = std::string(TARNWICK_GRAPHICS_GOLDEN_DIR) + "/" + name + ".png";
-  const char* update = std::getenv("TARNWICK_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") return WritePNGFile(image, path) ? "" : "cannot write " + path;
-  DecodedImage golden = LoadImageFile(path);
-  if (!golden) return "no golden image " + path + ": " + golden.error;
-  if (golden.image.PixelWidth() != image.PixelWidth() || golden.image.PixelHeight() != image.PixelHeight()) {
-    return "size differs from " + path;
-  }
-  const ImageDifference difference = CompareImages(image, golden.image, tolerance);
-  const int bad = difference.badPixels, worst = difference.worst;
-  if (bad <= maxBadPixels) return "";
-  std::ostringstream out;
-  out << bad << " pixels differ by more than " << tolerance << " from " << path << " (worst " << worst << ")";
-  return out.str();
+  return TestSupport::CompareWithGoldenFile(image, std::string(TARNWICK_GRAPHICS_GOLDEN_DIR) + "/" + name + ".png",
+                                            tolerance, maxBadPixels);
 }
 
 }  // namespace GraphicsFixtures

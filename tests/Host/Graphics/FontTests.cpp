@@ -1,3 +1,4 @@
+// Font names resolved through the bundle's font set.
 #include <gtest/gtest.h>
 
 #include <filesystem>

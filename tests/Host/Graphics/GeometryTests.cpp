@@ -1,3 +1,4 @@
+// Rectangle rules.
 #include "Host/Graphics/Geometry.h"
 
 #include <gtest/gtest.h>

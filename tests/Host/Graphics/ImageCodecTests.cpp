@@ -1,3 +1,4 @@
+// Picture decoding and encoding, broken files included.
 #include "Host/Graphics/ImageCodec.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +114,9 @@ TEST(ImageCodec, APNGFileIsWrittenWholeOrNotAtAll) {
   EXPECT_FALSE(WritePNGFile(picture, folder + "/no such folder/a.png"));
   EXPECT_FALSE(WritePNGFile(picture, folder));  // a folder, not a file
   // A device that takes no bytes: the write fails when the file is closed, and says so.
-  if (std::filesystem::exists("/dev/full")) {
+  if (std::filesystem::is_character_file("/dev/full")) {
     EXPECT_FALSE(WritePNGFile(picture, "/dev/full"));
-    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "only a partial regular file is removed";
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "only a partial regular file is removed";
   }
 }
 

@@ -1,3 +1,4 @@
+// UI text measuring, wrapping, truncation and drawing.
 #include "Host/Graphics/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The app-wide log: levels, areas, sinks and the debug log file.
 #include "Platform/Log/PI_Log.h"
 
 #include <gtest/gtest.h>

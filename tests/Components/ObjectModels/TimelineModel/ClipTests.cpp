@@ -1,3 +1,4 @@
+// Clips: times, transitions, rendered movies and their stored rows.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Media items: facts, fit modes, rendered files and their guards.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Time values and timecodes.
 #include "Components/ObjectModels/TimelineModel/Time.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The timeline: tracks, durations, icons and its hooks.
 #include <gtest/gtest.h>
 
 #include <filesystem>

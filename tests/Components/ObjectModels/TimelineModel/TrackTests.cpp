@@ -1,3 +1,4 @@
+// Track structure and queries.
 #include <gtest/gtest.h>
 
 

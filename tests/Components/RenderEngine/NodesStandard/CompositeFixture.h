@@ -19,7 +19,7 @@
 #include "Components/RenderEngine/NodesStandard/PipNode.h"
 #include "Host/Graphics/Image.h"
 #include "Host/Graphics/ImageCodec.h"
-#include "Host/Graphics/ImageDifference.h"
+#include "tests/Support/GoldenImage.h"
 #include "tests/Components/RenderEngine/NodesStandard/NodesFixture.h"
 
 namespace OrsaTest {
@@ -95,22 +95,8 @@ class CompositeFixture : public NodesFixture {
                                 int maxBadPixels = 0) const {
     const Graphics::Image image =
         Graphics::Image::FromPixels(width_, height_, bytes.data(), static_cast<size_t>(width_) * 4);
-    const std::string path = std::string(TARNWICK_NODES_GOLDEN_DIR) + "/" + name + ".png";
-    const char* update = std::getenv("TARNWICK_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      const std::vector<uint8_t> png = Graphics::EncodePNG(image);
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-      return "";
-    }
-    const Graphics::DecodedImage golden = Graphics::LoadImageFile(path);
-    if (!golden) return "no reference picture " + path + ": " + golden.error;
-    if (golden.image.PixelWidth() != width_ || golden.image.PixelHeight() != height_) return "size differs from " + path;
-    const Graphics::ImageDifference difference = Graphics::CompareImages(image, golden.image, tolerance);
-    if (difference.badPixels <= maxBadPixels) return "";
-    std::ostringstream out;
-    out << difference.badPixels << " pixels differ by more than " << tolerance << " from " << path << " (worst "
-        << difference.worst << ")";
-    return out.str();
+    return TestSupport::CompareWithGoldenFile(image, std::string(TARNWICK_NODES_GOLDEN_DIR) + "/" + name + ".png",
+                                              tolerance, maxBadPixels);
   }
 
   int32_t width_ = 0;

@@ -12,7 +12,7 @@
 #include "Components/RenderEngine/NodesStandard/TextLayerNode.h"
 #include "Host/Graphics/Image.h"
 #include "Host/Graphics/ImageCodec.h"
-#include "Host/Graphics/ImageDifference.h"
+#include "tests/Support/GoldenImage.h"
 #include "tests/Components/RenderEngine/NodesStandard/NodesFixture.h"
 #include "tests/Components/RenderEngine/NodesStandard/RecordingRender.h"
 
@@ -72,22 +72,8 @@ void SetGlyph(Orsa::INode& node) {
 std::string CompareWithGolden(const std::vector<uint8_t>& bgra, int width, int height, const std::string& name,
                               int tolerance, int maxBadPixels) {
   const Graphics::Image image = Graphics::Image::FromPixels(width, height, bgra.data(), static_cast<size_t>(width) * 4);
-  const std::string path = std::string(TARNWICK_NODES_GOLDEN_DIR) + "/" + name + ".png";
-  const char* update = std::getenv("TARNWICK_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    const std::vector<uint8_t> png = Graphics::EncodePNG(image);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return "";
-  }
-  const Graphics::DecodedImage golden = Graphics::LoadImageFile(path);
-  if (!golden) return "no golden image " + path + ": " + golden.error;
-  if (golden.image.PixelWidth() != width || golden.image.PixelHeight() != height) return "size differs from " + path;
-  const Graphics::ImageDifference difference = Graphics::CompareImages(image, golden.image, tolerance);
-  if (difference.badPixels <= maxBadPixels) return "";
-  std::ostringstream out;
-  out << difference.badPixels << " pixels differ by more than " << tolerance << " from " << path << " (worst "
-      << difference.worst << ")";
-  return out.str();
+  return TestSupport::CompareWithGoldenFile(image, std::string(TARNWICK_NODES_GOLDEN_DIR) + "/" + name + ".png",
+                                            tolerance, maxBadPixels);
 }
 
 class TextLayerPixelTest : public NodesFixture {
