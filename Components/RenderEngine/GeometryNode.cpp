@@ -459,13 +459,20 @@ void GeometryNode::SetShaderParameters(OrsaRender::IResShaderGPU& shader, bool l
                                  static_cast<float>(Number(matAmbientBlue))));
 }
 
-bool GeometryNode::BindInputTextures(const std::shared_ptr<IInstanceInternal>& instance, const RenderPtr& renderer) {
+bool GeometryNode::BindInputTextures(const std::shared_ptr<IInstanceInternal>& instance, const RenderPtr& renderer,
+                                     bool minifies0, bool minifies1) {
   if (!linearTexture_) linearTexture_ = instance->GetNamedState("nsTextureLinear");
+  if ((!minifies0 || !minifies1) && !linearIsotropic_ && linearTexture_) {
+    OrsaRender::TextureStateSettings settings;
+    linearTexture_->GetSettings(settings);
+    settings.maxAnisotropy = 1;
+    linearIsotropic_ = renderer->CreateState(settings);
+  }
   if (GetInput(0)) renderer->SetResource(GetInputResource(0), 0);
-  renderer->SetState(linearTexture_, 0);
+  renderer->SetState(minifies0 ? linearTexture_ : linearIsotropic_, 0);
   if (GetInputCount() > 1 && GetInput(1)) {
     renderer->SetResource(GetInputResource(1), 1);
-    renderer->SetState(linearTexture_, 1);
+    renderer->SetState(minifies1 ? linearTexture_ : linearIsotropic_, 1);
   }
   return true;
 }

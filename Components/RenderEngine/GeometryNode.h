@@ -62,7 +62,10 @@ class GeometryNode : public OrsaNode {
                        const RenderPtr& renderer, bool forceDepth);
   bool BindShader(const std::shared_ptr<IInstanceInternal>& instance, const std::shared_ptr<IScene>& scene,
                   const RenderPtr& renderer);
-  bool BindInputTextures(const std::shared_ptr<IInstanceInternal>& instance, const RenderPtr& renderer);
+  // A unit whose draw does not minify its texture samples it without anisotropy: the same pixels,
+  // without the cost of the anisotropic footprint.
+  bool BindInputTextures(const std::shared_ptr<IInstanceInternal>& instance, const RenderPtr& renderer,
+                         bool minifies0 = true, bool minifies1 = true);
   bool SetOutputTarget(const RenderPtr& renderer);
   bool ReleaseOutputTarget(const RenderPtr& renderer);
   bool UnbindInputTextures(const RenderPtr& renderer);
@@ -115,6 +118,7 @@ class GeometryNode : public OrsaNode {
   const SceneLight* ChosenLight(const IScene& scene, int index) const;
 
   std::shared_ptr<OrsaRender::IState> linearTexture_;
+  std::shared_ptr<OrsaRender::IState> linearIsotropic_;
   std::shared_ptr<OrsaRender::IState> depthOn_;
   std::shared_ptr<OrsaRender::IState> depthOff_;
   std::shared_ptr<OrsaRender::IResShaderGPU> program_;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -71,6 +72,74 @@ struct Floor {
   GLuint texture_ = 0, framebuffer_ = 0;
 };
 
+// What one pass of a node costs at the least: a full-screen quad sampling a frame-sized texture
+// into another, straight through the GL function table, with the byte swap a node's shader does.
+struct BareDraw {
+  BareDraw(int32_t width, int32_t height, GLuint source) : width_(width), height_(height), source_(source) {
+    const GL::Functions& gl = GL::Api();
+    gl.GenTextures(1, &texture_);
+    gl.BindTexture(GL_TEXTURE_2D, texture_);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.BindTexture(GL_TEXTURE_2D, source_);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.GenFramebuffers(1, &framebuffer_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const char* vertex =
+        "attribute vec2 Corner;\nvarying vec2 Coordinate;\n"
+        "void main() { Coordinate = Corner; gl_Position = vec4(Corner * 2.0 - 1.0, 0.0, 1.0); }\n";
+    const char* pixel =
+        "precision mediump float;\nuniform sampler2D Picture;\nvarying vec2 Coordinate;\n"
+        "void main() { gl_FragColor = texture2D(Picture, Coordinate).bgra; }\n";
+    program_ = gl.CreateProgram();
+    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, pixel}}) {
+      const GLuint shader = gl.CreateShader(kind);
+      gl.ShaderSource(shader, 1, &text, nullptr);
+      gl.CompileShader(shader);
+      gl.AttachShader(program_, shader);
+      gl.DeleteShader(shader);
+    }
+    gl.BindAttribLocation(program_, 0, "Corner");
+    gl.LinkProgram(program_);
+  }
+  ~BareDraw() {
+    const GL::Functions& gl = GL::Api();
+    gl.DeleteProgram(program_);
+    gl.DeleteFramebuffers(1, &framebuffer_);
+    gl.DeleteTextures(1, &texture_);
+  }
+  // One clear and draw, finished; the GL bindings are left as the renderer expects them.
+  double Draw() const {
+    static const float kCorners[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    static const GLubyte kIndices[] = {0, 1, 2, 0, 2, 3};
+    const GL::Functions& gl = GL::Api();
+    const auto start = Clock::now();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl.Viewport(0, 0, width_, height_);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.UseProgram(program_);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, source_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+    gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, kIndices);
+    gl.Finish();
+    gl.DisableVertexAttribArray(0);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.UseProgram(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return Seconds(start);
+  }
+  int32_t width_, height_;
+  GLuint source_, texture_ = 0, framebuffer_ = 0, program_ = 0;
+};
+
 void InputPlaneTarget(benchmark::State& state) {
   const auto width = static_cast<int32_t>(state.range(0));
   const auto height = static_cast<int32_t>(state.range(1));
@@ -104,13 +173,15 @@ void InputPlaneTarget(benchmark::State& state) {
   instance->DoReadback(sample);
 
   Floor floor(width, height);
+  const BareDraw bare(width, height, floor.texture_);
   std::vector<uint8_t> readBack(pixels.size());
-  double floorUpload = 0, floorRead = 0, frames = 0, uploadAndDraw = 0, drawOnly = 0, nodeRead = 0;
+  double floorUpload = 0, floorRead = 0, bareDraw = 0, frames = 0, uploadAndDraw = 0, drawOnly = 0, nodeRead = 0;
   const GL::Functions& gl = GL::Api();
   for (auto _ : state) {
     pixels[0] = static_cast<uint8_t>(frames);
     floorUpload += floor.Upload(pixels);
     floorRead += floor.ReadBack(readBack);
+    bareDraw += bare.Draw();
 
     input->SetAppBuffer(pixels.data(), false);  // new content: the frame is uploaded
     auto start = Clock::now();
@@ -137,6 +208,9 @@ void InputPlaneTarget(benchmark::State& state) {
   state.counters["readback_ms"] = nodeRead / frames * 1e3;
   state.counters["floor_upload_ms"] = floorUpload / frames * 1e3;
   state.counters["floor_readback_ms"] = floorRead / frames * 1e3;
+  // The node path draws three passes (input, plane, target): its draw time against three bare ones.
+  state.counters["bare_draw_ms"] = bareDraw / frames * 1e3;
+  state.counters["draw_over_bare"] = drawOnly / (3.0 * bareDraw);
   sample.reset();
   scene.reset();
   instance->Shutdown();

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/Matrix.h"
 #include "tests/Components/RenderEngine/NodesStandard/NodesFixture.h"
+#include "tests/Host/GL/GLRecorder.h"
 
 namespace OrsaTest {
 namespace {
@@ -187,6 +189,68 @@ TEST_F(FrameTest, OneDirectionalLightMatchesItsCpuReference) {
   ExpectImage(RenderAndRead(), expected, 3);
   auto* plane = dynamic_cast<Orsa::GeometryNode*>(scene->GetNode("plane").get());
   ASSERT_NE(plane->GetProgram(), nullptr);
+}
+
+// Opaque noise: any blur or shift of a texel shows.
+std::vector<uint8_t> Noise() {
+  std::vector<uint8_t> bytes(static_cast<size_t>(kWidth) * kHeight * 4);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    bytes[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
+TEST_F(FrameTest, AnUnscaledPlaneShowsEveryTexelAsItIs) {
+  auto pixels = Noise();
+  SetInput("in", Format(Orsa::pfBGRA32, kWidth, kHeight), pixels);
+  const auto frame = RenderAndRead();
+  ASSERT_EQ(frame.size(), pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != pixels[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(FrameTest, OnlyAPlaneThatMinifiesSamplesAnisotropically) {
+  auto pixels = Gradient();
+  SetInput("in", Format(Orsa::pfBGRA32, kWidth, kHeight), pixels);
+  struct Case {
+    const char* name;
+    double value;
+    int anisotropy;  // in effect on the input texture after the frame
+  };
+  // In sequence on one input texture, which keeps its sampling from frame to frame.
+  const Case cases[] = {{"ScaleX", 0.5, 8},    {"ScaleX", 1.0, 1},    {"ScaleX", 1.5, 1},
+                        {"FillWidth", 0.5, 8}, {"FillWidth", 2.0, 1}, {"FillWidth", 1.0, 1},
+                        {"RotationY", 30.0, 8}, {"RotationY", 0.0, 1}, {"RotationZ", 45.0, 1}};
+  // Follows the GL calls: which texture each unit holds and the anisotropy each texture was given
+  // (GL starts every texture at 1); the plane's draw is the second of the frame.
+  GLRecorder recorder;
+  std::map<double, int> anisotropy;
+  std::map<double, double> bound;
+  double unit = GL_TEXTURE0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+    Set("plane", c.name, Orsa::Value(c.value));
+    recorder.Start();
+    RenderAndRead();
+    recorder.Stop();
+    int draws = 0, atPlane = 0;
+    for (const GLCall& call : recorder.Only({"ActiveTexture", "BindTexture", "TexParameteri", "DrawElements"})) {
+      if (call.name == std::string("ActiveTexture")) unit = call.args[0];
+      if (call.name == std::string("BindTexture")) bound[unit] = call.args[1];
+      if (call.name == std::string("TexParameteri") && call.args[1] == GL_TEXTURE_MAX_ANISOTROPY_EXT) {
+        anisotropy[bound[unit]] = static_cast<int>(call.args[2]);
+      }
+      if (call.name == std::string("DrawElements") && ++draws == 2) {
+        const auto found = anisotropy.find(bound[GL_TEXTURE0]);
+        atPlane = found == anisotropy.end() ? 1 : found->second;
+      }
+    }
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(atPlane, c.anisotropy);
+  }
 }
 
 TEST_F(FrameTest, EqualShaderTextsShareOneProgram) {
