@@ -156,6 +156,16 @@ void AddEmptySegment(std::vector<AV::CompositionTrackSegment>& segments, const A
   cursor = target.End();
 }
 
+SegmentRequest BlankMovieRequest(SegmentMode mode) {
+  SegmentRequest request;
+  request.path = SubstituteMoviePath(kBlankVideo);
+  request.trackID = 1;
+  request.mode = mode;
+  request.maximum = 60;
+  request.substitute = true;
+  return request;
+}
+
 void AddMediaSegments(std::vector<AV::CompositionTrackSegment>& segments, const SegmentRequest& request,
                       AV::TimeRange& source, const AV::TimeRange& target, AV::Time& cursor, Timecode mode) {
   const int32_t scale = TimelineModel::Time::GetTimeScale(mode);

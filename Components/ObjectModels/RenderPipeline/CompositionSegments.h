@@ -91,6 +91,9 @@ struct SegmentRequest {
   bool substitute = false;  // played over the whole target, unscaled
 };
 
+// The blank movie's 0.1 s stretched over a target (track 1, unscaled).
+SegmentRequest BlankMovieRequest(SegmentMode mode);
+
 // Lays the source over the target after the cursor (a gap before it stays empty), as a held head,
 // the playing middle and a held tail, as the mode fits them:
 //   source shorter than the target, smVideoFromStart:  | middle | last frame held |

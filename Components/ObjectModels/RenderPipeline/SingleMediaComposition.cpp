@@ -39,16 +39,6 @@ struct OneTrack {
   }
 };
 
-SegmentRequest Blank(SegmentMode mode) {
-  SegmentRequest request;
-  request.path = SubstituteMoviePath("BlankVideo.mov");
-  request.trackID = 1;
-  request.mode = mode;
-  request.maximum = 60;
-  request.substitute = true;
-  return request;
-}
-
 }  // namespace
 
 CompositionSet BuildSingleMediaComposition(const std::shared_ptr<TimelineModel::IMedia>& media, int32_t renderWidth,
@@ -110,7 +100,7 @@ CompositionSet BuildSingleMediaComposition(const std::shared_ptr<TimelineModel::
     // A sound file shows black for its length; its picture is the blank movie's, never placed by
     // the sound file's missing picture size.
     AV::TimeRange blank = BlankSourceRange();
-    AddMediaSegments(build.segments, Blank(smAudioFromStart), blank, target, build.cursor, mode);
+    AddMediaSegments(build.segments, BlankMovieRequest(smAudioFromStart), blank, target, build.cursor, mode);
     AddLayerInstruction(build.instructions, target, *build.track, postProcessingOff,
                         SubstitutePlacement(renderWidth, renderHeight));
   }
@@ -123,7 +113,7 @@ CompositionSet BuildBlankComposition(int64_t durationValue, int32_t durationTime
   const AV::TimeRange target{AV::Time(0, TimelineModel::Time::GetTimeScale(mode)),
                              AV::Time(durationValue, durationTimescale)};
   AV::TimeRange source = BlankSourceRange();
-  AddMediaSegments(build.segments, Blank(smStill), source, target, build.cursor, mode);
+  AddMediaSegments(build.segments, BlankMovieRequest(smStill), source, target, build.cursor, mode);
   AddLayerInstruction(build.instructions, target, *build.track, postProcessingOff, Graphics::AffineTransform{});
   return build.Finish(renderWidth, renderHeight, mode);
 }

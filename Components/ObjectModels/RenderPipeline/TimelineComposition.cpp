@@ -281,26 +281,20 @@ class Builder {
     FixAssetRange(inAudio.range, inAudio.maximum, mode_);
     const SegmentMode inMode = ModeFor(inPicture.maximum, *incoming, smVideoToEnd);
 
+    // One side of the transition: its picture, then its sound when it has one.
+    const auto lay = [&](Slot& picture, SegmentSource& video, SegmentMode videoMode, Slot& sound, SegmentSource& audio,
+                         SegmentMode soundMode, const AV::TimeRange& soundTarget) {
+      AddMediaSegments(picture.segments, Request(video, videoMode, video.media->GetSpeed(), 0, false), video.range,
+                       range, picture.cursor, mode_);
+      if (audio.trackID == -1) return;
+      AddMediaSegments(sound.segments, Request(audio, soundMode, audio.media->GetSpeed(), audio.media->GetVolume(), true),
+                       audio.range, soundTarget, sound.cursor, mode_);
+      if (audio.media->GetVolume() != 0) state.audible = true;
+    };
     Slot& outSlot = state.slots[outVideo];
-    AddMediaSegments(outSlot.segments, Request(outPicture, outMode, outPicture.media->GetSpeed(), 0, false),
-                     outPicture.range, range, outSlot.cursor, mode_);
-    if (outAudio.trackID != -1) {
-      Slot& slot = state.slots[outSound];
-      AddMediaSegments(slot.segments,
-                       Request(outAudio, smAudioFromStart, outAudio.media->GetSpeed(), outAudio.media->GetVolume(), true),
-                       outAudio.range, outTarget, slot.cursor, mode_);
-      if (outAudio.media->GetVolume() != 0) state.audible = true;
-    }
     Slot& inSlot = state.slots[inVideo];
-    AddMediaSegments(inSlot.segments, Request(inPicture, inMode, inPicture.media->GetSpeed(), 0, false),
-                     inPicture.range, range, inSlot.cursor, mode_);
-    if (inAudio.trackID != -1) {
-      Slot& slot = state.slots[inSound];
-      AddMediaSegments(slot.segments,
-                       Request(inAudio, smAudioToEnd, inAudio.media->GetSpeed(), inAudio.media->GetVolume(), true),
-                       inAudio.range, inTarget, slot.cursor, mode_);
-      if (inAudio.media->GetVolume() != 0) state.audible = true;
-    }
+    lay(outSlot, outPicture, outMode, state.slots[outSound], outAudio, smAudioFromStart, outTarget);
+    lay(inSlot, inPicture, inMode, state.slots[inSound], inAudio, smAudioToEnd, inTarget);
 
     AddTransitionInstruction(name, instructions_, range, *outSlot.track, *inSlot.track, outPicture.media,
                              inPicture.media, inVideo == 0, width_, height_, postProcessingOff_, outPicture.transform,
@@ -353,12 +347,7 @@ class Builder {
     const AV::Time start = ToCompositionTime(end, mode_);
     const AV::TimeRange target{start, Ticks(duration_.value - start.value, start)};
     Slot& slot = state.slots[state.videoSelector];
-    SegmentRequest request;
-    request.path = SubstituteMoviePath("BlankVideo.mov");
-    request.trackID = 1;
-    request.mode = smStill;
-    request.maximum = 60;
-    request.substitute = true;
+    const SegmentRequest request = BlankMovieRequest(smStill);
     AV::TimeRange source = BlankSourceRange();
     AddMediaSegments(slot.segments, request, source, target, slot.cursor, mode_);
     AddLayerInstruction(instructions_, target, *slot.track, postProcessingOff_, SubstitutePlacement(width_, height_));
