@@ -1,5 +1,6 @@
 // Writes the bundle's substitute files into a folder: "MissingPhoto.png" and the movies
-// "MissingPhoto.mov" and "MissingVideo.mov" that stand in for missing media, and "tone.aif", the
+// "MissingPhoto.mov" and "MissingVideo.mov" that stand in for missing media, "BlankVideo.mov", the
+// black picture of stills without a movie and of blank stretches, and "tone.aif", the
 // voice-over countdown tone. Run by the build; the files are never kept in the source tree.
 #include <cmath>
 #include <cstdint>
@@ -42,14 +43,23 @@ Graphics::Image MissingPicture(const Graphics::Color& accent) {
   return context.MakeImage();
 }
 
+Graphics::Image Black() {
+  Graphics::Context context = Graphics::Context::ForImage(Graphics::Size{kWidth, kHeight});
+  context.SetFillColor(Graphics::Color{0, 0, 0, 1});
+  context.FillRect(Graphics::Rect(0, 0, kWidth, kHeight));
+  return context.MakeImage();
+}
+
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return !bytes.empty() && static_cast<bool>(out);
 }
 
-// The picture for the whole length, with a silent stereo track so that audio segments find one.
-bool WriteMovie(const std::string& path, const Graphics::Image& picture) {
+// The picture for the whole length, with a silent stereo track so that audio segments find one
+// (unless `withSound` is off).
+bool WriteMovie(const std::string& path, const Graphics::Image& picture, int seconds = kSeconds,
+                bool withSound = true) {
   AV::Error error;
   std::unique_ptr<AV::AssetWriter> writer = AV::AssetWriter::Create(path, AV::FileType::QuickTimeMovie, &error);
   if (!writer) return false;
@@ -60,19 +70,22 @@ bool WriteMovie(const std::string& path, const Graphics::Image& picture) {
   video.timeScale = 600;
   AV::AudioEncoderSettings audio;
   audio.sampleRate = kSampleRate;
-  if (!writer->AddVideoInput(video) || !writer->AddAudioInput(audio) || !writer->StartWriting()) return false;
+  if (!writer->AddVideoInput(video) || (withSound && !writer->AddAudioInput(audio)) || !writer->StartWriting()) {
+    return false;
+  }
   const int step = video.timeScale / kFramesPerSecond;
-  for (int frame = 0; frame < kFramesPerSecond * kSeconds; ++frame) {
+  for (int frame = 0; frame < kFramesPerSecond * seconds; ++frame) {
     if (!writer->AppendVideoFrame(picture.Data(), picture.PixelWidth(), picture.PixelHeight(),
                                   static_cast<int>(picture.Stride()), AV::Time(int64_t{frame} * step, 600))) {
       return false;
     }
   }
+  if (!withSound) return writer->FinishWriting();
   AV::AudioBuffer silence;
   silence.format = AV::SampleFormat::Int16;
   silence.channelCount = 2;
   silence.sampleRate = kSampleRate;
-  silence.frameCount = int64_t{kSampleRate} * kSeconds;
+  silence.frameCount = int64_t{kSampleRate} * seconds;
   silence.presentationTime = AV::Time(0, kSampleRate);
   silence.data.assign(static_cast<size_t>(silence.frameCount) * 2 * 2, 0);
   return writer->AppendAudio(silence) && writer->FinishWriting();
@@ -127,6 +140,7 @@ int main(int argc, char** argv) {
       {"MissingPhoto.png", WriteBytes(folder + "/MissingPhoto.png", Graphics::EncodePNG(photo))},
       {"MissingPhoto.mov", WriteMovie(folder + "/MissingPhoto.mov", photo)},
       {"MissingVideo.mov", WriteMovie(folder + "/MissingVideo.mov", video)},
+      {"BlankVideo.mov", WriteMovie(folder + "/BlankVideo.mov", Black(), 1, false)},
       {"tone.aif", WriteTone(folder + "/tone.aif")},
   };
   int failed = 0;
