@@ -19,6 +19,7 @@
 #include <cwctype>
 #include <locale.h>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <wctype.h>
 
@@ -116,6 +117,16 @@ class TextRunFont {
   std::string postScriptName;
   double descent = 0;        // pixels
   double boundsHeight = 0;   // height of the face's bounding box, pixels
+  mutable std::unordered_map<uint32_t, FT_BBox> boxes;  // glyph boxes already measured
+
+  FT_BBox Box(uint32_t glyph) const {
+    auto found = boxes.find(glyph);
+    if (found != boxes.end()) return found->second;
+    LoadedGlyph loaded = Load(glyph);
+    const FT_BBox box = loaded.outline ? loaded.box : FT_BBox{};
+    boxes.emplace(glyph, box);
+    return box;
+  }
 
   // Loads into the face's slot; null outline when the glyph has none.
   LoadedGlyph Load(uint32_t glyph) const {
@@ -578,10 +589,7 @@ void TextProviderIOSRaster::Layout(int32_t, int32_t, int32_t width, int32_t heig
         const double px = runX + advance + info.geometry.x_offset / double(PANGO_SCALE);
         const double py = -(info.geometry.y_offset + item->y_offset) / double(PANGO_SCALE);
         FT_BBox box{};
-        if (glyph != 0 && font) {
-          LoadedGlyph loaded = font->Load(glyph);
-          if (loaded.outline) box = loaded.box;
-        }
+        if (glyph != 0 && font) box = font->Box(glyph);
         const size_t letter = letterOfByte(static_cast<size_t>(item->item->offset + glyphs->log_clusters[k]));
         append(accepted[letter], glyph, ox, oy, px, py, box, font, static_cast<int32_t>(i));
         advance += info.geometry.width / double(PANGO_SCALE);
