@@ -24,6 +24,7 @@
 #include <wctype.h>
 
 #include "Components/RenderEngine/ShaderTemplate.h"
+#include "Host/Foundation/UTF8.h"
 #include "Host/Graphics/FontConfiguration.h"
 
 namespace REZEngine {
@@ -49,25 +50,7 @@ bool IsWhiteSpace(char32_t code) {
 
 bool IsAcceptedCode(int32_t code) {
   // Surrogate halves are no characters: they are skipped like any other invalid code.
-  return code >= 1 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  return code >= 1 && Foundation::IsScalarValue(static_cast<char32_t>(code));
 }
 
 uint32_t HashText(const std::string& text) {
@@ -488,7 +471,7 @@ void TextProviderIOSRaster::Layout(int32_t, int32_t, int32_t width, int32_t heig
   std::vector<size_t> byteOfLetter;  // accepted letter -> its first byte, plus the end
   for (char32_t code : text) {
     byteOfLetter.push_back(utf8.size());
-    AppendUtf8(utf8, code);
+    Foundation::AppendUTF8(utf8, code);
   }
   byteOfLetter.push_back(utf8.size());
   auto letterOfByte = [&](size_t byte) {
