@@ -15,7 +15,7 @@
 #include "Components/REZEngine/REZProvider/TextProviderRaster/TextProviderIOSRaster.h"
 #include "Host/Graphics/FontConfiguration.h"
 #include "Host/Graphics/ImageCodec.h"
-#include "Host/Graphics/ImageDifference.h"
+#include "tests/Support/GoldenImage.h"
 
 namespace {
 
@@ -56,22 +56,8 @@ std::string CompareMaskWithGolden(const std::vector<uint8_t>& mask, int width, i
     bgra[i * 4 + 3] = 255;
   }
   const Graphics::Image image = Graphics::Image::FromPixels(width, height, bgra.data(), static_cast<size_t>(width) * 4);
-  const std::string path = std::string(TARNWICK_TEXT_GOLDEN_DIR) + "/" + name + ".png";
-  const char* update = std::getenv("TARNWICK_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    const std::vector<uint8_t> png = Graphics::EncodePNG(image);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return "";
-  }
-  const Graphics::DecodedImage golden = Graphics::LoadImageFile(path);
-  if (!golden) return "no golden image " + path + ": " + golden.error;
-  if (golden.image.PixelWidth() != width || golden.image.PixelHeight() != height) return "size differs from " + path;
-  const Graphics::ImageDifference difference = Graphics::CompareImages(image, golden.image, tolerance);
-  if (difference.badPixels <= maxBadPixels) return "";
-  std::ostringstream out;
-  out << difference.badPixels << " pixels differ by more than " << tolerance << " from " << path << " (worst "
-      << difference.worst << ")";
-  return out.str();
+  return TestSupport::CompareWithGoldenFile(image, std::string(TARNWICK_TEXT_GOLDEN_DIR) + "/" + name + ".png",
+                                            tolerance, maxBadPixels);
 }
 
 TEST(TextProviderLetters, KeepTheEndMarkerTheUsedIdsAndTheFontDefinitions) {
