@@ -737,9 +737,14 @@ void Compositor::collect(UIView& view, const AffineTransform& toTarget, double a
                       m.size.width + 2 * pad, m.size.height + 2 * pad);
     drawn = drawn.Union(shadow);
   }
-  record.own = ToPixels(drawn, toTarget, scale, clip);
+  // Shapes reach a pixel past their outline, measured in local points as drawShape does.
+  const double pixelsPerPoint = scale * std::sqrt(std::abs(toTarget.a * toTarget.d - toTarget.b * toTarget.c));
+  const double margin = pixelsPerPoint > 0 ? 1 / pixelsPerPoint : 1;
+  record.own = ToPixels(drawn.Inset(-margin, -margin), toTarget, scale, clip);
   record.subtree = record.own;
   if (HasShownSubviews(view)) {
+    // A group is drawn apart with a stencil of its own; the clips around it apply when it is laid on.
+    if (look.group) clipDepth = 0;
     const bool clips = view.clipsToBounds() && clipDepth < 255;
     const PixelRect inner = clips ? ToPixels(b, toTarget, scale, clip) : clip;
     const auto& subviews = view.subviews();

@@ -131,6 +131,9 @@ TEST(DamageLimitedFrames, MatchWholeFramesThroughASequenceOfChanges) {
       {"a view shown again", [](Scene& s) { s.clipper->setHidden(false); }},
       {"a view resized", [](Scene& s) { s.mover->setFrame(Rect(100, 60, 120, 30)); }},
       {"a view sent to the back", [](Scene& s) { s.mover->superview()->sendSubviewToBack(s.mover); }},
+      // Smoothed edges reach further along the stretched axis.
+      {"a view squashed", [](Scene& s) { s.groupBack->setTransform(UI::TransformMakeScale(0.1, 3)); }},
+      {"a view stretched", [](Scene& s) { s.shadowed->setTransform(UI::TransformMakeScale(8, 0.05)); }},
   };
   for (double scale : {1.0, 2.0}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
