@@ -464,6 +464,7 @@ Compositor::Target* Compositor::compositeWindow(UIWindow& window) {
   if (!ensureTarget(frame.target, width, height)) {
     frame.valid = false;
     frame.records.clear();
+    frame.damage.clear();
     return nullptr;
   }
   const PixelRect whole{0, 0, width, height};
