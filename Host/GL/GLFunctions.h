@@ -15,8 +15,8 @@
   X(FramebufferTexture2D) X(FrontFace) X(GenBuffers) X(GenFramebuffers) X(GenRenderbuffers) X(GenTextures)   \
   X(GetActiveUniform) X(GetBooleanv) X(GetError) X(GetIntegerv) X(GetProgramiv) X(GetRenderbufferParameteriv) \
   X(GetShaderInfoLog) X(GetShaderiv) X(GetString) X(GetTexParameteriv) X(GetUniformLocation) X(IsTexture)    \
-  X(LinkProgram) X(PixelStorei) X(PolygonOffset) X(ReadPixels) X(RenderbufferStorage) X(ShaderSource)        \
-  X(StencilFunc) X(StencilMask) X(StencilOp) X(TexImage2D) X(TexParameterf) X(TexParameteri)                 \
+  X(LinkProgram) X(PixelStorei) X(PolygonOffset) X(ReadPixels) X(RenderbufferStorage) X(Scissor)            \
+  X(ShaderSource) X(StencilFunc) X(StencilMask) X(StencilOp) X(TexImage2D) X(TexParameterf) X(TexParameteri) \
   X(TexSubImage2D) X(Uniform1f) X(Uniform1i) X(Uniform2f) X(Uniform2i) X(Uniform3f) X(Uniform3i)             \
   X(Uniform4f) X(Uniform4i) X(UniformMatrix3fv) X(UniformMatrix4fv) X(UseProgram) X(VertexAttribPointer)     \
   X(Viewport) X(MapBufferOES) X(UnmapBufferOES)

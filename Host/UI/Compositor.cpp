@@ -190,6 +190,81 @@ void BlurAlpha(std::vector<uint8_t>& alpha, int width, int height, double sigma)
   }
 }
 
+using PixelRect = Compositor::PixelRect;
+
+// More rectangles than this are merged until they fit: each costs a pass over the tree.
+constexpr size_t kMaxDamageRects = 4;
+// Two rectangles are drawn as one when that adds fewer pixels than this to the frame.
+constexpr int64_t kMergeSlack = 64 * 64;
+// Pixels added around a view's outline: the shapes' smoothed edges reach one pixel out.
+constexpr int kEdgePixels = 2;
+
+int64_t Area(const PixelRect& r) { return r.isEmpty() ? 0 : int64_t(r.width) * int64_t(r.height); }
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Intersects(const PixelRect& a, const PixelRect& b) { return !Intersect(a, b).isEmpty(); }
+
+PixelRect Unite(const PixelRect& a, const PixelRect& b) {
+  if (a.isEmpty()) return b;
+  if (b.isEmpty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The target pixels a rectangle of local points may touch, within `within`.
+PixelRect ToPixels(const Rect& local, const AffineTransform& toTarget, double scale, const PixelRect& within) {
+  if (local.IsEmpty()) return {};
+  const Rect r = TransformApplyToRect(toTarget, local.Standardized());
+  const double x0 = r.MinX() * scale, y0 = r.MinY() * scale, x1 = r.MaxX() * scale, y1 = r.MaxY() * scale;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return within;
+  auto edge = [](double v) { return int(std::clamp(v, -double(1 << 24), double(1 << 24))); };
+  const int left = edge(std::floor(x0)) - kEdgePixels, top = edge(std::floor(y0)) - kEdgePixels;
+  const int right = edge(std::ceil(x1)) + kEdgePixels, bottom = edge(std::ceil(y1)) + kEdgePixels;
+  return Intersect({left, top, right - left, bottom - top}, within);
+}
+
+// Merges overlapping rectangles and those cheaper drawn together, then down to the most a frame
+// draws apart.
+void MergeDamage(std::vector<PixelRect>& rects) {
+  std::erase_if(rects, [](const PixelRect& r) { return r.isEmpty(); });
+  auto cost = [](const PixelRect& a, const PixelRect& b) { return Area(Unite(a, b)) - Area(a) - Area(b); };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (Intersects(rects[i], rects[j]) || cost(rects[i], rects[j]) <= kMergeSlack) {
+          rects[i] = Unite(rects[i], rects[j]);
+          rects.erase(rects.begin() + std::ptrdiff_t(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+  while (rects.size() > kMaxDamageRects) {
+    size_t bestI = 0, bestJ = 1;
+    int64_t best = cost(rects[0], rects[1]);
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (const int64_t c = cost(rects[i], rects[j]); c < best) {
+          best = c;
+          bestI = i;
+          bestJ = j;
+        }
+      }
+    }
+    rects[bestI] = Unite(rects[bestI], rects[bestJ]);
+    rects.erase(rects.begin() + std::ptrdiff_t(bestJ));
+  }
+}
+
 }  // namespace
 
 // --- Making and finding the compositor
@@ -239,13 +314,25 @@ Compositor::Compositor(std::unique_ptr<GL::Context> context, std::unique_ptr<GL:
 
 Compositor::~Compositor() {
   if (!makeCurrent()) return;
-  for (auto& [window, target] : windowTargets_) destroyTarget(target);
+  for (auto& [window, frame] : windowFrames_) destroyTarget(frame.target);
+  destroyTarget(windowSnapshotTarget_);
   destroyTarget(snapshotTarget_);
   for (auto& target : groupTargets_) destroyTarget(target);
   deleteReleasedTextures();
 }
 
-bool Compositor::makeCurrent() { return context_ && context_->MakeCurrent(); }
+bool Compositor::makeCurrent() {
+  if (context_ && context_->MakeCurrent()) return true;
+  // What the frames hold can no longer be trusted.
+  invalidateFrames();
+  return false;
+}
+
+void Compositor::invalidateFrames() {
+  for (auto& [window, frame] : windowFrames_) frame.valid = false;
+}
+
+void Compositor::setNeedsFullFrame() { invalidateFrames(); }
 
 bool Compositor::setUp() {
   if (!makeCurrent()) return false;
@@ -338,10 +425,10 @@ void Compositor::destroyTarget(Target& target) {
 }
 
 void Compositor::forgetWindow(const UIWindow* window) {
-  auto it = windowTargets_.find(window);
-  if (it == windowTargets_.end()) return;
-  if (makeCurrent()) destroyTarget(it->second);
-  windowTargets_.erase(it);
+  auto it = windowFrames_.find(window);
+  if (it == windowFrames_.end()) return;
+  if (makeCurrent()) destroyTarget(it->second.target);
+  windowFrames_.erase(it);
 }
 
 void Compositor::beginPass(Pass& pass) {
@@ -355,6 +442,9 @@ void Compositor::beginPass(Pass& pass) {
   gl().StencilMask(0xFF);
   gl().StencilFunc(GL_EQUAL, 0, 0xFF);
   gl().StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  // Clearing and drawing keep to the pass's area; the rest of the target stays as it was.
+  gl().Enable(GL_SCISSOR_TEST);
+  gl().Scissor(pass.area.x, pass.area.y, pass.area.width, pass.area.height);
   gl().ClearColor(0, 0, 0, 0);
   gl().ClearStencil(0);
   gl().Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -368,29 +458,124 @@ Compositor::Target* Compositor::compositeWindow(UIWindow& window) {
   deleteReleasedTextures();
   const double scale = UIScreen::mainScreen().scale();
   const Size points = window.bounds().size;
-  Target& target = windowTargets_[&window];
-  if (!ensureTarget(target, int(std::ceil(points.width * scale - 1e-9)), int(std::ceil(points.height * scale - 1e-9)))) {
+  const int width = int(std::ceil(points.width * scale - 1e-9)), height = int(std::ceil(points.height * scale - 1e-9));
+  WindowFrame& frame = windowFrames_[&window];
+  const bool resized = !frame.target.framebuffer || frame.target.width != width || frame.target.height != height;
+  if (!ensureTarget(frame.target, width, height)) {
+    frame.valid = false;
+    frame.records.clear();
+    frame.damage.clear();
     return nullptr;
   }
-  Pass pass;
-  pass.target = &target;
-  pass.points = points;
-  pass.scale = scale;
-  beginPass(pass);
-  // The window stands at the top left of its target whatever its frame says.
+  const PixelRect whole{0, 0, width, height};
+  Records now;
+  now.reserve(frame.records.size() + 16);
+  PixelRect all;
   const Rect b = window.bounds();
-  drawLayerTree(window, TransformMakeTranslation(-b.origin.x, -b.origin.y), window.alpha(), pass);
+  collect(window, TransformMakeTranslation(-b.origin.x, -b.origin.y), window.alpha(), 0, 0, whole, nullptr, 0, scale,
+          now, all);
+
+  std::vector<PixelRect> damage;
+  const bool full = resized || !frame.valid || frame.scale != scale;
+  if (full) {
+    damage.push_back(whole);
+  } else {
+    const Records& before = frame.records;
+    // Views that came, went or changed: their pixels before and now.
+    for (const auto& [view, record] : now) {
+      auto old = before.find(view);
+      if (old == before.end() || old->second.view.expired()) {
+        damage.push_back(record.own);
+      } else if (record.external || old->second.look != record.look) {
+        damage.push_back(old->second.own);
+        damage.push_back(record.own);
+      }
+    }
+    for (const auto& [view, record] : before) {
+      auto kept = now.find(view);
+      if (kept == now.end() || record.view.expired()) damage.push_back(record.own);
+    }
+    // Siblings drawn in another order than before: the fewest that moved (those off the longest
+    // run kept in order) and everything under them.
+    struct Placed {
+      size_t now, before;
+      const ViewRecord *newRecord, *oldRecord;
+    };
+    std::unordered_map<const UIView*, std::vector<Placed>> byParent;
+    for (const auto& [view, record] : now) {
+      if (!record.look.parent) continue;
+      auto old = before.find(view);
+      if (old == before.end() || old->second.view.expired() || old->second.look.parent != record.look.parent) continue;
+      byParent[record.look.parent].push_back({record.order, old->second.order, &record, &old->second});
+    }
+    for (auto& [parent, placed] : byParent) {
+      std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.now < b.now; });
+      const bool reordered = std::adjacent_find(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+                               return a.before > b.before;
+                             }) != placed.end();
+      if (!reordered) continue;
+      // The longest run whose earlier order rises, by patience sorting.
+      std::vector<size_t> tails, previous(placed.size(), size_t(-1));
+      for (size_t i = 0; i < placed.size(); ++i) {
+        auto at = std::lower_bound(tails.begin(), tails.end(), placed[i].before,
+                                   [&](size_t t, size_t before) { return placed[t].before < before; });
+        if (at != tails.begin()) previous[i] = *(at - 1);
+        if (at == tails.end()) {
+          tails.push_back(i);
+        } else {
+          *at = i;
+        }
+      }
+      std::vector<bool> stayed(placed.size(), false);
+      for (size_t i = tails.empty() ? size_t(-1) : tails.back(); i != size_t(-1); i = previous[i]) stayed[i] = true;
+      for (size_t i = 0; i < placed.size(); ++i) {
+        if (stayed[i]) continue;
+        damage.push_back(placed[i].oldRecord->subtree);
+        damage.push_back(placed[i].newRecord->subtree);
+      }
+    }
+    for (PixelRect& r : damage) r = Intersect(r, whole);
+    MergeDamage(damage);
+  }
+  frame.records = std::move(now);
+  frame.scale = scale;
+  frame.valid = true;
+  frame.damage = damage;
+  if (damage.empty()) return &frame.target;
+  drawWindow(window, frame.target, full ? nullptr : &frame.records, damage);
   ++frameCount_;
-  return &target;
+  if (full) ++fullFrameCount_;
+  return &frame.target;
+}
+
+void Compositor::drawWindow(UIWindow& window, Target& target, const Records* records,
+                            const std::vector<PixelRect>& areas) {
+  const double scale = UIScreen::mainScreen().scale();
+  const Rect b = window.bounds();
+  for (const PixelRect& area : areas) {
+    Pass pass;
+    pass.target = &target;
+    pass.points = b.size;
+    pass.scale = scale;
+    pass.records = records;
+    pass.area = area;
+    beginPass(pass);
+    // The window stands at the top left of its target whatever its frame says.
+    drawLayerTree(window, TransformMakeTranslation(-b.origin.x, -b.origin.y), window.alpha(), pass);
+  }
+  gl().Disable(GL_SCISSOR_TEST);
 }
 
 void Compositor::present(UIWindow& window) {
   Target* frame = compositeWindow(window);
   if (!frame || !hostWindow_) return;
+  // The frame is kept in its own texture and laid on the whole back buffer each time: what the
+  // back buffer held before is never relied on.
   const int width = hostWindow_->PixelWidth(), height = hostWindow_->PixelHeight();
   gl().BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl().Viewport(0, 0, width, height);
   gl().Disable(GL_STENCIL_TEST);
+  gl().Disable(GL_SCISSOR_TEST);
   gl().ClearColor(0, 0, 0, 1);
   gl().Clear(GL_COLOR_BUFFER_BIT);
   const Letterbox box(window.bounds().size, {double(width), double(height)});
@@ -404,7 +589,18 @@ void Compositor::present(UIWindow& window) {
   draw.texture = frame->texture;
   draw.rect = box.screenInHost();
   drawTexture(draw, AffineTransform(), pass, true);
-  context_->SwapBuffers();
+  if (!context_->SwapBuffers()) invalidateFrames();
+}
+
+Graphics::Image Compositor::presentedFrame(const UIWindow& window) {
+  auto it = windowFrames_.find(&window);
+  if (it == windowFrames_.end() || !it->second.valid || !makeCurrent()) return Graphics::Image();
+  return readTarget(it->second.target, it->second.scale);
+}
+
+std::vector<Compositor::PixelRect> Compositor::lastDamage(const UIWindow& window) const {
+  auto it = windowFrames_.find(&window);
+  return it == windowFrames_.end() ? std::vector<PixelRect>() : it->second.damage;
 }
 
 Graphics::Image Compositor::readTarget(const Target& target, double scale) {
@@ -418,9 +614,15 @@ Graphics::Image Compositor::readTarget(const Target& target, double scale) {
 
 Graphics::Image Compositor::snapshot(UIWindow& window) {
   window.updateIfNeeded();
-  Target* frame = compositeWindow(window);
-  if (!frame) return Graphics::Image();
-  return readTarget(*frame, UIScreen::mainScreen().scale());
+  if (!makeCurrent()) return Graphics::Image();
+  deleteReleasedTextures();
+  const double scale = UIScreen::mainScreen().scale();
+  const Size points = window.bounds().size;
+  const int width = int(std::ceil(points.width * scale - 1e-9)), height = int(std::ceil(points.height * scale - 1e-9));
+  if (!ensureTarget(windowSnapshotTarget_, width, height)) return Graphics::Image();
+  drawWindow(window, windowSnapshotTarget_, nullptr, {PixelRect{0, 0, width, height}});
+  ++frameCount_;
+  return readTarget(windowSnapshotTarget_, scale);
 }
 
 Graphics::Image Compositor::snapshot(UIView& view) {
@@ -437,8 +639,10 @@ Graphics::Image Compositor::snapshot(UIView& view) {
   pass.target = &snapshotTarget_;
   pass.points = b.size;
   pass.scale = scale;
+  pass.area = {0, 0, snapshotTarget_.width, snapshotTarget_.height};
   beginPass(pass);
   drawLayerTree(view, TransformMakeTranslation(-b.origin.x, -b.origin.y), view.alpha(), pass);
+  gl().Disable(GL_SCISSOR_TEST);
   return readTarget(snapshotTarget_, scale);
 }
 
@@ -447,6 +651,11 @@ Graphics::Image Compositor::snapshot(UIView& view) {
 void Compositor::drawView(UIView& view, const AffineTransform& parentToTarget, double inheritedAlpha, Pass& pass) {
   const double shownAlpha = view.presentation().alpha;
   if (view.isHidden() || shownAlpha <= 0) return;
+  if (pass.records) {
+    // Nothing of it or below it reaches the area: left out, group and clip steps included.
+    auto record = pass.records->find(&view);
+    if (record != pass.records->end() && !Intersects(record->second.subtree, pass.area)) return;
+  }
   const AffineTransform toTarget = TransformConcat(LocalToParent(view), parentToTarget);
   if (!TransformIsInvertible(toTarget)) return;
   const double alpha = shownAlpha * inheritedAlpha;
@@ -466,7 +675,7 @@ void Compositor::drawView(UIView& view, const AffineTransform& parentToTarget, d
   inner.groupDepth = pass.groupDepth + 1;
   beginPass(inner);
   drawLayerTree(view, toTarget, 1, inner);
-  // Back to the outer target, its stencil as it was.
+  // Back to the outer target, its stencil as it was (the scissor is the same for both).
   gl().BindFramebuffer(GL_FRAMEBUFFER, pass.target->framebuffer);
   gl().Viewport(0, 0, pass.target->width, pass.target->height);
   gl().StencilFunc(GL_EQUAL, pass.stencilLevel, 0xFF);
@@ -478,16 +687,99 @@ void Compositor::drawView(UIView& view, const AffineTransform& parentToTarget, d
   drawTexture(draw, AffineTransform(), pass);
 }
 
+// Walks the tree as drawView does, noting each drawn view's look and the pixels it may touch.
+void Compositor::collect(UIView& view, const AffineTransform& toTarget, double alpha, size_t groupDepth, int clipDepth,
+                         const PixelRect& clip, const UIView* parent, size_t order, double scale, Records& into,
+                         PixelRect& parentSubtree) {
+  CALayer& layer = view.layer();
+  const UIViewPresentation shown = view.presentation();
+  ViewRecord record;
+  record.view = view.weak_from_this();
+  record.order = order;
+  Look& look = record.look;
+  look.parent = parent;
+  look.toTarget = toTarget;
+  look.bounds = shown.bounds.Standardized();
+  look.modelBounds = view.bounds().Standardized();
+  look.alpha = alpha;
+  look.group = parent && shown.alpha < 1 && HasShownSubviews(view);
+  look.groupDepth = groupDepth + (look.group ? 1 : 0);
+  look.background = shown.backgroundColor;
+  look.modelBackground = view.backgroundColor();
+  look.cornerRadius = layer.cornerRadius();
+  look.borderWidth = layer.borderWidth();
+  look.borderColor = layer.borderColor();
+  look.shadowOpacity = layer.shadowOpacity();
+  look.shadowRadius = layer.shadowRadius();
+  look.shadowColor = layer.shadowColor();
+  look.shadowOffset = layer.shadowOffset();
+  look.clips = view.clipsToBounds();
+  look.contentMode = view.contentMode();
+  look.clip = clip;
+
+  // What it draws: its bounds (background, border, clipped content), content of another size
+  // placed by the content mode, and the shadow around the bounds.
+  const Rect b = look.bounds;
+  Rect drawn = b;
+  const BackingStore& store = layer.contents();
+  if (layer.externalTexture()) {
+    record.external = true;
+  } else if (!store.isEmpty()) {
+    look.contents = store.generation;
+    look.contentSize = store.pointSize();
+    look.contentScale = store.scale();
+    if (store.pointSize() != b.size) drawn = drawn.Union(ContentModeRect(view.contentMode(), store.pointSize(), b));
+  }
+  if (layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0) {
+    const double pad = (std::ceil(3 * layer.shadowRadius() / 2 * scale) + 2) / scale;
+    const Size offset = layer.shadowOffset();
+    const Rect m = look.modelBounds;
+    const Rect shadow(m.MidX() - m.size.width / 2 - pad + offset.width, m.MidY() - m.size.height / 2 - pad + offset.height,
+                      m.size.width + 2 * pad, m.size.height + 2 * pad);
+    drawn = drawn.Union(shadow);
+  }
+  // Shapes reach a pixel past their outline, measured in local points as drawShape does.
+  const double pixelsPerPoint = scale * std::sqrt(std::abs(toTarget.a * toTarget.d - toTarget.b * toTarget.c));
+  const double margin = pixelsPerPoint > 0 ? 1 / pixelsPerPoint : 1;
+  record.own = ToPixels(drawn.Inset(-margin, -margin), toTarget, scale, clip);
+  record.subtree = record.own;
+  if (HasShownSubviews(view)) {
+    // A group is drawn apart with a stencil of its own; the clips around it apply when it is laid on.
+    if (look.group) clipDepth = 0;
+    const bool clips = view.clipsToBounds() && clipDepth < 255;
+    const PixelRect inner = clips ? ToPixels(b, toTarget, scale, clip) : clip;
+    const auto& subviews = view.subviews();
+    for (size_t i = 0; i < subviews.size(); ++i) {
+      UIView& subview = *subviews[i];
+      const double shownAlpha = subview.presentation().alpha;
+      if (subview.isHidden() || shownAlpha <= 0) continue;
+      const AffineTransform subToTarget = TransformConcat(LocalToParent(subview), toTarget);
+      if (!TransformIsInvertible(subToTarget)) continue;
+      collect(subview, subToTarget, alpha * shownAlpha, look.groupDepth, clipDepth + (clips ? 1 : 0), inner, &view, i,
+              scale, into, record.subtree);
+    }
+  }
+  parentSubtree = Unite(parentSubtree, record.subtree);
+  into[&view] = std::move(record);
+}
+
 void Compositor::drawLayerTree(UIView& view, const AffineTransform& toTarget, double alpha, Pass& pass) {
   CALayer& layer = view.layer();
   const UIViewPresentation shown = view.presentation();
   const Rect b = shown.bounds.Standardized();
   const double radius = CornerRadius(view);
-  if (layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0) drawShadow(view, toTarget, alpha, radius, pass);
-  if (const auto& background = shown.backgroundColor; background && background->alpha > 0) {
-    drawShape(b, radius, 0, Premultiplied(*background, alpha), false, toTarget, pass);
+  bool drawsHere = true;
+  if (pass.records) {
+    auto record = pass.records->find(&view);
+    drawsHere = record == pass.records->end() || Intersects(record->second.own, pass.area);
   }
-  drawContents(view, toTarget, alpha, radius, pass);
+  if (drawsHere) {
+    if (layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0) drawShadow(view, toTarget, alpha, radius, pass);
+    if (const auto& background = shown.backgroundColor; background && background->alpha > 0) {
+      drawShape(b, radius, 0, Premultiplied(*background, alpha), false, toTarget, pass);
+    }
+    drawContents(view, toTarget, alpha, radius, pass);
+  }
   if (HasShownSubviews(view)) {
     const bool clips = view.clipsToBounds() && pass.stencilLevel < 255;
     if (clips) stepClip(b, radius, toTarget, pass, +1);
@@ -495,7 +787,7 @@ void Compositor::drawLayerTree(UIView& view, const AffineTransform& toTarget, do
     for (const auto& subview : view.subviews()) drawView(*subview, toTarget, alpha, pass);
     if (clips) stepClip(b, radius, toTarget, pass, -1);
   }
-  if (layer.borderWidth() > 0 && layer.borderColor().alpha > 0) {
+  if (drawsHere && layer.borderWidth() > 0 && layer.borderColor().alpha > 0) {
     drawShape(b, radius, std::min(layer.borderWidth(), std::min(b.size.width, b.size.height) / 2),
               Premultiplied(layer.borderColor(), alpha), false, toTarget, pass);
   }

@@ -2,12 +2,17 @@
 // size (their backing stores and GL textures with their transforms, alpha and clipping, the
 // layers' rounded corners, borders and shadows), then shows that framebuffer in the host window,
 // letterboxed. Headless it draws the same way on EGL's surfaceless display, for snapshots.
+// A presented frame composites only what changed since the window's last one: the views whose
+// looks, place or content changed, or that came or went, leave rectangles of damage; the frame
+// redraws inside those alone (scissored) and keeps the rest of its framebuffer as it was.
 // Everything runs on the main thread.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Host/GL/Context.h"
@@ -19,11 +24,19 @@ namespace UI {
 
 class BackingStore;
 class CALayer;
+class UIResponder;
 class UIView;
 class UIWindow;
 
 class Compositor {
  public:
+  // A rectangle of a target's pixels, top row first.
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+  };
+
   // The process's compositor, made on first use: on the host window when one was attached,
   // else headless. Null when no GL ES 2 context can be had (then nothing is composited).
   static Compositor* shared();
@@ -43,10 +56,20 @@ class Compositor {
   GL::Context& context() { return *context_; }
   GL::Window* hostWindow() const { return hostWindow_.get(); }
 
-  // Composites the window and, on a host window, shows it.
+  // Composites what changed in the window into its frame and, on a host window, shows the frame.
+  // The first frame, and the first after the window's size, the screen's scale or the context
+  // changed or setNeedsFullFrame, composites all of it.
   void present(UIWindow& window);
+  // The window's frame as its last present left it, read back without compositing; empty before
+  // the first present or when GL fails.
+  Graphics::Image presentedFrame(const UIWindow& window);
+  // The rectangles the window's last present composited (none when nothing had changed).
+  std::vector<PixelRect> lastDamage(const UIWindow& window) const;
+  // Every window's next present composites all of it.
+  void setNeedsFullFrame();
   // The window, or one view in its own bounds (its position and transform left out, its alpha
-  // kept), at the screen's scale; empty when GL fails.
+  // kept), at the screen's scale; empty when GL fails. Always a whole frame, drawn apart from
+  // the window's presented frame.
   Graphics::Image snapshot(UIWindow& window);
   Graphics::Image snapshot(UIView& view);
   // The window is gone: its framebuffer can go too.
@@ -55,6 +78,8 @@ class Compositor {
   // Counts for tests and benchmarks.
   uint64_t frameCount() const { return frameCount_; }
   uint64_t textureUploadCount() const { return textureUploadCount_; }
+  // Presents that composited the whole frame.
+  uint64_t fullFrameCount() const { return fullFrameCount_; }
 
  private:
   struct Target {
@@ -67,13 +92,56 @@ class Compositor {
     int color = -1, shape = -1, radius = -1, ring = -1, aa = -1, stencilOnly = -1;
     int texture = -1, alpha = -1, swizzle = -1, clip = -1, clipRadius = -1, clipOn = -1;
   };
+  // How a view was drawn in a frame: anything that changes its pixels changes this.
+  struct Look {
+    const UIView* parent = nullptr;
+    AffineTransform toTarget;
+    Rect bounds, modelBounds;
+    double alpha = 1;
+    size_t groupDepth = 0;
+    bool group = false;
+    std::optional<Color> background, modelBackground;
+    double cornerRadius = 0, borderWidth = 0;
+    Color borderColor;
+    double shadowOpacity = 0, shadowRadius = 0;
+    Color shadowColor;
+    Size shadowOffset;
+    bool clips = false;
+    ContentMode contentMode = ContentMode::ScaleToFill;
+    uint64_t contents = 0;
+    Size contentSize;
+    double contentScale = 0;
+    PixelRect clip;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+  // A drawn view of a frame: its look, where it stands among its siblings and the pixels that
+  // it (own) and it with everything below it (subtree) may touch.
+  struct ViewRecord {
+    std::weak_ptr<const UIResponder> view;  // tells a view from a later one at the same address
+    size_t order = 0;
+    bool external = false;  // shows a texture drawn elsewhere: damaged in every frame
+    Look look;
+    PixelRect own, subtree;
+  };
+  using Records = std::unordered_map<const UIView*, ViewRecord>;
+  // A window's presented frame: the pixels kept between presents and the views drawn into them.
+  struct WindowFrame {
+    Target target;
+    double scale = 0;
+    bool valid = false;
+    Records records;
+    std::vector<PixelRect> damage;
+  };
   // One drawing into a target: its size in points and pixels and the clip depth in its stencil.
+  // With records, only views that touch `area` are drawn; the scissor keeps to it either way.
   struct Pass {
     Target* target = nullptr;
     Size points;
     double scale = 1;
     int stencilLevel = 0;
     size_t groupDepth = 0;
+    const Records* records = nullptr;
+    PixelRect area;
   };
 
   Compositor(std::unique_ptr<GL::Context> context, std::unique_ptr<GL::Window> window);
@@ -84,8 +152,14 @@ class Compositor {
   bool ensureTarget(Target& target, int width, int height);
   void destroyTarget(Target& target);
   void beginPass(Pass& pass);
-  // Draws the window into its target; the target, or null on failure.
+  // Draws what changed in the window into its frame; the frame's target, or null on failure.
   Target* compositeWindow(UIWindow& window);
+  // Draws the window into `target` inside each of `areas`, culling by `records` when given.
+  void drawWindow(UIWindow& window, Target& target, const Records* records, const std::vector<PixelRect>& areas);
+  void collect(UIView& view, const AffineTransform& toTarget, double alpha, size_t groupDepth, int clipDepth,
+               const PixelRect& clip, const UIView* parent, size_t order, double scale, Records& into,
+               PixelRect& parentSubtree);
+  void invalidateFrames();
   Graphics::Image readTarget(const Target& target, double scale);
 
   void drawView(UIView& view, const AffineTransform& parentToTarget, double inheritedAlpha, Pass& pass);
@@ -115,11 +189,13 @@ class Compositor {
   Program shapeProgram_;
   Program textureProgram_;
   uint32_t quadBuffer_ = 0, indexBuffer_ = 0;
-  std::map<const UIWindow*, Target> windowTargets_;
+  std::map<const UIWindow*, WindowFrame> windowFrames_;
+  Target windowSnapshotTarget_;
   Target snapshotTarget_;
   std::vector<Target> groupTargets_;  // by depth of nested group opacity
   uint64_t frameCount_ = 0;
   uint64_t textureUploadCount_ = 0;
+  uint64_t fullFrameCount_ = 0;
 };
 
 }  // namespace UI

@@ -1,7 +1,9 @@
 // The toolkit's frame: layout, drawing and compositing of 500 views on a 1024 x 768 screen, all
-// of it and with one view changed.
+// of it and with one view changed, and a frame composited where one view changed against the
+// same frame composited whole.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -100,6 +102,38 @@ void OneViewChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(OneViewChanged)->Unit(benchmark::kMillisecond);
+
+// One view redrawn, composited inside its damage and then composited whole, side by side; the
+// counter "ratio" is the first's time over the second's.
+void DamageAgainstWholeFrame(benchmark::State& state) {
+  Scene scene;
+  Compositor* compositor = Compositor::shared();
+  if (!compositor) {
+    state.SkipWithError("no GL ES 2");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration limited{}, whole{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    scene.views[3]->setNeedsDisplay();
+    scene.frame();
+    const auto middle = Clock::now();
+    scene.views[3]->setNeedsDisplay();
+    compositor->setNeedsFullFrame();
+    scene.frame();
+    const auto end = Clock::now();
+    limited += middle - start;
+    whole += end - middle;
+  }
+  const double limitedMs = std::chrono::duration<double, std::milli>(limited).count();
+  const double wholeMs = std::chrono::duration<double, std::milli>(whole).count();
+  const double n = double(state.iterations());
+  state.counters["damage_ms"] = limitedMs / n;
+  state.counters["whole_ms"] = wholeMs / n;
+  state.counters["ratio"] = wholeMs > 0 ? limitedMs / wholeMs : 0;
+}
+BENCHMARK(DamageAgainstWholeFrame)->Unit(benchmark::kMillisecond);
 
 void LayoutOnly(benchmark::State& state) {
   Scene scene;
