@@ -32,6 +32,10 @@ void Filter::MyType::RegisterParameters() {
   AddAllowedParent(AllowedConnection("Scene", ctSceneToFilter));
 }
 
+std::shared_ptr<Object> Filter::MyType::ConstructObject(int32_t objectID) {
+  return Object::Make<Filter>(objectID, GetSelf());
+}
+
 std::shared_ptr<ObjectType> Filter::MyType::Create() {
   return ObjectType::Finish(std::make_shared<MyType>("Filter", ObjectType::DoNotShowType | ObjectType::BaseClass));
 }

@@ -39,6 +39,10 @@ void Geometry::MyType::RegisterParameters() {
   for (const ParameterType& definition : ParameterTypes()) AddParameterType(definition);
 }
 
+std::shared_ptr<Object> Geometry::MyType::ConstructObject(int32_t objectID) {
+  return Object::Make<Geometry>(objectID, GetSelf());
+}
+
 std::shared_ptr<ObjectType> Geometry::MyType::Create() {
   return ObjectType::Finish(std::make_shared<MyType>("Geometry", ObjectType::DoNotShowType | ObjectType::BaseClass));
 }

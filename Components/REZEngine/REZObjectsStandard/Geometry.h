@@ -16,6 +16,7 @@ class Geometry : public REZEngine::Transform {
     MyType(const std::string& className, int32_t attributes);
     void RegisterParameters() override;
     void Cleanup() override {}
+    std::shared_ptr<REZEngine::Object> ConstructObject(int32_t objectID) override;
     static std::shared_ptr<REZEngine::ObjectType> Create();
   };
 

@@ -33,6 +33,10 @@ void Shader::MyType::RegisterParameters() {
   AddAllowedParent(AllowedConnection("Material", ctMaterialToShader));
 }
 
+std::shared_ptr<Object> Shader::MyType::ConstructObject(int32_t objectID) {
+  return Object::Make<Shader>(objectID, GetSelf());
+}
+
 std::shared_ptr<ObjectType> Shader::MyType::Create() {
   return ObjectType::Finish(std::make_shared<MyType>("Shader", ObjectType::DoNotShowType | ObjectType::BaseClass | ObjectType::OrsaDeprecated));
 }
