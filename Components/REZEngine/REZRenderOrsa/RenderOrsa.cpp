@@ -78,6 +78,15 @@ RenderOrsa::RenderOrsa(int32_t objectID, const std::shared_ptr<REZEngine::Object
     : REZEngine::RenderEngine(objectID, type) {}
 
 RenderOrsa::~RenderOrsa() {
+  // Objects destroyed while still built wait in the factory's queue, which holds them and so
+  // the factory itself; with the bridge gone nothing else would let them go.
+  if (const std::shared_ptr<REZEngine::GraphFactory>& factory = GetGraphFactory()) {
+    while (std::shared_ptr<Object> object = factory->GetFirstDestroyedObject()) {
+      object->SetRenderData(nullptr);
+      object->SetRenderHandler(nullptr);
+      if (!factory->FinalizeDestroyedObject(object)) break;
+    }
+  }
   ReleasePool();
   sceneSets_.clear();
 }
