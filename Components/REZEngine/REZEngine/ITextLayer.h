@@ -18,6 +18,9 @@ class ITextLayer : public ObjectInterface {
   // The same for the look objects.
   virtual int32_t GetLookCount() = 0;
   virtual int32_t GetLookID(int32_t index) = 0;
+  // Whether any letter, or the layer's current choice, uses the font (look) object.
+  virtual bool IsFontInUse(int32_t fontID) = 0;
+  virtual bool IsLookInUse(int32_t lookID) = 0;
 };
 
 }  // namespace REZEngine

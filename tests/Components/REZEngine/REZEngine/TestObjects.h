@@ -81,6 +81,8 @@ class TextLayerStub : public RecordingOn<SegmentObject>, public ITextLayer {
   int32_t GetFontID(int32_t index) override { return fontIDs.at(static_cast<size_t>(index)); }
   int32_t GetLookCount() override { return static_cast<int32_t>(lookIDs.size()); }
   int32_t GetLookID(int32_t index) override { return lookIDs.at(static_cast<size_t>(index)); }
+  bool IsFontInUse(int32_t fontID) override { return std::count(fontIDs.begin(), fontIDs.end(), fontID) != 0; }
+  bool IsLookInUse(int32_t lookID) override { return std::count(lookIDs.begin(), lookIDs.end(), lookID) != 0; }
   std::vector<int32_t> fontIDs, lookIDs;
 };
 

@@ -1,0 +1,26 @@
+// A render-engine filter node applied to an object, a material image or the whole scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Components/REZEngine/REZEngine/Object.h"
+
+namespace REZObjectsStandard {
+
+class Filter : public REZEngine::Object {
+ public:
+  class MyType : public REZEngine::Object::MyType {
+   public:
+    MyType(const std::string& className, int32_t attributes);
+    void RegisterParameters() override;
+    void Cleanup() override {}
+    std::shared_ptr<REZEngine::Object> ConstructObject(int32_t objectID) override;
+    static std::shared_ptr<REZEngine::ObjectType> Create();
+  };
+
+  Filter(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+};
+
+}  // namespace REZObjectsStandard

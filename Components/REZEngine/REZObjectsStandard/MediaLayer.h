@@ -1,0 +1,26 @@
+// A titler layer that shows a picture or movie on a flat plane.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Components/REZEngine/REZObjectsStandard/Geometry.h"
+
+namespace REZObjectsStandard {
+
+class MediaLayer : public Geometry {
+ public:
+  class MyType : public Geometry::MyType {
+   public:
+    MyType(const std::string& className, int32_t attributes);
+    void RegisterParameters() override;
+    void Cleanup() override {}
+    std::shared_ptr<REZEngine::Object> ConstructObject(int32_t objectID) override;
+    static std::shared_ptr<REZEngine::ObjectType> Create();
+  };
+
+  MediaLayer(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+};
+
+}  // namespace REZObjectsStandard

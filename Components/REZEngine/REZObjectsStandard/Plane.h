@@ -1,0 +1,26 @@
+// A flat rectangle drawn by a plane node, with smoothed edges.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Components/REZEngine/REZObjectsStandard/Geometry.h"
+
+namespace REZObjectsStandard {
+
+class Plane : public Geometry {
+ public:
+  class MyType : public Geometry::MyType {
+   public:
+    MyType(const std::string& className, int32_t attributes);
+    void RegisterParameters() override;
+    void Cleanup() override {}
+    std::shared_ptr<REZEngine::Object> ConstructObject(int32_t objectID) override;
+    static std::shared_ptr<REZEngine::ObjectType> Create();
+  };
+
+  Plane(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+};
+
+}  // namespace REZObjectsStandard
