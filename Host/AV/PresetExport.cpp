@@ -82,6 +82,8 @@ void PresetExportSession::ExportAsynchronously(std::function<void()> completion)
 bool PresetExportSession::Export() { return Run(); }
 
 bool PresetExportSession::Report(double progress) {
+  // Packets of interleaved tracks come a little out of time order; the share done never goes back.
+  progress = std::max(progress, progress_.load());
   progress_ = progress;
   if (progressHandler_) progressHandler_(progress);
   return !cancelled_;
