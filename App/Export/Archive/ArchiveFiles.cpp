@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "Host/Foundation/Format.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Archive {
 
@@ -108,15 +108,11 @@ std::string SafeFileName(const std::string& name, const std::string& fallback) {
 std::string UniqueFilePath(const std::string& folder, const std::string& name) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path candidate = fs::path(folder) / name;
+  const fs::path candidate = fs::path(folder) / name;
   if (!fs::exists(fs::symlink_status(candidate, error))) return candidate.string();
-  const fs::path plain(name);
-  const std::string stem = plain.stem().string();
-  const std::string extension = plain.extension().string();
-  for (int n = 1;; ++n) {
-    candidate = fs::path(folder) / Foundation::Format("%@ %d%@", stem, n, extension);
-    if (!fs::exists(fs::symlink_status(candidate, error))) return candidate.string();
-  }
+  std::vector<char> buffer(candidate.string().size() + 64);
+  return PI_Paths_GetUniqueFilePath(candidate.string(), buffer.data(), buffer.size()) ? std::string(buffer.data())
+                                                                                      : std::string();
 }
 
 }  // namespace Archive

@@ -46,7 +46,8 @@ bool FileFacts(const std::string& path, uint64_t& size, double& modified);
 // "." and ".." become `fallback`.
 std::string SafeFileName(const std::string& name, const std::string& fallback);
 
-// "name", else "name 1.ext", "name 2.ext", ... whichever does not exist in the folder.
+// The name in the folder, or the next free numbered form of it when a file is there ("" when
+// none can be made).
 std::string UniqueFilePath(const std::string& folder, const std::string& name);
 
 }  // namespace Archive

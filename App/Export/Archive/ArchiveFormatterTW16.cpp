@@ -63,14 +63,12 @@ std::string ArchiveFormatterTW16::getStringForAssetType(int32_t type) {
 uint64_t ArchiveFormatterTW16::GetFileChunkID(uint32_t index) { return LetterWord("FILE\0\0\0\0") | index; }
 
 void ArchiveFormatterTW16::writeArchive() {
-  ArchiveEngine* engine = &engine_;
   std::shared_ptr<ArchiveEngine> keep = engine_.shared_from_this();
   ArchiveEngine::getQueue().Async([this, keep] {
     writeProject();
     writeManifest();
     writeArchiveFile();
   });
-  (void)engine;
 }
 
 void ArchiveFormatterTW16::readArchive() {

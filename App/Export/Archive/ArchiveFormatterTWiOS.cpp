@@ -350,6 +350,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         }
         fs::create_directories(folder, error);
         record.newPath = UniqueFilePath(folder.string(), SafeFileName(record.baseName, "Media"));
+        if (record.newPath.empty()) return fail(AEError::kCannotWrite);
         record.newUrl = fullToToken(PI_Paths_FileURLForPath(record.newPath));
       }
       records.push_back(std::move(record));

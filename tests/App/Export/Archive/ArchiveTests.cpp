@@ -414,6 +414,13 @@ TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
                     PutChunk(b, kChunkDescription, media(".."));
                     PutChunk(b, kChunkFile, "pixels");
                   }), 0, "Media"});
+  rows.push_back({"two media of one name", "Twice.rado", archive([&](auto& b) {
+                    db(b);
+                    for (int i = 0; i < 2; ++i) {
+                      PutChunk(b, kChunkDescription, media("dup.png"));
+                      PutChunk(b, kChunkFile, "pixels" + std::to_string(i));
+                    }
+                  }), 0, "dup 1.png"});
   rows.push_back({"project name of dots", "...rado", archive(db), 0, ""});
   rows.push_back({"project name of an existing Imported folder", "Victim.rado", archive(db), 0, ""});
 
