@@ -391,7 +391,7 @@ TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
                   }), 5, ""});
   rows.push_back({"description not JSON", "Json.rado", archive([&](auto& b) { db(b); PutChunk(b, kChunkDescription, "{oops"); }), 5, ""});
   rows.push_back({"truncated database", "Trunc.rado",
-                  [&] { std::vector<uint8_t> b = archive(db, false); b.resize(b.size() - 10); return b; }(), 5, ""});
+                  [&] { std::vector<uint8_t> b = archive(db, false); b.erase(b.end() - 10, b.end()); return b; }(), 5, ""});
   rows.push_back({"not a database", "NotDb.rado", archive([&](auto& b) { PutChunk(b, kChunkDatabase, std::string(4096, 'x')); }), 5, ""});
   rows.push_back({"no database", "NoDb.rado", archive([](auto&) {}), 5, ""});
   rows.push_back({"unknown ids and an orphan file chunk", "Odd.rado", archive([&](auto& b) {
