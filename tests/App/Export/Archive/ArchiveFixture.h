@@ -20,10 +20,14 @@
 #include "Host/Graphics/Image.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
 
 namespace fs = std::filesystem;
+
+// Stored-path roots follow each case's own home.
+inline const TestSupport::ResetBeforeEachTest resetPaths(PI_Paths_ResetForTesting);
 using namespace Archive;
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
