@@ -20,6 +20,7 @@ struct MovieFacts {
   std::string brand;  // the "ftyp" major brand: "qt  " or "isom"
   int width = 0, height = 0;
   int profile = -1;   // FF_PROFILE_H264_*
+  int level = -1;
   int videoTimeScale = 0;
   std::vector<int64_t> frameTimes;  // presentation times in videoTimeScale ticks, sorted
   bool hasAudio = false;
@@ -51,6 +52,7 @@ inline MovieFacts ProbeMovie(const std::string& path) {
       facts.width = p->width;
       facts.height = p->height;
       facts.profile = p->profile;
+      facts.level = p->level;
       facts.videoTimeScale = format->streams[i]->time_base.den;
     } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
       facts.hasAudio = true;
