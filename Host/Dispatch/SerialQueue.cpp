@@ -42,9 +42,11 @@ int NiceValue(Priority priority) {
 // Threads of queues released from one of their own blocks: joined once they have ended.
 class DeferredJoins {
  public:
+  // Never destroyed: a queue released from its own thread while the process exits still adds
+  // itself here, after static destruction has begun. A thread still busy at exit is let go.
   static DeferredJoins& Shared() {
-    static DeferredJoins joins;
-    return joins;
+    static DeferredJoins* joins = new DeferredJoins;
+    return *joins;
   }
 
   void Add(std::thread thread, std::shared_ptr<SerialQueueState> state) {
@@ -66,17 +68,6 @@ class DeferredJoins {
       }
     }
     for (auto& entry : done) entry.thread.join();
-  }
-
-  // At exit a thread that is still busy is let go rather than waited for.
-  ~DeferredJoins() {
-    for (auto& entry : entries_) {
-      if (entry.state->finished.load() && entry.thread.get_id() != std::this_thread::get_id()) {
-        entry.thread.join();
-      } else {
-        entry.thread.detach();
-      }
-    }
   }
 
  private:
