@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/PathMacros.h"
 #include "Components/REZEngine/REZObjectsStandard/StandardObjects.h"
 
 namespace TitleObjectsTest {
@@ -13,6 +14,7 @@ namespace TitleObjectsTest {
 class TitleObjectsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    REZEngine::ResetPathMacros();  // macros of this case's own home
     while (REZEngine::GraphFactory::IsInitialized()) REZEngine::GraphFactory::Shutdown();
     REZObjectsStandard::UseStandardObjectTypes();
     REZEngine::GraphFactory::Initialize();
