@@ -135,14 +135,28 @@ std::set<ImageGlyphCache2::GlyphRect, ImageGlyphCache2::RectOrder>::iterator Ima
                       [&](const GlyphRect& rect) { return rect.width >= w && rect.height >= h; });
 }
 
+ImageGlyphCache2::GlyphMap* ImageGlyphCache2::MapForGlyph(int32_t channel, int32_t width, int32_t height, int32_t& w,
+                                                          int32_t& h) {
+  if (!Map(channel)) Initialize(false);
+  GlyphMap* map = Map(channel);
+  if (!map) return nullptr;
+  const int64_t needW = int64_t{width} + Margin(), needH = int64_t{height} + Margin();
+  if (needW <= 0 || needH <= 0 || needW > map->width || needH > map->height) {
+    // Nothing to place, or more than the whole atlas: no merge can help.
+    if (needW > 0 && needH > 0) Log(kLogCache, " - Unable to find rectangle for new glyph\n");
+    return nullptr;
+  }
+  w = static_cast<int32_t>(needW);
+  h = static_cast<int32_t>(needH);
+  return map;
+}
+
 bool ImageGlyphCache2::CanAddGlyph(const ShapeID2& id, int32_t channel, int32_t width, int32_t height) {
   Log(kLogCache, "ImageGlyphCache2(%d)::CanAddGlyph() id=%s channel=%d width=%d height=%d\n", GetObjectID(),
       id.ToString(), channel, width, height);
-  if (!Map(channel)) Initialize(false);
-  GlyphMap* map = Map(channel);
+  int32_t w = 0, h = 0;
+  GlyphMap* map = MapForGlyph(channel, width, height, w, h);
   if (!map) return false;
-  const int32_t w = width + Margin(), h = height + Margin();
-  if (w <= 0 || h <= 0) return false;
   if (map->usedRects.count(id) != 0) return true;
   for (;;) {
     if (FindFree(*map, w, h) != map->freeRects.end()) return true;
@@ -157,11 +171,9 @@ bool ImageGlyphCache2::CanAddGlyph(const ShapeID2& id, int32_t channel, int32_t 
 bool ImageGlyphCache2::AddGlyph(const ShapeID2& id, int32_t channel, int32_t width, int32_t height) {
   Log(kLogCache, "ImageGlyphCache2(%d)::AddGlyph() id=%s channel=%d width=%d height=%d\n", GetObjectID(),
       id.ToString(), channel, width, height);
-  if (!Map(channel)) Initialize(false);
-  GlyphMap* map = Map(channel);
+  int32_t w = 0, h = 0;
+  GlyphMap* map = MapForGlyph(channel, width, height, w, h);
   if (!map) return false;
-  const int32_t w = width + Margin(), h = height + Margin();
-  if (w <= 0 || h <= 0) return false;
   if (auto used = map->usedRects.find(id); used != map->usedRects.end()) {
     ++used->second.useCount;
     Log(kLogCache, " - already exists, useCount now %d\n", used->second.useCount);

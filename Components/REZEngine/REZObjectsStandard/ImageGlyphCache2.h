@@ -85,6 +85,9 @@ class ImageGlyphCache2 : public REZEngine::ImageProvider {
  private:
   GlyphMap* Map(int32_t channel) const;
   int32_t Margin() const;
+  // The channel's map (made when missing) and the rectangle a glyph needs, margin included;
+  // null when there is no map or the glyph could never fit.
+  GlyphMap* MapForGlyph(int32_t channel, int32_t width, int32_t height, int32_t& w, int32_t& h);
   // Step 4 of a placement: the first free rectangle that holds w x h.
   std::set<GlyphRect, RectOrder>::iterator FindFree(GlyphMap& map, int32_t w, int32_t h);
   void SetContentChanged();
