@@ -1,7 +1,11 @@
-// Detail's parameter table and type record.
+// Detail's parameter table, type record, id fix-up and change notices.
 #include "Components/REZEngine/REZObjectsStandard/Detail.h"
 
 #include <vector>
+
+#include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/IFixupCallback.h"
+#include "Components/REZEngine/REZObjectsStandard/Look.h"
 
 namespace REZObjectsStandard {
 
@@ -48,6 +52,9 @@ Detail::MyType::MyType(const std::string& className, int32_t attributes) : REZEn
 
 void Detail::MyType::RegisterParameters() {
   for (const ParameterType& definition : ParameterTypes()) AddParameterType(definition);
+  ParameterType visible = GetParameterType(Object::indexVisible);
+  visible.SetUsage(usageConstant | usageNotifyOwner);
+  ReplaceParameterType(Object::indexVisible, visible);
   AddAllowedParent(AllowedConnection("Look", ctLookToDetail));
 }
 
@@ -60,6 +67,31 @@ std::shared_ptr<ObjectType> Detail::MyType::Create() {
 }
 
 Detail::Detail(int32_t objectID, const std::shared_ptr<ObjectType>& type) : REZEngine::Object(objectID, type) {
+}
+
+bool Detail::Initialize(bool) { return true; }
+
+bool Detail::FixupObjectIDs(IFixupCallback* callback) {
+  if (!callback) return true;
+  ParameterList& parameters = GetParameterList();
+  for (const char* name : {"FillImage", "ShapeImage"}) {
+    Parameter& parameter = parameters.FindParameter(name);
+    parameter.SetValue(Value(int32_t{callback->FixupObjectID(parameter.GetValue().AsLong())}));
+  }
+  return true;
+}
+
+bool Detail::HandleNotification(int32_t reason, const std::shared_ptr<Object>& sender,
+                                const std::shared_ptr<Object>& changedObject, const std::string& parameterName) {
+  const bool result = Object::HandleNotification(reason, sender, changedObject, parameterName);
+  const std::shared_ptr<GraphFactory>& factory = GetGraphFactory();
+  if (!factory || !Look::IsNotifyingMode(*factory) || reason != nrValueChanged) return result;
+  const ConnectionList& parents = GetParentConnections();
+  if (parents.GetCount(ctLookToDetail) == 0) return result;
+  const std::shared_ptr<Connection> look = parents.Get(ctLookToDetail, 0);
+  if (!look || !look->GetParent()) return result;
+  Look::MarkLayersUsingLook(*factory, look->GetParent()->GetObjectID());
+  return true;
 }
 
 }  // namespace REZObjectsStandard

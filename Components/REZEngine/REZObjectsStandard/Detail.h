@@ -21,6 +21,14 @@ class Detail : public REZEngine::Object {
   };
 
   Detail(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+
+  bool Initialize(bool createDependents) override;
+  // "FillImage" and "ShapeImage" follow the images' new ids.
+  bool FixupObjectIDs(REZEngine::IFixupCallback* callback) override;
+  // A changed value makes the layers that use the detail's look rebuild.
+  bool HandleNotification(int32_t reason, const std::shared_ptr<REZEngine::Object>& sender,
+                          const std::shared_ptr<REZEngine::Object>& changedObject,
+                          const std::string& parameterName) override;
 };
 
 }  // namespace REZObjectsStandard

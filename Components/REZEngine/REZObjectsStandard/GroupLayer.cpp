@@ -1,7 +1,10 @@
-// GroupLayer's parameter table and type record.
+// GroupLayer's parameter table, type record, span over its members and id fix-up.
 #include "Components/REZEngine/REZObjectsStandard/GroupLayer.h"
 
 #include <vector>
+
+#include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZEngine/IFixupCallback.h"
 
 namespace REZObjectsStandard {
 
@@ -43,6 +46,10 @@ GroupLayer::MyType::MyType(const std::string& className, int32_t attributes) : G
 
 void GroupLayer::MyType::RegisterParameters() {
   for (const ParameterType& definition : ParameterTypes()) AddParameterType(definition);
+  // A rename reaches the group itself too.
+  ParameterType name = GetParameterType(Object::indexName);
+  name.SetUsage(usageInternal | usageNotifyOwner);
+  ReplaceParameterType(Object::indexName, name);
 }
 
 std::shared_ptr<Object> GroupLayer::MyType::ConstructObject(int32_t objectID) {
@@ -57,6 +64,74 @@ GroupLayer::GroupLayer(int32_t objectID, const std::shared_ptr<ObjectType>& type
   GetParameterList().FindParameter("Object3DServer").SetValue(Value("REZNull"));
   GetParameterList().FindParameter("OrsaObject").SetValue(Value("NullNode"));
   GetParameterList().FindParameter("OrsaParameters").SetValue(Value(""));
+}
+
+bool GroupLayer::Initialize(bool) { return true; }
+
+bool GroupLayer::FixupObjectIDs(IFixupCallback* callback) {
+  if (!callback) return true;
+  ParameterList& parameters = GetParameterList();
+  for (const char* name : {"NavUp", "NavDown", "NavLeft", "NavRight"}) {
+    Parameter& parameter = parameters.FindParameter(name);
+    parameter.SetValue(Value(int32_t{callback->FixupObjectID(parameter.GetValue().AsLong())}));
+  }
+  Parameter& thumbnail = parameters.FindParameter("ThumbnailRefID");
+  thumbnail.SetValue(Value(int32_t{callback->FixupRefID(thumbnail.GetValue().AsLong())}));
+  return true;
+}
+
+void GroupLayer::FollowMembers() {
+  if (following_) return;
+  const ConnectionList& children = GetChildConnections();
+  const int32_t count = children.GetCount(ctParentToChild);
+  if (count == 0) return;
+  ObjectTime span;
+  bool first = true;
+  for (int32_t i = 0; i < count; ++i) {
+    const std::shared_ptr<Connection> connection = children.Get(ctParentToChild, i);
+    if (!connection || !connection->GetChild()) continue;
+    const ObjectTime& member = connection->GetChild()->GetObjectTime();
+    if (first) {
+      span = ObjectTime(member.GetStart(), member.GetEnd());
+      first = false;
+      continue;
+    }
+    if (member.GetStart() <= span.GetStart()) span.SetStart(member.GetStart());
+    if (member.GetEnd() >= span.GetEnd()) span.SetEnd(member.GetEnd());
+  }
+  if (first) return;
+  following_ = true;
+  const double oldStart = GetObjectTime().GetStart(), oldEnd = GetObjectTime().GetEnd();
+  SetObjectTime(span);
+  const std::shared_ptr<GraphFactory>& factory = GetGraphFactory();
+  std::shared_ptr<Object> self = GetSelf();
+  if (!factory || !self) {
+    following_ = false;
+    return;
+  }
+  const double start = GetObjectTime().GetStart(), end = GetObjectTime().GetEnd();
+  factory->ChangeMotionDuration(self, "fMotionEnter", -1.0, start - oldStart);
+  factory->ChangeMotionDuration(self, "fMotionExit", -1.0, end - oldEnd);
+  factory->ChangeMotionDuration(self, "fMotionEmphasis", end - start, start - oldStart);
+  following_ = false;
+}
+
+bool GroupLayer::HandleNotification(int32_t reason, const std::shared_ptr<Object>& sender,
+                                    const std::shared_ptr<Object>& changedObject, const std::string& parameterName) {
+  (void)parameterName;
+  std::shared_ptr<Object> self = GetSelf();
+  if (reason == nrChildConnected && sender.get() == this && changedObject) {
+    changedObject->AddObserver(self);
+    FollowMembers();
+  } else if (reason == nrChildDisconnected && sender.get() == this && changedObject) {
+    changedObject->RemoveObserver(self);
+    FollowMembers();
+  } else if (reason == nrTimeChanged && sender.get() != this) {
+    FollowMembers();
+  }
+  // Renaming a menu-button group rewrites its label layers once text layers can replace their
+  // text through ITextLayer.
+  return true;
 }
 
 }  // namespace REZObjectsStandard

@@ -21,6 +21,22 @@ class GroupLayer : public Geometry {
   };
 
   GroupLayer(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+
+  // A group gets no material of its own.
+  bool Initialize(bool createDependents) override;
+  // Menu-button links ("NavUp" ... "NavRight") and the thumbnail follow new ids.
+  bool FixupObjectIDs(REZEngine::IFixupCallback* callback) override;
+  // Watches its members and spans their union, moving its motions along.
+  bool HandleNotification(int32_t reason, const std::shared_ptr<REZEngine::Object>& sender,
+                          const std::shared_ptr<REZEngine::Object>& changedObject,
+                          const std::string& parameterName) override;
+
+ private:
+  void FollowMembers();
+
+  // Moving a motion reports its new span to the group, which watches it: that report must not
+  // start another round while the factory is still moving this round's motions.
+  bool following_ = false;
 };
 
 }  // namespace REZObjectsStandard

@@ -1,7 +1,11 @@
-// ImageExplicit's parameter table and type record.
+// ImageExplicit's parameter table, type record and the file its frames come from.
 #include "Components/REZEngine/REZObjectsStandard/ImageExplicit.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "Components/REZEngine/REZEngine/PathMacros.h"
+#include "Components/REZEngine/REZEngine/TraceLog.h"
 
 namespace REZObjectsStandard {
 
@@ -34,6 +38,14 @@ ImageExplicit::MyType::MyType(const std::string& className, int32_t attributes) 
 
 void ImageExplicit::MyType::RegisterParameters() {
   for (const ParameterType& definition : ParameterTypes()) AddParameterType(definition);
+  // A file name: archives store it with path macros and confine it to the app's folders.
+  ParameterType name = GetParameterType(ImageProvider::indexImageName);
+  name.SetRange("filename,All images,bmp;*.png;*.jpg;*.tga;*.avi;*.mpg;*.m2v");
+  name.SetUsage(usageConstant);
+  ReplaceParameterType(ImageProvider::indexImageName, name);
+  ParameterType supported = GetParameterType(ImageProvider::indexSupportedFiles);
+  supported.SetDefaultValue(Value("bmp,png,jpg,tga,avi,mpg,m2v"));
+  ReplaceParameterType(ImageProvider::indexSupportedFiles, supported);
 }
 
 std::shared_ptr<Object> ImageExplicit::MyType::ConstructObject(int32_t objectID) {
@@ -46,6 +58,25 @@ std::shared_ptr<ObjectType> ImageExplicit::MyType::Create() {
 
 ImageExplicit::ImageExplicit(int32_t objectID, const std::shared_ptr<ObjectType>& type) : REZEngine::ImageProvider(objectID, type) {
   GetParameterList().FindParameter("SourceType").SetValue(Value("srcExplicit"));
+}
+
+std::string ImageExplicit::GetDropZoneImagePath() const {
+  const int32_t zone = std::clamp(GetParameterList().FindParameter("DropZone").GetCalcValue().AsLong(), 0, 9);
+  return PathToSystem("?{TarnwickContent}REZ-Templates/-Assets/DropZone0" + std::to_string(zone) + ".jpg");
+}
+
+std::string ImageExplicit::GetImageFilePath() const {
+  const std::string stored = GetParameterList().GetParameter(indexImageName).GetCalcValue().AsString();
+  if (stored.empty()) return GetDropZoneImagePath();
+  const std::string path = PathToSystem(stored);
+  // A name set by a journal, a state or an editor is held to the same folders as one read
+  // from a document: anything else counts as missing.
+  if (!IsPathInAppFolders(path)) {
+    Log(kLogError, "ImageExplicit(%d) - image outside the app's folders shown as its drop zone: %s\n", GetObjectID(),
+        path);
+    return GetDropZoneImagePath();
+  }
+  return path;
 }
 
 }  // namespace REZObjectsStandard

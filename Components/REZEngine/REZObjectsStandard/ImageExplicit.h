@@ -21,6 +21,12 @@ class ImageExplicit : public REZEngine::ImageProvider {
   };
 
   ImageExplicit(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+
+  // The file of the provider's frames: "ImageName" expanded, or this drop zone's placeholder
+  // picture when the name is empty or lies outside the app's content, documents and project
+  // folders.
+  std::string GetImageFilePath() const;
+  std::string GetDropZoneImagePath() const;
 };
 
 }  // namespace REZObjectsStandard

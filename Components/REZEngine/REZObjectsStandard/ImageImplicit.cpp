@@ -13,6 +13,13 @@ ImageImplicit::MyType::MyType(const std::string& className, int32_t attributes) 
 }
 
 void ImageImplicit::MyType::RegisterParameters() {
+  ParameterType name = GetParameterType(ImageProvider::indexImageName);
+  name.SetRange("implicitsource");
+  name.SetUsage(usageConstant);
+  ReplaceParameterType(ImageProvider::indexImageName, name);
+  ParameterType supported = GetParameterType(ImageProvider::indexSupportedFiles);
+  supported.SetDefaultValue(Value("implicitsource"));
+  ReplaceParameterType(ImageProvider::indexSupportedFiles, supported);
 }
 
 std::shared_ptr<Object> ImageImplicit::MyType::ConstructObject(int32_t objectID) {

@@ -21,6 +21,23 @@ class MediaLayer : public Geometry {
   };
 
   MediaLayer(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+
+  // Its images go with it, unless something else still shows them.
+  bool DestroyDependents() override;
+  // Finds its material and, in 4:3 scenes, takes its own horizontal position.
+  bool Initialize(bool createDependents) override;
+  bool FixupObjectIDs(REZEngine::IFixupCallback* callback) override;
+  // "FillImage" and "ShapeImage" reach the material at once.
+  bool HandleNotification(int32_t reason, const std::shared_ptr<REZEngine::Object>& sender,
+                          const std::shared_ptr<REZEngine::Object>& changedObject,
+                          const std::string& parameterName) override;
+
+ private:
+  std::shared_ptr<REZEngine::Object> Material();
+  // Whether an object other than this layer and its material names the image by id.
+  bool IsImageUsedElsewhere(int32_t imageID);
+
+  std::weak_ptr<REZEngine::Object> material_;
 };
 
 }  // namespace REZObjectsStandard

@@ -10,6 +10,7 @@
 #include "Components/REZEngine/REZEngine/Traverser.h"
 #include "Components/REZEngine/REZRenderOrsa/GeometryHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/Handler.h"
+#include "Components/REZEngine/REZRenderOrsa/ImageHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/SceneHandler.h"
 
 namespace REZRenderOrsa {
@@ -135,6 +136,7 @@ Handler& RenderOrsa::GetHandler(const std::shared_ptr<Object>& object) {
   if (auto* stored = static_cast<Handler*>(object->GetRenderHandler())) return *stored;
   const REZEngine::ObjectType& type = *object->GetType();
   if (type.IsKindOf("Scene")) return SceneHandler::Shared();
+  if (type.IsKindOf("ImageProvider")) return ImageHandler::Shared();
   if (type.IsKindOf("Geometry")) {
     const int32_t index = object->GetParameterList().GetIndex("OrsaObject");
     const bool drawn = index >= 0 && !object->GetParameterList().GetParameter(index).GetCalcValue().AsString().empty();
