@@ -11,15 +11,16 @@
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "App/Shell/ScreenStandIns.h"
+#include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace Wiring {
 
 namespace {
 
-// The title engine's adapter provides the reader once it exists; until then the timeline model
-// logs that none is registered the first time it asks.
-void RegisterTitleSceneReader() {}
+// Each read of a clip's scene goes through a private title instance of the adapter, never the
+// shared one the editing screens use.
+void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdapter::CreateTitleSceneReader); }
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace Wiring {
 //   TimelineModel::SetFillMediaHook         the media facts bridge (PI_Media_RegisterFillHook)
 //   TimelineModel::SetAssetLibraryAccess    the asset library (TimelineModel::AssetLibraryAccess)
 //   PI_Paths_SetLibraryHooks                the asset library's path hooks
-//   TimelineModel::SetTitleSceneReaderHook  slot: no title scene reader exists yet
+//   TimelineModel::SetTitleSceneReaderHook  the title adapter's private-instance scene reader
 //   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
 void RegisterStartHooks();

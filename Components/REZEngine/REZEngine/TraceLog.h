@@ -31,6 +31,13 @@ constexpr int32_t kLogArchive = 21;        // archives made, written and read
 constexpr int32_t kLogParameters = 25;     // parameter lookups
 constexpr int32_t kLogDumpTree = 34;       // the object tree dump
 constexpr int32_t kLogDumpList = 35;       // the object list dump
+constexpr int32_t kLogSceneDuration = 54;  // the title adapter's scene duration changes
+constexpr int32_t kLogAdapterException = 94;     // exceptions caught by the title adapter's entries
+constexpr int32_t kLogAdapterInstance = 98;      // title instances made, set up, shut down, mode changes
+constexpr int32_t kLogAdapterTransaction = 99;   // the title adapter's transactions
+constexpr int32_t kLogAdapterScene = 100;        // the title adapter's scene writing and reading
+constexpr int32_t kLogAdapterSelection = 106;    // the title adapter's selection
+constexpr int32_t kLogAdapterNotification = 109; // the title adapter's notifications
 
 // Whether messages of `category` are written; false for a number outside 0 to 119.
 bool IsLogEnabled(int32_t category);

@@ -80,7 +80,7 @@ class WiringTest : public ::testing::Test {
     TimelineModel::Media media(photo, std::weak_ptr<TimelineModel::TimelineArchive>(), false);
     filled_ = TimelineModel::FillMediaFromDevice(media, TimelineModel::Timecode(3));
     access_ = TimelineModel::GetAssetLibraryAccess() != nullptr;
-    TimelineModel::GetTitleSceneReader();
+    reader_ = TimelineModel::GetTitleSceneReader() != nullptr;
 
     const std::string folder = Foundation::DocumentsFolder() + "/UserVideos/Imported/Trip";
     fs::create_directories(folder);
@@ -113,6 +113,7 @@ class WiringTest : public ::testing::Test {
   std::shared_ptr<AssetLibrary> library_;
   bool filled_ = false;
   bool access_ = false;
+  bool reader_ = false;
   std::mutex mutex_;
   std::vector<std::string> lines_;
 };
@@ -122,6 +123,7 @@ TEST_F(WiringTest, UnsetHooksAreLoggedOnceEach) {
   EXPECT_FALSE(CallEveryHook());
   EXPECT_FALSE(filled_);
   EXPECT_FALSE(access_);
+  EXPECT_FALSE(reader_);
   for (const char* hook : {"fill media hook", "asset library access", "title scene reader hook",
                            "removeAssetForURL", "reloadCategoriesAndGroups", "photo library"}) {
     EXPECT_EQ(UnsetReports(hook), 1) << hook;
@@ -134,12 +136,11 @@ TEST_F(WiringTest, StartWiringSetsEveryHookItHasAProviderFor) {
   EXPECT_TRUE(CallEveryHook()) << "the library's path hook removed the clip's asset";
   EXPECT_TRUE(filled_);
   EXPECT_TRUE(access_);
-  for (const char* hook :
-       {"fill media hook", "asset library access", "removeAssetForURL", "reloadCategoriesAndGroups", "photo library"}) {
+  EXPECT_TRUE(reader_);
+  for (const char* hook : {"fill media hook", "asset library access", "title scene reader hook", "removeAssetForURL",
+                           "reloadCategoriesAndGroups", "photo library"}) {
     EXPECT_EQ(UnsetReports(hook), 0) << hook;
   }
-  // The slot without a provider yet.
-  EXPECT_EQ(UnsetReports("title scene reader hook"), 1);
 }
 
 }  // namespace

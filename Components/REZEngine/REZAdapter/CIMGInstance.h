@@ -1,0 +1,217 @@
+// One title instance: its own scene engine, served to the app through twelve interfaces.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/REZEngine/REZAdapter/IIMGInstance.h"
+#include "Components/REZEngine/REZEngine/Connection.h"
+#include "Components/REZEngine/REZEngine/Value.h"
+
+namespace REZEngine {
+class GraphFactory;
+class Object;
+}  // namespace REZEngine
+
+namespace REZAdapter {
+
+class CIMGInstance final : public IIMGInstance,
+                     public IIMGTransactionManager,
+                     public IIMGSceneEdit,
+                     public IIMGObjectTypes,
+                     public IIMGEasyCreation,
+                     public IIMGSceneManipulate,
+                     public IIMGMouseFeedback,
+                     public IIMGSelection,
+                     public IIMGSceneBackground,
+                     public IIMGTitlerFunctions,
+                     public IIMGGeometry,
+                     public IIMGProcessing {
+ public:
+  CIMGInstance();
+  ~CIMGInstance();
+  CIMGInstance(const CIMGInstance&) = delete;
+  CIMGInstance& operator=(const CIMGInstance&) = delete;
+
+  void SetSelf(const std::shared_ptr<IIMGInstance>& self) { self_ = self; }
+  std::shared_ptr<IIMGInstance> GetSelf() const { return self_.lock(); }
+
+  // IIMGInstance
+  bool Initialize(const char* instanceType, uint64_t context) override;
+  bool Shutdown() override;
+  bool SetREZMode(int32_t mode) override;
+  int32_t GetREZMode() override;
+  const char* PathToSystem(const char* path) override;
+  const char* SystemToPath(const char* path) override;
+  bool GetParmBool(int32_t objectID, const char* name) override;
+  void SetParmBool(int32_t objectID, const char* name, bool value) override;
+  int32_t GetParmLong(int32_t objectID, const char* name) override;
+  void SetParmLong(int32_t objectID, const char* name, int32_t value) override;
+  double GetParmDouble(int32_t objectID, const char* name) override;
+  void SetParmDouble(int32_t objectID, const char* name, double value) override;
+  const char* GetParmString(int32_t objectID, const char* name) override;
+  void SetParmString(int32_t objectID, const char* name, const char* value) override;
+  void SetParmBitValue(int32_t objectID, const char* name, const char* flag, bool set, bool recurse) override;
+  bool HasParmString(int32_t objectID, const char* name, const char* text) override;
+  int64_t GetParmInt64(int32_t objectID, const char* name) override;
+  void SetParmInt64(int32_t objectID, const char* name, int64_t value) override;
+  void SetNeedCalculateBounds() override;
+  std::shared_ptr<IIMGTransactionManager> GetTransactionManager() override;
+  std::shared_ptr<IIMGSceneEdit> GetSceneEdit() override;
+  std::shared_ptr<IIMGObjectTypes> GetObjectTypes() override;
+  std::shared_ptr<IIMGEasyCreation> GetEasyCreation() override;
+  std::shared_ptr<IIMGSceneManipulate> GetSceneManipulate() override;
+  std::shared_ptr<IIMGMouseFeedback> GetMouseFeedback() override;
+  std::shared_ptr<IIMGSelection> GetSelection() override;
+  std::shared_ptr<IIMGSceneBackground> GetSceneBackground() override;
+  std::shared_ptr<IIMGTitlerFunctions> GetTitlerFunctions() override;
+  std::shared_ptr<IIMGGeometry> GetGeometry() override;
+  std::shared_ptr<IIMGProcessing> GetProcessing() override;
+
+  // IIMGTransactionManager
+  bool BeginTransaction(bool recordState) override;
+  int32_t EndTransaction() override;
+  bool CancelTransaction() override;
+  bool UndoTransaction(int32_t transactionID) override;
+  bool RedoTransaction(int32_t transactionID) override;
+  const char* GetTransactionRecord(int32_t transactionID) override;
+  bool IsInTransaction() override;
+  void SetNotificationsEnabled(int32_t enabled) override;
+  int32_t AreNotificationsEnabled() override;
+  int32_t GetNotificationCount() override;
+  Notification GetNotification(int32_t index) override;
+  void ClearNotifications() override;
+
+  // IIMGSceneEdit
+  std::shared_ptr<IIMGObject> GetObjectByID(int32_t objectID) override;
+  std::shared_ptr<IIMGObject> GetObjectByRefID(int32_t refID) override;
+  double GetFPS() override;
+  double GetDuration() override;
+  double GetCurrentTime() override;
+  double SnapTimeToFrame(double time) override;
+  int32_t GetRenderObject() override;
+  int32_t GetSceneObjectID() override { return sceneObjectID_; }
+  int32_t GetTemplateObject() override;
+  int32_t GetObjectByName(const char* name) override;
+  int32_t GetObjectByMedia(int32_t sourceRefID) override;
+  bool IsValidObjectID(int32_t objectID) override;
+  int32_t GetObjectIDFromRefID(int32_t refID) override;
+  int32_t GetRefIDFromObjectID(int32_t objectID) override;
+  int32_t GetObjectCount(const char* className) override;
+  int32_t GetObject(const char* className, int32_t index) override;
+  int32_t GetImageProvider(int32_t objectID) override;
+  bool WriteSceneToFile(const char* fileName, const char* description) override;
+  const char* WriteSceneToString(const char* description) override;
+  bool WriteObjectToFile(const char* fileName, int32_t objectID, int32_t unused, bool includeReferenced) override;
+  const char* WriteObjectToString(int32_t objectID, int32_t unused, bool includeReferenced) override;
+  const char* WriteObjectsToString(const int32_t* objectIDs, int32_t count, int32_t unused,
+                                   bool includeReferenced) override;
+  const char* WriteStateToString(const char* description);
+  void ReadStateFromString(const char* text);
+  bool CreateNewScene() override;
+  bool CreateSceneFromFile(const char* fileName, bool postRead) override;
+  bool CreateSceneFromString(const char* text, bool postRead) override;
+  int32_t CreateObjectsFromFile(const char* fileName, int32_t parentID, const char* includeClasses,
+                                const char* excludeClasses, bool unused, const char* rootClass,
+                                bool defaultTime) override;
+  int32_t CreateObjectsFromString(const char* text, int32_t parentID, const char* includeClasses,
+                                  const char* excludeClasses, bool newRefIDs, const char* rootClass, bool defaultTime,
+                                  bool selectCreated) override;
+  bool SetDuration(int32_t timeMode, double duration) override;
+  void SetFPS(double fps) override;
+  void SetCurrentTime(double time) override;
+  bool ReservedSceneQuery(int32_t) override { return false; }
+  int32_t CreateObject(const char* className, int32_t parentID, int32_t beforeID, bool notify) override;
+  int32_t CreateObject(int32_t typeID, int32_t parentID, int32_t beforeID, bool notify) override;
+  bool DestroyObject(int32_t objectID, bool withChildren, bool notify, bool passOn, bool cleanupTitle) override;
+  int32_t DuplicateObject(int32_t objectID) override;
+  bool ReplaceObject(int32_t oldID, int32_t newID) override;
+  bool ConnectObjects(int32_t connectionType, int32_t parentID, int32_t childID, int32_t beforeID,
+                      bool notify) override;
+  bool ConnectObjectsDefault(int32_t parentID, int32_t childID, int32_t beforeID, bool notify) override;
+  bool DisconnectObjects(int32_t connectionType, int32_t parentID, int32_t childID) override;
+  bool OrderObject(int32_t connectionType, int32_t childID, int32_t beforeID) override;
+  bool ReconnectObject(int32_t connectionType, int32_t childID, int32_t newParentID, int32_t beforeID) override;
+  bool ReconnectObjectAfter(int32_t connectionType, int32_t childID, int32_t newParentID, int32_t afterID) override;
+  int32_t GetMainParentConnectionType(int32_t objectID) override;
+  int32_t GetConnectionIndex(int32_t connectionType, int32_t parentID, int32_t childID) override;
+  int32_t GetParentDefault(int32_t objectID) override;
+  bool ReconnectImageProviders() override;
+  void SetRenderNaturalPosition(int32_t mode) override;
+  bool GetRenderNaturalPosition() override;
+  void SetObjectsVisible(int32_t objectID, bool visible) override;
+  void SetObjectsLocked(int32_t objectID, bool locked) override;
+  void ShowSafeAreas(bool show) override;
+  bool AreSafeAreasShown() override;
+  bool HaveResourceValuesChanged() override;
+  void SetResourceValuesChanged() override;
+  void HideOverlay() override;
+  void ShowOverlay() override;
+
+  // The selection core the scene operations keep current.
+  bool ClearAllSelections();
+  bool SelectObject(int32_t objectID, bool isSelected);
+  void RestoreSelectionsFromScene();
+  int32_t FindSelectionIndex(int32_t objectID);
+  int32_t GetSelectedObjectCount() const { return static_cast<int32_t>(selection_.size()); }
+
+  // For the other parts of the adapter.
+  REZEngine::GraphFactory* GetGraphFactory() const { return graphFactory_.get(); }
+  std::string& NextStringBuffer();
+  void UpdateBoundsForMode();
+  int32_t GetBackgroundObjectID();
+  const char* FillMappingName(int32_t value);
+  void AddNotification(int32_t type, int32_t objectID1, int32_t objectID2, int32_t objectID3, const char* parameter);
+  // The live engine object of an id, or none.
+  std::shared_ptr<REZEngine::Object> FindObject(int32_t objectID) const;
+  // Whether the current scene stands in for an archive that could not be read.
+  bool IsSceneReadFailed() const { return sceneReadFailed_; }
+
+  static int32_t GetLiveInstanceCount();
+
+ private:
+  template <class Reader>
+  bool ReplaceScene(const char* operation, Reader&& read);
+  int32_t CreateSceneObject();
+  template <class Reader>
+  int32_t ReadObjects(const char* operation, int32_t parentID, bool selectCreated, Reader&& read);
+  const char* WriteRootToString(const char* operation, const std::shared_ptr<REZEngine::Object>& root,
+                                bool includeReferenced, const std::string& description);
+  std::shared_ptr<REZEngine::Connection> FirstChildConnection(const std::shared_ptr<REZEngine::Object>& object,
+                                                              int32_t type) const;
+  int32_t FirstChildOf(const std::shared_ptr<REZEngine::Object>& object, int32_t type) const;
+  std::shared_ptr<REZEngine::Object> FirstOfClass(const char* className) const;
+  template <class T>
+  T ReadParm(int32_t objectID, const char* name, T neutral, T (*convert)(const REZEngine::Value&));
+  void WriteParm(int32_t objectID, const char* name, const REZEngine::Value& value);
+  void SetOverlayVisible(bool visible);
+
+  std::weak_ptr<IIMGInstance> self_;
+  std::string instanceType_;
+  uint64_t instanceContext_ = 0;
+  bool initialized_ = false;
+  int32_t dwCQID_ = 0;
+  std::shared_ptr<REZEngine::GraphFactory> graphFactory_;
+  int32_t sceneObjectID_ = -1;
+  bool inTransaction_ = false;
+  std::vector<std::string> transactionRecords_;
+  int32_t notificationsEnabled_ = 0;
+  std::vector<Notification> notifications_;
+  std::vector<int32_t> pendingGroup_;
+  std::list<int32_t> selection_;
+  int32_t handleObjectID_ = -1;
+  int32_t handle_ = 0;
+  int32_t inputObjectID_ = -1;
+  int32_t inputStart_ = 0;
+  int32_t inputCount_ = 0;
+  std::array<std::string, 10> stringBuffers_;
+  int32_t nextStringBuffer_ = 0;
+  int32_t renderObjectID_ = -1;
+  bool sceneReadFailed_ = false;
+};
+
+}  // namespace REZAdapter

@@ -1,0 +1,155 @@
+// The interfaces of a title instance: the instance itself, transactions and notifications, scene
+// editing, and the further interfaces served by the same object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Components/REZEngine/REZAdapter/IIMGObject.h"
+#include "Components/REZEngine/REZAdapter/Notification.h"
+
+namespace REZAdapter {
+
+class IIMGTransactionManager {
+ public:
+  virtual bool BeginTransaction(bool recordState) = 0;
+  virtual int32_t EndTransaction() = 0;
+  virtual bool CancelTransaction() = 0;
+  virtual bool UndoTransaction(int32_t transactionID) = 0;
+  virtual bool RedoTransaction(int32_t transactionID) = 0;
+  virtual const char* GetTransactionRecord(int32_t transactionID) = 0;
+  virtual bool IsInTransaction() = 0;
+  virtual void SetNotificationsEnabled(int32_t enabled) = 0;
+  virtual int32_t AreNotificationsEnabled() = 0;
+  virtual int32_t GetNotificationCount() = 0;
+  virtual Notification GetNotification(int32_t index) = 0;
+  virtual void ClearNotifications() = 0;
+
+ protected:
+  ~IIMGTransactionManager() = default;
+};
+
+class IIMGSceneEdit {
+ public:
+  virtual std::shared_ptr<IIMGObject> GetObjectByID(int32_t objectID) = 0;
+  virtual std::shared_ptr<IIMGObject> GetObjectByRefID(int32_t refID) = 0;
+  virtual double GetFPS() = 0;
+  virtual double GetDuration() = 0;
+  virtual double GetCurrentTime() = 0;
+  virtual double SnapTimeToFrame(double time) = 0;
+  virtual int32_t GetRenderObject() = 0;
+  virtual int32_t GetSceneObjectID() = 0;
+  virtual int32_t GetTemplateObject() = 0;
+  virtual int32_t GetObjectByName(const char* name) = 0;
+  virtual int32_t GetObjectByMedia(int32_t sourceRefID) = 0;
+  virtual bool IsValidObjectID(int32_t objectID) = 0;
+  virtual int32_t GetObjectIDFromRefID(int32_t refID) = 0;
+  virtual int32_t GetRefIDFromObjectID(int32_t objectID) = 0;
+  virtual int32_t GetObjectCount(const char* className) = 0;
+  virtual int32_t GetObject(const char* className, int32_t index) = 0;
+  virtual int32_t GetImageProvider(int32_t objectID) = 0;
+  virtual bool WriteSceneToFile(const char* fileName, const char* description) = 0;
+  virtual const char* WriteSceneToString(const char* description) = 0;
+  virtual bool WriteObjectToFile(const char* fileName, int32_t objectID, int32_t unused, bool includeReferenced) = 0;
+  virtual const char* WriteObjectToString(int32_t objectID, int32_t unused, bool includeReferenced) = 0;
+  virtual const char* WriteObjectsToString(const int32_t* objectIDs, int32_t count, int32_t unused,
+                                           bool includeReferenced) = 0;
+  // False when the archive could not be read; an empty scene then stands in, and it is never
+  // written back as if it were the archive's scene.
+  virtual bool CreateNewScene() = 0;
+  virtual bool CreateSceneFromFile(const char* fileName, bool postRead) = 0;
+  virtual bool CreateSceneFromString(const char* text, bool postRead) = 0;
+  virtual int32_t CreateObjectsFromFile(const char* fileName, int32_t parentID, const char* includeClasses,
+                                        const char* excludeClasses, bool unused, const char* rootClass,
+                                        bool defaultTime) = 0;
+  virtual int32_t CreateObjectsFromString(const char* text, int32_t parentID, const char* includeClasses,
+                                          const char* excludeClasses, bool newRefIDs, const char* rootClass,
+                                          bool defaultTime, bool selectCreated) = 0;
+  virtual bool SetDuration(int32_t timeMode, double duration) = 0;
+  virtual void SetFPS(double fps) = 0;
+  virtual void SetCurrentTime(double time) = 0;
+  virtual bool ReservedSceneQuery(int32_t unused) = 0;
+  virtual int32_t CreateObject(const char* className, int32_t parentID, int32_t beforeID, bool notify) = 0;
+  virtual int32_t CreateObject(int32_t typeID, int32_t parentID, int32_t beforeID, bool notify) = 0;
+  virtual bool DestroyObject(int32_t objectID, bool withChildren, bool notify, bool passOn, bool cleanupTitle) = 0;
+  virtual int32_t DuplicateObject(int32_t objectID) = 0;
+  virtual bool ReplaceObject(int32_t oldID, int32_t newID) = 0;
+  virtual bool ConnectObjects(int32_t connectionType, int32_t parentID, int32_t childID, int32_t beforeID,
+                              bool notify) = 0;
+  virtual bool ConnectObjectsDefault(int32_t parentID, int32_t childID, int32_t beforeID, bool notify) = 0;
+  virtual bool DisconnectObjects(int32_t connectionType, int32_t parentID, int32_t childID) = 0;
+  virtual bool OrderObject(int32_t connectionType, int32_t childID, int32_t beforeID) = 0;
+  virtual bool ReconnectObject(int32_t connectionType, int32_t childID, int32_t newParentID, int32_t beforeID) = 0;
+  virtual bool ReconnectObjectAfter(int32_t connectionType, int32_t childID, int32_t newParentID,
+                                    int32_t afterID) = 0;
+  virtual int32_t GetMainParentConnectionType(int32_t objectID) = 0;
+  virtual int32_t GetConnectionIndex(int32_t connectionType, int32_t parentID, int32_t childID) = 0;
+  virtual int32_t GetParentDefault(int32_t objectID) = 0;
+  virtual bool ReconnectImageProviders() = 0;
+  virtual void SetRenderNaturalPosition(int32_t mode) = 0;
+  virtual bool GetRenderNaturalPosition() = 0;
+  virtual void SetObjectsVisible(int32_t objectID, bool visible) = 0;
+  virtual void SetObjectsLocked(int32_t objectID, bool locked) = 0;
+  virtual void ShowSafeAreas(bool show) = 0;
+  virtual bool AreSafeAreasShown() = 0;
+  virtual bool HaveResourceValuesChanged() = 0;
+  virtual void SetResourceValuesChanged() = 0;
+  virtual void HideOverlay() = 0;
+  virtual void ShowOverlay() = 0;
+
+ protected:
+  ~IIMGSceneEdit() = default;
+};
+
+// Served by the same object; their operations come with the parts of the adapter that use them.
+class IIMGObjectTypes {};
+class IIMGEasyCreation {};
+class IIMGSceneManipulate {};
+class IIMGMouseFeedback {};
+class IIMGSelection {};
+class IIMGSceneBackground {};
+class IIMGTitlerFunctions {};
+class IIMGGeometry {};
+class IIMGProcessing {};
+
+class IIMGInstance {
+ public:
+  virtual bool Initialize(const char* instanceType, uint64_t context) = 0;
+  virtual bool Shutdown() = 0;
+  virtual bool SetREZMode(int32_t mode) = 0;
+  virtual int32_t GetREZMode() = 0;
+  virtual const char* PathToSystem(const char* path) = 0;
+  virtual const char* SystemToPath(const char* path) = 0;
+  virtual bool GetParmBool(int32_t objectID, const char* name) = 0;
+  virtual void SetParmBool(int32_t objectID, const char* name, bool value) = 0;
+  virtual int32_t GetParmLong(int32_t objectID, const char* name) = 0;
+  virtual void SetParmLong(int32_t objectID, const char* name, int32_t value) = 0;
+  virtual double GetParmDouble(int32_t objectID, const char* name) = 0;
+  virtual void SetParmDouble(int32_t objectID, const char* name, double value) = 0;
+  virtual const char* GetParmString(int32_t objectID, const char* name) = 0;
+  virtual void SetParmString(int32_t objectID, const char* name, const char* value) = 0;
+  virtual void SetParmBitValue(int32_t objectID, const char* name, const char* flag, bool set, bool recurse) = 0;
+  virtual bool HasParmString(int32_t objectID, const char* name, const char* text) = 0;
+  virtual int64_t GetParmInt64(int32_t objectID, const char* name) = 0;
+  virtual void SetParmInt64(int32_t objectID, const char* name, int64_t value) = 0;
+  virtual void SetNeedCalculateBounds() = 0;
+  virtual std::shared_ptr<IIMGTransactionManager> GetTransactionManager() = 0;
+  virtual std::shared_ptr<IIMGSceneEdit> GetSceneEdit() = 0;
+  virtual std::shared_ptr<IIMGObjectTypes> GetObjectTypes() = 0;
+  virtual std::shared_ptr<IIMGEasyCreation> GetEasyCreation() = 0;
+  virtual std::shared_ptr<IIMGSceneManipulate> GetSceneManipulate() = 0;
+  virtual std::shared_ptr<IIMGMouseFeedback> GetMouseFeedback() = 0;
+  virtual std::shared_ptr<IIMGSelection> GetSelection() = 0;
+  virtual std::shared_ptr<IIMGSceneBackground> GetSceneBackground() = 0;
+  virtual std::shared_ptr<IIMGTitlerFunctions> GetTitlerFunctions() = 0;
+  virtual std::shared_ptr<IIMGGeometry> GetGeometry() = 0;
+  virtual std::shared_ptr<IIMGProcessing> GetProcessing() = 0;
+
+ protected:
+  ~IIMGInstance() = default;
+};
+
+// A new instance, not yet initialised; never empty.
+std::shared_ptr<IIMGInstance> CreateREZInstance();
+
+}  // namespace REZAdapter
