@@ -49,6 +49,7 @@ void WEDownload::complete(WEErrorRef failure) {
   progressHandler_ = nullptr;
   if (handler) handler(failure);
   downloadFetcher.reset();
+  auto keep = std::move(self_);
 }
 
 void WEDownload::beginFetch(const std::shared_ptr<Net::FetcherService>& service, Net::URLRequest request,
@@ -59,6 +60,7 @@ void WEDownload::beginFetch(const std::shared_ptr<Net::FetcherService>& service,
     return;
   }
   std::string url = request.url;
+  self_ = shared_from_this();
   downloadFetcher = service->fetcherWithRequest(std::move(request));
   downloadFetcher->setDownloadFileDescriptor(fileHandle);
   lastProgress = 0;

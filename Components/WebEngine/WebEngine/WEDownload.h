@@ -64,6 +64,7 @@ class WEDownload : public std::enable_shared_from_this<WEDownload> {
   ProgressHandler progressHandler_;
   CompletionHandler completionHandler_;
   bool completed_ = false;
+  std::shared_ptr<WEDownload> self_;  // the job lives while its fetch runs
 };
 
 }  // namespace WebEngine
