@@ -295,6 +295,30 @@ bool LocalServer::waitForRequests(const std::string& path, size_t count, double 
   });
 }
 
+void LocalServer::addSink(const std::string& method, const std::string& path) {
+  auto sink = [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = request.path;
+    for (const auto& [name, value] : request.headers) recorded.headers.emplace_back(name, value);
+    reader([this](const char*, size_t length) {
+      sinkBytes_ += length;
+      return true;
+    });
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(recorded);
+      recorded_.notify_all();
+    }
+    response.set_content("{}", "application/json");
+  };
+  if (method == "PUT") {
+    server_->Put(path, sink);
+  } else {
+    server_->Post(path, sink);
+  }
+}
+
 std::vector<RecordedRequest> LocalServer::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;

@@ -4,7 +4,9 @@
 // bodies decoded. Answers can be held back piece by piece so a test drives a slow download.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,6 +103,11 @@ class LocalServer {
   // Waits (at most `seconds` of real time) until `path` was asked for `count` times.
   bool waitForRequests(const std::string& path, size_t count, double seconds = 10);
 
+  // Requests to `path` are read and counted but not kept (benchmarks send large bodies); each
+  // is answered 200 and recorded without its body.
+  void addSink(const std::string& method, const std::string& path);
+  uint64_t sinkBytes() const { return sinkBytes_; }
+
   void stop();
 
  private:
@@ -118,6 +125,7 @@ class LocalServer {
   std::condition_variable recorded_;
   std::map<std::string, Route> routes_;  // "METHOD path"
   std::vector<RecordedRequest> requests_;
+  std::atomic<uint64_t> sinkBytes_{0};
 };
 
 // Splits a multipart body by the boundary named in its content type.
