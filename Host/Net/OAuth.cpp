@@ -318,31 +318,42 @@ OAuth1SignIn::OAuth1SignIn(std::shared_ptr<OAuth1Authentication> auth, std::stri
       display_(std::move(display)),
       finished_(std::move(finished)) {}
 
-bool OAuth1SignIn::startSigningIn() {
-  if (started_ || !URL::Parse(requestTokenURL_) || !URL::Parse(authorizeTokenURL_) || !URL::Parse(accessTokenURL_)) return false;
-  started_ = true;
-  if (!service_) service_ = FetcherService::Create();
-  auth_->token.clear();
-  auth_->tokenSecret.clear();
-  URLRequest request(requestTokenURL_, "POST");
+void OAuth1SignIn::fetchTokenStep(const std::string& url, const Parameters& extra, const Parameters& form,
+                                  std::function<void(const std::string& token, const std::string& secret)> next) {
+  URLRequest request(url, "POST");
   request.setValue("Content-Type", "application/x-www-form-urlencoded");
-  if (!auth_->scope.empty()) request.body = FormEncode({{"scope", auth_->scope}});
-  auth_->sign(request, {{"oauth_callback", auth_->callback}}, true);
+  request.body = FormEncode(form);
+  auth_->sign(request, extra, true);
   fetcher_ = service_->fetcherWithRequest(std::move(request));
   fetcher_->setAuthorizer(nullptr);
   std::weak_ptr<OAuth1SignIn> weak = weak_from_this();
-  fetcher_->beginFetch([weak](const std::string& data, ErrorRef error) {
+  fetcher_->beginFetch([weak, url, next](const std::string& data, ErrorRef error) {
     auto self = weak.lock();
     if (!self || self->hasFinished()) return;
     if (error) return self->finish(error);
     Parameters answer = FormDecode(data);
-    self->requestToken_ = ParameterValue(answer, "oauth_token").value_or("");
-    self->auth_->token = self->requestToken_;
-    self->auth_->tokenSecret = ParameterValue(answer, "oauth_token_secret").value_or("");
-    if (self->requestToken_.empty() || self->auth_->tokenSecret.empty()) {
-      return self->finish(MakeError(kNetDomain, kErrorMalformedAnswer, "The request-token answer holds no token", self->requestTokenURL_));
+    std::string token = ParameterValue(answer, "oauth_token").value_or("");
+    std::string secret = ParameterValue(answer, "oauth_token_secret").value_or("");
+    if (token.empty() || secret.empty()) {
+      self->auth_->reset();
+      return self->finish(MakeError(kNetDomain, kErrorMalformedAnswer, "The token answer holds no token", url));
     }
-    if (self->display_) self->display_(URLRequest(AppendQuery(self->authorizeTokenURL_, {{"oauth_token", self->requestToken_}})));
+    next(token, secret);
+  });
+}
+
+bool OAuth1SignIn::startSigningIn() {
+  if (started_ || !URL::Parse(requestTokenURL_) || !URL::Parse(authorizeTokenURL_) || !URL::Parse(accessTokenURL_)) return false;
+  started_ = true;
+  if (!service_) service_ = FetcherService::Create();
+  auth_->reset();
+  Parameters form;
+  if (!auth_->scope.empty()) form.emplace_back("scope", auth_->scope);
+  fetchTokenStep(requestTokenURL_, {{"oauth_callback", auth_->callback}}, form, [this](const std::string& token, const std::string& secret) {
+    requestToken_ = token;
+    auth_->token = token;
+    auth_->tokenSecret = secret;
+    if (display_) display_(URLRequest(AppendQuery(authorizeTokenURL_, {{"oauth_token", requestToken_}})));
   });
   return true;
 }
@@ -356,26 +367,10 @@ bool OAuth1SignIn::requestRedirectedToRequest(const URLRequest& request) {
     return true;
   }
   std::string verifier = ParameterValue(query, "oauth_verifier").value_or("");
-  URLRequest access(accessTokenURL_, "POST");
-  access.setValue("Content-Type", "application/x-www-form-urlencoded");
-  auth_->sign(access, {{"oauth_verifier", verifier}}, true);
-  fetcher_ = service_->fetcherWithRequest(std::move(access));
-  fetcher_->setAuthorizer(nullptr);
-  std::weak_ptr<OAuth1SignIn> weak = weak_from_this();
-  fetcher_->beginFetch([weak](const std::string& data, ErrorRef error) {
-    auto self = weak.lock();
-    if (!self || self->hasFinished()) return;
-    if (error) return self->finish(error);
-    Parameters answer = FormDecode(data);
-    std::string token = ParameterValue(answer, "oauth_token").value_or("");
-    std::string secret = ParameterValue(answer, "oauth_token_secret").value_or("");
-    if (token.empty() || secret.empty()) {
-      self->auth_->reset();
-      return self->finish(MakeError(kNetDomain, kErrorMalformedAnswer, "The access-token answer holds no token", self->accessTokenURL_));
-    }
-    self->auth_->token = token;
-    self->auth_->tokenSecret = secret;
-    self->finish(nullptr);
+  fetchTokenStep(accessTokenURL_, {{"oauth_verifier", verifier}}, {}, [this](const std::string& token, const std::string& secret) {
+    auth_->token = token;
+    auth_->tokenSecret = secret;
+    finish(nullptr);
   });
   return true;
 }

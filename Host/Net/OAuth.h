@@ -134,6 +134,9 @@ class OAuth1SignIn : public std::enable_shared_from_this<OAuth1SignIn> {
 
  private:
   void finish(ErrorRef error);
+  // One signed token request; `next` gets the answer's token and secret (on this sign-in, alive).
+  void fetchTokenStep(const std::string& url, const Parameters& extra, const Parameters& form,
+                      std::function<void(const std::string& token, const std::string& secret)> next);
   std::shared_ptr<OAuth1Authentication> auth_;
   std::string requestTokenURL_, authorizeTokenURL_, accessTokenURL_;
   DisplayRequest display_;
