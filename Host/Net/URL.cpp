@@ -1,0 +1,136 @@
+// URL parsing through libcurl's own parser, and the escapes of forms and OAuth.
+#include "Host/Net/URL.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace Net {
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::optional<std::string> Part(CURLU* handle, CURLUPart part) {
+  char* value = nullptr;
+  if (curl_url_get(handle, part, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+  std::string result = value;
+  curl_free(value);
+  return result;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<URL> URL::Parse(std::string_view text) {
+  if (text.find_first_of("\r\n ") != std::string_view::npos) return std::nullopt;
+  CURLU* handle = curl_url();
+  if (!handle) return std::nullopt;
+  std::string owned(text);
+  std::optional<URL> result;
+  if (curl_url_set(handle, CURLUPART_URL, owned.c_str(), 0) == CURLUE_OK) {
+    URL url;
+    url.scheme = Lower(Part(handle, CURLUPART_SCHEME).value_or(""));
+    url.host = Lower(Part(handle, CURLUPART_HOST).value_or(""));
+    url.path = Part(handle, CURLUPART_PATH).value_or("/");
+    if (url.path.empty()) url.path = "/";
+    url.query = Part(handle, CURLUPART_QUERY).value_or("");
+    std::optional<std::string> port = Part(handle, CURLUPART_PORT);
+    url.port = port ? std::atoi(port->c_str()) : (url.scheme == "https" ? 443 : 80);
+    if ((url.scheme == "http" || url.scheme == "https") && !url.host.empty()) result = url;
+  }
+  curl_url_cleanup(handle);
+  return result;
+}
+
+std::string URL::origin() const { return scheme + "://" + host + ":" + std::to_string(port); }
+
+std::string URL::base() const {
+  bool defaultPort = (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
+  return scheme + "://" + host + (defaultPort ? "" : ":" + std::to_string(port)) + path;
+}
+
+std::string PercentEncode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string result;
+  result.reserve(text.size());
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      result += static_cast<char>(c);
+    } else {
+      result += '%';
+      result += hex[c >> 4];
+      result += hex[c & 15];
+    }
+  }
+  return result;
+}
+
+std::string PercentDecode(std::string_view text, bool plusIsSpace) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      result += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else if (c == '+' && plusIsSpace) {
+      result += ' ';
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string FormEncode(const Parameters& parameters) {
+  std::string result;
+  for (const auto& [name, value] : parameters) {
+    if (!result.empty()) result += '&';
+    result += PercentEncode(name) + "=" + PercentEncode(value);
+  }
+  return result;
+}
+
+Parameters FormDecode(std::string_view text) {
+  Parameters result;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('&', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view pair = text.substr(start, end - start);
+    if (!pair.empty()) {
+      size_t equals = pair.find('=');
+      if (equals == std::string_view::npos) {
+        result.emplace_back(PercentDecode(pair), "");
+      } else {
+        result.emplace_back(PercentDecode(pair.substr(0, equals)), PercentDecode(pair.substr(equals + 1)));
+      }
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+std::optional<std::string> ParameterValue(const Parameters& parameters, std::string_view name) {
+  for (const auto& [key, value] : parameters) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+std::string AppendQuery(const std::string& url, const Parameters& parameters) {
+  if (parameters.empty()) return url;
+  return url + (url.find('?') == std::string::npos ? "?" : "&") + FormEncode(parameters);
+}
+
+}  // namespace Net
