@@ -1,4 +1,4 @@
-// Fader's parameter table and type record.
+// Fader: its parameter table, type record and the fade of each affected item's opacity.
 #include "Components/REZEngine/REZObjectsStandard/Fader.h"
 
 #include <vector>
@@ -42,6 +42,16 @@ Fader::Fader(int32_t objectID, const std::shared_ptr<ObjectType>& type) : REZEng
   GetParameterList().FindParameter("ModifyParameters").SetValue(Value("ObjectColorAlpha"));
 }
 
-bool Fader::CalculateAffected(ParameterList&) { return true; }
+bool Fader::CalculateAffected(ParameterList& parameters) {
+  double p = GetMultiPercent();
+  const ParameterList& own = GetParameterList();
+  double start = own.FindParameter("OpacityStart").GetCalcValue().AsDouble();
+  double end = own.FindParameter("OpacityEnd").GetCalcValue().AsDouble();
+  // The item's list is the object's own, or a segment's for a division item.
+  int32_t index = parameters.GetIndex("ObjectColorAlpha", true);
+  if (index < 0) return false;
+  parameters.GetParameter(index).SetCalcValue(Value(start + p * (end - start)));
+  return true;
+}
 
 }  // namespace REZObjectsStandard

@@ -1,6 +1,8 @@
-// Transformer's parameter table and type record.
+// Transformer: its parameter table, type record and the move, scale and turn of each affected item.
 #include "Components/REZEngine/REZObjectsStandard/Transformer.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace REZObjectsStandard {
@@ -48,6 +50,76 @@ Transformer::Transformer(int32_t objectID, const std::shared_ptr<ObjectType>& ty
   GetParameterList().FindParameter("ModifyParameters").SetValue(Value("PositionX;PositionY;PositionZ;ScaleX;ScaleY;ScaleZ;RotationX;RotationY;RotationZ"));
 }
 
-bool Transformer::CalculateAffected(ParameterList&) { return true; }
+namespace {
+
+constexpr int32_t kFinalCount = 9;
+
+// The animated parameter of a target: its name without "Final".
+std::string AnimatedName(const std::string& finalName) {
+  std::string name = finalName;
+  for (size_t at = name.find("Final"); at != std::string::npos; at = name.find("Final")) name.erase(at, 5);
+  return name;
+}
+
+bool IsScale(const std::string& name) { return name.rfind("Scale", 0) == 0; }
+
+// A target at its default (0) animates nothing; neither does one that is not a number.
+bool IsActive(const Value& final, const ParameterType& target) {
+  double f = final.AsDouble();
+  return std::isfinite(f) && f != target.GetDefaultValue().AsDouble();
+}
+
+}  // namespace
+
+bool Transformer::Prepare() {
+  if (GetHaveCalcValuesChanged()) {
+    ParameterList& own = GetParameterList();
+    std::string names;
+    std::vector<std::string> dropped;
+    for (int32_t k = 0; k < kFinalCount; ++k) {
+      const ParameterType& target = ParameterTypes()[static_cast<size_t>(k)];
+      std::string name = AnimatedName(target.GetName());
+      if (!IsActive(own.FindParameter(target.GetName()).GetCalcValue(), target)) {
+        dropped.push_back(name);
+        continue;
+      }
+      if (!names.empty()) names += ";";
+      names += name;
+    }
+    Parameter& modify = own.GetParameter(Behavior::indexModifyParameters);
+    if (modify.GetValue().AsString() != names) {
+      // A target going back to 0 is no longer reset each frame: put its items' values back once.
+      std::string previous = modify.GetValue().AsString();
+      for (const AffectedData& item : GetAffectedItems()) {
+        if (item.object.expired()) continue;
+        for (const std::string& name : dropped) {
+          if (previous.find(name) == std::string::npos) continue;
+          int32_t index = item.parameters->GetIndex(name);
+          if (index >= 0) item.parameters->GetParameter(index).ResetCalcValue();
+        }
+      }
+      modify.SetValue(Value(names));
+    }
+  }
+  return Behavior::Prepare();
+}
+
+bool Transformer::CalculateAffected(ParameterList& parameters) {
+  double p = GetMultiPercent();
+  const ParameterList& own = GetParameterList();
+  for (int32_t k = 0; k < kFinalCount; ++k) {
+    const ParameterType& target = ParameterTypes()[static_cast<size_t>(k)];
+    const Value& final = own.FindParameter(target.GetName()).GetCalcValue();
+    if (!IsActive(final, target)) continue;
+    std::string name = AnimatedName(target.GetName());
+    int32_t index = parameters.GetIndex(name);
+    if (index < 0) continue;  // segment items may carry no transform
+    Parameter& parameter = parameters.GetParameter(index);
+    double f = final.AsDouble();
+    double c = parameter.GetCalcValue().AsDouble();
+    parameter.SetCalcValue(Value(IsScale(name) ? c * (1.0 + p * f) : c + p * f));
+  }
+  return true;
+}
 
 }  // namespace REZObjectsStandard

@@ -22,6 +22,7 @@ class Transformer : public REZEngine::Behavior {
 
   Transformer(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
 
+  bool Prepare() override;
   bool CalculateAffected(REZEngine::ParameterList& parameters) override;
 };
 
