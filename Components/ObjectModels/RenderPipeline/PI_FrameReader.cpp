@@ -1,0 +1,230 @@
+// The frame reader: video frames through the media framework's reader, photos through the image
+// loader, both drawn into the buffer's CPU memory with Cairo.
+#include "Components/ObjectModels/RenderPipeline/PI_FrameReader.h"
+
+#include <cairo.h>
+
+#include <mutex>
+
+#include "Components/ObjectModels/MediaFacts/MediaImage.h"
+#include "Components/ObjectModels/MediaFacts/MediaPlacement.h"
+#include "Components/ObjectModels/RenderPipeline/CompositionSegments.h"
+#include "Host/AV/Asset.h"
+#include "Host/AV/VideoReader.h"
+#include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
+
+struct PI_ReaderSessionState {
+  std::mutex mutex;  // one frame read at a time, and never while the session ends
+  std::shared_ptr<const AV::Asset> asset;
+  std::unique_ptr<AV::VideoReader> reader;
+};
+
+namespace {
+
+using RenderModel::pjError;
+using RenderModel::pjSuccess;
+using TimelineModel::Time;
+
+std::string SourcePath(const std::shared_ptr<TimelineModel::IMedia>& media) {
+  if (media->IsMissing()) return RenderModel::SubstituteMoviePath("MissingVideo.mov");
+  const std::shared_ptr<LibraryModel::IAsset> asset = media->GetAsset();
+  // Only local files: a stored URL must not reach the network or nested protocols.
+  return asset ? PI_Paths_LocalPathForURL(asset->GetURL()) : std::string();
+}
+
+// value at its timescale brought to `scale`, halves away from zero.
+int64_t ToScale(const AV::Time& time, int32_t scale) {
+  if (time.timescale == scale || time.timescale == 0) return time.value;
+  const __int128 scaled = static_cast<__int128>(time.value) * scale * 2;
+  const __int128 divisor = time.timescale;
+  __int128 q = scaled / divisor;
+  q += q >= 0 ? 1 : -1;
+  return static_cast<int64_t>(q / 2);
+}
+
+cairo_matrix_t CairoMatrix(const Graphics::AffineTransform& t) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  return m;
+}
+
+// A drawing context over the buffer's locked memory; null when the memory cannot take one.
+cairo_surface_t* BufferSurface(const OrsaRender::LockedData& locked, const Orsa::ImageSettings& settings) {
+  if (!locked.data || settings.width <= 0 || settings.height <= 0) return nullptr;
+  if (locked.pitch < settings.width * 4 || locked.pitch % 4 != 0) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(locked.data),
+                                                                 CAIRO_FORMAT_ARGB32, settings.width,
+                                                                 settings.height, locked.pitch);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+// Draws `picture` (w x h) through the placement into the buffer. The buffer is y-down like the
+// placement transform, so the transform applies as it stands: no flip for quarter turns.
+bool DrawPlaced(const std::shared_ptr<Orsa::IBuffer>& buffer, cairo_surface_t* picture, int width, int height,
+                const Graphics::AffineTransform& transform, bool opaqueBars, cairo_filter_t filter) {
+  Orsa::ImageSettings settings;
+  buffer->GetImageSettings(settings);
+  OrsaRender::LockedData locked = buffer->Lock(false);
+  cairo_surface_t* target = BufferSurface(locked, settings);
+  bool drawn = false;
+  if (target && picture) {
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (opaqueBars) {
+      cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    } else {
+      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    }
+    cairo_paint(cr);
+    const cairo_matrix_t matrix = CairoMatrix(transform);
+    cairo_transform(cr, &matrix);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_fill(cr);
+    drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+  }
+  if (target) cairo_surface_destroy(target);
+  buffer->Unlock(false);
+  return drawn;
+}
+
+}  // namespace
+
+PI_ReaderSession PI_OpenReaderSession(const std::shared_ptr<TimelineModel::IMedia>& media, Time start, Time duration,
+                                      int width, int height) {
+  if (!media) return nullptr;
+  const std::string path = SourcePath(media);
+  if (path.empty()) return nullptr;
+  auto session = std::make_shared<PI_ReaderSessionState>();
+  session->asset = AV::Asset::Open(path);
+  if (!session->asset) return nullptr;
+  const std::vector<const AV::AssetTrack*> tracks = session->asset->TracksWithMediaType(AV::MediaType::Video);
+  if (tracks.empty()) return nullptr;
+  const AV::TimeRange range{AV::Time(start.value, start.timescale), AV::Time(duration.value, duration.timescale)};
+  PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "Opening reader session for time %lld, duration %lld",
+         static_cast<long long>(start.value), static_cast<long long>(duration.value));
+  session->reader = AV::VideoReader::Create(*session->asset, *tracks.front(), AV::VideoOutputSettings{width, height},
+                                            range);
+  if (!session->reader) return nullptr;
+  return session;
+}
+
+void PI_EndReaderSession(const PI_ReaderSession& session) {
+  if (!session) return;
+  std::lock_guard<std::mutex> hold(session->mutex);
+  if (session->reader) session->reader->Cancel();
+  PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "Ending reader session");
+  session->reader.reset();
+  session->asset.reset();
+}
+
+void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
+                                              const std::shared_ptr<TimelineModel::IMedia>& media, Time time,
+                                              const std::shared_ptr<Orsa::IBuffer>& buffer,
+                                              RenderModel::ProviderCallback callback, void* context,
+                                              TimelineModel::Timecode timecode) {
+  const int32_t step = Time::GetTimeStep(timecode);
+  const int32_t scale = Time::GetTimeScale(timecode);
+  auto report = [&](RenderModel::ProviderJobResult result, Time requested, Time delivered) {
+    if (callback) callback(media, requested, buffer, result, context, delivered);
+  };
+  if (!media || !buffer) {
+    report(pjError, time, time);
+    return;
+  }
+  int64_t t = Time::Rescale(time, scale).value;
+  const int64_t end = media->GetMaxDurationForTimecode(timecode).value;
+  if (t >= end) t = end - step;
+  if (t < 0) t = 0;
+  const Time asked(t, scale);
+  Orsa::ImageSettings settings;
+  buffer->GetImageSettings(settings);
+  PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderAndScaleMediaSampleToOrsaBuffer for time %lld", static_cast<long long>(t));
+
+  PI_ReaderSession reader = session;
+  const bool shortLived = !session;
+  if (shortLived) reader = PI_OpenReaderSession(media, asked, Time(step, scale), settings.width, settings.height);
+
+  std::shared_ptr<AV::VideoFrame> frame;
+  Time delivered = time;
+  if (reader) {
+    std::lock_guard<std::mutex> hold(reader->mutex);
+    while (reader->reader && reader->reader->status() == AV::ReaderStatus::Reading) {
+      std::shared_ptr<AV::VideoFrame> next = reader->reader->CopyNextFrame();
+      if (!next) break;
+      const int64_t present = ToScale(next->presentationTime, scale);
+      PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - got present time %lld", static_cast<long long>(present));
+      if (present < t) continue;
+      frame = std::move(next);
+      delivered = Time(present, scale);
+      break;
+    }
+    if (reader->reader && reader->reader->status() != AV::ReaderStatus::Reading) {
+      PI_Log(AREA_PI_MEDIA, LOG_ERROR, "PI_RenderAndScaleMediaSampleToOrsaBuffer: STATUS=%d, Description=%s",
+             static_cast<int>(reader->reader->status()), reader->reader->error().description);
+    }
+  }
+  buffer->GetImageSettings(settings);
+
+  bool drawn = false;
+  if (frame && !settings.videoTexture) {
+    PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - using normal draw method");
+    const Graphics::AffineTransform transform =
+        media->IsMissing() ? Graphics::AffineTransform{}
+                           : PI_Media_GetPlacementTransform(media, frame->Width(), frame->Height(), settings.width,
+                                                            settings.height, true, false, false, false);
+    // The frame's alpha byte is skipped: a video picture is opaque.
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(frame->Data(), CAIRO_FORMAT_RGB24, frame->Width(),
+                                                                   frame->Height(), frame->BytesPerRow());
+    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+      PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "  - about to draw");
+      drawn = DrawPlaced(buffer, picture, frame->Width(), frame->Height(), transform,
+                         media->GetFitMode() == TimelineModel::fmAspectFit, CAIRO_FILTER_NEAREST);
+      PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "  - finished draw");
+    }
+    cairo_surface_destroy(picture);
+  }
+  if (shortLived) PI_EndReaderSession(reader);
+
+  if (!drawn) {
+    PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderAndScaleMediaSampleToOrsaBuffer - error");
+    report(pjError, Time::Rescale(asked, time.timescale), time);
+    return;
+  }
+  PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderAndScaleMediaSampleToOrsaBuffer - finished");
+  report(pjSuccess, Time::Rescale(asked, time.timescale), delivered);
+}
+
+void PI_RenderAndScalePhotoToOrsaBuffer(const std::shared_ptr<TimelineModel::IMedia>& media, Time time,
+                                        const std::shared_ptr<Orsa::IBuffer>& buffer,
+                                        RenderModel::ProviderCallback callback, void* context) {
+  if (!media || !buffer) {
+    if (callback) callback(media, time, buffer, pjError, context, time);
+    return;
+  }
+  PI_Media_LoadImage(media, [time, buffer, callback, context](const std::shared_ptr<TimelineModel::IMedia>& loaded,
+                                                              const Graphics::Image& picture) {
+    bool drawn = false;
+    if (picture) {
+      Orsa::ImageSettings settings;
+      buffer->GetImageSettings(settings);
+      // The buffer is y-down, so the placement is asked for a y-down target.
+      const Graphics::AffineTransform transform =
+          PI_Media_GetPlacementTransform(loaded, picture.PixelWidth(), picture.PixelHeight(), settings.width,
+                                         settings.height, false, true, false, false);
+      drawn = DrawPlaced(buffer, picture.Surface(), picture.PixelWidth(), picture.PixelHeight(), transform, false,
+                         CAIRO_FILTER_BEST);
+    }
+    if (callback) callback(loaded, time, buffer, drawn ? pjSuccess : pjError, context, time);
+  });
+}

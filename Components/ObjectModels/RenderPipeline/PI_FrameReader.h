@@ -1,0 +1,33 @@
+// Fills one render-engine input buffer with the picture of a timeline media item at a time: a
+// decoded video frame or a photo, placed with the media's placement transform.
+#pragma once
+
+#include <memory>
+
+#include "Components/ObjectModels/RenderPipeline/ProviderRequest.h"
+
+// An open reader on one video from a start time on; ended by PI_EndReaderSession.
+struct PI_ReaderSessionState;
+using PI_ReaderSession = std::shared_ptr<PI_ReaderSessionState>;
+
+// Frames come at the given size (the aspect is restored by the placement). Empty when the media
+// has no readable video track.
+PI_ReaderSession PI_OpenReaderSession(const std::shared_ptr<TimelineModel::IMedia>& media, TimelineModel::Time start,
+                                      TimelineModel::Time duration, int width, int height);
+void PI_EndReaderSession(const PI_ReaderSession& session);
+
+// Draws the first frame at or after the time (the last frame for a time at or past the end) and
+// calls the callback once, on the calling thread. Without a session a one-frame reader is used.
+// Only buffers with CPU memory are drawn into: a buffer that takes decoded frames as textures
+// would need a GL call on the reading thread, and answers pjError.
+void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
+                                              const std::shared_ptr<TimelineModel::IMedia>& media,
+                                              TimelineModel::Time time, const std::shared_ptr<Orsa::IBuffer>& buffer,
+                                              RenderModel::ProviderCallback callback, void* context,
+                                              TimelineModel::Timecode timecode);
+
+// Starts loading the photo and returns; the callback runs once where the image loader delivers
+// (the media queue or the main queue): callers must never wait for it on the main thread.
+void PI_RenderAndScalePhotoToOrsaBuffer(const std::shared_ptr<TimelineModel::IMedia>& media, TimelineModel::Time time,
+                                        const std::shared_ptr<Orsa::IBuffer>& buffer,
+                                        RenderModel::ProviderCallback callback, void* context);

@@ -1,0 +1,165 @@
+// The frame reader: the frame at or after a time in its colour, the last frame past the end,
+// aspect-fit bars, quarter-turn media upright, photos with transparent bars, and kept sessions.
+#include <fstream>
+
+#include "Components/ObjectModels/RenderPipeline/PI_FrameReader.h"
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Graphics/ImageCodec.h"
+#include "tests/Components/ObjectModels/RenderPipeline/RenderModelFixture.h"
+
+namespace RenderModelTest {
+namespace {
+
+using MediaFixtures::FrameColour;
+using RenderModel::pjError;
+using RenderModel::pjSuccess;
+using TimelineModel::Time;
+
+struct Answer {
+  int calls = 0;
+  RenderModel::ProviderJobResult result = pjError;
+  Time requested;
+  Time delivered;
+};
+
+void Record(std::shared_ptr<TimelineModel::IMedia>, Time requested, std::shared_ptr<Orsa::IBuffer>,
+            RenderModel::ProviderJobResult result, void* context, Time delivered) {
+  auto* answer = static_cast<Answer*>(context);
+  ++answer->calls;
+  answer->result = result;
+  answer->requested = requested;
+  answer->delivered = delivered;
+}
+
+class FrameReaderTest : public MediaTest {
+ protected:
+  Answer Read(const std::shared_ptr<TimelineModel::IMedia>& media, Time time, const std::shared_ptr<MemoryBuffer>& buffer,
+              const PI_ReaderSession& session = nullptr) {
+    Answer answer;
+    PI_RenderAndScaleMediaSampleToOrsaBuffer(session, media, time, buffer, Record, &answer, kMode);
+    EXPECT_EQ(answer.calls, 1);
+    return answer;
+  }
+};
+
+TEST_F(FrameReaderTest, TheFrameAtOrAfterTheTimeInItsColourAndTheLastPastTheEnd) {
+  auto media = Movie("frames.mp4");
+  struct Case {
+    Time asked;
+    int frame;
+    int64_t delivered;
+  };
+  const Case cases[] = {
+      {Time(0, 600), 0, 0},    {Time(20, 600), 1, 20},  {Time(30, 600), 2, 40},     // between frames: the next
+      {Time(100, 600), 5, 100}, {Time(580, 600), 29, 580}, {Time(600, 600), 29, 580},  // the end: the last frame
+      {Time(9000, 600), 29, 580}, {Time(1, 30), 1, 20},                              // other timescales
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked.value);
+    auto buffer = std::make_shared<MemoryBuffer>(160, 120);
+    const Answer answer = Read(media, c.asked, buffer);
+    ASSERT_EQ(answer.result, pjSuccess);
+    EXPECT_EQ(answer.delivered.value, c.delivered);
+    EXPECT_EQ(answer.delivered.timescale, 600);
+    for (auto [x, y] : {std::pair{0, 0}, {80, 60}, {159, 119}}) EXPECT_TRUE(IsColour(buffer->Pixel(x, y), FrameColour(c.frame)));
+  }
+}
+
+TEST_F(FrameReaderTest, AspectFitLeavesOpaqueBlackBarsAndFillCoversTheBuffer) {
+  auto fit = Movie("fit.mp4", {}, TimelineModel::fmAspectFit);
+  auto buffer = std::make_shared<MemoryBuffer>(200, 100);  // 4:3 into 2:1: bars left and right
+  ASSERT_EQ(Read(fit, Time(0, 600), buffer).result, pjSuccess);
+  EXPECT_EQ(buffer->Pixel(5, 50), (std::vector<int>{0, 0, 0, 255}));
+  EXPECT_EQ(buffer->Pixel(194, 50), (std::vector<int>{0, 0, 0, 255}));
+  EXPECT_TRUE(IsColour(buffer->Pixel(100, 50), FrameColour(0)));
+
+  auto stretch = MediaFor(LibraryModel::atVideo, folder_ + "/fit.mp4", TimelineModel::fmStretchToFill);
+  auto full = std::make_shared<MemoryBuffer>(200, 100);
+  ASSERT_EQ(Read(stretch, Time(0, 600), full).result, pjSuccess);
+  EXPECT_TRUE(IsColour(full->Pixel(2, 50), FrameColour(0)));
+  EXPECT_TRUE(IsColour(full->Pixel(197, 50), FrameColour(0)));
+}
+
+TEST_F(FrameReaderTest, AQuarterTurnMediaIsDrawnUpright) {
+  MediaFixtures::ClipRecipe spec;
+  spec.orientationMark = true;  // white top-left quarter of the stored picture
+  spec.withAudio = false;
+  ASSERT_TRUE(MediaFixtures::WriteClip(folder_ + "/plain.mov", spec));
+  // Shown turned a quarter clockwise: the stored top-left lands at the shown top-right.
+  ASSERT_TRUE(MediaFixtures::Remux(folder_ + "/plain.mov", folder_ + "/turned.mov",
+                                   Graphics::AffineTransform{0, 1, -1, 0, 240, 0}, std::nullopt));
+  auto media = MediaFor(LibraryModel::atVideo, folder_ + "/turned.mov", TimelineModel::fmStretchToFill);
+  auto buffer = std::make_shared<MemoryBuffer>(120, 160);  // portrait, as shown
+  ASSERT_EQ(Read(media, Time(0, 600), buffer).result, pjSuccess);
+  const MediaFixtures::Colour white{255, 255, 255};
+  EXPECT_TRUE(IsColour(buffer->Pixel(100, 20), white));
+  EXPECT_TRUE(IsColour(buffer->Pixel(20, 20), FrameColour(0)));
+  EXPECT_TRUE(IsColour(buffer->Pixel(20, 140), FrameColour(0)));
+  EXPECT_TRUE(IsColour(buffer->Pixel(100, 140), FrameColour(0)));
+}
+
+TEST_F(FrameReaderTest, AKeptSessionReadsForwardAndEndsInAnError) {
+  auto media = Movie("session.mp4");
+  PI_ReaderSession session = PI_OpenReaderSession(media, Time(100, 600), media->GetMaxDurationForTimecode(kMode), 64, 48);
+  ASSERT_NE(session, nullptr);
+  auto buffer = std::make_shared<MemoryBuffer>(64, 48);
+  EXPECT_EQ(Read(media, Time(100, 600), buffer, session).delivered.value, 100);
+  EXPECT_EQ(Read(media, Time(200, 600), buffer, session).delivered.value, 200);
+  // Behind the reader: the first frame it still has.
+  const Answer behind = Read(media, Time(0, 600), buffer, session);
+  EXPECT_EQ(behind.result, pjSuccess);
+  EXPECT_EQ(behind.delivered.value, 220);
+  EXPECT_TRUE(IsColour(buffer->Pixel(32, 24), FrameColour(11)));
+  EXPECT_EQ(Read(media, Time(580, 600), buffer, session).result, pjSuccess);
+  EXPECT_EQ(Read(media, Time(580, 600), buffer, session).result, pjError);  // run out
+  PI_EndReaderSession(session);
+}
+
+TEST_F(FrameReaderTest, UnreadableSourcesAnswerAnErrorAndLeaveTheBuffer) {
+  std::ofstream(folder_ + "/garbage.mp4") << std::string(2048, 'x');
+  auto asset = std::make_shared<LibraryModel::Asset>();
+  asset->SetAssetType(LibraryModel::atVideo);
+  asset->SetURL("http://127.0.0.1:9/remote.mp4");  // never opened: only local files are read
+  auto remote = std::make_shared<TimelineModel::Media>(asset, std::weak_ptr<TimelineModel::TimelineArchive>(), false);
+  remote->SetMaxDuration(Time(600, 600));
+  auto garbageAsset = std::make_shared<LibraryModel::Asset>();
+  garbageAsset->SetAssetType(LibraryModel::atVideo);
+  garbageAsset->SetURL(PI_Paths_FileURLForPath(folder_ + "/garbage.mp4"));
+  auto garbage =
+      std::make_shared<TimelineModel::Media>(garbageAsset, std::weak_ptr<TimelineModel::TimelineArchive>(), false);
+  garbage->SetMaxDuration(Time(600, 600));
+  for (const auto& media : {remote, garbage}) {
+    auto buffer = std::make_shared<MemoryBuffer>(16, 16, 0x33);
+    const Answer answer = Read(media, Time(0, 600), buffer);
+    EXPECT_EQ(answer.result, pjError);
+    EXPECT_EQ(buffer->Pixel(8, 8), (std::vector<int>{0x33, 0x33, 0x33, 0x33}));
+  }
+}
+
+TEST_F(FrameReaderTest, APhotoLeavesTransparentBarsAndArrivesWithoutWaiting) {
+  std::vector<uint8_t> red(100 * 100 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) red[i + 2] = red[i + 3] = 255;
+  ASSERT_TRUE(Graphics::WritePNGFile(Graphics::Image::FromPixels(100, 100, red.data(), 400), folder_ + "/red.png"));
+  auto photo = MediaFor(LibraryModel::atPhoto, folder_ + "/red.png", TimelineModel::fmAspectFit);
+  auto buffer = std::make_shared<MemoryBuffer>(200, 100);
+  Answer answer;
+  PI_RenderAndScalePhotoToOrsaBuffer(photo, Time(0, 600), buffer, Record, &answer);
+  // Files arrive on the main queue: the test runs the main loop, it never blocks on it.
+  ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return answer.calls > 0; }, 10));
+  EXPECT_EQ(answer.calls, 1);
+  EXPECT_EQ(answer.result, pjSuccess);
+  EXPECT_EQ(buffer->Pixel(10, 50), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(buffer->Pixel(190, 50), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(buffer->Pixel(100, 50), (std::vector<int>{0, 0, 255, 255}));
+
+  auto missing = MediaFor(LibraryModel::atPhoto, folder_ + "/none.png");
+  Answer failed;
+  auto untouched = std::make_shared<MemoryBuffer>(8, 8, 0x44);
+  PI_RenderAndScalePhotoToOrsaBuffer(missing, Time(0, 600), untouched, Record, &failed);
+  ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return failed.calls > 0; }, 10));
+  EXPECT_EQ(failed.result, pjError);
+  EXPECT_EQ(untouched->Pixel(4, 4), (std::vector<int>{0x44, 0x44, 0x44, 0x44}));
+}
+
+}  // namespace
+}  // namespace RenderModelTest
