@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Components/REZEngine/REZEngine/Object.h"
 
@@ -21,6 +22,9 @@ class ITextLayer : public ObjectInterface {
   // Whether any letter, or the layer's current choice, uses the font (look) object.
   virtual bool IsFontInUse(int32_t fontID) = 0;
   virtual bool IsLookInUse(int32_t lookID) = 0;
+  // Replaces the whole text by `text` (UTF-8), keeping the look of the old letters as far as it
+  // can; false when nothing was replaced.
+  virtual bool ReplaceText(const std::string& text) = 0;
 };
 
 }  // namespace REZEngine

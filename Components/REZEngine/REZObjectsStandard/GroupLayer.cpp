@@ -5,6 +5,7 @@
 
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 #include "Components/REZEngine/REZEngine/IFixupCallback.h"
+#include "Components/REZEngine/REZEngine/ITextLayer.h"
 
 namespace REZObjectsStandard {
 
@@ -118,7 +119,6 @@ void GroupLayer::FollowMembers() {
 
 bool GroupLayer::HandleNotification(int32_t reason, const std::shared_ptr<Object>& sender,
                                     const std::shared_ptr<Object>& changedObject, const std::string& parameterName) {
-  (void)parameterName;
   std::shared_ptr<Object> self = GetSelf();
   if (reason == nrChildConnected && sender.get() == this && changedObject) {
     changedObject->AddObserver(self);
@@ -129,9 +129,30 @@ bool GroupLayer::HandleNotification(int32_t reason, const std::shared_ptr<Object
   } else if (reason == nrTimeChanged && sender.get() != this) {
     FollowMembers();
   }
-  // Renaming a menu-button group rewrites its label layers once text layers can replace their
-  // text through ITextLayer.
+  if (reason == nrValueChanged && parameterName == "Name" && GetGraphFactory() && GetGraphFactory()->GetREZMode() != 0) {
+    RenameButtonLabels();
+  }
   return true;
+}
+
+// A menu-button group's label layers show the group's name.
+void GroupLayer::RenameButtonLabels() {
+  const auto flags = [](Object& object) { return object.GetParameterList().FindParameter("Flags").GetValue().AsString(); };
+  if (flags(*this).find("fDVDButtonGroup") == std::string::npos) return;
+  const std::string name = GetParameterList().FindParameter("Name").GetValue().AsString();
+  const ConnectionList& children = GetChildConnections();
+  for (int32_t i = 0; i < children.GetCount(ctParentToChild); ++i) {
+    const std::shared_ptr<Connection> connection = children.Get(ctParentToChild, i);
+    const std::shared_ptr<Object> child = connection ? connection->GetChild() : nullptr;
+    if (!child || flags(*child).find("fDVDButtonLabel") == std::string::npos) continue;
+    auto* text = dynamic_cast<ITextLayer*>(child->GetInterface("ITextLayer"));
+    if (!text) continue;
+    // The label must not notify the group back while its text changes.
+    const bool wasNotifying = child->GetIsNotifying();
+    child->SetIsNotifying(true);
+    text->ReplaceText(name);
+    child->SetIsNotifying(wasNotifying);
+  }
 }
 
 }  // namespace REZObjectsStandard

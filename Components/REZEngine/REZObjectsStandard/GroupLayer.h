@@ -33,6 +33,7 @@ class GroupLayer : public Geometry {
 
  private:
   void FollowMembers();
+  void RenameButtonLabels();
 
   // Moving a motion reports its new span to the group, which watches it: that report must not
   // start another round while the factory is still moving this round's motions.

@@ -33,6 +33,8 @@ class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer 
   int32_t GetLookID(int32_t index) override;
   bool IsFontInUse(int32_t fontID) override;
   bool IsLookInUse(int32_t lookID) override;
+  // The layer has no letters to replace until its text layout exists.
+  bool ReplaceText(const std::string&) override { return false; }
 };
 
 }  // namespace REZObjectsStandard

@@ -84,7 +84,12 @@ class TestTextLayer : public RecordingOn<REZObjectsStandard::TextLayer> {
   int32_t GetLookID(int32_t index) override { return lookIDs.at(static_cast<size_t>(index)); }
   bool IsFontInUse(int32_t fontID) override { return std::count(fontIDs.begin(), fontIDs.end(), fontID) != 0; }
   bool IsLookInUse(int32_t lookID) override { return std::count(lookIDs.begin(), lookIDs.end(), lookID) != 0; }
+  bool ReplaceText(const std::string& text) override {
+    replacedTexts.push_back({text, GetIsNotifying()});
+    return true;
+  }
   std::vector<int32_t> fontIDs, lookIDs;
+  std::vector<std::pair<std::string, bool>> replacedTexts;  // each text, and whether notifying was held
 };
 
 // A behaviour that records its notifications and affects nothing.

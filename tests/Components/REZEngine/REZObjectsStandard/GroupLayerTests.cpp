@@ -7,6 +7,7 @@
 
 #include "Components/REZEngine/REZEngine/IFixupCallback.h"
 #include "Components/REZEngine/REZObjectsStandard/GroupLayer.h"
+#include "tests/Components/REZEngine/REZEngine/TestObjects.h"
 #include "tests/Components/REZEngine/REZObjectsStandard/TitleObjectsFixture.h"
 
 namespace {
@@ -117,6 +118,52 @@ TEST_F(GroupLayerTest, ButtonLinksFollowNewIds) {
   EXPECT_EQ(Get(group, "ThumbnailRefID").AsLong(), 2005);
   EXPECT_EQ(map.objectIDs, (std::vector<int32_t>{7, -1, -1, 9}));
   EXPECT_EQ(map.refIDs, (std::vector<int32_t>{1005}));
+}
+
+// Renaming a menu-button group while titles are edited rewrites its label layers' text, and only
+// theirs; a label is not notified back meanwhile.
+TEST_F(GroupLayerTest, RenamingAMenuButtonGroupRewritesItsLabels) {
+  factory->DestroyAllObjects();
+  factory.reset();
+  GraphFactory::Shutdown();
+  GraphFactory::SetObjectTypeCreators(Testing::TestTypeCreators());
+  GraphFactory::Initialize();
+  factory = GraphFactory::CreateGraphFactory();
+  scene = factory->CreateObject("Scene", true);
+  group = factory->CreateObject("GroupLayer", true);
+  factory->CreateConnection(ctSceneToRoot, scene, group);
+  auto label = std::dynamic_pointer_cast<Testing::TestTextLayer>(factory->CreateObject("TestTextLayer", true));
+  auto other = std::dynamic_pointer_cast<Testing::TestTextLayer>(factory->CreateObject("TestTextLayer", true));
+  ASSERT_TRUE(label && other);
+  Set(label, "Flags", Value("fDVDButtonLabel"));
+  factory->CreateConnection(ctParentToChild, group, label);
+  factory->CreateConnection(ctParentToChild, group, other);
+
+  const struct {
+    int32_t mode;
+    const char* groupFlags;
+    const char* name;
+    size_t labelTexts;
+  } cases[] = {
+      {0, "fDVDButtonGroup", "Chapter 1", 0},  // not while editing: nothing
+      {7, "", "Chapter 2", 0},                 // not a menu-button group: nothing
+      {7, "fDVDButtonGroup", "Chapter 3", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    label->replacedTexts.clear();
+    factory->SetREZMode(c.mode);
+    Set(group, "Flags", Value(c.groupFlags));
+    Set(group, "Name", Value(c.name));
+    ASSERT_EQ(label->replacedTexts.size(), c.labelTexts);
+    if (c.labelTexts) {
+      EXPECT_EQ(label->replacedTexts.back().first, c.name);
+      EXPECT_TRUE(label->replacedTexts.back().second);
+      EXPECT_FALSE(label->GetIsNotifying());
+    }
+    EXPECT_TRUE(other->replacedTexts.empty());
+  }
+  factory->SetREZMode(0);
 }
 
 }  // namespace
