@@ -44,7 +44,7 @@ TEST_F(CatalogueTest, TypesHaveTheirIdsAttributesAndOwnParameterCounts) {
       {"REZPlane", 0, "Geometry", 8},    {"Light", 1024, "Object", 24},       {"Material", 16, "Object", 39},
       {"NullObject", 0, "Geometry", 1},  {"PIP", 0, "Geometry", 21},          {"Scene", 16, "Object", 76},
       {"Fader", 1025, "Behavior", 2},    {"Keyframer", 1041, "Behavior", 2},  {"Transformer", 1025, "Behavior", 9},
-      {"Detail", 0, "Object", 24},       {"Font", 0, "Object", 0},            {"GroupLayer", 1024, "Geometry", 19},
+      {"Detail", 0, "Object", 24},       {"Font", 0, "Object", 9},            {"GroupLayer", 1024, "Geometry", 19},
       {"Look", 1024, "Object", 0},       {"MediaLayer", 1024, "Geometry", 3}, {"ShapeLayer", 0, "SegmentObject", 6},
       {"TextLayer", 0, "SegmentObject", 29}, {"ImageExplicit", 16, "ImageProvider", 10},
       {"ImageImplicit", 16, "ImageProvider", 0}, {"ImageGlyphCache2", 2064, "ImageProvider", 1},
