@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 SANITIZE_DIR ?= build-sanitize
 
-.PHONY: all deps configure build run test test-sanitize bench clean
+.PHONY: all deps configure build run test test-sanitize bench clean install
 
 all: build
 
@@ -39,6 +39,20 @@ test-sanitize: deps
 
 bench: build
 	cmake --build $(BUILD_DIR) --target run_benchmarks
+
+# The program with its bundle, a desktop entry and the MIME type of project archives, under PREFIX.
+PREFIX ?= $(HOME)/.local
+install: build
+	install -d $(PREFIX)/bin $(PREFIX)/lib/tarnwick $(PREFIX)/share/applications $(PREFIX)/share/mime/packages
+	install -m 755 $(BUILD_DIR)/App/tarnwick $(PREFIX)/lib/tarnwick/tarnwick
+	rm -rf $(PREFIX)/lib/tarnwick/Tarnwick.app
+	mkdir -p $(PREFIX)/lib/tarnwick/Tarnwick.app
+	cp -rL $(BUILD_DIR)/Tarnwick.app/. $(PREFIX)/lib/tarnwick/Tarnwick.app/
+	ln -sf $(PREFIX)/lib/tarnwick/tarnwick $(PREFIX)/bin/tarnwick
+	sed 's|@BINDIR@|$(PREFIX)/bin|' Content/Desktop/tarnwick.desktop.in > $(PREFIX)/share/applications/tarnwick.desktop
+	install -m 644 Content/Desktop/tarnwick-rado.xml $(PREFIX)/share/mime/packages/tarnwick-rado.xml
+	-update-mime-database $(PREFIX)/share/mime
+	-update-desktop-database $(PREFIX)/share/applications
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

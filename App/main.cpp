@@ -1,17 +1,13 @@
-// Process entry: registers the start hooks; until the app shell exists, reports the folders the app uses and exits.
-#include <cstdio>
+// Process entry: registers the start hooks and the scenes, then runs the application with the
+// app delegate until it terminates.
+#include <memory>
 
+#include "App/Shell/KivAppDelegate.h"
 #include "App/Wiring/Wiring.h"
-#include "Host/Foundation/Folders.h"
-#include "Host/Foundation/Format.h"
+#include "Host/UI/UIApplicationMain.h"
 
-int main() {
+int main(int argc, char** argv) {
   Wiring::RegisterStartHooks();
-  std::printf("%s", Foundation::Format("Tarnwick\n  bundle:    %@\n  content:   %@\n  documents: %@\n"
-                                       "  caches:    %@\n  settings:  %@\n",
-                                       Foundation::BundleFolder(), Foundation::BundleContentFolder(),
-                                       Foundation::DocumentsFolder(), Foundation::CachesFolder(),
-                                       Foundation::ConfigFolder())
-                        .c_str());
-  return 0;
+  Wiring::RegisterScenes();
+  return UI::UIApplicationMain(argc, argv, std::make_shared<Shell::KivAppDelegate>());
 }

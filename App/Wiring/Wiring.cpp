@@ -10,6 +10,7 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "App/Shell/ScreenStandIns.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace Wiring {
@@ -33,5 +34,7 @@ void RegisterStartHooks() {
   // The enumeration's hooks, the photo library's pictures and the older photo-library URLs.
   PI_Library_RegisterEnumeration(*LibraryModel::AssetLibrary::Shared());
 }
+
+void RegisterScenes() { Shell::RegisterShellScenes(); }
 
 }  // namespace Wiring

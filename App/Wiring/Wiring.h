@@ -13,4 +13,8 @@ namespace Wiring {
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
 void RegisterStartHooks();
 
+// Registers the storyboards' scenes: the shell's stand-ins until the screens of their own issues
+// register theirs under the same names.
+void RegisterScenes();
+
 }  // namespace Wiring

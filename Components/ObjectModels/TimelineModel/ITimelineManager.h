@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/Timecode.h"
@@ -52,6 +54,12 @@ class ITimelineManager : public PI_TimelinePathReceiver {
   // pair lists). False when the project is not listed or its database could not be changed.
   virtual bool UpdateMediaReferences(const std::string& projectName, const std::string& urlPairs,
                                      const std::string& signaturePairs) = 0;
+  // The same from lists of (old, new) pairs, each written through bound statements, so any text
+  // (commas and quotes included) is carried. Afterwards every stored URL that is neither in the
+  // app's or the user's folders, nor a library URL, nor bundle content is marked missing.
+  using ReferencePairs = std::vector<std::pair<std::string, std::string>>;
+  virtual bool UpdateMediaReferences(const std::string& projectName, const ReferencePairs& urlPairs,
+                                     const ReferencePairs& signaturePairs) = 0;
   // -1 for an empty name or one that is not listed.
   virtual int32_t GetTimelineIndexForName(const std::string& name) const = 0;
   // Whether some project's media uses the asset URL (full form).

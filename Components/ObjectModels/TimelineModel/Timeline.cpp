@@ -379,6 +379,11 @@ bool Timeline::FixDuplicatedProject(const std::string& oldName, const std::strin
   return archive_ && archive_->FixDuplicatedProject(oldName, newName);
 }
 
+bool Timeline::UpdateMediaReferences(const std::vector<std::pair<std::string, std::string>>& urlPairs,
+                                     const std::vector<std::pair<std::string, std::string>>& signaturePairs) {
+  return archive_ && archive_->UpdateMediaReferences(urlPairs, signaturePairs);
+}
+
 bool Timeline::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
   return archive_ && archive_->UpdateMediaReferences(urlPairs, signaturePairs);
 }

@@ -102,6 +102,8 @@ class Timeline : public ITimeline {
   void CloseForDuplicate();
   bool FixDuplicatedProject(const std::string& oldName, const std::string& newName);
   bool UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
+  bool UpdateMediaReferences(const std::vector<std::pair<std::string, std::string>>& urlPairs,
+                             const std::vector<std::pair<std::string, std::string>>& signaturePairs);
   void ClearRenderedURLs();
 
  private:

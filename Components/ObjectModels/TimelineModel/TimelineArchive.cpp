@@ -359,7 +359,36 @@ bool IsTokenURL(const std::string& url) {
 
 }  // namespace
 
+bool TimelineArchive::IsAllowedImportedURL(const std::string& stored) {
+  if (stored.empty() || stored.starts_with("photoid:") || stored.starts_with("assets-library:")) return true;
+  const std::string full = PI_Paths_TokenToFull(stored);
+  if (IsTokenURL(stored)) {
+    const std::filesystem::path path = std::filesystem::path(PI_Paths_PathForFileURL(full)).lexically_normal();
+    for (const auto& part : path) {
+      if (part == "..") return false;
+    }
+    auto inside = [&path](const std::string& root) {
+      const std::filesystem::path base = std::filesystem::path(root).lexically_normal();
+      const auto [end, ignored] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
+      return !root.empty() && end == base.end();
+    };
+    return inside(PI_Paths_GetDocumentsPath()) || inside(Foundation::BundleFolder());
+  }
+  // A library item (the music library's files) stays; any other file is not the project's to read.
+  const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
+  return library && library->GetAssetForURL(full) != nullptr;
+}
+
 bool TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs) {
+  return RewriteReferences(ParsePairs(urlPairs), ParsePairs(signaturePairs), false);
+}
+
+bool TimelineArchive::UpdateMediaReferences(const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs) {
+  return RewriteReferences(urlPairs, signaturePairs, true);
+}
+
+bool TimelineArchive::RewriteReferences(const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs,
+                                        bool onlyOwnURLs) {
   bool written = false;
   {
     TALock lock;
@@ -367,7 +396,7 @@ bool TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const s
     written = database_.Execute("UPDATE Media SET renderedUrl='';");
     // A pair replaces a whole stored URL by one of our own folders' URLs; it never rewrites a part of
     // another URL, nor points a reference outside the app's and the user's folders.
-    for (const auto& [from, to] : ParsePairs(urlPairs)) {
+    for (const auto& [from, to] : urlPairs) {
       if (from.empty() || !IsTokenURL(to)) {
         PI_Log(AREA_TIMELINE, LOG_WARNING, "Ignoring media reference %s -> %s", from, to);
         continue;
@@ -375,7 +404,7 @@ bool TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const s
       written = database_.Execute("UPDATE Media SET assetUrl=? WHERE assetUrl=?;", to, from) && written;
       written = database_.Execute("UPDATE Clips SET assetUrl=? WHERE assetUrl=?;", to, from) && written;
     }
-    for (const auto& [from, to] : ParsePairs(signaturePairs)) {
+    for (const auto& [from, to] : signaturePairs) {
       if (from.empty()) continue;
       written = database_.Execute("UPDATE Media SET signature=? WHERE signature=?;", to, from) && written;
     }
@@ -389,6 +418,21 @@ bool TimelineArchive::UpdateMediaReferences(const std::string& urlPairs, const s
             "UPDATE Media SET assetUrl=? || substr(assetUrl, ?) WHERE substr(assetUrl, 1, ?)=?;"}) {
         const int32_t length = static_cast<int32_t>(other.size());
         written = database_.Execute(statement, own, length + 1, length, other) && written;
+      }
+    }
+    if (onlyOwnURLs) {
+      std::vector<std::string> stored;
+      SQLite::Statement rows = database_.Prepare("SELECT assetUrl FROM Media UNION SELECT assetUrl FROM Clips;");
+      while (rows.IsValid() && rows.Step() == SQLite::StepResult::Row) stored.push_back(rows.ColumnText(0));
+      rows = SQLite::Statement();
+      for (const std::string& url : stored) {
+        if (IsAllowedImportedURL(url)) continue;
+        const std::string name = std::filesystem::path(url).filename().string();
+        const std::string missing = "?{doc}Missing/" + PI_Paths_AddPercentEscapes(name.empty() ? "media" : name);
+        PI_Log(AREA_TIMELINE, LOG_WARNING, "Imported reference %s is not ours; marked missing", url);
+        written = database_.Execute("UPDATE Media SET assetUrl=?, signature='' WHERE assetUrl=?;", missing, url) &&
+                  written;
+        written = database_.Execute("UPDATE Clips SET assetUrl=? WHERE assetUrl=?;", missing, url) && written;
       }
     }
   }

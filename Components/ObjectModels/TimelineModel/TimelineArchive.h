@@ -142,9 +142,19 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   // ("'old','new',..."; a new URL must be one of ours, "?{app}" or "?{doc}"), built-in content
   // moved to this build's bundle; then it opens again.
   bool UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
+  // The same from (old, new) pair lists, for any text; then every stored URL that is not ours (a
+  // token URL inside the app's or the user's folders), a library URL or bundle content is
+  // pointed at a missing file of the same name in Documents, so the project never reads a file
+  // elsewhere on the device.
+  using ReferencePairs = std::vector<std::pair<std::string, std::string>>;
+  bool UpdateMediaReferences(const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs);
+  // Whether a stored URL may stay in an imported project.
+  static bool IsAllowedImportedURL(const std::string& storedURL);
 
  private:
   enum class Direction { Backwards, Forwards };
+
+  bool RewriteReferences(const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs, bool onlyOwnURLs);
 
   bool Fail(const std::string& why);
   bool CreateTables(std::string& error);

@@ -270,6 +270,13 @@ bool TimelineManager::UpdateMediaReferences(const std::string& projectName, cons
   return timeline && timeline->UpdateMediaReferences(urlPairs, signaturePairs);
 }
 
+bool TimelineManager::UpdateMediaReferences(const std::string& projectName, const ReferencePairs& urlPairs,
+                                            const ReferencePairs& signaturePairs) {
+  PI_Paths_EnumerateProjects(*this);
+  const auto timeline = std::dynamic_pointer_cast<Timeline>(OpenByName(projectName, 0));
+  return timeline && timeline->UpdateMediaReferences(urlPairs, signaturePairs);
+}
+
 bool TimelineManager::IsAssetURLUsed(const std::string& url) {
   std::vector<std::string> names;
   {

@@ -37,6 +37,8 @@ class TimelineManager : public ITimelineManager {
   void SetTimelinePath(const std::string& name, const std::string& path) override;
   int32_t DeleteAllTimelines() override;
   std::shared_ptr<ITimeline> CreateTemporaryTimeline(Timecode mode) override;
+  bool UpdateMediaReferences(const std::string& projectName, const ReferencePairs& urlPairs,
+                             const ReferencePairs& signaturePairs) override;
   bool UpdateMediaReferences(const std::string& projectName, const std::string& urlPairs,
                              const std::string& signaturePairs) override;
   int32_t GetTimelineIndexForName(const std::string& name) const override;

@@ -44,7 +44,7 @@ class TestMoverType : public Behavior::MyType {
 class BehaviorTest : public Testing::GraphTest {
  protected:
   void SetUp() override {
-    auto creators = Testing::StandInTypeCreators();
+    auto creators = Testing::TestTypeCreators();
     creators.push_back([] { return ObjectType::Finish(std::make_shared<TestMoverType>()); });
     GraphFactory::SetObjectTypeCreators(creators);
     while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();  // a registry left by an earlier case

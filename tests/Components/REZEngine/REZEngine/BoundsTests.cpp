@@ -17,7 +17,8 @@ class BoundsTest : public Testing::GraphTest {
     scene = New("Scene");
     SetParm(scene, "SceneWidth", Value(int32_t{1280}));
     SetParm(scene, "SceneHeight", Value(int32_t{720}));
-    aspect = 1280.0f / 720.0f;
+    // The scene's own pixel aspect is part of the frame's.
+    aspect = 1280.0f / 720.0f * static_cast<float>(Parm(scene, "ScenePixelAspect").AsDouble());
   }
   std::shared_ptr<Object> Root(const char* className) {
     auto object = New(className);

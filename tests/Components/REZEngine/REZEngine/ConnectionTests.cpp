@@ -9,7 +9,7 @@ namespace REZEngine {
 namespace {
 
 using Testing::GraphTest;
-using Testing::RecordingObject;
+using Testing::RecordingGeometry;
 
 class ConnectionTest : public GraphTest {
  protected:
@@ -67,8 +67,8 @@ TEST_F(ConnectionTest, FreedConnectionIdsAreReusedSmallestFirst) {
 
 TEST_F(ConnectionTest, ParentsHearFirstOnBothWays) {
   std::vector<std::pair<const Object*, int32_t>> heard;
-  auto top = NewAs("Geometry"), bottom = NewAs("Geometry");
-  auto watchTop = NewAs("Geometry"), watchBottom = NewAs("Geometry");
+  auto top = NewAs<RecordingGeometry>("RecordingGeometry"), bottom = NewAs<RecordingGeometry>("RecordingGeometry");
+  auto watchTop = NewAs<RecordingGeometry>("RecordingGeometry"), watchBottom = NewAs<RecordingGeometry>("RecordingGeometry");
   top->AddObserver(watchTop);
   bottom->AddObserver(watchBottom);
   watchTop->onNotice = [&] { heard.emplace_back(watchTop.get(), watchTop->notices.back().reason); };

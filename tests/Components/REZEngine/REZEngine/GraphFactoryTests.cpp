@@ -11,7 +11,6 @@ namespace REZEngine {
 namespace {
 
 using Testing::GraphTest;
-using Testing::RecordingObject;
 
 class GraphFactoryTest : public GraphTest {};
 
@@ -79,7 +78,7 @@ TEST_F(GraphFactoryTest, NamesAndReferenceIds) {
   EXPECT_EQ(factory->GetObjectByName("Material.4"), material);
   EXPECT_EQ(factory->GetObjectByName("material.4"), nullptr);
   // Self-observing types hear their own changes.
-  auto look = NewAs("Look");
+  auto look = NewAs<Testing::RecordingLook>("RecordingLook");
   look->SetObjectTime(ObjectTime(1, 2));
   ASSERT_FALSE(look->notices.empty());
   EXPECT_EQ(look->notices.back().reason, nrTimeChanged);
@@ -94,7 +93,7 @@ TEST_F(GraphFactoryTest, TheLargestReferenceIdOfADocumentStopsTheCounter) {
 
 TEST_F(GraphFactoryTest, DestroyingTwiceNotifiesOnce) {
   auto object = New("Geometry");
-  auto watcher = NewAs("Geometry");
+  auto watcher = NewAs<Testing::RecordingGeometry>("RecordingGeometry");
   object->AddObserver(watcher);
   factory->DestroyObject(object, false);
   factory->DestroyObject(object, false);
@@ -223,7 +222,7 @@ TEST_F(GraphFactoryTest, BulkDestruction) {
 }
 
 TEST_F(GraphFactoryTest, NaturalPositionModesTellBehaviours) {
-  auto behaviour = NewAs("Behavior");
+  auto behaviour = NewAs<Testing::RecordingBehavior>("RecordingBehavior");
   factory->SetREZMode(5);
   EXPECT_TRUE(factory->GetRenderNaturalPosition());
   ASSERT_EQ(behaviour->notices.size(), 1u);

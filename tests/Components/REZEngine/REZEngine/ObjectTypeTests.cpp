@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Components/REZEngine/REZEngine/ConnectionList.h"
+#include "Components/REZEngine/REZObjectsStandard/StandardObjects.h"
 #include "tests/Components/REZEngine/REZEngine/TestObjects.h"
 
 namespace REZEngine {
@@ -162,6 +163,43 @@ TEST_F(RegistryTest, InitializeOnceAndAgainAfterShutdown) {
   EXPECT_EQ(GraphFactory::GetObjectTypeIndex("Scene"), 2);
   EXPECT_EQ(GraphFactory::GetObjectType("Scene")->GetChildConnectionType(*GraphFactory::GetObjectTypeAt(3)),
             ctSceneToRoot);
+}
+
+// The standard catalogue in type-id order: a type's position is its id.
+TEST(RegistryCatalogueTest, RegistersTheCatalogueInTypeIdOrder) {
+  REZObjectsStandard::UseStandardObjectTypes();
+  GraphFactory::Initialize();
+  const char* const table[] = {
+      "Object",      "ImageProvider", "Behavior",    "Transform",      "Template",      "SegmentObject",
+      "RenderEngine", "Geometry",     "Plane",       "REZPlane",       "Light",         "Material",
+      "NullObject",  "PIP",           "Scene",       "Fader",          "Keyframer",     "Transformer",
+      "Detail",      "Font",          "GroupLayer",  "Look",           "MediaLayer",    "ShapeLayer",
+      "TextLayer",   "ImageExplicit", "ImageImplicit", "ImageGlyphCache2", "ImageGradient", "Filter",
+      "Shader",      "GlyphShader",   "RenderOrsa"};
+  ASSERT_EQ(GraphFactory::GetObjectTypeCount(), 33);
+  for (int32_t id = 0; id < 33; ++id) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(GraphFactory::GetObjectTypeAt(id), nullptr);
+    EXPECT_EQ(GraphFactory::GetObjectTypeAt(id)->GetSimpleClassName(), table[id]);
+    EXPECT_EQ(GraphFactory::GetObjectTypeAt(id)->GetID(), id);
+    EXPECT_EQ(GraphFactory::GetObjectTypeIndex(table[id]), id);
+  }
+  EXPECT_EQ(GraphFactory::GetObjectTypeAt(33), nullptr);
+  // The text layer is a segmented object, not a geometry; the bridge is a render engine.
+  EXPECT_TRUE(GraphFactory::GetObjectType("TextLayer")->IsKindOf("SegmentObject"));
+  EXPECT_FALSE(GraphFactory::GetObjectType("TextLayer")->IsKindOf("Geometry"));
+  EXPECT_TRUE(GraphFactory::GetObjectType("Plane")->IsKindOf("Geometry"));
+  EXPECT_TRUE(GraphFactory::GetObjectType("RenderOrsa")->IsKindOf("RenderEngine"));
+  // Allowed parents reach the classes derived from them.
+  auto scene = GraphFactory::GetObjectType("Scene");
+  auto plane = GraphFactory::GetObjectType("Plane");
+  auto material = GraphFactory::GetObjectType("Material");
+  EXPECT_EQ(scene->GetChildConnectionType(*plane), ctSceneToRoot);
+  EXPECT_EQ(plane->GetChildConnectionType(*material), ctObjectToMaterial);
+  EXPECT_EQ(plane->GetChildConnectionType(*plane), ctParentToChild);
+  EXPECT_EQ(scene->GetChildConnectionType(*material), ctMAX);
+  GraphFactory::Shutdown();
+  GraphFactory::SetObjectTypeCreators(GraphFactory::GetCoreObjectTypeCreators());
 }
 
 TEST(RegistryCoreTest, CoreTypesByDefault) {

@@ -13,7 +13,6 @@ namespace REZEngine {
 namespace {
 
 using Testing::GraphTest;
-using Testing::RecordingObject;
 
 class SceneArchiveTest : public GraphTest {
  protected:
@@ -24,7 +23,7 @@ class SceneArchiveTest : public GraphTest {
     top = New("Geometry");
     a = New("Plane");
     b = New("Plane");
-    material = New("Material");
+    material = New("RecordingMaterial");
     image = New("ImageProvider");
     Link(scene, top, ctSceneToRoot);
     Link(top, a);
@@ -79,7 +78,7 @@ TEST_F(SceneArchiveTest, IdsAreKeptWhenFreeAndRenumberedOtherwise) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetObjectID(), 2);
   EXPECT_EQ(root->GetParentConnections().GetCount(ctSceneToRoot), 0);  // its parent was not in the document
-  auto readMaterial = std::static_pointer_cast<RecordingObject>(factory->GetObjectByID(5));
+  auto readMaterial = std::static_pointer_cast<Testing::RecordingMaterial>(factory->GetObjectByID(5));
   ASSERT_NE(readMaterial, nullptr);
   EXPECT_EQ(readMaterial->fixups, 0);
   EXPECT_FALSE(Parm(factory->GetObjectByID(3), "Visible").AsBool());
@@ -91,7 +90,7 @@ TEST_F(SceneArchiveTest, IdsAreKeptWhenFreeAndRenumberedOtherwise) {
   EXPECT_NE(second->GetObjectID(), 2);
   ASSERT_EQ(second->GetChildConnections().GetCount(ctParentToChild), 2);
   std::shared_ptr<Object> secondMaterial = second->GetChildConnections().Get(ctObjectToMaterial, 0)->GetChild();
-  EXPECT_EQ(std::static_pointer_cast<RecordingObject>(secondMaterial)->fixups, 1);
+  EXPECT_EQ(std::static_pointer_cast<Testing::RecordingMaterial>(secondMaterial)->fixups, 1);
   std::shared_ptr<Object> secondImage = factory->GetObjectByID(Parm(secondMaterial, "MainImage").AsLong());
   ASSERT_NE(secondImage, nullptr);
   EXPECT_NE(secondImage->GetObjectID(), 6);
@@ -144,7 +143,7 @@ TEST_F(SceneArchiveTest, RootChoiceAndClassFilters) {
   EXPECT_EQ(root->GetType()->GetSimpleClassName(), "Material");
   EXPECT_TRUE(factory->GetReadLayers());
   before = factory->GetObjectCount();
-  Read(layered, false, "", "Geometry,ImageProvider");
+  Read(layered, false, "", "SegmentObject,ImageProvider");  // the text layer is a segmented object
   EXPECT_EQ(factory->GetObjectCount(), before + 1);
 }
 
@@ -201,7 +200,7 @@ TEST_F(SceneArchiveTest, SeveralRoots) {
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(last, read[1]);
   EXPECT_EQ(read[0]->GetType()->GetSimpleClassName(), "Plane");
-  EXPECT_EQ(read[1]->GetType()->GetSimpleClassName(), "Material");
+  EXPECT_EQ(read[1]->GetType()->GetSimpleClassName(), "RecordingMaterial");
   EXPECT_EQ(factory->MultiWriteToArchiveXML(roots, 0, false, "", false).AsString(),
             factory->MultiWriteToArchiveXML(nullptr, 0, false, "", false).AsString());
   EXPECT_EQ(factory->WriteToArchiveXML(nullptr, false, "", false).GetType(), vtUndefined);

@@ -38,9 +38,8 @@ class ListenerType : public Object::MyType {
 class SceneTimeTest : public Testing::GraphTest {
  protected:
   void SetUp() override {
-    auto creators = Testing::StandInTypeCreators();
+    auto creators = Testing::TestTypeCreators();
     creators.push_back([] { return ObjectType::Finish(std::make_shared<ListenerType>()); });
-    creators.push_back(Testing::Creator("Fader", {"Behavior", "Fader"}, 1024, {}, {AllowedConnection("Object", ctObjectToBehavior)}));
     GraphFactory::SetObjectTypeCreators(creators);
     while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();  // a registry left by an earlier case
     GraphFactory::Initialize();

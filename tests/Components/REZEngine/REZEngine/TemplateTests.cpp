@@ -128,13 +128,13 @@ TEST_F(TemplateTest, MappingsApplyOnChangeAndEachFrame) {
   ITemplate* edit = dynamic_cast<ITemplate*>(templ->GetInterface("ITemplate"));
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->AddMapping("Size", "Logo", "ScaleX", "(Size + 2) * 3"));
-  EXPECT_TRUE(edit->AddMapping("Caption", "Title", "Title", ""));
+  EXPECT_TRUE(edit->AddMapping("Caption", "Title", "IconFileName", ""));
   EXPECT_TRUE(edit->AddMapping("Shown", "Logo", "Visible", ""));
   EXPECT_TRUE(edit->AddMapping("Caption", "Title", "FileName", "lt(Caption, 5)"));
   EXPECT_TRUE(edit->AddMapping("Size", "Later", "ScaleY", ""));
   templ->Prepare();
   EXPECT_DOUBLE_EQ(Parm(logo, "ScaleX").AsDouble(), 36);
-  EXPECT_EQ(Parm(title, "Title").AsString(), "Hello World");
+  EXPECT_EQ(Parm(title, "IconFileName").AsString(), "Hello World");
   EXPECT_EQ(Parm(title, "FileName").AsString(), "Hello");
   SetParm(templ, "Size", Value(1.0));  // applied at once
   EXPECT_DOUBLE_EQ(Parm(logo, "ScaleX").AsDouble(), 9);
@@ -160,20 +160,20 @@ TEST_F(TemplateTest, MappingsApplyOnChangeAndEachFrame) {
 }
 
 TEST_F(TemplateTest, CaseComparesANumberInItsTextForm) {
-  templ->AddMapping("Size", "Title", "Title", "case(10, ten, 2.5, two and a half)");
+  templ->AddMapping("Size", "Title", "IconFileName", "case(10, ten, 2.5, two and a half)");
   templ->Prepare();
-  EXPECT_EQ(Parm(title, "Title").AsString(), "ten");
+  EXPECT_EQ(Parm(title, "IconFileName").AsString(), "ten");
   SetParm(templ, "Size", Value(2.5));
-  EXPECT_EQ(Parm(title, "Title").AsString(), "two and a half");
-  templ->AddMapping("Nothing", "Title", "Title", "");  // no such template parameter: inert
-  SetParm(title, "Title", Value("kept"));
+  EXPECT_EQ(Parm(title, "IconFileName").AsString(), "two and a half");
+  templ->AddMapping("Nothing", "Title", "IconFileName", "");  // no such template parameter: inert
+  SetParm(title, "IconFileName", Value("kept"));
   templ->Prepare();
-  EXPECT_EQ(Parm(title, "Title").AsString(), "two and a half");
+  EXPECT_EQ(Parm(title, "IconFileName").AsString(), "two and a half");
 }
 
 TEST_F(TemplateTest, MappingsRoundTripThroughTheArchive) {
   templ->AddMapping("Size", "Logo", "ScaleX", "Size / 4");
-  templ->AddMapping("Caption", "Title", "Title", "rp(Caption, o, Other.Text)");
+  templ->AddMapping("Caption", "Title", "IconFileName", "rp(Caption, o, Other.Text)");
   ArchiveItem item;
   templ->Serialize(item, adWrite);
   ArchiveItem list = item.FindChild("rezMappingList");

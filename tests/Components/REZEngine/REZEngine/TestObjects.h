@@ -1,5 +1,5 @@
-// Small object classes, a recording graph factory and a registry of stand-ins for the standard
-// objects, so the engine core is tested without them.
+// Small object classes, a recording graph factory and the registry of the standard catalogue
+// with the tests' own classes built on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Components/REZEngine/REZEngine/Behavior.h"
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 #include "Components/REZEngine/REZEngine/IFixupCallback.h"
 #include "Components/REZEngine/REZEngine/ITextLayer.h"
@@ -18,6 +19,11 @@
 #include "Components/REZEngine/REZEngine/RenderEngine.h"
 #include "Components/REZEngine/REZEngine/SegmentObject.h"
 #include "Components/REZEngine/REZEngine/Transform.h"
+#include "Components/REZEngine/REZObjectsStandard/Geometry.h"
+#include "Components/REZEngine/REZObjectsStandard/Look.h"
+#include "Components/REZEngine/REZObjectsStandard/Material.h"
+#include "Components/REZEngine/REZObjectsStandard/StandardObjects.h"
+#include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
 #include "tests/Support/TestHome.h"
 
 namespace REZEngine::Testing {
@@ -68,15 +74,10 @@ class RecordingOn : public Base {
 };
 using RecordingObject = RecordingOn<Object>;
 
-// A text layer that names its fonts and looks as the real one does, with the real one's divisions.
-class TextLayerStub : public RecordingOn<SegmentObject>, public ITextLayer {
+// The real text layer whose fonts and looks in use a test sets.
+class TestTextLayer : public RecordingOn<REZObjectsStandard::TextLayer> {
  public:
-  TextLayerStub(int32_t objectID, const std::shared_ptr<ObjectType>& type) : RecordingOn<SegmentObject>(objectID, type) {
-    for (const char* division : {"Layer", "Lines", "Words", "Letters", "Details"}) AddDivision(division);
-  }
-  ObjectInterface* GetInterface(const std::string& name) override {
-    return name == "ITextLayer" ? static_cast<ITextLayer*>(this) : nullptr;
-  }
+  using RecordingOn<REZObjectsStandard::TextLayer>::RecordingOn;
   int32_t GetFontCount() override { return static_cast<int32_t>(fontIDs.size()); }
   int32_t GetFontID(int32_t index) override { return fontIDs.at(static_cast<size_t>(index)); }
   int32_t GetLookCount() override { return static_cast<int32_t>(lookIDs.size()); }
@@ -85,6 +86,38 @@ class TextLayerStub : public RecordingOn<SegmentObject>, public ITextLayer {
   bool IsLookInUse(int32_t lookID) override { return std::count(lookIDs.begin(), lookIDs.end(), lookID) != 0; }
   std::vector<int32_t> fontIDs, lookIDs;
 };
+
+// A behaviour that records its notifications and affects nothing.
+class RecordingBehavior : public RecordingOn<Behavior> {
+ public:
+  using RecordingOn<Behavior>::RecordingOn;
+  bool CalculateAffected(ParameterList&) override { return true; }
+};
+
+using RecordingGeometry = RecordingOn<REZObjectsStandard::Geometry>;
+using RecordingLook = RecordingOn<REZObjectsStandard::Look>;
+using RecordingMaterial = RecordingOn<REZObjectsStandard::Material>;
+
+// A test class built on a real one: the real chain and parameter table under a class name of
+// its own, with more parameters when a test needs them, making objects of the test's class.
+template <class Real, class Made>
+class TestKindType : public Real::MyType {
+ public:
+  TestKindType(const std::string& className, int32_t attributes, const std::vector<ParameterType>& more)
+      : Real::MyType(className, attributes) {
+    this->AddClassName(className);
+    for (const ParameterType& parameter : more) this->AddParameterType(parameter);
+  }
+  std::shared_ptr<Object> ConstructObject(int32_t objectID) override {
+    return Object::Make<Made>(objectID, this->GetSelf());
+  }
+};
+
+template <class Real, class Made = RecordingOn<Real>>
+GraphFactory::ObjectTypeCreator TestKind(const std::string& className, int32_t attributes,
+                                         std::vector<ParameterType> more = {}) {
+  return [=] { return ObjectType::Finish(std::make_shared<TestKindType<Real, Made>>(className, attributes, more)); };
+}
 
 // A type record configured by data: its class chain below the base's, parameters and parents.
 template <class Base>
@@ -99,7 +132,6 @@ class TestTypeOn : public Base {
   }
   void RegisterParameters() override {}
   std::shared_ptr<Object> ConstructObject(int32_t objectID) override {
-    if (this->IsKindOf("TextLayer")) return Object::Make<TextLayerStub>(objectID, this->GetSelf());
     return Object::Make<RecordingObject>(objectID, this->GetSelf());
   }
 };
@@ -157,70 +189,33 @@ inline std::shared_ptr<Connection> Connect(ConnectionType type, const std::share
   return connection;
 }
 
-// The core's types followed by stand-ins for the standard objects, with the parameters and
-// allowed parents the core relies on.
-inline std::vector<GraphFactory::ObjectTypeCreator> StandInTypeCreators() {
-  using A = AllowedConnection;
-  std::vector<GraphFactory::ObjectTypeCreator> creators = GraphFactory::GetCoreObjectTypeCreators();
-  // Placed classes build on the real Transform, which brings their placement and parents.
-  const std::vector<ParameterType> size = {{"Width", nullptr, Value(1.0), "", "Geometry", 0},
-                                           {"Height", nullptr, Value(1.0), "", "Geometry", 0},
-                                           {"EnterMotionDur", nullptr, Value(0.0), "", "Motion", 0},
-                                           {"ExitMotionDur", nullptr, Value(0.0), "", "Motion", 0},
-                                           {"EmphasisMotionDur", nullptr, Value(0.0), "", "Motion", 0}};
-  auto with = [](std::vector<ParameterType> list, const std::vector<ParameterType>& more) {
-    list.insert(list.end(), more.begin(), more.end());
-    return list;
+// The standard catalogue followed by the tests' own classes, each under a name of its own.
+inline std::vector<GraphFactory::ObjectTypeCreator> TestTypeCreators() {
+  std::vector<GraphFactory::ObjectTypeCreator> creators = REZObjectsStandard::BuiltInTypeList();
+  const std::vector<GraphFactory::ObjectTypeCreator> testKinds = {
+      // The engine the graph prefers for id 0; the catalogue's own is the render bridge.
+      TestKind<RenderEngine, RenderEngine>("RenderEngine3DServer",
+                                           ObjectType::DoNotShowType | ObjectType::SingleInstanceOnly |
+                                               ObjectType::VideoRenderEngine),
+      TestKind<REZObjectsStandard::Geometry>("RecordingGeometry", ObjectType::DoNotShowType),
+      TestKind<REZObjectsStandard::Look>("RecordingLook", ObjectType::ObserveSelf),
+      TestKind<Behavior, RecordingBehavior>("RecordingBehavior", ObjectType::NoRenderResources |
+                                                                     ObjectType::DoNotShowType |
+                                                                     ObjectType::ObserveSelf),
+      // A material that also holds a reference id, as hosts of other objects do.
+      TestKind<REZObjectsStandard::Material>("RecordingMaterial", ObjectType::DoNotShowType,
+                                             {{"HostRef", nullptr, Value(int32_t{-1}), "refid", "", 0}}),
+      TestKind<REZObjectsStandard::TextLayer, TestTextLayer>("TestTextLayer", 0),
   };
-  std::vector<GraphFactory::ObjectTypeCreator> standIns = {
-      // A recording stand-in in place of the real behaviour base, registered after it.
-      Creator("Behavior", {"Behavior"}, 1073, {}, {A("Object", ctObjectToBehavior)}),
-      Creator<Transform::MyType>("Geometry", {"Geometry"}, 48, size),
-      Creator<Transform::MyType>("Plane", {"Geometry", "Plane"}, 0, size),
-      Creator("Material", {"Material"}, 16,
-              {{"MainImage", nullptr, Value(int32_t{-1}), "objectid,ImageProvider,0", "Textures", 0},
-               {"SecondImage", nullptr, Value(int32_t{-1}), "objectid,ImageProvider,0", "Textures", 0},
-               {"HostRef", nullptr, Value(int32_t{-1}), "refid", "", 0}},
-              {A("Geometry", ctObjectToMaterial)}),
-      Creator("Scene", {"Scene"}, 16,
-              {{"SceneVersion", nullptr, Value(int32_t{0}), "", "Settings", 0},
-               {"SceneWidth", nullptr, Value(int32_t{720}), "", "Settings", 0},
-               {"SceneHeight", nullptr, Value(int32_t{480}), "", "Settings", 0},
-               {"ScenePixelAspect", nullptr, Value(1.0), "", "Settings", 0},
-               {"FileName", nullptr, Value(""), "filename", "Settings", 0},
-               {"Count", nullptr, Value(int32_t{0}), "", "Settings", 0},
-               {"Ratio", nullptr, Value(0.5), "", "Settings", 0},
-               {"Title", nullptr, Value(""), "", "Settings", 0}},
-              {A("RenderEngine", ctRenderToScene)}),
-      Creator("Font", {"Font"}, 0, {}, {A("Scene", ctSceneToFont)}),
-      Creator("Look", {"Look"}, 1024, {}, {A("Scene", ctSceneToLook)}),
-      Creator<Transform::MyType>("GroupLayer", {"Geometry", "GroupLayer"}, 1024,
-                                 with(size, {{"GroupPivotProcessed", nullptr, Value(false), "", "", 0},
-                                             {"GroupCenterX", nullptr, Value(0.0), "", "", 0},
-                                             {"GroupCenterY", nullptr, Value(0.0), "", "", 0},
-                                             {"GroupWidth", nullptr, Value(0.0), "", "", 0},
-                                             {"GroupHeight", nullptr, Value(0.0), "", "", 0}})),
-      Creator<SegmentObject::MyType>("TextLayer", {"Geometry", "TextLayer"}, 0,
-                                     with(size, {{"TextWidth", nullptr, Value(1.0), "", "", 0},
-                                                 {"TextHeight", nullptr, Value(1.0), "", "", 0},
-                                                 {"JustifyOffsetX", nullptr, Value(0.0), "", "", 0},
-                                                 {"JustifyOffsetY", nullptr, Value(0.0), "", "", 0}})),
-      Creator<SegmentObject::MyType>("ShapeLayer", {"Geometry", "ShapeLayer"}, 0,
-                                     with(size, {{"ShapeWidth", nullptr, Value(1.0), "", "", 0},
-                                                 {"ShapeHeight", nullptr, Value(1.0), "", "", 0}})),
-      Creator("GlyphShader", {"GlyphShader"}, 10240, {}, {A("Material", ctMaterialToShader)}),
-      Creator("RenderEngine3DServer", {"RenderEngine", "RenderEngine3DServer"}, 784),
-      Creator("RenderOrsa", {"RenderEngine", "RenderOrsa"}, 784),
-  };
-  creators.insert(creators.end(), standIns.begin(), standIns.end());
+  creators.insert(creators.end(), testKinds.begin(), testKinds.end());
   return creators;
 }
 
-// A real graph factory over the stand-in registry.
+// A real graph factory over the catalogue and the test classes.
 class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GraphFactory::SetObjectTypeCreators(StandInTypeCreators());
+    GraphFactory::SetObjectTypeCreators(TestTypeCreators());
     GraphFactory::Initialize();
     factory = GraphFactory::CreateGraphFactory();
   }

@@ -270,7 +270,7 @@ class CurveHolderType : public Object::MyType {
 class TimeCurveUndoTest : public Testing::GraphTest {
  protected:
   void SetUp() override {
-    auto creators = Testing::StandInTypeCreators();
+    auto creators = Testing::TestTypeCreators();
     creators.push_back([] { return ObjectType::Finish(std::make_shared<CurveHolderType>()); });
     GraphFactory::SetObjectTypeCreators(creators);
     while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();  // a registry left by an earlier case

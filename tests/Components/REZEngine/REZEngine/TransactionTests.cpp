@@ -133,14 +133,14 @@ class RandomEditor {
     static const char* const common[] = {"Visible", "Name", "Locked"};
     std::string name = common[Pick(3)];
     if (object == scene_ && Pick(2) == 0) {
-      static const char* const own[] = {"Count", "Ratio", "Title"};
+      static const char* const own[] = {"SceneVersion", "Opacity", "IconFileName"};
       name = own[Pick(3)];
     } else if (object->GetType()->IsKindOf("Material") && Pick(2) == 0) {
       name = "MainImage";
     }
-    Value value = name == "Name" || name == "Title" ? Value(name + " " + std::to_string(Pick(100)))
-                  : name == "Count" || name == "MainImage" ? Value(static_cast<int32_t>(Pick(12)) - 1)
-                  : name == "Ratio"                       ? Value(Pick(100000) / 7.0)
+    Value value = name == "Name" || name == "IconFileName" ? Value(name + " " + std::to_string(Pick(100)))
+                  : name == "SceneVersion" || name == "MainImage" ? Value(static_cast<int32_t>(Pick(12)) - 1)
+                  : name == "Opacity"                     ? Value(Pick(100000) / 7.0)
                                                           : Value(Pick(2) == 0);
     factory_.GetTransactionRecorder().RecordSetValue(object, -1, -1, name, value);
     object->GetParameterList().FindParameter(name).SetValue(value);
@@ -218,11 +218,11 @@ TEST_F(TransactionTest, JournalItems) {
   EXPECT_FALSE(factory->GetTransactionRecorder().IsInTransaction());
 
   // Outside a transaction nothing is journaled.
-  Set(scene, "Ratio", Value(0.75));
+  Set(scene, "Opacity", Value(0.75));
   factory->BeginTransaction(false);
   auto plane = New("Plane");
   auto connection = Link(scene, plane, ctSceneToRoot);
-  Set(scene, "Ratio", Value(1.23456789));
+  Set(scene, "Opacity", Value(1.23456789));
   std::string record = factory->EndTransaction();
   EXPECT_EQ(ItemNames(record), (std::vector<std::string>{"CreateObject", "CreateConnection", "SetValue"}));
   EXPECT_NE(record.find("connectionType=\"7\""), std::string::npos);  // a number, not a name
@@ -232,14 +232,14 @@ TEST_F(TransactionTest, JournalItems) {
   ASSERT_TRUE(factory->UndoTransaction(record));
   EXPECT_TRUE(plane->IsDestroyed());
   EXPECT_EQ(factory->GetConnectionByID(connectionID), nullptr);
-  EXPECT_DOUBLE_EQ(Parm(scene, "Ratio").AsDouble(), 0.75);
+  EXPECT_DOUBLE_EQ(Parm(scene, "Opacity").AsDouble(), 0.75);
   ASSERT_TRUE(factory->RedoTransaction(record));
   std::shared_ptr<Object> again = factory->GetObjectByID(planeID);
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, plane);
   EXPECT_EQ(Parm(again, "SourceRefID").AsLong(), Parm(plane, "SourceRefID").AsLong());
   EXPECT_EQ(factory->GetConnectionByID(connectionID)->GetChild(), again);
-  EXPECT_DOUBLE_EQ(Parm(scene, "Ratio").AsDouble(), 1.23457);  // six significant digits
+  EXPECT_DOUBLE_EQ(Parm(scene, "Opacity").AsDouble(), 1.23457);  // six significant digits
 }
 
 TEST_F(TransactionTest, BadRecordsChangeNothing) {
@@ -253,7 +253,7 @@ TEST_F(TransactionTest, BadRecordsChangeNothing) {
       "<CreateObject objectID=\"1\" simpleClassName=\"Plane\"/>"
       "<DestroyConnection connectionID=\"9\" connectionType=\"8\" fromObjectID=\"70\" toObjectID=\"71\"/>"
       "<CreateConnection connectionID=\"0\" connectionType=\"55\" fromObjectID=\"0\" toObjectID=\"1\"/>"
-      "<SetValue division=\"3\" itemIndex=\"0\" newValue=\"1\" objectID=\"1\" oldValue=\"1\" parmName=\"Count\"/>"
+      "<SetValue division=\"3\" itemIndex=\"0\" newValue=\"1\" objectID=\"1\" oldValue=\"1\" parmName=\"SceneVersion\"/>"
       "<SetValue division=\"-1\" itemIndex=\"-1\" newValue=\"1\" objectID=\"1\" oldValue=\"1\" parmName=\"Nope\"/>"
       "<Custom objectID=\"1\"/></rezDocument>";
   EXPECT_TRUE(factory->UndoTransaction(odd));
@@ -266,7 +266,7 @@ TEST_F(TransactionTest, StateModeReplacesTheWholeScene) {
   std::string before = SceneText();
   ASSERT_TRUE(factory->BeginTransaction(true));
   EXPECT_TRUE(factory->GetTransactionRecorder().IsRecordingState());
-  Set(scene, "Title", Value("changed"));
+  Set(scene, "IconFileName", Value("changed"));
   Link(plane, New("Geometry"));
   factory->DestroyObject(plane, false);
   std::string record = factory->EndTransaction();
@@ -278,7 +278,7 @@ TEST_F(TransactionTest, StateModeReplacesTheWholeScene) {
   EXPECT_EQ(SceneText(), before);
   scene = factory->GetScene();
   EXPECT_EQ(scene->GetParentConnections().Get(ctRenderToScene, 0)->GetParent(), engine);
-  EXPECT_EQ(Parm(scene, "Title").AsString(), "");
+  EXPECT_EQ(Parm(scene, "IconFileName").AsString(), "");
   ASSERT_TRUE(factory->RedoTransaction(record));
   EXPECT_EQ(SceneText(), after);
   EXPECT_EQ(factory->GetScene()->GetParentConnections().GetCount(ctRenderToScene), 1);

@@ -9,7 +9,7 @@ namespace REZEngine {
 namespace {
 
 using Testing::GraphTest;
-using Testing::TextLayerStub;
+using Testing::TestTextLayer;
 
 class TraverserTest : public GraphTest {
  protected:
@@ -55,7 +55,8 @@ TEST(TraverserOrderListTest, Parsing) {
 
 TEST_F(TraverserTest, BehavioursFirstEachAfterItsSubgraph) {
   auto root = Named("Geometry", "root"), child = Named("Geometry", "child"), leaf = Named("Geometry", "leaf");
-  auto rootBehaviour = Named("Behavior", "rootBehaviour"), childBehaviour = Named("Behavior", "childBehaviour");
+  auto rootBehaviour = Named("RecordingBehavior", "rootBehaviour"),
+       childBehaviour = Named("RecordingBehavior", "childBehaviour");
   Link(root, child);
   Link(root, rootBehaviour, ctObjectToBehavior);
   Link(child, leaf);
@@ -95,7 +96,7 @@ TEST_F(TraverserTest, TheMostDerivedListedClassDecides) {
 TEST_F(TraverserTest, ReferencesAreFollowedOnce) {
   auto scene = Named("Scene", "scene"), geometry = Named("Geometry", "geometry");
   auto material = Named("Material", "material"), image = Named("ImageProvider", "image");
-  auto text = NewAs<TextLayerStub>("TextLayer");
+  auto text = NewAs<TestTextLayer>("TestTextLayer");
   SetParm(text, "Name", Value("text"));
   auto font = Named("Font", "font"), look = Named("Look", "look");
   Link(scene, geometry, ctSceneToRoot);

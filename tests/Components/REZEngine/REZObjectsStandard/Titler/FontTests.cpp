@@ -16,23 +16,8 @@ namespace {
 using namespace REZEngine;
 using REZObjectsStandard::Font;
 
-// The stand-in registry with the real font, and text layers that carry the flags it sets.
-std::vector<GraphFactory::ObjectTypeCreator> Creators() {
-  std::vector<GraphFactory::ObjectTypeCreator> creators;
-  for (auto& creator : Testing::StandInTypeCreators()) {
-    const std::string name = creator()->GetSimpleClassName();
-    if (name == "Font") {
-      creators.push_back(REZObjectsStandard::FontObjectTypeCreator());
-    } else if (name == "TextLayer") {
-      creators.push_back(Testing::Creator<SegmentObject::MyType>(
-          "TextLayer", {"Geometry", "TextLayer"}, 0,
-          {{"DetailChanged", nullptr, Value(false), "", "", 0}, {"IsTextChanged", nullptr, Value(false), "", "", 0}}));
-    } else {
-      creators.push_back(creator);
-    }
-  }
-  return creators;
-}
+// The catalogue with the tests' own kinds, among them text layers whose fonts a test sets.
+std::vector<GraphFactory::ObjectTypeCreator> Creators() { return Testing::TestTypeCreators(); }
 
 class FontObjectTest : public ::testing::Test {
  protected:
@@ -173,8 +158,8 @@ TEST_F(FontObjectTest, TellsTheTextLayersThatUseItOnlyWhileEditingAndOnlyBelowTh
   auto scene = factory->CreateObject("Scene", false);
   auto font = NewFont("ArialMT");
   auto other = NewFont("ArialMT");
-  auto user = std::dynamic_pointer_cast<Testing::TextLayerStub>(factory->CreateObject("TextLayer", false));
-  auto stranger = std::dynamic_pointer_cast<Testing::TextLayerStub>(factory->CreateObject("TextLayer", false));
+  auto user = std::dynamic_pointer_cast<Testing::TestTextLayer>(factory->CreateObject("TestTextLayer", false));
+  auto stranger = std::dynamic_pointer_cast<Testing::TestTextLayer>(factory->CreateObject("TestTextLayer", false));
   ASSERT_TRUE(user && stranger);
   user->fontIDs = {other->GetObjectID(), font->GetObjectID()};
   stranger->fontIDs = {other->GetObjectID()};

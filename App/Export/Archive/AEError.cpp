@@ -1,0 +1,62 @@
+// The archive error table and the factory.
+#include "App/Export/Archive/AEError.h"
+
+#include "Platform/Log/PI_Log.h"
+
+namespace Archive {
+
+namespace {
+
+std::string DictionaryText(const std::map<std::string, std::string>& info) {
+  std::string text = "{";
+  for (const auto& [key, value] : info) text += (text.size() > 1 ? ", " : " ") + key + " = \"" + value + "\"";
+  return text + (info.empty() ? "}" : " }");
+}
+
+}  // namespace
+
+std::string ArchiveError::Description() const {
+  const auto at = userInfo.find(kErrorDescriptionKey);
+  return at == userInfo.end() ? std::string() : at->second;
+}
+
+const std::map<int32_t, std::map<std::string, std::string>>& AEError::getErrorData() {
+  static const std::map<int32_t, std::map<std::string, std::string>> table = [] {
+    auto row = [](const char* description, const char* suggestion) {
+      return std::map<std::string, std::string>{{kErrorDescriptionKey, description},
+                                                {kErrorRecoverySuggestionKey, suggestion}};
+    };
+    const char* photos = "Please check the photos in your project";
+    return std::map<int32_t, std::map<std::string, std::string>>{
+        {1, row("Cannot open file", "Check the support forums")},
+        {2, row("Cannot write file", "Please free up storage space on your iPad")},
+        {3, row("Cannot access photo", photos)},
+        {4, row("Cannot read photo", photos)},
+        {5, row("This file is not the correct format", "Please check that the file was exported from Tarnwick for iPad")},
+        {6, row("This file is from a newer version of Tarnwick for iPad", "Please update Tarnwick and try again.")},
+    };
+  }();
+  return table;
+}
+
+ArchiveResult AEError::errorWithCode(int32_t code) {
+  if (code == 0) return std::nullopt;
+  ArchiveError error;
+  error.domain = kArchiveErrorDomain;
+  error.code = code;
+  const auto& table = getErrorData();
+  if (const auto at = table.find(code); at != table.end()) error.userInfo = at->second;
+  PI_SystemLog("ArchiveEngine Error %d - %@", code, DictionaryText(error.userInfo));
+  return error;
+}
+
+ArchiveError AEError::platformError(const std::string& domain, int32_t code, const std::string& description) {
+  ArchiveError error;
+  error.domain = domain;
+  error.code = code;
+  error.userInfo[kErrorDescriptionKey] = description;
+  PI_SystemLog("ArchiveEngine Error %d - %@", code, DictionaryText(error.userInfo));
+  return error;
+}
+
+}  // namespace Archive

@@ -1,0 +1,118 @@
+// Checked archive output and the safe names of files that come from archives.
+#include "App/Export/Archive/ArchiveFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "Platform/Paths/PI_Paths.h"
+
+namespace Archive {
+
+ArchiveOutput::ArchiveOutput(std::string path) : path_(std::move(path)), partPath_(path_ + ".part") {}
+
+ArchiveOutput::~ArchiveOutput() { Discard(); }
+
+bool ArchiveOutput::Open() {
+  file_ = std::fopen(partPath_.c_str(), "wb");
+  failed_ = file_ == nullptr;
+  return file_ != nullptr;
+}
+
+bool ArchiveOutput::Write(const void* bytes, size_t count) {
+  if (failed_ || !file_) return false;
+  if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+  return !failed_;
+}
+
+bool ArchiveOutput::WriteInt64(int64_t value) { return WriteUInt64(static_cast<uint64_t>(value)); }
+
+bool ArchiveOutput::WriteUInt64(uint64_t value) {
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+  return Write(bytes, 8);
+}
+
+int ArchiveOutput::CopyFile(const std::string& path, uint64_t size,
+                            const std::function<bool(uint64_t done)>& block) {
+  std::FILE* input = std::fopen(path.c_str(), "rb");
+  if (!input) return size == 0 ? 0 : 3;
+  std::vector<char> buffer(kBlockSize);
+  uint64_t done = 0;
+  int result = 0;
+  while (done < size) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockSize, size - done));
+    const size_t got = std::fread(buffer.data(), 1, want, input);
+    if (got == 0) {
+      result = 3;
+      break;
+    }
+    if (!Write(buffer.data(), got)) {
+      result = 2;
+      break;
+    }
+    done += got;
+    if (block && !block(done)) {
+      result = 1;
+      break;
+    }
+  }
+  std::fclose(input);
+  return result;
+}
+
+bool ArchiveOutput::Commit() {
+  if (!file_) return false;
+  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  if (!failed_ && std::rename(partPath_.c_str(), path_.c_str()) != 0) failed_ = true;
+  if (failed_) ::unlink(partPath_.c_str());
+  return !failed_;
+}
+
+void ArchiveOutput::Discard() {
+  if (!file_) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  ::unlink(partPath_.c_str());
+}
+
+bool FileFacts(const std::string& path, uint64_t& size, double& modified) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<uint64_t>(info.st_size);
+  modified = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec / 1e9;
+  return true;
+}
+
+std::string SafeFileName(const std::string& name, const std::string& fallback) {
+  std::string safe;
+  for (unsigned char c : name) {
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) {
+      safe += '_';
+    } else {
+      safe += static_cast<char>(c);
+    }
+  }
+  size_t start = 0;
+  while (start < safe.size() && (safe[start] == '.' || safe[start] == ' ')) ++start;
+  safe.erase(0, start);
+  while (!safe.empty() && safe.back() == ' ') safe.pop_back();
+  if (safe.size() > 200) safe.resize(200);
+  return safe.empty() ? fallback : safe;
+}
+
+std::string UniqueFilePath(const std::string& folder, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path candidate = fs::path(folder) / name;
+  if (!fs::exists(fs::symlink_status(candidate, error))) return candidate.string();
+  std::vector<char> buffer(candidate.string().size() + 64);
+  return PI_Paths_GetUniqueFilePath(candidate.string(), buffer.data(), buffer.size()) ? std::string(buffer.data())
+                                                                                      : std::string();
+}
+
+}  // namespace Archive

@@ -1,0 +1,53 @@
+// File work shared by the formats: an output written as "<name>.part" with every write checked,
+// block copies of an exact size, file facts, and names from outside made into one safe name.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace Archive {
+
+inline constexpr size_t kBlockSize = 32768;
+
+// The archive being written. Nothing stands at the path until Commit renames the part file; a
+// writer dropped without Commit removes it.
+class ArchiveOutput {
+ public:
+  explicit ArchiveOutput(std::string path);
+  ~ArchiveOutput();
+  ArchiveOutput(const ArchiveOutput&) = delete;
+  ArchiveOutput& operator=(const ArchiveOutput&) = delete;
+
+  bool Open();  // false when the part file cannot be made
+  bool Write(const void* bytes, size_t count);  // false once any write failed
+  bool WriteInt64(int64_t value);
+  bool WriteUInt64(uint64_t value);
+  // Appends exactly `size` bytes of the file in blocks; `block` gets the bytes done so far after
+  // each block and answers false to stop. Result: 0 done, 1 stopped, 2 write failed, 3 the file
+  // gave fewer bytes than declared (or could not be read).
+  int CopyFile(const std::string& path, uint64_t size, const std::function<bool(uint64_t done)>& block);
+  bool Commit();   // flushes, closes and renames; false (part removed) when anything failed
+  void Discard();  // closes and removes the part file
+  bool Failed() const { return failed_; }
+
+ private:
+  std::string path_;
+  std::string partPath_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// Size and date of a file; false when it cannot be looked at.
+bool FileFacts(const std::string& path, uint64_t& size, double& modified);
+
+// A name from an archive as one path component: separators, controls and leading dots go; "",
+// "." and ".." become `fallback`.
+std::string SafeFileName(const std::string& name, const std::string& fallback);
+
+// The name in the folder, or the next free numbered form of it when a file is there ("" when
+// none can be made).
+std::string UniqueFilePath(const std::string& folder, const std::string& name);
+
+}  // namespace Archive

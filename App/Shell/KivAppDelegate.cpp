@@ -1,0 +1,174 @@
+// The application delegate's life cycle: launch order, photo access, background, memory
+// warnings, files opened from outside and termination.
+#include "App/Shell/KivAppDelegate.h"
+
+#include <sqlite3.h>
+
+#include "App/Shell/KivGlobals.h"
+#include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/TypeIdentifiers.h"
+#include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/UIApplication.h"
+#include "Host/UI/UIWindow.h"
+#include "Platform/Log/PI_Log.h"
+
+namespace Shell {
+namespace {
+
+constexpr double kPhotoAccessPollSeconds = 0.25;
+
+class AssetLibraryForDelegate : public DelegateLibrary {
+ public:
+  explicit AssetLibraryForDelegate(std::shared_ptr<LibraryModel::IAssetLibrary> library) : library_(std::move(library)) {}
+  bool OpenLibrary(bool deleteFirst) override { return library_->OpenLibrary(deleteFirst); }
+  void CloseLibrary() override { library_->CloseLibrary(); }
+  void ClearLibrary() override { library_->ClearLibrary(); }
+  bool IsEnumerating() override { return library_->IsEnumerating(); }
+  void StopEnumeration() override { library_->StopEnumeration(); }
+
+ private:
+  std::shared_ptr<LibraryModel::IAssetLibrary> library_;
+};
+
+bool PhotoAccessDecided() {
+  return Photos::PhotoLibrary::GetAuthorizationStatus() != Photos::AuthorizationStatus::NotDetermined;
+}
+
+bool IsFileURL(const std::string& url) { return url.rfind("file:", 0) == 0; }
+
+std::string LastPathComponent(const std::string& url) {
+  std::string path = url;
+  if (auto query = path.find_first_of("?#"); query != std::string::npos) path.resize(query);
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> MIMETypeForFileName(const std::string& name) {
+  const std::string component = LastPathComponent(name);
+  auto dot = component.rfind('.');
+  if (dot == std::string::npos || dot + 1 == component.size()) return std::nullopt;
+  return Foundation::MIMETypeForExtension(component.substr(dot + 1));
+}
+
+std::shared_ptr<DelegateLibrary> MakeDelegateLibrary(std::shared_ptr<LibraryModel::IAssetLibrary> library) {
+  return std::make_shared<AssetLibraryForDelegate>(std::move(library));
+}
+
+KivAppDelegate::KivAppDelegate(std::shared_ptr<DelegateLibrary> library)
+    : library_(library ? std::move(library) : MakeDelegateLibrary(LibraryModel::GetAssetLibrary())) {}
+
+KivAppDelegate::~KivAppDelegate() {
+  Dispatch::RunLoop::Main().CancelPerforms(this);
+  if (photoObserverToken_) Photos::PhotoLibrary::Shared().RemoveChangeObserver(photoObserverToken_);
+}
+
+void KivAppDelegate::startDeviceCheckFromDelegate(const char* logLine) {
+  PI_Library_AccessGranted = true;
+  KivGlobals::sharedGlobals().operations().checkAndUpdateFromDeviceShowingProgress(true, false);
+  PI_Log(AREA_UIAPP, LOG_DETAIL, "%@", logLine);
+}
+
+bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& application, const UI::LaunchOptions& options) {
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.operations().reportMemoryUsage();
+  library_->OpenLibrary(false);
+
+  // A window given before launch (a test's) is used as it is.
+  if (!window_) window_ = std::make_shared<UI::UIWindow>(UI::UIScreen::mainScreen().bounds());
+  window_->setBackgroundColor(KivStyle::getKivColor(5));
+  window_->setTintColor(KivStyle::getKivColor(5));
+  globals.createControllers(*this);
+  globals.switchToProjects();
+  // The desktop's sound server has no session to set: playback through the speaker is the default.
+
+  if (PhotoAccessDecided() && !library_->IsEnumerating()) startDeviceCheckFromDelegate("starting device check");
+
+  auto& center = Foundation::NotificationCenter::Default();
+  libraryObserver_ = center.AddScopedObserver(kAssetsLibraryChangedNotification, nullptr,
+                                              [this](const Foundation::Notification&) { assetsLibraryDidChange(); });
+  documentsObserver_ = center.AddScopedObserver(kDocumentsFolderContentsDidChangeNotification, nullptr,
+                                                [this](const Foundation::Notification&) { documentsFolderDidChange(); });
+  PI_Log(AREA_UIAPP, LOG_DETAIL, "KivDelegate: didFinishLaunching");
+  return true;
+}
+
+void KivAppDelegate::assetsLibraryDidChange() {
+  if (!PhotoAccessDecided() || library_->IsEnumerating()) return;
+  startDeviceCheckFromDelegate("assetsLibraryDidChange: starting device check");
+}
+
+void KivAppDelegate::documentsFolderDidChange() {
+  KivGlobals::sharedGlobals().operations().checkAndUpdateFromDeviceShowingProgress(true, false);
+  PI_Log(AREA_UIAPP, LOG_DETAIL, "documentsFolderDidChange: starting device check");
+}
+
+void KivAppDelegate::applicationDidBecomeActive(UI::UIApplication& application) {
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.didBecomeActive();
+  if (library_->IsEnumerating()) return;
+  if (PhotoAccessDecided()) {
+    globals.operations().checkAndUpdateFromDeviceShowingProgress(true, false);
+    PI_Log(AREA_UIAPP, LOG_DETAIL, "applicationDidBecomeActive: starting device check");
+    return;
+  }
+  // The folder library never asks; a real prompt would come up here. Then wait for the answer.
+  PI_Log(AREA_UIAPP, LOG_WARNING, "Dummy enumeration for alert");
+  Dispatch::RunLoop::Main().CancelPerforms(this);
+  Dispatch::RunLoop::Main().PerformAfterDelay(kPhotoAccessPollSeconds, [this] { checkPhotoAuthorization(); }, this);
+}
+
+void KivAppDelegate::checkPhotoAuthorization() {
+  if (!PhotoAccessDecided()) {
+    Dispatch::RunLoop::Main().PerformAfterDelay(kPhotoAccessPollSeconds, [this] { checkPhotoAuthorization(); }, this);
+    return;
+  }
+  if (library_->IsEnumerating()) return;
+  startDeviceCheckFromDelegate("iOS 6, starting device update");
+}
+
+void KivAppDelegate::applicationWillResignActive(UI::UIApplication& application) {
+  KivGlobals::sharedGlobals().willResignActive();
+}
+
+void KivAppDelegate::applicationDidEnterBackground(UI::UIApplication& application) {
+  if (!library_->IsEnumerating()) return;
+  library_->StopEnumeration();
+  if (KivGlobals::sharedGlobals().hasStartedRebuild) library_->ClearLibrary();
+}
+
+void KivAppDelegate::applicationDidReceiveMemoryWarning(UI::UIApplication& application) {
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.operations().reportMemoryUsage();
+  globals.operations().trackWithPage("MEMORY WARNING");
+  sqlite3_release_memory(99999999);
+  if (auto player = globals.getRMPlayer()) player->FreeExtraMemory();
+  globals.piconWaveformManager().purgeCache();
+  globals.operations().reportMemoryUsage();
+}
+
+bool KivAppDelegate::openURL(UI::UIApplication& application, const std::string& url, const std::string& sourceApplication) {
+  const auto mime = MIMETypeForFileName(url);
+  auto& globals = KivGlobals::sharedGlobals();
+  if (globals.operations().isBrannoway() && (!globals.loginProvider || !globals.loginProvider->isAuthenticated())) {
+    globals.delayedOpenURL = url;
+    if (!IsFileURL(url)) return false;
+    return !mime || *mime == Foundation::kProjectArchiveMIMEType || mime->find("video") != std::string::npos ||
+           mime->find("audio") != std::string::npos;
+  }
+  // Only files are taken from outside; anything else is refused here, before the import sees it.
+  if (!IsFileURL(url)) return false;
+  return globals.operations().performOpenIn(url);
+}
+
+void KivAppDelegate::applicationWillTerminate(UI::UIApplication& application) {
+  libraryObserver_.reset();
+  library_->CloseLibrary();
+}
+
+}  // namespace Shell

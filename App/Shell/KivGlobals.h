@@ -1,0 +1,240 @@
+// The one app-wide object through which the screens meet: the shared editing state, the device
+// facts, the observer registry and its deliveries on the main queue, the undo-unit bracket, the
+// services, and the switch between the project page and the editor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/Shell/KivObserver.h"
+#include "App/Shell/RenderModelStandIn.h"
+#include "App/Shell/ServiceStandIns.h"
+#include "App/Shell/ShellOperations.h"
+#include "App/Shell/UsageReporting.h"
+#include "Components/ObjectModels/MediaLibrary/IAsset.h"
+#include "Components/ObjectModels/TimelineModel/IClip.h"
+#include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Components/ObjectModels/TimelineModel/ITrack.h"
+#include "Components/ObjectModels/TimelineModel/Time.h"
+#include "Host/Foundation/UserDefaults.h"
+
+namespace UI {
+class UIViewController;
+}
+
+namespace Shell {
+
+class KivAppDelegate;
+class RootViewController;
+class Storyboard;
+class EditorScreen;
+
+using TimelineModel::Time;
+using ClipPtr = std::shared_ptr<TimelineModel::IClip>;
+using TrackPtr = std::shared_ptr<TimelineModel::ITrack>;
+using TimelinePtr = std::shared_ptr<TimelineModel::ITimeline>;
+using PrecisionTrimmerState = std::map<std::string, std::string>;
+
+// The machine model text split as "<family><major>,<minor>" ("iPhone3,1").
+struct MachineModel {
+  std::string family;
+  int major = 0;
+  int minor = 0;
+};
+MachineModel ParseMachineModel(const std::string& text);
+
+// What switchToEditor makes: the editor stand-in until the editor screen is wired in.
+void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory);
+
+// The user defaults registered at start for a device class.
+Foundation::UserDefaults::Values RegisteredDefaults(bool isSmallScreen);
+
+class KivGlobals {
+ public:
+  // Made on the first call (at launch, on the main thread) and kept until the process ends.
+  static KivGlobals& sharedGlobals();
+  static bool exists();
+  // Tests only: the next sharedGlobals() makes a new object.
+  static void resetForTesting();
+  KivGlobals(const KivGlobals&) = delete;
+  KivGlobals& operator=(const KivGlobals&) = delete;
+
+  // --- Window content and screen switching.
+  void createControllers(KivAppDelegate& delegate);
+  void switchToProjects();
+  void switchToEditor();
+  // The machine model ("hw.machine" of the platform).
+  static std::string platform();
+
+  // --- The current timeline and the playhead.
+  void setTimeline(const TimelinePtr& timeline);
+  const TimelinePtr& timeline() const { return timeline_; }
+  void timecodeChanged();
+  void setCurrentTime(Time time, const void* sender);
+  Time currentTime() const { return currentTime_; }
+  int timeCode() const { return timeCode_; }
+  int timeStep() const { return timeStep_; }
+  int timeScale() const { return timeScale_; }
+  Time singleStepTime() const { return singleStepTime_; }
+  const ClipPtr& videoClipAtCurrentTime() const { return videoClipAtCurrentTime_; }
+  void setIsPlaying(bool playing);
+  bool isPlaying() const { return isPlaying_; }
+  void setIsScrubbing(bool scrubbing);
+  bool isScrubbing() const { return isScrubbing_; }
+
+  // --- Selection: stored when its delivery runs, not at the call.
+  void setSelectedClip(const ClipPtr& clip, const void* sender, bool shouldMoveStory);
+  const ClipPtr& selectedClip() const { return selectedClip_; }
+  const TrackPtr& selectedTrack() const { return selectedTrack_; }
+  int selectedClipIndex() const { return selectedClipIndex_; }
+  const ClipPtr& lastSelectedClip() const { return lastSelectedClip_; }
+  bool shouldMoveStory() const { return shouldMoveStory_; }
+  void clearSelectedAsset() { selectedAsset_.reset(); }
+
+  // --- Observers and posts. Every delivery runs later on the main queue.
+  void addObserver(const std::shared_ptr<KivObserverProtocol>& observer, int flags);
+  void removeObserver(const KivObserverProtocol* observer);
+  size_t observerCount() const { return observers_.size(); }
+  int seekCompleteObserverCount() const { return seekCompleteCount_; }
+  // The registrations in delivery order (observer, flags); a vanished observer is null.
+  std::vector<std::pair<std::shared_ptr<KivObserverProtocol>, int>> registrations() const;
+  void postUpdateTimeline(const void* sender, int updateType, const TrackPtr& track, const ClipPtr& clip, Time newTime);
+  int updateType() const { return updateType_; }
+  const TrackPtr& updateTrack() const { return updateTrack_; }
+  const ClipPtr& updateClip() const { return updateClip_; }
+  void setPrecisionTrimmerClipsAndPostFrom(const void* sender, const ClipPtr& outClip, const ClipPtr& inClip);
+  const ClipPtr& precisionTrimOutClip() const { return precisionTrimOutClip_; }
+  const ClipPtr& precisionTrimInClip() const { return precisionTrimInClip_; }
+  // The state stays the trimmer's: it is readable only while the trimmer keeps it.
+  void postPrecisionTrimmerStateChange(const void* sender, const std::shared_ptr<PrecisionTrimmerState>& state);
+  std::shared_ptr<PrecisionTrimmerState> precisionTrimmerState() const { return precisionTrimmerState_.lock(); }
+  void postSeekComplete(Time time);
+  Time seekCompleteTime() const { return seekCompleteTime_; }
+
+  // --- Undo units on the current timeline.
+  void beginTransaction();
+  void commitTransaction();
+  void abortTransaction();
+
+  // --- Services.
+  std::shared_ptr<IRenderPlayer> getRMPlayer() const;
+  IRenderModelManager* renderModel() const { return renderModel_.get(); }
+  // Tests: a double in place of the render model (initialised here).
+  void setRenderModelForTesting(std::shared_ptr<IRenderModelManager> manager);
+  ShellOperations& operations() { return *operations_; }
+  void setOperationsForTesting(std::unique_ptr<ShellOperations> operations) { operations_ = std::move(operations); }
+  PiconWaveformManagerStandIn& piconWaveformManager() { return *piconWaveformManager_; }
+  PopupHelpManagerStandIn* helpManager() const { return helpManager_.get(); }
+  UsageReporting& usage() { return usage_; }
+  void willResignActive();
+  void didBecomeActive();
+
+  // --- Screens.
+  const std::shared_ptr<RootViewController>& rootViewController() const { return rootViewController_; }
+  const std::shared_ptr<UI::UIViewController>& projectManager() const { return projectManager_; }
+  const std::shared_ptr<EditorScreen>& editor() const { return editor_; }
+  Storyboard* commonStoryboard() const { return commonStoryboard_.get(); }
+  Storyboard* exportStoryboard() const { return exportStoryboard_.get(); }
+
+  // --- Device facts, measured at creation.
+  bool isSmallScreen = false;
+  bool isShortSmall = false;
+  bool isPortrait = false;
+  std::string modelName;
+  bool isBaseIPhone4 = false;
+  bool isEnglish() const { return isEnglish_; }
+  int osMainVersion() const { return osMainVersion_; }
+
+  // --- Plain UI state.
+  double holdDurration = 0.175;
+  ClipPtr dragClip;
+  int dragSource = 0;
+  ClipPtr dragTransition;
+  bool commitOnDrop = true;
+  int updateTypeOnDrop = KivUpdateTypeRemove;
+  bool isDragging = false;
+  int storyboardItemWidth = 100;
+  int storyboardItemHeight = 100;
+  std::shared_ptr<LibraryModel::IAsset> selectedAsset() const { return selectedAsset_; }
+  void setSelectedAsset(std::shared_ptr<LibraryModel::IAsset> asset) { selectedAsset_ = std::move(asset); }
+  double playheadWidth = 11.0;
+  double playheadHeight = 0;
+  bool isPrecisionEditor = false;
+  bool isPrecisionEditorNotAnimated = false;
+  double timelineSnapPixels() const { return timelineSnapPixels_; }
+  bool isRendering = false;
+  bool isExporting = false;
+  std::string addedAsset;
+  std::string projectToImport;
+  bool isCameraVisible = false;
+  bool isVoiceoverVisible = false;
+  bool playAudioDuringVoiceover = false;
+  bool isVoiceoverReviewing = false;
+  bool isComposing = false;
+  bool hasStartedRebuild = false;
+  bool isTimelineZooming = false;
+  bool albumClosed = false;
+  std::string delayedOpenURL;
+  std::shared_ptr<WEProviderStandIn> loginProvider;
+  int currentAlertType = 0;
+
+ private:
+  KivGlobals();
+  ~KivGlobals();
+  void measureDeviceFacts();
+  // Schedules a delivery of `flag`, walking a snapshot of the registry in order.
+  void deliver(int flag, const std::function<void(KivObserverProtocol&)>& call);
+  void refreshVideoClipAtCurrentTime(Time previous);
+  // The editor's or project page's view moved in by a flip of `duration` seconds.
+  void finishSwitchToProjects();
+
+  TimelinePtr timeline_;
+  int timeCode_ = 0;
+  int timeStep_ = 0;
+  int timeScale_ = 600;
+  Time singleStepTime_;
+  Time currentTime_;
+  ClipPtr videoClipAtCurrentTime_;
+  bool isPlaying_ = false;
+  bool isScrubbing_ = false;
+  ClipPtr selectedClip_;
+  TrackPtr selectedTrack_;
+  int selectedClipIndex_ = -1;
+  ClipPtr lastSelectedClip_;
+  bool shouldMoveStory_ = false;
+  int updateType_ = 0;
+  TrackPtr updateTrack_;
+  ClipPtr updateClip_;
+  Time seekCompleteTime_{0, 600};
+  ClipPtr precisionTrimOutClip_;
+  ClipPtr precisionTrimInClip_;
+  std::weak_ptr<PrecisionTrimmerState> precisionTrimmerState_;
+  std::shared_ptr<LibraryModel::IAsset> selectedAsset_;
+  double timelineSnapPixels_ = 15.0;
+  bool isEnglish_ = false;
+  int osMainVersion_ = 0;
+
+  std::vector<KivObserverData> observers_;
+  int seekCompleteCount_ = 0;
+
+  std::shared_ptr<IRenderModelManager> renderModel_;
+  std::unique_ptr<ShellOperations> operations_;
+  std::unique_ptr<PiconWaveformManagerStandIn> piconWaveformManager_;
+  std::unique_ptr<PopupHelpManagerStandIn> helpManager_;
+  UsageReporting usage_;
+
+  std::shared_ptr<RootViewController> rootViewController_;
+  std::shared_ptr<UI::UIViewController> projectManager_;
+  std::shared_ptr<EditorScreen> editor_;
+  std::unique_ptr<Storyboard> commonStoryboard_;
+  std::unique_ptr<Storyboard> exportStoryboard_;
+  // Deliveries scheduled by an object that tests have since replaced are dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace Shell

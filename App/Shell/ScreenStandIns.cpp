@@ -1,0 +1,158 @@
+// The project page and editor stand-ins: plain views of the style's colours with a few buttons.
+#include "App/Shell/ScreenStandIns.h"
+
+#include "App/Shell/KivGlobals.h"
+#include "App/Shell/KivStyle.h"
+#include "App/Shell/SceneRegistry.h"
+#include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/UI/UIButton.h"
+#include "Host/UI/UILabel.h"
+#include "Platform/Log/PI_Log.h"
+
+namespace Shell {
+namespace {
+
+constexpr int64_t kProjectButtonTagBase = 1000;
+
+std::shared_ptr<UI::UILabel> MakeTitle(const std::string& text) {
+  auto label = std::make_shared<UI::UILabel>();
+  label->setText(text);
+  label->setFont(KivStyle::getLightFontWithSize(18));
+  label->setTextColor(*KivStyle::getKivColor(6));
+  label->setTextAlignment(UI::NSTextAlignment::Center);
+  return label;
+}
+
+std::shared_ptr<UI::UIButton> MakeButton(const std::string& title, const std::string& identifier) {
+  auto button = UI::UIButton::buttonWithType(UI::UIButtonType::Custom);
+  button->setTitle(title, UI::UIControlStateNormal);
+  button->setTitleColor(KivStyle::getKivColor(8), UI::UIControlStateNormal);
+  button->setTitleColor(KivStyle::getKivColor(10), UI::UIControlStateHighlighted);
+  button->titleLabel()->setFont(KivStyle::getFontWithSize(16));
+  button->setBackgroundColor(KivStyle::getKivColor(1));
+  button->layer().setBorderColor(*KivStyle::getKivColor(2));
+  button->layer().setBorderWidth(1);
+  button->layer().setCornerRadius(6);
+  button->setAccessibilityIdentifier(identifier);
+  button->setAccessibilityLabel(title);
+  return button;
+}
+
+}  // namespace
+
+ProjectPageStandIn::ProjectPageStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "ProjectViewController::init"); }
+ProjectPageStandIn::~ProjectPageStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "ProjectViewController::dealloc"); }
+
+void ProjectPageStandIn::loadView() {
+  auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().bounds());
+  view->setBackgroundColor(KivStyle::getKivColor(3));
+  view->setAccessibilityIdentifier("project-page");
+  auto header = std::make_shared<UI::UIView>();
+  header->setBackgroundColor(KivStyle::getKivColor(0));
+  header->setTag(1);
+  view->addSubview(header);
+  auto title = MakeTitle(Foundation::LocalizedString("PROJECTS", "Localizable", "Projects"));
+  title->setTag(2);
+  view->addSubview(title);
+  auto create = MakeButton(Foundation::LocalizedString("CREATE NEW PROJECT"), "new-project");
+  create->setTag(3);
+  std::weak_ptr<UI::UIViewController> weak = sharedController();
+  create->addAction([weak](UI::UIControl&) {
+    if (auto page = std::dynamic_pointer_cast<ProjectPageStandIn>(weak.lock())) page->createProject();
+  }, UI::UIControlEventTouchUpInside);
+  view->addSubview(create);
+
+  auto manager = TimelineModel::GetTimelineManager();
+  manager->Refresh();
+  for (int i = 0; i < manager->GetTimelineCount(); ++i) {
+    auto row = MakeButton(manager->GetTimelineName(i), "project-" + std::to_string(i));
+    row->setTag(kProjectButtonTagBase + i);
+    row->addAction([weak, i](UI::UIControl&) {
+      if (auto page = std::dynamic_pointer_cast<ProjectPageStandIn>(weak.lock())) page->openProject(i);
+    }, UI::UIControlEventTouchUpInside);
+    view->addSubview(row);
+  }
+  setView(view);
+}
+
+void ProjectPageStandIn::viewWillLayoutSubviews() {
+  const auto& view = this->view();
+  const double width = view->bounds().size.width;
+  const double rowWidth = std::min(420.0, width - 40);
+  const double left = (width - rowWidth) / 2;
+  for (const auto& subview : view->subviews()) {
+    const int64_t tag = subview->tag();
+    if (tag == 1) subview->setFrame(UI::Rect(0, 0, width, 56));
+    if (tag == 2) subview->setFrame(UI::Rect(0, 12, width, 32));
+    if (tag == 3) subview->setFrame(UI::Rect(left, 76, rowWidth, 44));
+    if (tag >= kProjectButtonTagBase)
+      subview->setFrame(UI::Rect(left, 140 + double(tag - kProjectButtonTagBase) * 52, rowWidth, 44));
+  }
+}
+
+void ProjectPageStandIn::createProject() {
+  auto& globals = KivGlobals::sharedGlobals();
+  const auto mode = TimelineModel::Timecode(Foundation::UserDefaults::Standard().GetInteger("KivDefaultTimecode2"));
+  auto timeline = TimelineModel::GetTimelineManager()->CreateTimeline(Foundation::LocalizedString("MY PROJECT"), mode);
+  if (!timeline) {
+    PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the new project could not be made");
+    return;
+  }
+  globals.setTimeline(timeline);
+  globals.switchToEditor();
+}
+
+void ProjectPageStandIn::openProject(int index) {
+  auto timeline = TimelineModel::GetTimelineManager()->OpenTimeline(index, 2);
+  if (!timeline) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.setTimeline(timeline);
+  globals.switchToEditor();
+}
+
+EditorControllerStandIn::EditorControllerStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "EditorController::init"); }
+EditorControllerStandIn::~EditorControllerStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "EditorController::dealloc"); }
+
+void EditorControllerStandIn::loadView() {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (auto* help = globals.helpManager()) {
+    help->setCondition(PopupHelpManagerStandIn::kConditionEditor);
+    help->clearCondition(PopupHelpManagerStandIn::kConditionPrecisionTrimmer);
+  }
+  auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().applicationFrame());
+  view->setBackgroundColor(KivStyle::getKivColor(5));
+  view->setAccessibilityLabel("#help-close-edit");
+  view->setAccessibilityIdentifier("editor");
+  auto title = MakeTitle(globals.timeline() ? globals.timeline()->GetName() : std::string());
+  title->setTag(2);
+  view->addSubview(title);
+  auto back = MakeButton(Foundation::LocalizedString("GOBACK"), "back-to-projects");
+  back->setTag(3);
+  std::weak_ptr<UI::UIViewController> weak = sharedController();
+  back->addAction([weak](UI::UIControl&) {
+    if (auto editor = std::dynamic_pointer_cast<EditorControllerStandIn>(weak.lock())) editor->backToProjects();
+  }, UI::UIControlEventTouchUpInside);
+  view->addSubview(back);
+  setView(view);
+}
+
+void EditorControllerStandIn::viewWillLayoutSubviews() {
+  const auto& view = this->view();
+  const double width = view->bounds().size.width;
+  for (const auto& subview : view->subviews()) {
+    if (subview->tag() == 2) subview->setFrame(UI::Rect(0, 12, width, 32));
+    if (subview->tag() == 3) subview->setFrame(UI::Rect(12, 8, 96, 40));
+  }
+}
+
+void EditorControllerStandIn::backToProjects() { KivGlobals::sharedGlobals().switchToProjects(); }
+
+void RegisterShellScenes() {
+  for (const char* storyboard : {"CommonUI", "ExportImport", "ProjectUI_iPhone", "ProjectUI_iPad"})
+    SceneRegistry::registerStoryboard(storyboard);
+  for (const char* storyboard : {"ProjectUI_iPhone", "ProjectUI_iPad"})
+    SceneRegistry::registerScene(storyboard, "project-page", [] { return std::make_shared<ProjectPageStandIn>(); });
+}
+
+}  // namespace Shell

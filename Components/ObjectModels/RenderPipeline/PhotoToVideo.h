@@ -1,0 +1,44 @@
+// Photos of the main video track written as short movies (three frames of 1920 x 1080, the
+// photo placed by its fit mode and rotation) that the composition builders then play. One run
+// at a time; a caller that comes during a run is served when it ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Components/ObjectModels/TimelineModel/IMedia.h"
+#include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Host/AV/AssetWriter.h"
+#include "Host/Graphics/Image.h"
+
+namespace RenderModel {
+
+constexpr int32_t kPhotoMovieWidth = 1920;
+constexpr int32_t kPhotoMovieHeight = 1080;
+
+using PhotoRunCompletion = std::function<void()>;
+
+// Starts a write for every photo (media item 0 of each clip of the main video track) that has no
+// movie and none pending, and calls the completion once when all have ended: on the caller's
+// thread when there is nothing to write, else where the last write ended. During a run the
+// caller waits for it to end and its timeline is then looked at again, so every call is
+// completed once. Without a timeline the completion runs at once.
+void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeline, PhotoRunCompletion completion);
+
+// Writes the movie of one photo (on the media queue) and reports the end of the write once,
+// through `reportEnd`. An empty picture makes the photo missing.
+void WriteVideoForPhoto(const std::shared_ptr<TimelineModel::ITimeline>& timeline,
+                        const std::shared_ptr<TimelineModel::IMedia>& media, const Graphics::Image& picture,
+                        const PhotoRunCompletion& reportEnd);
+
+// The writer's completion: the one place that decides the photo's outcome. A completed movie
+// becomes the item's rendered file (and the item is no longer missing); anything else makes it
+// missing with the bundle's substitute. The item is saved and the end of the write reported.
+void PI_RenderPhotoToVideo(const std::string& outputPath, const AV::AssetWriter* writer,
+                           const PhotoRunCompletion& reportEnd, const std::shared_ptr<TimelineModel::IMedia>& media);
+
+// Whether a run is under way (tests).
+bool PhotoRunIsUnderWay();
+
+}  // namespace RenderModel

@@ -1,0 +1,742 @@
+// The archive engine and its two formats: the tables, the own format written and read back,
+// hostile archives, the media copies and the desktop documents.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstring>
+
+#include "App/Export/Archive/AEError.h"
+#include "App/Export/Archive/ArchiveFiles.h"
+#include "App/Export/Archive/ArchiveFormatterTW16.h"
+#include "App/Export/Archive/ArchiveFormatterTWiOS.h"
+#include "App/Export/Archive/XMLStreamWriter.h"
+#include "Components/ObjectModels/SQLite/Database.h"
+#include "Components/ObjectModels/SQLite/Statement.h"
+#include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
+#include "Host/AV/AssetWriter.h"
+#include "Host/AV/PresetExport.h"
+#include "Host/Foundation/Folders.h"
+#include "Host/Photos/PhotoLibrary.h"
+#include "tests/App/Export/Archive/ArchiveFixture.h"
+#include "tests/Support/TestHome.h"
+
+namespace ArchiveTest {
+namespace {
+
+std::string Utf16ToAscii(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += static_cast<char>(bytes[i]);
+  return text;
+}
+
+void PutWord(std::vector<uint8_t>& bytes, uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutChunk(std::vector<uint8_t>& bytes, uint64_t id, const std::string& payload) {
+  PutWord(bytes, id);
+  PutWord(bytes, payload.size());
+  bytes.insert(bytes.end(), payload.begin(), payload.end());
+}
+
+uint64_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[at + i];
+  return value;
+}
+
+// A short H.264 movie of `frames` pictures.
+void WriteMovie(const std::string& path, int frames, AV::FileType type = AV::FileType::QuickTimeMovie) {
+  std::unique_ptr<AV::AssetWriter> writer = AV::AssetWriter::Create(path, type);
+  ASSERT_TRUE(writer);
+  AV::VideoEncoderSettings settings;
+  settings.width = 64;
+  settings.height = 48;
+  ASSERT_TRUE(writer->AddVideoInput(settings));
+  ASSERT_TRUE(writer->StartWriting());
+  for (int i = 0; i < frames; ++i) {
+    AV::VideoFrame frame(64, 48);
+    std::memset(frame.Data(), (i * 7) & 0xFF, frame.DataSize());
+    ASSERT_TRUE(writer->AppendVideoFrame(frame, AV::Time(i * 20, 600)));
+  }
+  ASSERT_TRUE(writer->FinishWriting());
+}
+
+// A second of 16-bit stereo PCM in a WAV file.
+std::vector<uint8_t> WaveBytes() {
+  const uint32_t rate = 44100, frames = 44100, data = frames * 4;
+  std::vector<uint8_t> bytes;
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+  auto put16 = [&](uint16_t v) { bytes.push_back(v & 0xFF), bytes.push_back(v >> 8); };
+  auto text = [&](const char* t) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(t[i])); };
+  text("RIFF"), put32(36 + data), text("WAVE"), text("fmt "), put32(16), put16(1), put16(2), put32(rate),
+      put32(rate * 4), put16(4), put16(16), text("data"), put32(data);
+  for (uint32_t i = 0; i < frames; ++i) put16(static_cast<uint16_t>((i % 100) * 300)), put16(0);
+  return bytes;
+}
+
+TEST(ArchiveTables, FormatsAndErrors) {
+  EXPECT_EQ(ArchiveEngine::getExtensionForFormat("aefTW16"), "axmp");
+  EXPECT_EQ(ArchiveEngine::getExtensionForFormat("aefTWiOS"), "rado");
+  EXPECT_EQ(ArchiveEngine::getDescriptionForFormat("aefTW16"), "Tarnwick PC Project");
+  EXPECT_EQ(ArchiveEngine::getDescriptionForFormat("aefTWiOS"), "Tarnwick iPad Project");
+  EXPECT_EQ(ArchiveEngine::getExtensionForFormat("zip"), "");
+  EXPECT_EQ(ArchiveEngine::getDescriptionForFormat("zip"), "");
+  EXPECT_EQ(ArchiveEngine::getFormatForExtension("rado"), std::optional<std::string>("aefTWiOS"));
+  EXPECT_EQ(ArchiveEngine::getFormatForExtension("axmp"), std::optional<std::string>("aefTW16"));
+  EXPECT_EQ(ArchiveEngine::getFormatForExtension("holiday.rado.txt"), std::nullopt);
+  EXPECT_EQ(ArchiveEngine::getFormatForExtension("RADO"), std::nullopt);
+  EXPECT_EQ(ArchiveEngine::getContentTypeForFormat("anything"), "application/octet-stream");
+
+  EXPECT_FALSE(AEError::errorWithCode(0));
+  struct Row { int code; const char* description; const char* suggestion; };
+  for (const Row& row : {Row{1, "Cannot open file", "Check the support forums"},
+                         Row{2, "Cannot write file", "Please free up storage space on your iPad"},
+                         Row{3, "Cannot access photo", "Please check the photos in your project"},
+                         Row{4, "Cannot read photo", "Please check the photos in your project"},
+                         Row{5, "This file is not the correct format",
+                             "Please check that the file was exported from Tarnwick for iPad"},
+                         Row{6, "This file is from a newer version of Tarnwick for iPad",
+                             "Please update Tarnwick and try again."}}) {
+    const ArchiveResult error = AEError::errorWithCode(row.code);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, "ArchiveEngine");
+    EXPECT_EQ(error->code, row.code);
+    EXPECT_EQ(error->userInfo.at(kErrorDescriptionKey), row.description);
+    EXPECT_EQ(error->userInfo.at(kErrorRecoverySuggestionKey), row.suggestion);
+  }
+  const ArchiveResult seven = AEError::errorWithCode(7);
+  ASSERT_TRUE(seven);
+  EXPECT_EQ(seven->code, 7);
+  EXPECT_TRUE(seven->userInfo.empty());
+}
+
+TEST(ArchiveTables, SafeNames) {
+  struct Row { const char* name; const char* safe; };
+  for (const Row& row : {Row{"Trip", "Trip"}, Row{"../../etc/passwd", "_.._etc_passwd"}, Row{"..", "X"},
+                         Row{".", "X"}, Row{"", "X"}, Row{"/abs/path.mov", "_abs_path.mov"},
+                         Row{"a\\b", "a_b"}, Row{".hidden", "hidden"}, Row{"tab\tname", "tab_name"},
+                         Row{"Beach, day 1.mov", "Beach, day 1.mov"}}) {
+    EXPECT_EQ(SafeFileName(row.name, "X"), row.safe) << row.name;
+  }
+}
+
+TEST(XMLStreamWriterTest, LayoutEscapesAndEncoding) {
+  XMLStreamWriter writer;
+  writer.StartDocument("UTF-16", "1.0");
+  writer.StartElement("Root");
+  writer.WriteAttribute("a", "x\"&<>'y");
+  writer.StartElement("Child");
+  writer.StartElement("Empty");
+  writer.EndElement();
+  writer.EndElement();
+  writer.StartElement("Text");
+  writer.WriteText("line1\nline2\x01 \xF0\x9F\x98\x80!");
+  writer.EndElement();
+  writer.EndDocument();
+  const std::u16string want =
+      u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n<Root a=\"x&quot;&amp;&lt;&gt;'y\">\n\t<Child>\n\t\t<Empty />"
+      u"\n\t</Child>\n\t<Text>line1\nline2 !</Text>\n</Root>";
+  EXPECT_EQ(writer.Text(), want);
+  const std::vector<uint8_t> bytes = writer.Bytes();
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xFE);
+  EXPECT_EQ(bytes[2], '<');
+  EXPECT_EQ(bytes[3], 0);
+  EXPECT_EQ(bytes.size(), 2 + 2 * want.size());
+}
+
+class ArchiveEngineTest : public ArchiveFixture {};
+
+// Three photos in UserPhotos; the first is used by three clips.
+struct TripFixture {
+  std::shared_ptr<TimelineModel::ITimeline> timeline;
+  std::vector<std::string> photoPaths;
+};
+
+TripFixture MakeTrip(ArchiveFixture& fixture, const std::string& documents,
+                     std::function<std::shared_ptr<LibraryModel::IAsset>(const std::string&, const std::vector<uint8_t>&,
+                                                                          const std::string&)> add,
+                     std::function<std::shared_ptr<TimelineModel::ITimeline>(
+                         const std::vector<std::shared_ptr<LibraryModel::IAsset>>&)> make) {
+  TripFixture trip;
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = documents + "/UserPhotos/photo" + std::to_string(i) + ".png";
+    trip.photoPaths.push_back(path);
+    assets.push_back(add(path, PhotoBytes(static_cast<uint8_t>(40 * i)), "sig-photo-" + std::to_string(i)));
+  }
+  trip.timeline = make({assets[0], assets[1], assets[0], assets[2], assets[0]});
+  (void)fixture;
+  return trip;
+}
+
+// The archive without the database's bytes (which belong to the project model), checking that
+// the database chunk is the project file byte for byte.
+std::vector<uint8_t> CanonicalArchive(const std::vector<uint8_t>& archive, const std::string& databasePath) {
+  EXPECT_GE(archive.size(), 32u);
+  if (archive.size() < 32) return {};
+  EXPECT_EQ(WordAt(archive, 16), kChunkDatabase);
+  const uint64_t size = WordAt(archive, 24);
+  const std::vector<uint8_t> database = ReadBytes(databasePath);
+  EXPECT_EQ(size, database.size());
+  EXPECT_TRUE(std::equal(database.begin(), database.end(), archive.begin() + 32));
+  std::vector<uint8_t> canonical(archive.begin(), archive.begin() + 24);
+  PutWord(canonical, 0);
+  canonical.insert(canonical.end(), archive.begin() + 32 + static_cast<long>(size), archive.end());
+  return canonical;
+}
+
+TEST_F(ArchiveEngineTest, OwnFormatPacksToGoldenBytesWithProgress) {
+  TripFixture trip = MakeTrip(
+      *this, documents_,
+      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
+        return AddUserFile(p, b, LibraryModel::atPhoto, s);
+      },
+      [&](const auto& assets) { return MakeProject("Trip", assets); });
+  ASSERT_TRUE(trip.timeline);
+  const std::string path = documents_ + "/Trip.rado";
+  Outcome outcome;
+  auto engine = Export(kFormatTWiOS, trip.timeline, path, outcome);
+  ASSERT_TRUE(engine->isValid());
+  std::vector<std::pair<int32_t, float>> reports;
+  engine->setProgressObserverForTesting([&](int32_t stage, const std::string&, float p) { reports.emplace_back(stage, p); });
+  EXPECT_FALSE(engine->doesFormatRequireRenderedREZ());
+  Run(engine, outcome);
+  ASSERT_EQ(outcome.completions, 1);
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(engine->stage(), asComplete);
+  EXPECT_EQ(engine->missingMediaCount(), 0);
+  ASSERT_EQ(engine->mediaInfoArray().size(), 3u);
+  // One record for the file three clips use, with their ids in walk order.
+  const MediaInfo& shared = engine->mediaInfoArray()[0];
+  EXPECT_EQ(shared.mediaIDArray.size(), 3u);
+  EXPECT_FALSE(shared.temporaryCopy);
+  EXPECT_EQ(shared.baseName, "photo0.png");
+  EXPECT_FALSE(fs::exists(path + ".part"));
+  ExpectGolden("Trip.rado.canonical", CanonicalArchive(ReadBytes(path), documents_ + "/Projects/Trip"));
+  // Writing runs 0 to 1/4 for the database, then a quarter for each media.
+  std::vector<float> writing;
+  for (const auto& [stage, p] : reports) {
+    if (stage == asWriting) writing.push_back(p);
+  }
+  EXPECT_FALSE(outcome.progress.empty());
+  ASSERT_FALSE(writing.empty());
+  EXPECT_TRUE(std::is_sorted(writing.begin(), writing.end()));
+  EXPECT_NEAR(writing.back(), 1.0f, 1e-5);
+  for (float quarter : {0.25f, 0.5f, 0.75f}) {
+    EXPECT_TRUE(std::any_of(writing.begin(), writing.end(), [&](float p) { return std::abs(p - quarter) < 1e-5; }))
+        << quarter;
+  }
+}
+
+TEST_F(ArchiveEngineTest, ProjectWithoutMediaIsDatabaseAndEndOnly) {
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Empty", {});
+  const std::string path = documents_ + "/Empty.rado";
+  Outcome outcome;
+  auto engine = Export(kFormatTWiOS, timeline, path, outcome);
+  Run(engine, outcome);
+  ASSERT_EQ(outcome.completions, 1);
+  EXPECT_FALSE(outcome.error);
+  const std::vector<uint8_t> archive = ReadBytes(path);
+  ASSERT_GE(archive.size(), 48u);
+  EXPECT_EQ(WordAt(archive, 0), kMagicTWiOS);
+  EXPECT_EQ(WordAt(archive, 8), 26u);
+  const uint64_t size = WordAt(archive, 24);
+  ASSERT_EQ(archive.size(), 32 + size + 16);
+  EXPECT_EQ(WordAt(archive, 32 + size), kChunkEnd);
+  EXPECT_EQ(WordAt(archive, 40 + size), 0u);
+  ExpectGolden("Empty.rado.canonical", CanonicalArchive(archive, documents_ + "/Projects/Empty"));
+}
+
+TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
+  TripFixture trip = MakeTrip(
+      *this, documents_,
+      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
+        return AddUserFile(p, b, LibraryModel::atPhoto, s);
+      },
+      [&](const auto& assets) { return MakeProject("Trip", assets); });
+  const std::string archive = TestSupport::MakeTempFolder("incoming") + "/Trip.rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, trip.timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+
+  // The device forgets the second and third photo: they are copied in; the first is known.
+  for (int i = 1; i < 3; ++i) {
+    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
+    fs::remove(trip.photoPaths[i]);
+  }
+  for (const char* expected : {"Trip 1", "Trip 2"}) {
+    Outcome outcome;
+    auto engine = Import(archive, outcome);
+    EXPECT_EQ(engine->format(), kFormatTWiOS);
+    Run(engine, outcome);
+    ASSERT_EQ(outcome.completions, 1) << expected;
+    ASSERT_FALSE(outcome.error) << outcome.error->Description();
+    EXPECT_EQ(engine->stage(), asComplete);
+    EXPECT_EQ(engine->importProjectName(), expected);
+    EXPECT_TRUE(fs::exists(documents_ + "/Projects/" + expected));
+    const std::string folder = documents_ + "/UserPhotos/Imported/" + expected;
+    EXPECT_FALSE(fs::exists(folder + "/photo0.png")) << "a known signature is not copied";
+    EXPECT_TRUE(fs::exists(folder + "/photo1.png"));
+    EXPECT_TRUE(fs::exists(folder + "/photo2.png"));
+    EXPECT_TRUE(library_->HasAssetForURL(PI_Paths_FileURLForPath(folder + "/photo1.png")));
+
+    manager_->Refresh();
+    const int32_t index = manager_->GetTimelineIndexForName(expected);
+    ASSERT_GE(index, 0);
+    std::shared_ptr<TimelineModel::ITimeline> imported = manager_->OpenTimeline(index, 2);
+    ASSERT_TRUE(imported);
+    const auto track = imported->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    ASSERT_EQ(track->GetClipCount(), 5);
+    const std::vector<std::string> want = {trip.photoPaths[0], folder + "/photo1.png", trip.photoPaths[0],
+                                           folder + "/photo2.png", trip.photoPaths[0]};
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(track->GetClip(c)->GetMedia(0)->GetAsset()->GetURL(), PI_Paths_FileURLForPath(want[c])) << c;
+    }
+    EXPECT_EQ(track->GetClip(0)->GetMedia(0)->GetSignature(), "sig-photo-0");
+  }
+}
+
+TEST_F(ArchiveEngineTest, ImportErrorsWriteNothing) {
+  const std::string folder = TestSupport::MakeTempFolder("errors");
+  auto header = [](uint64_t magic, int64_t version) {
+    std::vector<uint8_t> bytes;
+    PutWord(bytes, magic);
+    PutWord(bytes, static_cast<uint64_t>(version));
+    return bytes;
+  };
+  struct Row {
+    const char* what;
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool create;
+    int code;
+  };
+  const std::vector<Row> rows = {
+      {"missing file", "Gone.rado", {}, false, 1},
+      {"short file", "Short.rado", {'P', 'M'}, true, 5},
+      {"wrong magic", "Magic.rado", header(0x1234, 26), true, 5},
+      {"version 27", "Newer.rado", header(kMagicTWiOS, 27), true, 6},
+      {"2MXI without end", "Ended.rado", header(kMagicTWiOSEnded, 26), true, 5},
+  };
+  const std::vector<std::string> before = AllFiles();
+  for (const Row& row : rows) {
+    const std::string path = folder + "/" + row.name;
+    if (row.create) WriteBytes(path, row.bytes);
+    Outcome outcome;
+    auto engine = Import(path, outcome);
+    Run(engine, outcome);
+    ASSERT_EQ(outcome.completions, 1) << row.what;
+    ASSERT_TRUE(outcome.error) << row.what;
+    EXPECT_EQ(outcome.error->code, row.code) << row.what;
+    EXPECT_EQ(engine->stage(), asFailed) << row.what;
+    EXPECT_EQ(AllFiles(), before) << row.what;
+  }
+  // No formatter, or the desktop format that is never read: error 5 at once.
+  for (const char* name : {"file.zip", "file.axmp", "holiday.rado.txt"}) {
+    Outcome outcome;
+    auto engine = Import(folder + "/" + name, outcome);
+    Run(engine, outcome);
+    ASSERT_EQ(outcome.completions, 1) << name;
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, 5) << name;
+  }
+}
+
+TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
+  // A good archive to take a database from.
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Source", {});
+  const std::string folder = TestSupport::MakeTempFolder("hostile");
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, folder + "/Source.rado", written), written);
+  ASSERT_FALSE(written.error);
+  const std::vector<uint8_t> good = ReadBytes(folder + "/Source.rado");
+  const uint64_t dbSize = WordAt(good, 24);
+  const std::string database(good.begin() + 32, good.begin() + 32 + static_cast<long>(dbSize));
+  // Something that must survive every import.
+  const std::string keep = documents_ + "/UserPhotos/Imported/Victim/keep.png";
+  WriteBytes(keep, PhotoBytes(9));
+
+  auto archive = [&](const std::function<void(std::vector<uint8_t>&)>& chunks, bool end = true) {
+    std::vector<uint8_t> bytes;
+    PutWord(bytes, kMagicTWiOS);
+    PutWord(bytes, 26);
+    chunks(bytes);
+    if (end) PutChunk(bytes, kChunkEnd, "");
+    return bytes;
+  };
+  auto db = [&](std::vector<uint8_t>& b) { PutChunk(b, kChunkDatabase, database); };
+  struct Row {
+    const char* what;
+    std::string name;
+    std::vector<uint8_t> bytes;
+    int code;  // 0: imports
+    std::string mediaName;  // where a media file lands when it imports
+  };
+  auto media = [](const std::string& baseName) {
+    return std::string("{\"assetType\":2,\"baseName\":\"") + baseName +
+           "\",\"originalSignature\":\"zz\",\"originalUrl\":\"?{doc}UserPhotos/x.png\"}";
+  };
+  std::vector<Row> rows;
+  rows.push_back({"negative size", "Neg.rado", archive([&](auto& b) { db(b); PutWord(b, kChunkFile); PutWord(b, ~0ull); }, false), 5, ""});
+  rows.push_back({"huge size", "Huge.rado", archive([&](auto& b) { db(b); PutWord(b, ChunkID("ABCD")); PutWord(b, 1ull << 62); }, false), 5, ""});
+  rows.push_back({"past the end", "Past.rado", archive([&](auto& b) { db(b); PutWord(b, kChunkFile); PutWord(b, 100); b.push_back(1); }, false), 5, ""});
+  rows.push_back({"huge description", "Desc.rado", archive([&](auto& b) {
+                    db(b);
+                    PutChunk(b, kChunkDescription, std::string((1 << 20) + 1, ' '));
+                  }), 5, ""});
+  rows.push_back({"description not JSON", "Json.rado", archive([&](auto& b) { db(b); PutChunk(b, kChunkDescription, "{oops"); }), 5, ""});
+  rows.push_back({"truncated database", "Trunc.rado",
+                  [&] { std::vector<uint8_t> b = archive(db, false); b.erase(b.end() - 10, b.end()); return b; }(), 5, ""});
+  rows.push_back({"not a database", "NotDb.rado", archive([&](auto& b) { PutChunk(b, kChunkDatabase, std::string(4096, 'x')); }), 5, ""});
+  rows.push_back({"no database", "NoDb.rado", archive([](auto&) {}), 5, ""});
+  rows.push_back({"unknown ids and an orphan file chunk", "Odd.rado", archive([&](auto& b) {
+                    PutChunk(b, ChunkID("WHAT"), std::string(64, '\x42'));
+                    PutChunk(b, kChunkFile, "orphan");
+                    db(b);
+                  }), 0, ""});
+  rows.push_back({"name with separators", "Odd.rado", archive([&](auto& b) {
+                    db(b);
+                    PutChunk(b, kChunkDescription, media("../../../escape.png"));
+                    PutChunk(b, kChunkFile, "pixels");
+                  }), 0, "_.._.._escape.png"});
+  rows.push_back({"absolute name", "Abs.rado", archive([&](auto& b) {
+                    db(b);
+                    PutChunk(b, kChunkDescription, media("/tmp/abs.png"));
+                    PutChunk(b, kChunkFile, "pixels");
+                  }), 0, "_tmp_abs.png"});
+  rows.push_back({"dot-dot name", "Dots.rado", archive([&](auto& b) {
+                    db(b);
+                    PutChunk(b, kChunkDescription, media(".."));
+                    PutChunk(b, kChunkFile, "pixels");
+                  }), 0, "Media"});
+  rows.push_back({"two media of one name", "Twice.rado", archive([&](auto& b) {
+                    db(b);
+                    for (int i = 0; i < 2; ++i) {
+                      PutChunk(b, kChunkDescription, media("dup.png"));
+                      PutChunk(b, kChunkFile, "pixels" + std::to_string(i));
+                    }
+                  }), 0, "dup 1.png"});
+  rows.push_back({"project name of dots", "...rado", archive(db), 0, ""});
+  rows.push_back({"project name of an existing Imported folder", "Victim.rado", archive(db), 0, ""});
+
+  for (const Row& row : rows) {
+    const std::vector<std::string> before = AllFiles();
+    const std::string path = folder + "/" + row.name;
+    WriteBytes(path, row.bytes);
+    Outcome outcome;
+    auto engine = Import(path, outcome);
+    Run(engine, outcome);
+    ASSERT_EQ(outcome.completions, 1) << row.what;
+    EXPECT_TRUE(fs::exists(keep)) << row.what;
+    EXPECT_EQ(ReadBytes(keep), PhotoBytes(9)) << row.what;
+    EXPECT_FALSE(fs::exists(documents_ + "/escape.png")) << row.what;
+    EXPECT_FALSE(fs::exists("/tmp/abs.png.imported")) << row.what;
+    if (row.code != 0) {
+      ASSERT_TRUE(outcome.error) << row.what;
+      EXPECT_EQ(outcome.error->code, row.code) << row.what;
+      EXPECT_EQ(AllFiles(), before) << row.what << ": a failed import leaves nothing behind";
+      continue;
+    }
+    ASSERT_FALSE(outcome.error) << row.what << ": " << outcome.error->Description();
+    const std::string name = engine->importProjectName();
+    EXPECT_TRUE(PI_Paths_IsValidName(name)) << row.what << ": " << name;
+    EXPECT_NE(name, "Victim") << row.what;
+    EXPECT_TRUE(fs::exists(documents_ + "/Projects/" + name)) << row.what;
+    if (!row.mediaName.empty()) {
+      EXPECT_TRUE(fs::exists(documents_ + "/UserPhotos/Imported/" + name + "/" + row.mediaName)) << row.what;
+    }
+    // Everything new lies in the new project's own places.
+    for (const std::string& file : AllFiles()) {
+      if (std::find(before.begin(), before.end(), file) != before.end()) continue;
+      const bool own = file == documents_ + "/Projects/" + name ||
+                       file.starts_with(documents_ + "/UserPhotos/Imported/" + name + "/");
+      EXPECT_TRUE(own) << row.what << ": " << file;
+    }
+  }
+}
+
+TEST_F(ArchiveEngineTest, CancelledImportLeavesNothing) {
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets = {
+      AddUserFile(documents_ + "/UserPhotos/big.png", std::vector<uint8_t>(200000, 7), LibraryModel::atPhoto, "big")};
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Big", assets);
+  const std::string path = TestSupport::MakeTempFolder("cancel") + "/Big.rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, path, written), written);
+  ASSERT_FALSE(written.error);
+  library_->RemoveAsset(library_->GetAssetForURL(assets[0]->GetURL()));
+  const std::vector<std::string> before = AllFiles();
+  Outcome outcome;
+  auto engine = Import(path, outcome);
+  // Cancel while the media file is being copied out of the archive.
+  engine->setProgressObserverForTesting([&](int32_t stage, const std::string& item, float) {
+    if (stage == asImporting && item == "big.png") engine->cancelProcess();
+  });
+  Run(engine, outcome);
+  ASSERT_EQ(outcome.completions, 1);
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(engine->stage(), asCancelled);
+  EXPECT_EQ(AllFiles(), before);
+  EXPECT_FALSE(library_->HasAssetForURL(PI_Paths_FileURLForPath(documents_ + "/UserPhotos/Imported/Big 1/big.png")));
+}
+
+TEST_F(ArchiveEngineTest, WritesAsPartAndRemovesItOnFailureOrCancel) {
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject(
+      "Part", {AddUserFile(documents_ + "/UserPhotos/p.png", PhotoBytes(1), LibraryModel::atPhoto, "p")});
+  // A folder that does not exist: error 1, nothing left.
+  Outcome missing;
+  Run(Export(kFormatTWiOS, timeline, documents_ + "/NoFolder/Part.rado", missing), missing);
+  ASSERT_TRUE(missing.error);
+  EXPECT_EQ(missing.error->code, 1);
+  // A file that shrank after it was measured: the declared size cannot be copied.
+  Outcome shrunk;
+  auto engine = Export(kFormatTW16, timeline, documents_ + "/Part.axmp", shrunk);
+  engine->processArchive();
+  Dispatch::RunLoop::Main().RunUntil([&] { return engine->stage() == asWriting || shrunk.completions > 0; }, 30);
+  ArchiveEngine::getQueue().Sync([] {});
+  Dispatch::RunLoop::Main().RunUntil([&] { return shrunk.completions > 0; }, 30);
+  EXPECT_EQ(shrunk.completions, 1);
+  EXPECT_FALSE(fs::exists(documents_ + "/Part.axmp.part"));
+  // Cancelled before writing: no archive and no part file.
+  Outcome cancelled;
+  auto second = Export(kFormatTWiOS, timeline, documents_ + "/Part.rado", cancelled);
+  second->cancelProcess();
+  Run(second, cancelled);
+  EXPECT_EQ(cancelled.completions, 1);
+  EXPECT_EQ(second->stage(), asCancelled);
+  EXPECT_FALSE(fs::exists(documents_ + "/Part.rado"));
+  EXPECT_FALSE(fs::exists(documents_ + "/Part.rado.part"));
+  // A device that fills up while the media are written: error 2, and no part file left.
+  std::shared_ptr<TimelineModel::ITimeline> big = MakeProject(
+      "Full", {AddUserFile(documents_ + "/UserPhotos/full.png", std::vector<uint8_t>(300000, 3), LibraryModel::atPhoto, "f")});
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  Outcome full;
+  auto third = Export(kFormatTWiOS, big, documents_ + "/Full.rado", full);
+  third->setProgressObserverForTesting([&](int32_t stage, const std::string& item, float) {
+    if (stage == asWriting && item == "Project") {
+      struct rlimit small = saved;
+      small.rlim_cur = 200000;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+  });
+  Run(third, full);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_EQ(full.completions, 1);
+  ASSERT_TRUE(full.error);
+  EXPECT_EQ(full.error->code, 2);
+  EXPECT_FALSE(fs::exists(documents_ + "/Full.rado"));
+  EXPECT_FALSE(fs::exists(documents_ + "/Full.rado.part"));
+}
+
+TEST_F(ArchiveEngineTest, ReferencesFromPairListsKeepCommasAndOnlyOurURLs) {
+  const std::string comma = documents_ + "/UserVideos/Beach, day 1.mov";
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject(
+      "Refs", {AddUserFile(comma, {1, 2, 3}, LibraryModel::atVideo, "s,1"),
+               AddUserFile(documents_ + "/UserPhotos/b.png", PhotoBytes(3), LibraryModel::atPhoto, "s2")});
+  timeline.reset();
+  // A project pointing outside our folders, as a crafted archive would.
+  {
+    std::shared_ptr<TimelineModel::ITimeline> opened = manager_->OpenTimeline(manager_->GetTimelineIndexForName("Refs"), 2);
+    ASSERT_TRUE(opened);
+  }
+  const std::string oldComma = PI_Paths_FullToTokenURL(PI_Paths_FileURLForPath(comma));
+  const std::string newComma = "?{doc}UserVideos/Imported/Refs/Beach, day 1.mov";
+  const std::string oldPhoto = PI_Paths_FullToTokenURL(PI_Paths_FileURLForPath(documents_ + "/UserPhotos/b.png"));
+  ASSERT_TRUE(manager_->UpdateMediaReferences("Refs", {{oldComma, newComma}, {oldPhoto, "file:///etc/passwd"}},
+                                              {{"s,1", "t,1"}}));
+  // The stored rows, read straight from the file.
+  SQLite::Database db;
+  ASSERT_TRUE(db.Open(documents_ + "/Projects/Refs", SQLite::OpenMode::ReadOnly));
+  SQLite::Statement rows = db.Prepare("SELECT assetUrl, signature FROM Media ORDER BY mediaid;");
+  std::vector<std::pair<std::string, std::string>> stored;
+  while (rows.Step() == SQLite::StepResult::Row) stored.emplace_back(rows.ColumnText(0), rows.ColumnText(1));
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].first, newComma);
+  EXPECT_EQ(stored[0].second, "t,1");
+  // The pair to a file elsewhere is refused; the photo keeps its own (ours) URL.
+  EXPECT_EQ(stored[1].first, oldPhoto);
+
+  struct Row { const char* url; bool allowed; };
+  for (const Row& row : {Row{"?{doc}UserPhotos/a.png", true}, Row{"?{doc}../../etc/passwd", false},
+                         Row{"?{app}Tarnwick.app/Content/Titles/a.rez", true}, Row{"?{app}../secret", false},
+                         Row{"photoid:///ABC", true}, Row{"file:///home/user/private.mov", false},
+                         Row{"https://example.com/a.mov", false}}) {
+    EXPECT_EQ(TimelineModel::TimelineArchive::IsAllowedImportedURL(row.url), row.allowed) << row.url;
+  }
+}
+
+// ---- Media copies ----
+
+class ArchiveCopyTest : public ArchiveFixture {};
+
+TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
+  const std::string outside = TestSupport::MakeTempFolder("outside");
+  WriteMovie(outside + "/movie.mov", 10);
+  WriteMovie(outside + "/film.avi", 10, AV::FileType::MPEG4);  // no stream copy into ".avi"
+  WriteBytes(outside + "/broken.mov", std::vector<uint8_t>(4096, 0x5A));
+  WriteBytes(outside + "/song.mp3", WaveBytes());
+  const std::string photos = TestSupport::MakeTempFolder("photos");
+  WriteBytes(photos + "/shot.png", PhotoBytes(77));
+  Photos::PhotoLibrary library(photos, photos + "/.ids");
+  PI_Library_SetPhotoLibrary(&library);
+  library.Refresh();
+  const std::vector<Photos::PhotoAsset> items = library.FetchAssets(Photos::MediaType::Image);
+  ASSERT_EQ(items.size(), 1u);
+
+  auto add = [&](const std::string& url, LibraryModel::AssetType type) {
+    std::shared_ptr<LibraryModel::IAsset> asset = library_->CreateAsset();
+    asset->SetURL(url);
+    asset->SetAssetType(type);
+    asset->SetAssetSource(LibraryModel::asDeviceLibrary);
+    asset->SetSignature("sig:" + url);
+    EXPECT_TRUE(library_->AddAsset(asset));
+    return library_->GetAssetForURL(url);
+  };
+  const std::vector<std::shared_ptr<LibraryModel::IAsset>> assets = {
+      add(PI_Paths_FileURLForPath(outside + "/movie.mov"), LibraryModel::atVideo),
+      add(PI_Paths_FileURLForPath(outside + "/film.avi"), LibraryModel::atVideo),
+      add(PI_Paths_FileURLForPath(outside + "/broken.mov"), LibraryModel::atVideo),
+      add(PI_Paths_FileURLForPath(outside + "/song.mp3"), LibraryModel::atAudio),
+      add("photoid:///" + items[0].localIdentifier, LibraryModel::atPhoto),
+      add("photoid:///NO-SUCH-PHOTO", LibraryModel::atPhoto),
+  };
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Copies", assets);
+  ASSERT_TRUE(timeline);
+  const auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  std::vector<int32_t> ids;
+  for (int c = 0; c < track->GetClipCount(); ++c) ids.push_back(track->GetClip(c)->GetMedia(0)->GetMediaID());
+  ASSERT_EQ(ids.size(), assets.size());
+
+  Outcome outcome;
+  auto engine = Export(kFormatTWiOS, timeline, documents_ + "/Copies.rado", outcome);
+  Run(engine, outcome);
+  ASSERT_EQ(outcome.completions, 1);
+  ASSERT_FALSE(outcome.error) << outcome.error->Description();
+  const std::vector<MediaInfo>& list = engine->mediaInfoArray();
+  ASSERT_EQ(list.size(), assets.size());
+  const std::string bundle = Foundation::BundleFolder();
+  struct Row { const char* what; std::string baseName; std::string exportFile; };
+  const std::vector<Row> rows = {
+      {"stream copy", "Video" + std::to_string(ids[0]) + ".mov", ""},
+      {"medium quality after a failed stream copy", "Video" + std::to_string(ids[1]) + ".avi", ""},
+      {"substitute video", "Video" + std::to_string(ids[2]) + ".mov", bundle + "/MissingVideo.mov"},
+      {"mp3 to m4a", "Audio" + std::to_string(ids[3]) + ".m4a", ""},
+      {"photo-library photo", "Photo" + std::to_string(ids[4]) + ".", ""},
+      {"missing photo", "Photo" + std::to_string(ids[5]) + ".", bundle + "/MissingPhoto.png"},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(list[i].baseName, rows[i].baseName) << rows[i].what;
+    EXPECT_GT(list[i].exportFileSize, 0u) << rows[i].what;
+    if (!rows[i].exportFile.empty()) {
+      EXPECT_EQ(list[i].exportFileURL, PI_Paths_FileURLForPath(rows[i].exportFile)) << rows[i].what;
+      EXPECT_FALSE(list[i].temporaryCopy) << rows[i].what;
+    } else {
+      EXPECT_TRUE(list[i].temporaryCopy) << rows[i].what;
+    }
+  }
+  EXPECT_EQ(engine->missingMediaCount(), 2);
+  // The temporary copies are gone; the archive carries them.
+  std::error_code ignored;
+  EXPECT_TRUE(fs::is_empty(ArchiveEngine::temporaryFolderForTimeline("Copies"), ignored));
+  EXPECT_EQ(ReadBytes(documents_ + "/Copies.rado").size() > 10000, true);
+  PI_Library_SetPhotoLibrary(nullptr);
+}
+
+TEST_F(ArchiveCopyTest, CancelDuringVideoCopyStopsWithinTheNextBlock) {
+  const std::string outside = TestSupport::MakeTempFolder("outside-cancel");
+  WriteMovie(outside + "/long.mov", 120);
+  std::shared_ptr<LibraryModel::IAsset> asset = library_->CreateAsset();
+  asset->SetURL(PI_Paths_FileURLForPath(outside + "/long.mov"));
+  asset->SetAssetType(LibraryModel::atVideo);
+  ASSERT_TRUE(library_->AddAsset(asset));
+  std::shared_ptr<TimelineModel::ITimeline> timeline =
+      MakeProject("Cancel", {library_->GetAssetForURL(asset->GetURL())});
+  Outcome outcome;
+  auto engine = Export(kFormatTWiOS, timeline, documents_ + "/Cancel.rado", outcome);
+  std::atomic<int> blocksAfterCancel{-1};
+  engine->setCopyObserverForTesting([&](double) {
+    if (blocksAfterCancel < 0) {
+      blocksAfterCancel = 0;
+      engine->cancelProcess();
+    } else {
+      ++blocksAfterCancel;
+    }
+  });
+  Run(engine, outcome);
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(engine->stage(), asCancelled);
+  EXPECT_EQ(blocksAfterCancel.load(), 0) << "the copy went on after the cancel";
+  std::error_code ignored;
+  EXPECT_TRUE(fs::is_empty(ArchiveEngine::temporaryFolderForTimeline("Cancel"), ignored));
+  EXPECT_FALSE(fs::exists(documents_ + "/Cancel.rado"));
+}
+
+TEST_F(ArchiveCopyTest, CancelRacingTheLastCopyGivesOneCompletion) {
+  const std::string outside = TestSupport::MakeTempFolder("outside-race");
+  WriteMovie(outside + "/short.mov", 5);
+  std::shared_ptr<LibraryModel::IAsset> asset = library_->CreateAsset();
+  asset->SetURL(PI_Paths_FileURLForPath(outside + "/short.mov"));
+  asset->SetAssetType(LibraryModel::atVideo);
+  ASSERT_TRUE(library_->AddAsset(asset));
+  std::shared_ptr<TimelineModel::ITimeline> timeline =
+      MakeProject("Race", {library_->GetAssetForURL(asset->GetURL())});
+  Outcome outcome;
+  auto engine = Export(kFormatTWiOS, timeline, documents_ + "/Race.rado", outcome);
+  engine->setCopyObserverForTesting([&](double p) {
+    if (p >= 0.75) engine->cancelProcess();
+  });
+  Run(engine, outcome);
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_EQ(engine->stage(), asCancelled);
+}
+
+// ---- Desktop format ----
+
+TEST_F(ArchiveEngineTest, DesktopFormatGoldenDocumentsAndContainer) {
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  for (int i = 0; i < 2; ++i) {
+    assets.push_back(AddUserFile(documents_ + "/UserPhotos/d" + std::to_string(i) + ".png",
+                                 PhotoBytes(static_cast<uint8_t>(i)), LibraryModel::atPhoto, "d" + std::to_string(i)));
+  }
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Desk & <Co>", {assets[0], assets[1], assets[0]});
+  ASSERT_TRUE(timeline);
+  const std::string path = documents_ + "/Desk.axmp";
+  Outcome outcome;
+  auto engine = Export(kFormatTW16, timeline, path, outcome);
+  Run(engine, outcome);
+  ASSERT_EQ(outcome.completions, 1);
+  ASSERT_FALSE(outcome.error);
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  ASSERT_GE(bytes.size(), 24u);
+  const uint8_t magic[] = {0x56, 0x48, 0x43, 0x52, 0x41, 0x56, 0x49, 0x4B, 0x54, 0x53, 0x45, 0x46, 0x49, 0x4E, 0x41, 0x4D};
+  EXPECT_TRUE(std::equal(std::begin(magic), std::end(magic), bytes.begin()));
+  const uint64_t manifestSize = WordAt(bytes, 16);
+  const std::vector<uint8_t> manifest(bytes.begin() + 24, bytes.begin() + 24 + static_cast<long>(manifestSize));
+  size_t at = 24 + manifestSize;
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + 8),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0x45, 0x4C, 0x49, 0x46}));
+  const uint64_t projectSize = WordAt(bytes, at + 8);
+  const std::vector<uint8_t> project(bytes.begin() + at + 16, bytes.begin() + at + 16 + static_cast<long>(projectSize));
+  ExpectGolden("Desk.project.xml", project);
+  ExpectGolden("Desk.manifest.xml", manifest);
+  ExpectGolden("Desk.axmp", bytes);
+  const std::string manifestText = Utf16ToAscii(manifest);
+  EXPECT_NE(manifestText.find("<File fileid=\"0\" filesize=\"" + std::to_string(projectSize) + "\">Desk.axmp</File>"),
+            std::string::npos);
+  // The shared file is one entry, listed twice with the same fileid.
+  EXPECT_EQ(engine->mediaInfoArray().size(), 2u);
+  EXPECT_NE(manifestText.find("created=\"150000000000000\""), std::string::npos);
+  const std::string projectText = Utf16ToAscii(project);
+  EXPECT_NE(projectText.find("Name=\"Desk &amp; &lt;Co&gt;\""), std::string::npos);
+  EXPECT_NE(projectText.find(" />\n\t\t\t</Clip>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ArchiveTest

@@ -1,0 +1,97 @@
+// The shell's test fixture and fakes.
+#include "ShellFixture.h"
+
+#include "App/Shell/KivStyle.h"
+#include "App/Shell/SceneRegistry.h"
+#include "App/Shell/ScreenStandIns.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/UIApplication.h"
+#include "Host/UI/UIScreen.h"
+
+namespace ShellTest {
+
+bool FakeLibrary::OpenLibrary(bool deleteFirst) {
+  calls.push_back(deleteFirst ? "open(delete)" : "open");
+  return true;
+}
+
+void FakeLibrary::StopEnumeration() {
+  calls.push_back("stop");
+  enumerating = false;
+}
+
+void FakeOperations::checkAndUpdateFromDeviceShowingProgress(bool showProgress, bool forceRebuild) {
+  ++checks;
+  startedByDelegate.push_back(PI_Library_AccessGranted);
+  PI_Library_AccessGranted = false;  // so each check shows whether the delegate set it
+  if (log) log->push_back(showProgress && !forceRebuild ? "check" : "check(other)");
+}
+
+bool FakeOperations::performOpenIn(const std::string& url) {
+  openedIn.push_back(url);
+  return openInAnswer;
+}
+
+void FakeOperations::reportMemoryUsage() {
+  if (log) log->push_back("memory");
+}
+
+void FakeOperations::trackWithPage(const std::string& page) {
+  if (log) log->push_back("track " + page);
+}
+
+void FakePlayer::FreeExtraMemory() {
+  ++freed;
+  if (log) log->push_back("player free");
+}
+
+void ResetShell() {
+  Shell::KivStyle::resetForTesting();
+  Shell::KivGlobals::resetForTesting();
+  Shell::SceneRegistry::resetForTesting();
+  Shell::SetEditorFactory({});
+  Photos::PhotoLibrary::SetAuthorizationStatusForTesting(std::nullopt);
+  PI_Library_AccessGranted = false;
+}
+
+UI::ScreenProfile Phone(bool portrait, double longSide) {
+  UI::ScreenProfile profile = UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, portrait);
+  profile.size = portrait ? UI::Size{320, longSide} : UI::Size{longSide, 320};
+  return profile;
+}
+
+UI::ScreenProfile Tablet(bool portrait) {
+  return UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Tablet, portrait);
+}
+
+ShellFixture::ShellFixture(const UI::ScreenProfile& profile) {
+  ResetShell();
+  harness = std::make_unique<UI::TestHarness>(profile);
+  Shell::RegisterShellScenes();
+  auto ops = std::make_unique<FakeOperations>();
+  ops->log = &log;
+  operations = ops.get();
+  renderModel->player->log = &log;
+  globals().setOperationsForTesting(std::move(ops));
+  globals().setRenderModelForTesting(renderModel);
+}
+
+ShellFixture::~ShellFixture() {
+  harness->runUntilIdle();
+  if (delegate) UI::UIApplication::shared().setDelegate(nullptr);
+  delegate.reset();
+  ResetShell();
+  harness.reset();
+}
+
+void ShellFixture::launch() {
+  delegate = std::make_shared<Shell::KivAppDelegate>(library);
+  delegate->setWindow(harness->window());
+  UI::UIApplication::shared().setDelegate(delegate);
+  delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
+  harness->runUntilIdle();
+}
+
+}  // namespace ShellTest
