@@ -69,6 +69,8 @@ bool Geometry::Initialize(bool createDependents) {
   if (createDependents) {
     if (const std::shared_ptr<GraphFactory>& factory = GetGraphFactory()) {
       if (std::shared_ptr<Object> material = factory->CreateObject("Material", true)) {
+        // Journaled, so that a redo, which makes the material again without its dependents, marks it too.
+        factory->GetTransactionRecorder().RecordSetValue(material, -1, -1, "Dependent", Value(true));
         material->SetIsDependent(true);
         factory->CreateConnection(ctObjectToMaterial, GetSelf(), material);
       }

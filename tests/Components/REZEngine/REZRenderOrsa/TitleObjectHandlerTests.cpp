@@ -206,8 +206,7 @@ TEST_F(HandlerTest, NullObjectBlendsItsTwoPlanesOrLetsThemThrough) {
   }
 }
 
-// Waiting on the material a geometry makes for itself: in this binary the planes come without it.
-TEST_F(HandlerTest, DISABLED_MaterialLinksImagesThroughShadersAndTextureFilters) {
+TEST_F(HandlerTest, MaterialLinksImagesThroughShadersAndTextureFilters) {
   std::shared_ptr<Object> plane = Placed("Plane", scene);
   std::shared_ptr<Object> material = MaterialOf(plane);
   std::shared_ptr<Object> shader = factory->CreateObject("GlyphShader", true);
@@ -246,8 +245,7 @@ TEST_F(HandlerTest, DISABLED_MaterialLinksImagesThroughShadersAndTextureFilters)
   EXPECT_EQ(static_cast<int>(sample->GetParameterValue(Name(plane), "Visible")), 0);
 }
 
-// Waiting on the material a geometry makes for itself: in this binary the planes come without it.
-TEST_F(HandlerTest, DISABLED_MaterialValuesBlendCodesAndTexturePositions) {
+TEST_F(HandlerTest, MaterialValuesBlendCodesAndTexturePositions) {
   struct Blend {
     const char* mode;
     int code;
@@ -303,8 +301,7 @@ TEST_F(HandlerTest, DISABLED_MaterialValuesBlendCodesAndTexturePositions) {
   EXPECT_DOUBLE_EQ(width, 1.0 / MaterialHandler::kMinimumTexturePercent);
 }
 
-// Waiting on the material a geometry makes for itself: in this binary the planes come without it.
-TEST_F(HandlerTest, DISABLED_ObjectColourTintsThroughTheMaterial) {
+TEST_F(HandlerTest, ObjectColourTintsThroughTheMaterial) {
   std::shared_ptr<Object> plane = Placed("Plane", scene);
   AttachOnly();
   ASSERT_TRUE(bridge->ResourceBegin());
@@ -364,8 +361,7 @@ TEST_F(HandlerTest, FilterParametersAreSentWhenTheyDifferOrChange) {
   EXPECT_FALSE(HasOverride(Name(filter), "Radius"));
 }
 
-// Waiting on the material a geometry makes for itself: in this binary the planes come without it.
-TEST_F(HandlerTest, DISABLED_OnlyTheAppsOwnShaderTextsReachTheNode) {
+TEST_F(HandlerTest, OnlyTheAppsOwnShaderTextsReachTheNode) {
   using REZRenderOrsa::ShaderHandler;
   struct Case {
     const char* text;
@@ -435,8 +431,7 @@ TEST_F(HandlerTest, NodeClassesAndParametersADocumentNamesAreChecked) {
   ASSERT_TRUE(Frame());
 }
 
-// Waiting on the material a geometry makes for itself: in this binary the planes come without it.
-TEST_F(HandlerTest, DISABLED_ADeletedLayerLeavesNoNodesForTheNextBuild) {
+TEST_F(HandlerTest, ADeletedLayerLeavesNoNodesForTheNextBuild) {
   std::shared_ptr<Object> kept = Placed("Plane", scene);
   std::shared_ptr<Object> null = Placed("NullObject", scene);
   Set(null, "BlendType", Value("btoMultiply"));
