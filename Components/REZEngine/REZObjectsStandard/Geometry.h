@@ -21,6 +21,14 @@ class Geometry : public REZEngine::Transform {
   };
 
   Geometry(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+
+  // With `AutoAdjustAspect` on, rescales `Width` so the object keeps its on-screen proportions.
+  bool ChangeResolution(int32_t oldWidth, int32_t oldHeight, int32_t newWidth, int32_t newHeight, double oldPixelAspect,
+                        double newPixelAspect, double factor) override;
+  // Made with its dependents, a geometry gets its own dependent material.
+  bool Initialize(bool createDependents) override;
+  // A set object colour tints the material: its calculated diffuse values, never its own.
+  bool Process() override;
 };
 
 }  // namespace REZObjectsStandard

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "Components/REZEngine/REZRenderOrsa/ShaderHandler.h"
+
 namespace REZObjectsStandard {
 
 using namespace REZEngine;
@@ -24,6 +26,14 @@ GlyphShader::MyType::MyType(const std::string& className, int32_t attributes) : 
 }
 
 void GlyphShader::MyType::RegisterParameters() {
+  // A glyph shader's stage is fixed when the resources are built: changing it rebuilds them.
+  for (int32_t i = 0; i < GetParameterTypeCount(); ++i) {
+    if (GetParameterType(i).GetName() != "TextureStage") continue;
+    ParameterType stage = GetParameterType(i);
+    stage.SetUsage(usageConstant);
+    ReplaceParameterType(i, stage);
+    break;
+  }
   for (const ParameterType& definition : ParameterTypes()) AddParameterType(definition);
 }
 
@@ -36,8 +46,10 @@ std::shared_ptr<ObjectType> GlyphShader::MyType::Create() {
 }
 
 GlyphShader::GlyphShader(int32_t objectID, const std::shared_ptr<ObjectType>& type) : Shader(objectID, type) {
+  GetParameterList().FindParameter("ShaderNames").SetValue(Value("GlyphShader.sam"));
   GetParameterList().FindParameter("Parameters3DServer").SetValue(Value("Channel,|000,1,0"));
-  GetParameterList().FindParameter("OrsaAdditionalParameters").SetValue(Value("uniform float Channel;\n"));
+  GetParameterList().FindParameter("OrsaAdditionalParameters").SetValue(Value(REZRenderOrsa::ShaderHandler::kGlyphAdditionalParameters));
+  GetParameterList().FindParameter("OrsaPixelOperation").SetValue(Value(REZRenderOrsa::ShaderHandler::kGlyphPixelOperation));
 }
 
 }  // namespace REZObjectsStandard

@@ -1,7 +1,10 @@
 // Material's parameter table and type record.
 #include "Components/REZEngine/REZObjectsStandard/Material.h"
 
+#include <cmath>
 #include <vector>
+
+#include "Components/REZEngine/REZEngine/IFixupCallback.h"
 
 namespace REZObjectsStandard {
 
@@ -63,6 +66,19 @@ Material::MyType::MyType(const std::string& className, int32_t attributes) : REZ
 
 void Material::MyType::RegisterParameters() {
   for (const ParameterType& definition : ParameterTypes()) AddParameterType(definition);
+  // A material's visibility and flags are its parent's business.
+  const struct {
+    int32_t index;
+    int32_t usage;
+  } inherited[] = {{Object::indexVisible, usageConstant | usageInternal},
+                   {Object::indexFlags, usageConstant | usageInternal},
+                   {Object::indexTimeType, usageInternal}};
+  for (const auto& entry : inherited) {
+    if (entry.index < 0 || entry.index >= GetParameterTypeCount()) continue;
+    ParameterType definition = GetParameterType(entry.index);
+    definition.SetUsage(entry.usage);
+    ReplaceParameterType(entry.index, definition);
+  }
   AddAllowedParent(AllowedConnection("Transform", ctObjectToMaterial));
 }
 
@@ -75,6 +91,38 @@ std::shared_ptr<ObjectType> Material::MyType::Create() {
 }
 
 Material::Material(int32_t objectID, const std::shared_ptr<ObjectType>& type) : REZEngine::Object(objectID, type) {
+}
+
+bool Material::ChangeResolution(int32_t oldWidth, int32_t oldHeight, int32_t newWidth, int32_t newHeight,
+                                double oldPixelAspect, double newPixelAspect, double factor) {
+  const bool result = REZEngine::Object::ChangeResolution(oldWidth, oldHeight, newWidth, newHeight, oldPixelAspect,
+                                                           newPixelAspect, factor);
+  if (!GetParameterList().FindParameter("AutoAspectZoom").GetValue().AsBool()) return result;
+  if (std::fabs(factor - 1.0) < 0.00001 || !std::isfinite(factor)) return result;
+  Parameter& percent = GetParameterList().FindParameter("TexturePercentX");
+  Parameter& position = GetParameterList().FindParameter("TexturePositionX");
+  if (factor < 1.0) {
+    percent.SetValue(Value(factor));
+    position.SetValue(Value((1.0 - factor) * 0.5));
+  } else {
+    percent.SetValue(Value(1.0));
+    position.SetValue(Value(0.0));
+  }
+  return true;
+}
+
+bool Material::Initialize(bool createDependents) {
+  GetParameterList().FindParameter("UseLighting").SetHasChanged(true);
+  return REZEngine::Object::Initialize(createDependents);
+}
+
+bool Material::FixupObjectIDs(IFixupCallback* callback) {
+  if (!callback) return true;
+  for (const char* name : {"MainImage", "SecondImage", "ShapeImage"}) {
+    Parameter& image = GetParameterList().FindParameter(name);
+    image.SetValue(Value(int32_t{callback->FixupObjectID(image.GetValue().AsLong())}));
+  }
+  return true;
 }
 
 }  // namespace REZObjectsStandard

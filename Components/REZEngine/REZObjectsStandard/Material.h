@@ -21,6 +21,14 @@ class Material : public REZEngine::Object {
   };
 
   Material(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+
+  // With `AutoAspectZoom` on, a narrower frame shows the middle of the texture, a wider one all of it.
+  bool ChangeResolution(int32_t oldWidth, int32_t oldHeight, int32_t newWidth, int32_t newHeight, double oldPixelAspect,
+                        double newPixelAspect, double factor) override;
+  // Marks `UseLighting` changed, so the first update sends it even at its default.
+  bool Initialize(bool createDependents) override;
+  // The three image ids follow their providers to their new ids.
+  bool FixupObjectIDs(REZEngine::IFixupCallback* callback) override;
 };
 
 }  // namespace REZObjectsStandard

@@ -40,4 +40,6 @@ NullObject::NullObject(int32_t objectID, const std::shared_ptr<ObjectType>& type
   GetParameterList().FindParameter("OrsaObject").SetValue(Value("NullNode"));
 }
 
+bool NullObject::Initialize(bool) { return true; }
+
 }  // namespace REZObjectsStandard

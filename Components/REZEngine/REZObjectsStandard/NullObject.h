@@ -21,6 +21,9 @@ class NullObject : public Geometry {
   };
 
   NullObject(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+
+  // A null object draws nothing, so it gets no material.
+  bool Initialize(bool createDependents) override;
 };
 
 }  // namespace REZObjectsStandard

@@ -44,6 +44,9 @@ std::shared_ptr<ObjectType> REZPlane::MyType::Create() {
 
 REZPlane::REZPlane(int32_t objectID, const std::shared_ptr<ObjectType>& type) : Geometry(objectID, type) {
   GetParameterList().FindParameter("Object3DServer").SetValue(Value("REZFillAndShape"));
+  GetParameterList().FindParameter("Parameters3DServer").SetValue(Value(
+      "FillPosX,t0px,1,0,FillWidth,t0sx,1,0,FillPosY,t0py,1,0,FillHeight,t0sy,1,0,ShapePosX,t1px,1,0,ShapeWidth,t1sx,1,0,"
+      "ShapePosY,t1py,1,0,ShapeHeight,t1sy,1,0"));
 }
 
 }  // namespace REZObjectsStandard

@@ -8,10 +8,13 @@
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
 #include "Components/REZEngine/REZEngine/Traverser.h"
+#include "Components/REZEngine/REZRenderOrsa/FilterHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/GeometryHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/Handler.h"
 #include "Components/REZEngine/REZRenderOrsa/ImageHandler.h"
+#include "Components/REZEngine/REZRenderOrsa/MaterialHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/SceneHandler.h"
+#include "Components/REZEngine/REZRenderOrsa/ShaderHandler.h"
 
 namespace REZRenderOrsa {
 
@@ -137,6 +140,9 @@ Handler& RenderOrsa::GetHandler(const std::shared_ptr<Object>& object) {
   const REZEngine::ObjectType& type = *object->GetType();
   if (type.IsKindOf("Scene")) return SceneHandler::Shared();
   if (type.IsKindOf("ImageProvider")) return ImageHandler::Shared();
+  if (type.IsKindOf("Material")) return MaterialHandler::Shared();
+  if (type.IsKindOf("Shader")) return ShaderHandler::Shared();
+  if (type.IsKindOf("Filter")) return FilterHandler::Shared();
   if (type.IsKindOf("Geometry")) {
     const int32_t index = object->GetParameterList().GetIndex("OrsaObject");
     const bool drawn = index >= 0 && !object->GetParameterList().GetParameter(index).GetCalcValue().AsString().empty();

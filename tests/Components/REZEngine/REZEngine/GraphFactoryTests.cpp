@@ -161,7 +161,11 @@ TEST_F(GraphFactoryTest, DuplicateCopiesValuesAndConnections) {
   EXPECT_EQ(Parm(copy, "ObjectID").AsLong(), 0);           // ids are not
   EXPECT_NE(Parm(copy, "SourceRefID").AsLong(), Parm(source, "SourceRefID").AsLong());
   EXPECT_EQ(Children(copy), std::vector<Object*>{child.get()});
-  EXPECT_EQ(copy->GetChildConnections().GetCount(ctObjectToMaterial), 0);  // dependents are not shared
+  // Dependents are not shared: the copy has the one material it made for itself.
+  ASSERT_EQ(copy->GetChildConnections().GetCount(ctObjectToMaterial), 1);
+  std::shared_ptr<Object> ownMaterial = copy->GetChildConnections().Get(ctObjectToMaterial, 0)->GetChild();
+  EXPECT_NE(ownMaterial, dependent);
+  EXPECT_TRUE(ownMaterial->IsDependent());
   EXPECT_EQ(Children(parent), (std::vector<Object*>{source.get(), copy.get()}));
 
   auto lone = factory->DuplicateObject(source, false, false);

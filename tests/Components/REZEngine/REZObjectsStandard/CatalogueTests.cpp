@@ -112,4 +112,26 @@ TEST_F(CatalogueTest, NewObjectsAreNamedAndAnswerTheirInterfaces) {
   EXPECT_EQ(plane->GetParameterList().FindParameter("OrsaObject").GetValue().AsString(), "PlaneNode");
 }
 
+// Each drawn geometry made with its dependents owns one dependent material; made without them, or
+// as a null object, it owns none.
+TEST_F(CatalogueTest, GeometriesMadeWithDependentsOwnOneMaterial) {
+  struct Row {
+    const char* name;
+    bool dependents;
+    int32_t materials;
+  };
+  for (const Row& row : {Row{"Plane", true, 1}, Row{"REZPlane", true, 1}, Row{"PIP", true, 1},
+                         Row{"Plane", false, 0}, Row{"NullObject", true, 0}}) {
+    SCOPED_TRACE(std::string(row.name) + (row.dependents ? " with dependents" : " without"));
+    std::shared_ptr<Object> geometry = factory->CreateObject(row.name, row.dependents);
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->GetChildConnections().GetCount(ctObjectToMaterial), row.materials);
+    if (row.materials == 0) continue;
+    std::shared_ptr<Object> material = geometry->GetChildConnections().Get(ctObjectToMaterial, 0)->GetChild();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetType()->GetSimpleClassName(), "Material");
+    EXPECT_TRUE(material->IsDependent());
+  }
+}
+
 }  // namespace

@@ -31,7 +31,10 @@ class RecordingNode : public Orsa::INode {
   }
   uint32_t GetOutputCount() const override { return 0; }
   std::shared_ptr<Orsa::INode> GetOutput(uint32_t) const override { return nullptr; }
-  Orsa::ValueType GetParameterType(const std::string&) const override { return Orsa::vtNone; }
+  // Every parameter is known to the node except those whose names begin with "Unknown".
+  Orsa::ValueType GetParameterType(const std::string& name) const override {
+    return name.rfind("Unknown", 0) == 0 ? Orsa::vtNone : Orsa::vtDouble;
+  }
   Orsa::Value GetParameterValue(const std::string& name) const override {
     auto it = values.find(name);
     return it == values.end() ? Orsa::Value() : it->second;
@@ -74,7 +77,12 @@ class RecordingScene : public Orsa::IScene {
     std::static_pointer_cast<RecordingNode>(to)->inputs[static_cast<uint32_t>(index)] = from;
     return true;
   }
-  void DisconnectNodes(const std::shared_ptr<Orsa::INode>&, const std::shared_ptr<Orsa::INode>&, int32_t) override {}
+  void DisconnectNodes(const std::shared_ptr<Orsa::INode>& from, const std::shared_ptr<Orsa::INode>& to,
+                       int32_t index) override {
+    auto& inputs = std::static_pointer_cast<RecordingNode>(to)->inputs;
+    auto it = inputs.find(static_cast<uint32_t>(index));
+    if (it != inputs.end() && it->second.lock() == from) inputs.erase(it);
+  }
   std::shared_ptr<Orsa::INode> GetTargetNode() const override { return target.lock(); }
   std::shared_ptr<Orsa::INode> GetNode(const std::string& name) const override {
     auto it = nodes.find(name);
