@@ -18,4 +18,8 @@ VideoFrame::VideoFrame(int width, int height, bool clear)
   data_.reset(static_cast<uint8_t*>(memory));
 }
 
+Graphics::Image ImageOfFrame(const VideoFrame& frame) {
+  return Graphics::Image::FromPixels(frame.Width(), frame.Height(), frame.Data(), static_cast<size_t>(frame.BytesPerRow()));
+}
+
 }  // namespace AV

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Host/AV/Time.h"
+#include "Host/Graphics/Image.h"
 
 namespace AV {
 
@@ -36,5 +37,8 @@ class VideoFrame {
   int bytesPerRow_;
   std::unique_ptr<uint8_t[], Free> data_;
 };
+
+// The frame's pixels as an image (a copy).
+Graphics::Image ImageOfFrame(const VideoFrame& frame);
 
 }  // namespace AV

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #ifndef TARNWICK_DEFAULT_BUNDLE
@@ -53,5 +54,24 @@ std::string BundleFolder() {
 }
 
 std::string BundleContentFolder() { return BundleFolder() + "/Content"; }
+
+std::string DesktopUserFolder(const std::string& key, const std::string& fallbackName) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string homeFolder = home ? home : "";
+  const std::string file =
+      config && *config ? std::string(config) + "/user-dirs.dirs" : homeFolder + "/.config/user-dirs.dirs";
+  std::ifstream in(file);
+  std::string line;
+  const std::string prefix = key + "=";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::string value = line.substr(prefix.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = homeFolder + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return homeFolder.empty() ? std::string() : homeFolder + "/" + fallbackName;
+}
 
 }  // namespace Foundation

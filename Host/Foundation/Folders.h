@@ -22,4 +22,8 @@ std::string BundleFolder();
 // The bundle's "Content" folder of built-in content.
 std::string BundleContentFolder();
 
+// A desktop user folder named by its key in the user's "user-dirs.dirs" ("XDG_MUSIC_DIR"), else
+// `fallbackName` in the home folder ("Music"); "" without a home folder.
+std::string DesktopUserFolder(const std::string& key, const std::string& fallbackName);
+
 }  // namespace Foundation

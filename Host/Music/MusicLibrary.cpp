@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Host/Foundation/Folders.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ImageCodec.h"
 
@@ -119,24 +120,6 @@ MediaItem ReadItem(const std::string& path) {
   return item;
 }
 
-std::string MusicFromUserDirs() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  std::string homeFolder = home ? home : "";
-  std::string file = config && *config ? std::string(config) + "/user-dirs.dirs" : homeFolder + "/.config/user-dirs.dirs";
-  std::ifstream in(file);
-  std::string line;
-  const std::string key = "XDG_MUSIC_DIR=";
-  while (std::getline(in, line)) {
-    if (line.rfind(key, 0) != 0) continue;
-    std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0) value = homeFolder + value.substr(5);
-    if (!value.empty() && value.front() == '/') return value;
-  }
-  return homeFolder.empty() ? std::string() : homeFolder + "/Music";
-}
-
 }  // namespace
 
 bool IsAudioExtension(const std::string& lowerExtension) {
@@ -155,7 +138,7 @@ MusicLibrary& MusicLibrary::Shared() {
 std::string MusicLibrary::DefaultFolder() {
   const char* testHome = std::getenv("TARNWICK_HOME");
   if (testHome && *testHome) return std::string(testHome) + "/Music";
-  return MusicFromUserDirs();
+  return Foundation::DesktopUserFolder("XDG_MUSIC_DIR", "Music");
 }
 
 MusicLibrary::MusicLibrary(std::string root) : root_(std::move(root)) {}

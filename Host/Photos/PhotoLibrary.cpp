@@ -22,6 +22,7 @@
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/FileWatch/FolderWatcher.h"
 #include "Host/Foundation/Digest.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
@@ -67,18 +68,6 @@ std::optional<FileFacts> StatFile(const std::string& path) {
   return facts;
 }
 
-std::vector<uint8_t> ReadHead(const std::string& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-  bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
-  return bytes;
-}
-
-Graphics::Image ImageOfFrame(const AV::VideoFrame& frame) {
-  return Graphics::Image::FromPixels(frame.Width(), frame.Height(), frame.Data(), size_t(frame.BytesPerRow()));
-}
-
 // The first picture of a movie, upright, with its longer side at most `longSide` pixels.
 Graphics::Image FirstFrame(const std::string& path, int longSide) {
   std::shared_ptr<const AV::Asset> movie = AV::Asset::Open(path);
@@ -87,25 +76,7 @@ Graphics::Image FirstFrame(const std::string& path, int longSide) {
   generator.SetAppliesPreferredTrackTransform(true);
   generator.SetMaximumSize(longSide, longSide);
   std::shared_ptr<AV::VideoFrame> frame = generator.CopyImageAtTime(AV::Time(0, 600));
-  return frame ? ImageOfFrame(*frame) : Graphics::Image();
-}
-
-std::string PicturesFromUserDirs() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  std::string homeFolder = home ? home : "";
-  std::string file = config && *config ? std::string(config) + "/user-dirs.dirs" : homeFolder + "/.config/user-dirs.dirs";
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string key = "XDG_PICTURES_DIR=";
-    if (line.rfind(key, 0) != 0) continue;
-    std::string value = line.substr(key.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0) value = homeFolder + value.substr(5);
-    if (!value.empty() && value.front() == '/') return value;
-  }
-  return homeFolder.empty() ? std::string() : homeFolder + "/Pictures";
+  return frame ? AV::ImageOfFrame(*frame) : Graphics::Image();
 }
 
 }  // namespace
@@ -145,7 +116,7 @@ PhotoLibrary& PhotoLibrary::Shared() {
 std::string PhotoLibrary::DefaultFolder() {
   const char* testHome = std::getenv("TARNWICK_HOME");
   if (testHome && *testHome) return std::string(testHome) + "/Pictures";
-  return PicturesFromUserDirs();
+  return Foundation::DesktopUserFolder("XDG_PICTURES_DIR", "Pictures");
 }
 
 PhotoLibrary::PhotoLibrary(std::string root, std::string identifierStore)
@@ -336,7 +307,7 @@ std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
       entry.asset.exifOrientation = 1;
       entry.asset.duration = 0;
       if (file.type == MediaType::Image) {
-        Graphics::ExifMetadata exif = Graphics::ReadExifMetadata(ReadHead(file.path, kExifHeadBytes));
+        Graphics::ExifMetadata exif = Graphics::ReadExifMetadata(Foundation::ReadFileHead(file.path, kExifHeadBytes));
         entry.asset.exifOrientation = exif.orientation;
         if (exif.originalDate) {
           if (std::optional<int64_t> seconds = Graphics::ExifDateToSeconds(*exif.originalDate)) {

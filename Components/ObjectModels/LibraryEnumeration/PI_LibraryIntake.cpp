@@ -8,16 +8,17 @@
 #include <iterator>
 #include <string_view>
 
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_LibraryInternal.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Host/AV/Asset.h"
 #include "Host/AV/ImageGenerator.h"
 #include "Host/Foundation/Digest.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Graphics/ImageCodec.h"
-#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
-#include "Components/ObjectModels/LibraryEnumeration/PI_LibraryInternal.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Media/PI_Media.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -58,18 +59,6 @@ const MediaKind* KindOf(const std::string& pathOrURL) {
     if (std::find(kind.extensions.begin(), kind.extensions.end(), extension) != kind.extensions.end()) return &kind;
   }
   return nullptr;
-}
-
-std::vector<uint8_t> ReadHead(const std::string& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-  bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
-  return bytes;
-}
-
-Graphics::Image ImageOfFrame(const AV::VideoFrame& frame) {
-  return Graphics::Image::FromPixels(frame.Width(), frame.Height(), frame.Data(), size_t(frame.BytesPerRow()));
 }
 
 // The local path of a file URL, or of a photo-library URL's item.
@@ -189,7 +178,7 @@ bool PI_Library_AddUserFile(IAssetLibrary& library, const std::string& fileURL) 
       AV::ImageGenerator generator(media);
       generator.SetAppliesPreferredTrackTransform(true);
       std::shared_ptr<AV::VideoFrame> frame = generator.CopyImageAtTime(AV::Time(0, 600));
-      Graphics::Image icon = frame ? PI_Library_ScaleToIconSize(ImageOfFrame(*frame)) : Graphics::Image();
+      Graphics::Image icon = frame ? PI_Library_ScaleToIconSize(AV::ImageOfFrame(*frame)) : Graphics::Image();
       std::vector<uint8_t> jpeg = icon ? Graphics::EncodeJPEG(icon, kIconQuality) : std::vector<uint8_t>();
       if (!jpeg.empty()) {
         asset->SetIcon(static_cast<int32_t>(jpeg.size()), jpeg.data());
@@ -212,7 +201,7 @@ bool PI_Library_AddUserFile(IAssetLibrary& library, const std::string& fileURL) 
     if (jpeg.empty()) return false;
     asset->SetIcon(static_cast<int32_t>(jpeg.size()), jpeg.data());
     double created = PI_Library_FileCreationDate(path);
-    Graphics::ExifMetadata exif = Graphics::ReadExifMetadata(ReadHead(path, kExifHeadBytes));
+    Graphics::ExifMetadata exif = Graphics::ReadExifMetadata(Foundation::ReadFileHead(path, kExifHeadBytes));
     if (exif.originalDate) {
       if (std::optional<int64_t> seconds = Graphics::ExifDateToSeconds(*exif.originalDate)) created = double(*seconds);
     }

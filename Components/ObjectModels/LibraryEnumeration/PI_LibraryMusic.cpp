@@ -35,7 +35,7 @@ std::vector<uint8_t> VideoIcon(const Music::MediaItem& item, const std::shared_p
   std::shared_ptr<AV::VideoFrame> frame = generator.CopyImageAtTime(AV::Time(0, 600));
   if (!frame) return {};
   Graphics::Image picture =
-      Graphics::Image::FromPixels(frame->Width(), frame->Height(), frame->Data(), size_t(frame->BytesPerRow()));
+      AV::ImageOfFrame(*frame);
   return Graphics::EncodeJPEG(PI_Library_ScaleToIconSize(picture), 0.5);
 }
 
