@@ -95,14 +95,10 @@ bool FilterHandler::ResourceBegin(RenderOrsa& bridge, const std::shared_ptr<Obje
 bool FilterHandler::UpdateParameters(RenderOrsa& bridge, const std::shared_ptr<Object>& object) {
   auto* data = static_cast<ObjectData*>(object->GetRenderData());
   if (!data) return false;
-  REZEngine::ParameterList& parameters = object->GetParameterList();
-  for (const ParmMap& map : data->parmMaps) {
-    const int32_t index = parameters.GetIndex(map.objectParameter);
-    if (index < 0) continue;
-    const REZEngine::Parameter& parameter = parameters.GetParameter(index);
-    if (bridge.IsInResourceBegin() ? parameter.IsCalcValueDefault() : !parameter.HasChanged()) continue;
+  ForEachMappedParameter(*data, object->GetParameterList(), [&](const ParmMap& map, const REZEngine::Parameter& parameter) {
+    if (bridge.IsInResourceBegin() ? parameter.IsCalcValueDefault() : !parameter.HasChanged()) return;
     bridge.SetNodeParameter(data->name, map.nodeParameter, parameter.GetCalcValue());
-  }
+  });
   return true;
 }
 
@@ -114,9 +110,7 @@ bool FilterHandler::Process(RenderOrsa& bridge, const std::shared_ptr<Object>& o
 
 bool FilterHandler::ResourceEnd(RenderOrsa& bridge, const std::shared_ptr<Object>& object) {
   Log(kLogFilterHandler, "FilterHandler::ResourceEnd() - start - object=%d\n", object->GetObjectID());
-  if (auto* data = static_cast<ObjectData*>(object->GetRenderData())) bridge.DestroyNode(data->name);
-  object->SetRenderData(nullptr);
-  object->SetRenderHandler(nullptr);
+  ReleaseOwnNode(bridge, object);
   Log(kLogFilterHandler, "FilterHandler::ResourceEnd() - end - object=%d\n", object->GetObjectID());
   return true;
 }

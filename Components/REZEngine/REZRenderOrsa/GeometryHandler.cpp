@@ -280,11 +280,8 @@ bool GeometryHandler::UpdateParameters(RenderOrsa& bridge, const std::shared_ptr
   bridge.UpdateNodeParameter(object, parameters.GetIndex("Width"), data->name, "Width");
   bridge.UpdateNodeParameter(object, parameters.GetIndex("Height"), data->name, "Height");
 
-  for (const ParmMap& map : data->parmMaps) {
-    const int32_t index = parameters.GetIndex(map.objectParameter);
-    if (index < 0) continue;
-    const REZEngine::Parameter& parameter = parameters.GetParameter(index);
-    if (bridge.IsInResourceBegin() ? parameter.IsCalcValueDefault() : !parameter.HasChanged()) continue;
+  ForEachMappedParameter(*data, parameters, [&](const ParmMap& map, const REZEngine::Parameter& parameter) {
+    if (bridge.IsInResourceBegin() ? parameter.IsCalcValueDefault() : !parameter.HasChanged()) return;
     if (parameter.GetRange().find("enumstring,") != std::string::npos) {
       const int32_t position = REZEngine::GetEnumStringIndex(parameter.GetCalcValue().AsString(), parameter.GetRange());
       bridge.SetNodeParameter(data->name, map.nodeParameter, Value(position));
@@ -292,7 +289,7 @@ bool GeometryHandler::UpdateParameters(RenderOrsa& bridge, const std::shared_ptr
       bridge.SetNodeParameter(data->name, map.nodeParameter,
                               Value(parameter.GetCalcValue().AsDouble() * map.scale + map.offset));
     }
-  }
+  });
 
   if (data->isREZPlane) {
     const char* const rectangles[][2] = {{"FillPosX", "FillX"},       {"FillPosY", "FillY"},

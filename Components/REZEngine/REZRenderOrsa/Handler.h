@@ -25,6 +25,10 @@ class Handler {
 
   // The shared instance of the plain handler.
   static Handler& Plain();
+
+ protected:
+  // Destroys the one node an object was given and lets go of its render data and handler.
+  static void ReleaseOwnNode(RenderOrsa& bridge, const std::shared_ptr<REZEngine::Object>& object);
 };
 
 }  // namespace REZRenderOrsa

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Components/REZEngine/REZEngine/ParameterList.h"
 #include "Components/REZEngine/REZRenderOrsa/ObjectName.h"
 #include "Components/RenderEngine/IBuffer.h"
 
@@ -40,5 +41,14 @@ struct ObjectData {
   bool internalProvider = false;
   bool available = true;
 };
+
+// Calls `send(map, parameter)` for each of the object's mapped parameters that it has.
+template <class Send>
+void ForEachMappedParameter(const ObjectData& data, REZEngine::ParameterList& parameters, Send send) {
+  for (const ParmMap& map : data.parmMaps) {
+    const int32_t index = parameters.GetIndex(map.objectParameter);
+    if (index >= 0) send(map, parameters.GetParameter(index));
+  }
+}
 
 }  // namespace REZRenderOrsa

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Components/REZEngine/REZEngine/TraceLog.h"
+#include "Components/REZEngine/REZRenderOrsa/ObjectData.h"
 #include "Components/REZEngine/REZRenderOrsa/RenderOrsa.h"
 
 namespace REZRenderOrsa {
@@ -113,15 +114,11 @@ bool ShaderHandler::ResourceBegin(RenderOrsa& bridge, const std::shared_ptr<Obje
 bool ShaderHandler::UpdateParameters(RenderOrsa& bridge, const std::shared_ptr<Object>& object) {
   auto* data = static_cast<ObjectData*>(object->GetRenderData());
   if (!data) return false;
-  REZEngine::ParameterList& parameters = object->GetParameterList();
-  for (const ParmMap& map : data->parmMaps) {
-    const int32_t index = parameters.GetIndex(map.objectParameter);
-    if (index < 0) continue;
-    const REZEngine::Parameter& parameter = parameters.GetParameter(index);
+  ForEachMappedParameter(*data, object->GetParameterList(), [&](const ParmMap& map, const REZEngine::Parameter& parameter) {
     if (bridge.IsInResourceBegin() || parameter.HasChanged()) {
       bridge.SetNodeParameter(data->name, map.nodeParameter, parameter.GetCalcValue());
     }
-  }
+  });
   return true;
 }
 
@@ -133,9 +130,7 @@ bool ShaderHandler::Process(RenderOrsa& bridge, const std::shared_ptr<Object>& o
 
 bool ShaderHandler::ResourceEnd(RenderOrsa& bridge, const std::shared_ptr<Object>& object) {
   Log(kLogShaderHandler, "ShaderHandler::ResourceEnd() - start - object=%d\n", object->GetObjectID());
-  if (auto* data = static_cast<ObjectData*>(object->GetRenderData())) bridge.DestroyNode(data->name);
-  object->SetRenderData(nullptr);
-  object->SetRenderHandler(nullptr);
+  ReleaseOwnNode(bridge, object);
   Log(kLogShaderHandler, "ShaderHandler::ResourceEnd() - end - object=%d\n", object->GetObjectID());
   return true;
 }
