@@ -50,7 +50,7 @@ class TextLayerImpl2 {
   static constexpr int32_t ReferenceHeight = 480;
   // The most letters one text holds: documents and edits beyond it are refused, so a crafted
   // title cannot make the layout, the glyph cache or the segment tree grow without bound.
-  static constexpr int32_t kMaxLetters = 32000;
+  static constexpr int32_t kMaxLetters = 30000;
   // Version of the letter records written.
   static constexpr int32_t kLettersVersion = 3;
 
