@@ -392,15 +392,14 @@ void TextLayerImpl2::SetViewOffset(double offset) {
   if (offset == viewOffset_) return;
   const double delta = offset - viewOffset_;
   viewOffset_ = offset;
-  if (sizeMode_ == "tsmRoll") {
-    for (TextLineInfo2& line : lines_) line.y -= delta;
-    for (TextWordInfo2& word : words_) word.y -= delta;
-    for (TextLetterInfo2& letter : letters_) letter.y -= delta;
-  } else if (sizeMode_ == "tsmCrawl") {
-    for (TextLineInfo2& line : lines_) line.x -= delta;
-    for (TextWordInfo2& word : words_) word.x -= delta;
-    for (TextLetterInfo2& letter : letters_) letter.x -= delta;
-  }
+  const bool roll = sizeMode_ == "tsmRoll";
+  if (!roll && sizeMode_ != "tsmCrawl") return;
+  auto scroll = [delta, roll](auto& records) {
+    for (auto& record : records) (roll ? record.y : record.x) -= delta;
+  };
+  scroll(lines_);
+  scroll(words_);
+  scroll(letters_);
 }
 
 TextLetterInfo2 TextLayerImpl2::GetLetterInfo(int32_t index) const {
