@@ -187,6 +187,12 @@ bool Scene::Serialize(ArchiveItem& item, int32_t direction) {
     GetParameterList().FindParameter("SceneFPS").SetValue(Value(29.97));
   }
   bool result = Object::Serialize(item, direction);
+  const double width = Parm(*this, "SceneWidth").AsDouble(), height = Parm(*this, "SceneHeight").AsDouble();
+  if (!(width >= 1 && width <= MaxSceneSide && height >= 1 && height <= MaxSceneSide)) {
+    Log(kLogError, "Scene::Serialize() - frame size %g x %g refused, using 720 x 480\n", width, height);
+    GetParameterList().FindParameter("SceneWidth").SetValue(Value(int32_t{720}));
+    GetParameterList().FindParameter("SceneHeight").SetValue(Value(int32_t{480}));
+  }
   if (Parm(*this, "IconFileName").AsString().find("internal") != std::string::npos) {
     ArchiveItem icon = item.FindChild("rezSceneIcon");
     if (icon.GetName() == "rezSceneIcon") {

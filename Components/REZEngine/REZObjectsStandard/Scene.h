@@ -25,6 +25,9 @@ class Scene : public REZEngine::Object, public REZEngine::IEmbeddedIcons {
 
   // An icon of this many bytes (640 x 480 x 4) or more is never kept.
   static constexpr int32_t MaxEmbeddedIconSize = 1228800;
+  // The largest frame side a document may ask for: glyph atlases and image buffers are made at
+  // the scene's size.
+  static constexpr int32_t MaxSceneSide = 8192;
 
   Scene(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
 

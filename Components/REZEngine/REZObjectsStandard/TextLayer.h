@@ -3,13 +3,42 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Components/REZEngine/REZEngine/ITextLayer.h"
 #include "Components/REZEngine/REZEngine/SegmentObject.h"
+#include "Components/REZEngine/REZProvider/TextProviderRaster/ITextProvider2.h"
+#include "Components/REZEngine/REZProvider/TextProviderRaster/ShapeID2.h"
+
+namespace REZEngine {
+class ArchiveItem;
+class IFixupCallback;
+class TextLayerImpl2;
+}  // namespace REZEngine
 
 namespace REZObjectsStandard {
+
+class ImageGlyphCache2;
+
+// The one re-entrant lock that every text layer holds while it works, whichever thread calls:
+// a thread that holds it may take it again.
+class TextLayerLock {
+ public:
+  static void Acquire();
+  static void Release();
+
+  class Scoped {
+   public:
+    Scoped() { Acquire(); }
+    ~Scoped() { Release(); }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+  };
+};
 
 class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer {
  public:
@@ -22,19 +51,109 @@ class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer 
     static std::shared_ptr<REZEngine::ObjectType> Create();
   };
 
+  // Divisions of the segment tree.
+  enum Division : int32_t { kLayer = 0, kLines = 1, kWords = 2, kLetters = 3, kDetails = 4 };
+
+  // Makes the layout of a new layer (width, height, pixel aspect); an empty maker, or one that
+  // gives nothing, makes the standard layout over the raster provider. Tests give layouts over
+  // providers of their own.
+  using LayoutMaker = std::function<std::shared_ptr<REZEngine::TextLayerImpl2>(int32_t, int32_t, double)>;
+  static void SetLayoutMaker(LayoutMaker maker);
+
   TextLayer(int32_t objectID, const std::shared_ptr<REZEngine::ObjectType>& type);
+  ~TextLayer() override;
 
+  bool ChangeResolution(int32_t oldWidth, int32_t oldHeight, int32_t newWidth, int32_t newHeight,
+                        double oldPixelAspect, double newPixelAspect, double factor) override;
+  // The generated glyph cache and materials go first, then the other dependents.
+  bool DestroyDependents() override;
   REZEngine::ObjectInterface* GetInterface(const std::string& name) override;
+  bool Initialize(bool createDependents) override;
+  bool Prepare() override;
+  bool Process() override;
+  bool Rebuild() override;
+  bool Serialize(REZEngine::ArchiveItem& item, int32_t direction) override;
+  bool FixupObjectIDs(REZEngine::IFixupCallback* callback) override;
+  bool PostSerializeRead() override;
+  bool HandleNotification(int32_t reason, const std::shared_ptr<REZEngine::Object>& sender,
+                          const std::shared_ptr<REZEngine::Object>& changedObject,
+                          const std::string& parameterName) override;
+  bool UndoCustom(const REZEngine::ArchiveItem& item) override;
+  bool RedoCustom(const REZEngine::ArchiveItem& item) override;
+  bool GetCustomGeometryCounts(int32_t segID, int32_t& vertexCount, int32_t& indexCount) override;
+  bool GetCustomGeometryData(int32_t segID, int32_t bufferType, void* destination) override;
 
-  // Until the layer holds letters, the fonts and looks in use are its current ones.
-  int32_t GetFontCount() override { return 0; }
+  // ITextLayer. An index at or beyond the count answers the current font (look).
+  int32_t GetFontCount() override;
   int32_t GetFontID(int32_t index) override;
-  int32_t GetLookCount() override { return 0; }
+  int32_t GetLookCount() override;
   int32_t GetLookID(int32_t index) override;
   bool IsFontInUse(int32_t fontID) override;
   bool IsLookInUse(int32_t lookID) override;
-  // The layer has no letters to replace until its text layout exists.
-  bool ReplaceText(const std::string&) override { return false; }
+  // The new letters take the fonts and looks of the old ones, line by line for texts of three
+  // or more lines, letter by letter otherwise; journaled as one text edit.
+  bool ReplaceText(const std::string& text) override;
+
+  // What the layer made and laid out (for the render bridge, the adapter and tests).
+  const std::shared_ptr<REZEngine::TextLayerImpl2>& GetLayout() const { return tsLayer_; }
+  std::shared_ptr<ImageGlyphCache2> GetGlyphCache() const { return glyphCache_.lock(); }
+  std::shared_ptr<REZEngine::Object> GetBaseMaterial() const { return baseMaterial_.lock(); }
+  int32_t GetBaseMaterialID() const { return baseMaterialID_; }
+  // The material made for a detail, null when none is alive.
+  std::shared_ptr<REZEngine::Object> GetDetailMaterial(int32_t detailID) const;
+  int32_t GetDetailMaterialCount() const { return static_cast<int32_t>(detailMaterials_.size()); }
+  // The layer's whole text as UTF-8.
+  std::string GetText() const;
+
+ protected:
+  void OnTextChanged();
+  void CursorChanged();
+  void RequestRebuild();
+  void RebuildText(bool renderGlyphs);
+  void PrepareTextLayer();
+  void CalculateLayout();
+  void SetFontObjects();
+  void BuildSegments(bool renderGlyphs);
+  void BuildMaterials();
+  void PositionSegments();
+  void RecordTextState(const std::string& name);
+
+ private:
+  // The details a letter of the look is drawn with, in the look's order; a null entry is one
+  // pass with the base material (no look, or a look that is gone).
+  std::vector<std::shared_ptr<REZEngine::Object>> DetailPasses(int32_t lookID) const;
+  void BuildDetailSegments(const std::shared_ptr<REZEngine::Segment>& letterSegment,
+                           const REZEngine::TextLetterInfo2& letter, bool renderGlyphs);
+  // The fill rectangle (x, y, width, height) of an image-filled detail on a letter.
+  void FillRect(REZEngine::Object& detail, const REZEngine::TextLetterInfo2& letter, const double glyph[4],
+                double fill[4]) const;
+  // A generated, dependent material without lighting; the glyph shader below a material.
+  std::shared_ptr<REZEngine::Object> MakeMaterial();
+  std::shared_ptr<REZEngine::Object> MakeGlyphShader(const std::shared_ptr<REZEngine::Object>& material);
+  // The glyph's place in the atlas as (u, v, width, height); zeros when it has none.
+  void GetGlyphRect(const REZEngine::ShapeID2& key, double rect[4]);
+  void MakeGlyphCache();
+  void DestroyGlyphCache();
+  // The layout reads its letters from a journal item and takes the cursor and selection noted
+  // with them.
+  void RestoreTextState(const REZEngine::ArchiveItem& item);
+  void DeleteAllLetters();
+  // A text loaded through "TextString" follows the edits made through the interface, so the
+  // next build does not load the old text over them.
+  void KeepTextStringWithLetters();
+  // The layout's cursor and selection into the parameters, without the layer hearing of it.
+  void CopyCursorToParameters();
+  static std::shared_ptr<REZEngine::TextLayerImpl2> MakeLayout(int32_t width, int32_t height, double pixelAspect);
+  bool ReadShapeQuery(int32_t segID);
+
+  std::shared_ptr<REZEngine::TextLayerImpl2> tsLayer_;
+  std::map<int32_t, std::weak_ptr<REZEngine::Object>> detailMaterials_;
+  std::weak_ptr<REZEngine::Object> baseMaterial_;
+  int32_t baseMaterialID_ = -1;
+  int32_t shapeQuerySegID_ = -1;
+  REZEngine::ShapeID2 shapeQueryKey_;
+  bool cursorMoved_ = false;
+  std::weak_ptr<ImageGlyphCache2> glyphCache_;
 };
 
 }  // namespace REZObjectsStandard
