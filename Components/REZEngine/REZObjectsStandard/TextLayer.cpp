@@ -194,6 +194,10 @@ bool TextLayer::Serialize(ArchiveItem& item, int32_t direction) {
     tsLayer_->SetCursor(Calc(*this, "CurrentCursor").AsLong());
     tsLayer_->SetSelectStart(Calc(*this, "CurrentSelectStart").AsLong());
     tsLayer_->SetSelectCount(Calc(*this, "CurrentSelectCount").AsLong());
+    // The values were read without the layer hearing of them: new letters take the read font
+    // and look, as they would have after a notification.
+    tsLayer_->SetDefaultFontID(Calc(*this, "CurrentFontID").AsLong());
+    tsLayer_->SetDefaultLookID(Calc(*this, "CurrentLookID").AsLong());
   }
   SetIsNotifying(false);
   return result;

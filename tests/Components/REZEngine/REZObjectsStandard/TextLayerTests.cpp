@@ -326,6 +326,55 @@ TEST_F(TextLayerTest, ImageFillByWordMapsEachLetterToItsShareOfTheWord) {
   EXPECT_EQ(SegmentValue(lone, Segment::indexFillWidth), 1.0);
 }
 
+TEST_F(TextLayerTest, RollTextInInputScrollsToTheCursorLetter) {
+  NewScene();
+  factory->SetRenderNaturalPosition(true);
+  factory->SetREZMode(1);
+  // Seven lines 0.2 apart: the letter "g" lies at y 1.2, "c" at 0.4; both 0.1 high.
+  struct Case {
+    int32_t cursor;
+    double offset;
+  };
+  for (const Case& c : {Case{12, 0.3}, Case{4, 0.0}}) {
+    auto layer = Make<TextLayer>("TextLayer");
+    Set(layer, "SizeMode", Value("tsmRoll"));
+    Set(layer, "SelectMode", Value("smInput"));
+    Set(layer, "TextString", Value("a\nb\nc\nd\ne\nf\ng"));
+    layer->Rebuild();
+    ASSERT_EQ(layer->GetLayout()->GetSizeMode(), "tsmRoll");
+    Set(layer, "CurrentCursor", Value(c.cursor));
+    layer->Process();
+    EXPECT_NEAR(Get(layer, "ViewOffset").AsDouble(), c.offset, 1e-9) << c.cursor;
+    EXPECT_NEAR(layer->GetLayout()->GetLetterInfo(12).y, 1.2 - c.offset, 1e-9) << c.cursor;
+    factory->DestroyObject(layer, false);
+  }
+}
+
+TEST_F(TextLayerTest, WithTheRasterProviderGlyphsAreDrawnIntoTheAtlas) {
+  TextLayer::SetLayoutMaker(nullptr);
+  NewScene();
+  auto layer = NewLayer("Hi");
+  std::shared_ptr<ImageGlyphCache2> cache = layer->GetGlyphCache();
+  ASSERT_TRUE(cache && cache->GetGlyphMap(0));
+  const ImageGlyphCache2::GlyphMap& map = *cache->GetGlyphMap(0);
+  ASSERT_EQ(map.usedRects.size(), 2u);
+  for (const auto& [key, rect] : map.usedRects) {
+    EXPECT_FALSE(rect.isDirty);
+    int32_t covered = 0;
+    for (int32_t y = rect.bottom; y < rect.bottom + rect.height; ++y) {
+      for (int32_t x = rect.left; x < rect.left + rect.width; ++x) {
+        const uint8_t pixel = map.buffer[static_cast<size_t>(y * map.rowStride + x)];
+        if (pixel != 0 && pixel != 0x8C) ++covered;
+      }
+    }
+    EXPECT_GT(covered, 10) << key.ToString();
+  }
+  std::shared_ptr<Segment> detail = layer->GetSegment(TextLayer::kDetails, 0);
+  ASSERT_TRUE(detail);
+  EXPECT_GT(SegmentValue(detail, Segment::indexShapeWidth), 0.0);
+  EXPECT_GT(SegmentValue(detail, Segment::indexSegmentWidth), 0.0);
+}
+
 TEST_F(TextLayerTest, UndoOfATextEditRestoresTextAndCursor) {
   NewScene();
   auto layer = NewLayer("abc");
@@ -389,7 +438,7 @@ TEST_F(TextLayerTest, RebuildsLeaveOneGlyphCacheAndDestructionLeavesNone) {
 
 TEST_F(TextLayerTest, DocumentsKeepTheirTextAndOutOfBoundsFrameSizesAreRefused) {
   auto scene = NewScene(1280, 720);
-  auto layer = NewLayer("Hello");
+  auto layer = NewLayer("Hello", NewLook(scene, 1)->GetObjectID());
   factory->CreateConnection(ctSceneToRoot, scene, layer);
   const std::string text = factory->WriteToArchiveXML(scene, false, "", true).AsString();
   ASSERT_FALSE(text.empty());
@@ -406,6 +455,10 @@ TEST_F(TextLayerTest, DocumentsKeepTheirTextAndOutOfBoundsFrameSizesAreRefused) 
   ASSERT_TRUE(read);
   EXPECT_EQ(read->GetText(), "Hello");
   EXPECT_EQ(factory->GetObjectCountOfClass("ImageGlyphCache2"), 1);
+  // The look read with the layer is its current look, and its detail has a material again.
+  EXPECT_NE(Get(read, "CurrentLookID").AsLong(), -1);
+  EXPECT_EQ(read->GetLayout()->GetDefaultLookID(), Get(read, "CurrentLookID").AsLong());
+  EXPECT_EQ(read->GetDetailMaterialCount(), 1);
 
   // A frame of 100000 x 720 would ask every text layer for a 72-megapixel atlas.
   std::string huge = text;
