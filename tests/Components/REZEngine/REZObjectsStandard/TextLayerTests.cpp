@@ -413,6 +413,37 @@ TEST_F(TextLayerTest, UndoOfATextEditRestoresTextAndCursor) {
   EXPECT_EQ(factory->EndTransaction().find("BeforeTextLayer"), std::string::npos);
 }
 
+TEST_F(TextLayerTest, ReplacedTextKeepsTheStylesOfTheOldLetters) {
+  NewScene();
+  const auto fonts = [](TextLayer& layer) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < layer.GetLayout()->GetLetterCount(); ++i) ids.push_back(layer.GetLayout()->GetLetter(i).fontID);
+    return ids;
+  };
+  const auto withFont = [&](const std::string& text, int32_t index, int32_t font) {
+    auto layer = NewLayer(text);
+    TextLetter2 letter = layer->GetLayout()->GetLetter(index);
+    layer->GetLayout()->SetLetterValues(index, letter.code, font, letter.lookID, 0, 0);
+    layer->Rebuild();
+    return layer;
+  };
+  // Three lines or more: each new line takes the style of the same old line, a longer line
+  // repeats its last letter.
+  auto lines = withFont("a\nb\nc", 2, 7);
+  ASSERT_EQ(lines->GetLayout()->GetLineCount(), 3);
+  ASSERT_TRUE(lines->ReplaceText("x\nyy\nz"));
+  EXPECT_EQ(lines->GetText(), "x\nyy\nz");
+  EXPECT_EQ(fonts(*lines), (std::vector<int32_t>{-1, -1, 7, 7, -1, -1}));
+  // Fewer lines: letter by letter, then the last old letter's style.
+  auto word = withFont("ab", 1, 9);
+  ASSERT_TRUE(word->ReplaceText("pqr"));
+  EXPECT_EQ(fonts(*word), (std::vector<int32_t>{-1, 9, 9}));
+  // The loaded text follows the edit, so a rebuild keeps it.
+  EXPECT_EQ(Get(word, "TextString").AsString(), "pqr");
+  word->Rebuild();
+  EXPECT_EQ(word->GetText(), "pqr");
+}
+
 TEST_F(TextLayerTest, RebuildsLeaveOneGlyphCacheAndDestructionLeavesNone) {
   auto scene = NewScene();
   auto layer = NewLayer("abc");
