@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Components/REZEngine/REZEngine/ArchiveItem.h"
+#include "Components/REZEngine/REZEngine/IFixupCallback.h"
 #include "Components/REZEngine/REZEngine/TextLayerImpl2/TextLayerImpl2.h"
 #include "Components/REZEngine/REZObjectsStandard/ImageGlyphCache2.h"
 #include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
@@ -442,6 +443,32 @@ TEST_F(TextLayerTest, ReplacedTextKeepsTheStylesOfTheOldLetters) {
   EXPECT_EQ(Get(word, "TextString").AsString(), "pqr");
   word->Rebuild();
   EXPECT_EQ(word->GetText(), "pqr");
+}
+
+TEST_F(TextLayerTest, IdFixupFollowsTheLettersAndAHiddenLayerWaits) {
+  NewScene();
+  auto layer = NewLayer("ab", 5);
+  struct Shift : IFixupCallback {
+    int32_t FixupObjectID(int32_t id) override { return id >= 0 ? id + 100 : id; }
+    int32_t FixupRefID(int32_t id) override { return id; }
+  } shift;
+  const int32_t cache = Get(layer, "GlyphImage").AsLong();
+  ASSERT_TRUE(layer->FixupObjectIDs(&shift));
+  EXPECT_EQ(Get(layer, "CurrentLookID").AsLong(), 105);
+  EXPECT_EQ(Get(layer, "CurrentFontID").AsLong(), -1);
+  EXPECT_EQ(Get(layer, "GlyphImage").AsLong(), cache + 100);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(layer->GetLayout()->GetLetter(i).lookID, 105) << i;
+
+  // A hidden layer is neither built nor placed; its text change waits until it shows.
+  Set(layer, "Visible", Value(false));
+  Set(layer, "TextString", Value("abcd"));
+  layer->Prepare();
+  EXPECT_TRUE(Get(layer, "IsTextChanged").AsBool());
+  EXPECT_EQ(layer->GetItemCount(TextLayer::kLetters), 2);
+  Set(layer, "Visible", Value(true));
+  layer->Prepare();
+  EXPECT_FALSE(Get(layer, "IsTextChanged").AsBool());
+  EXPECT_EQ(layer->GetItemCount(TextLayer::kLetters), 4);
 }
 
 TEST_F(TextLayerTest, RebuildsLeaveOneGlyphCacheAndDestructionLeavesNone) {
