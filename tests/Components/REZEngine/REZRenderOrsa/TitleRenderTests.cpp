@@ -107,5 +107,45 @@ TEST_F(TitleRenderTests, APictureInPictureSitsWhereItIsPlacedWithUpUp) {
   EXPECT_EQ(CompareWithGolden(picture, "pip-right-lower", 4, 8), "");
 }
 
+TEST_F(TitleRenderTests, ACircleShapeLayerDrawsARoundDiscInItsDetailsColour) {
+  constexpr int32_t kSide = 64;
+  MakeTitle(kSide, kSide);
+  std::shared_ptr<Object> look = factory->CreateObject("Look", true);
+  factory->CreateConnection(REZEngine::ctSceneToLook, scene, look);
+  std::shared_ptr<Object> face = factory->CreateObject("Detail", true);
+  Set(face, "FillColorRed", Value(1.0));
+  Set(face, "FillColorGreen", Value(0.0));
+  Set(face, "FillColorBlue", Value(0.0));
+  factory->CreateConnection(REZEngine::ctLookToDetail, look, face);
+  std::shared_ptr<Object> shape = factory->CreateObject("ShapeLayer", false);
+  Set(shape, "LookID", Value(look->GetObjectID()));
+  Set(shape, "ScaleX", Value(1.8));
+  Set(shape, "ScaleY", Value(1.8));
+  shape->Initialize(true);
+  factory->CreateConnection(REZEngine::ctSceneToRoot, scene, shape);
+  const std::vector<uint8_t> picture = RenderFrame();
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kSide) * kSide * 4);
+  const Pixel centre = At(picture, kSide / 2, kSide / 2);
+  EXPECT_TRUE(centre.r > 230 && centre.g < 25 && centre.b < 25 && centre.a > 230)
+      << int(centre.r) << " " << int(centre.g) << " " << int(centre.b) << " " << int(centre.a);
+  // Round: as wide as high, and nothing near the corners of the square around it.
+  int32_t left = kSide, right = -1, top = kSide, bottom = -1;
+  for (int32_t y = 0; y < kSide; ++y) {
+    for (int32_t x = 0; x < kSide; ++x) {
+      if (At(picture, x, y).a < 128) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0);
+  EXPECT_NEAR(right - left, bottom - top, 1);
+  const int32_t inset = (right - left) / 8;
+  EXPECT_EQ(At(picture, left + inset, top + inset).a, 0);
+  EXPECT_EQ(At(picture, right - inset, bottom - inset).a, 0);
+  EXPECT_EQ(CompareWithGolden(picture, "circle-shape", 4, 12), "");
+}
+
 }  // namespace
 }  // namespace TitleRenderTest
