@@ -293,6 +293,21 @@ TEST_F(SegmentHandlerTest, BuffersShrinkWithTheirContent) {
   EXPECT_EQ(Decode<REZRenderOrsa::Vertex>(Sent(node, "CustomVB")).size(), 5u);
 }
 
+TEST_F(SegmentHandlerTest, ASegmentTreeMadeAgainIsWrittenAgainInFull) {
+  // Segments made anew count their ids from 1 again, and values equal to the defaults are not
+  // marked as changed: the slots are still rewritten.
+  auto object = Segments();
+  object->AddRootSegment(object->Piece(false, material->GetObjectID(), 5.0));
+  Build();
+  ASSERT_TRUE(Frame());
+  const std::string node = MaterialNode(object, material);
+  EXPECT_FLOAT_EQ(Decode<REZRenderOrsa::Vertex>(Sent(node, "CustomVB"))[0].x, 4.5f);
+  object->ClearAllSegments();
+  object->AddRootSegment(object->Piece(false, material->GetObjectID(), 0.0));
+  ASSERT_TRUE(Frame());
+  EXPECT_FLOAT_EQ(Decode<REZRenderOrsa::Vertex>(Sent(node, "CustomVB"))[0].x, -0.5f);
+}
+
 TEST_F(SegmentHandlerTest, MoreQuadsThanShortIndicesAddressAreDrawnByMoreNodes) {
   constexpr int kQuads = 20000;  // 80,000 vertices
   auto object = Segments();
