@@ -75,7 +75,9 @@ void ImageHandler::RefreshLocalImage(RenderOrsa& bridge, const std::shared_ptr<O
     Orsa::ImageSettings settings;
     settings.width = width;
     settings.height = height;
-    settings.pixelFormat = Orsa::pfRGBA32;
+    // Providers write blue, green, red, alpha (the gradient's red in byte 2, the glyph
+    // coverage in byte 0, which the glyph shader reads as blue): the engine is told so.
+    settings.pixelFormat = Orsa::pfBGRA32;
     settings.pixelAspect = Calc(object, ImageProvider::indexPixelAspect).AsDouble();
     settings.rowOrder = Orsa::roTopDown;
     settings.preMultiplied = false;

@@ -30,6 +30,10 @@ struct MaterialMap {
 
 struct ObjectData {
   ObjectData() { name.objectID = 0; }
+  // Handlers that keep more per object extend the record.
+  virtual ~ObjectData() = default;
+  ObjectData(const ObjectData&) = default;
+  ObjectData& operator=(const ObjectData&) = default;
 
   ObjectName name;
   std::vector<ParmMap> parmMaps;

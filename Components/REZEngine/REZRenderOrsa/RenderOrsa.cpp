@@ -14,6 +14,7 @@
 #include "Components/REZEngine/REZRenderOrsa/ImageHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/MaterialHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/SceneHandler.h"
+#include "Components/REZEngine/REZRenderOrsa/SegmentHandler.h"
 #include "Components/REZEngine/REZRenderOrsa/ShaderHandler.h"
 
 namespace REZRenderOrsa {
@@ -143,6 +144,7 @@ Handler& RenderOrsa::GetHandler(const std::shared_ptr<Object>& object) {
   if (type.IsKindOf("Material")) return MaterialHandler::Shared();
   if (type.IsKindOf("Shader")) return ShaderHandler::Shared();
   if (type.IsKindOf("Filter")) return FilterHandler::Shared();
+  if (type.IsKindOf("SegmentObject")) return SegmentHandler::Shared();
   if (type.IsKindOf("Geometry")) {
     const int32_t index = object->GetParameterList().GetIndex("OrsaObject");
     const bool drawn = index >= 0 && !object->GetParameterList().GetParameter(index).GetCalcValue().AsString().empty();
@@ -281,9 +283,11 @@ bool RenderOrsa::ResourceEnd() {
 
 void RenderOrsa::ReleasePool() {
   // No object keeps a record of the pool beyond it, even one the end pass did not reach.
-  if (const std::shared_ptr<REZEngine::GraphFactory>& factory = GetGraphFactory(); factory && nextObjectData_ > 0) {
+  if (const std::shared_ptr<REZEngine::GraphFactory>& factory = GetGraphFactory();
+      factory && (nextObjectData_ > 0 || !adoptedData_.empty())) {
     std::unordered_set<const void*> records;
     for (size_t i = 0; i < nextObjectData_ && i < objectDataPool_.size(); ++i) records.insert(&objectDataPool_[i]);
+    for (const auto& record : adoptedData_) records.insert(record.get());
     const int32_t count = factory->GetObjectCount();
     for (int32_t i = 0; i < count; ++i) {
       std::shared_ptr<Object> object = factory->GetObject(i);
@@ -295,6 +299,21 @@ void RenderOrsa::ReleasePool() {
   }
   objectDataPool_.clear();
   nextObjectData_ = 0;
+  adoptedData_.clear();
+}
+
+ObjectData* RenderOrsa::AdoptObjectData(std::unique_ptr<ObjectData> record) {
+  adoptedData_.push_back(std::move(record));
+  return adoptedData_.back().get();
+}
+
+void RenderOrsa::ReleaseObjectData(const ObjectData* record) {
+  for (auto it = adoptedData_.begin(); it != adoptedData_.end(); ++it) {
+    if (it->get() == record) {
+      adoptedData_.erase(it);
+      return;
+    }
+  }
 }
 
 ObjectData* RenderOrsa::AllocateObjectData() {

@@ -83,6 +83,9 @@ class RenderOrsa : public REZEngine::RenderEngine {
   bool IsInResourceBegin() const { return inResourceBegin_; }
   // A record that keeps its address until the next ResourceEnd.
   ObjectData* AllocateObjectData();
+  // An extended record a handler made, kept until the handler lets it go or the next ResourceEnd.
+  ObjectData* AdoptObjectData(std::unique_ptr<ObjectData> record);
+  void ReleaseObjectData(const ObjectData* record);
   std::shared_ptr<REZEngine::Object> GetCurrentScene() const;
   // Into the node itself during a build, else as an override of the frame's sample; an empty
   // name means the render-engine scene.
@@ -126,6 +129,7 @@ class RenderOrsa : public REZEngine::RenderEngine {
   // A deque: growing it keeps the records handed out in place.
   std::deque<ObjectData> objectDataPool_;
   size_t nextObjectData_ = 0;
+  std::vector<std::unique_ptr<ObjectData>> adoptedData_;
 };
 
 }  // namespace REZRenderOrsa

@@ -74,7 +74,7 @@ class BufferInstance : public REZRenderOrsaTest::IdleInstance {
     EXPECT_EQ(createNew, 1);
     EXPECT_EQ(contentID, 100);
     EXPECT_FALSE(separateAlpha);
-    EXPECT_EQ(settings.pixelFormat, Orsa::pfRGBA32);
+    EXPECT_EQ(settings.pixelFormat, Orsa::pfBGRA32);
     EXPECT_EQ(settings.rowOrder, Orsa::roTopDown);
     EXPECT_FALSE(settings.preMultiplied);
     if (!giveBuffers) return nullptr;
