@@ -250,8 +250,9 @@ TEST_F(RenderTest, CancellingEndsTheJobWithoutACallbackOrAFile) {
   EXPECT_EQ(render.GetJobCount(), 0);
   EXPECT_TRUE(render.WaitForCompletion());  // nothing to wait for
 
-  std::atomic<bool> cancelling{false};
+  std::atomic<bool> cancelling{false}, cancelled{false};
   std::atomic<int> framesAfterCancel{0};
+  std::thread canceller;
   script_.onProcess = [&](int frame, double) {
     if (frame != 5) {
       if (cancelling) ++framesAfterCancel;
@@ -265,16 +266,18 @@ TEST_F(RenderTest, CancellingEndsTheJobWithoutACallbackOrAFile) {
     EXPECT_TRUE(render.CancelRender(queued));
     EXPECT_EQ(render.GetJobCount(), 1);
     ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
-    std::thread([&] {
+    canceller = std::thread([&] {
       cancelling = true;
-      EXPECT_TRUE(render.CancelAll());
-    }).detach();
+      cancelled = render.CancelAll();
+    });
     while (render.GetJobCount() != 1) std::this_thread::yield();  // the queue is emptied first
   };
   ASSERT_TRUE(render.RenderClip(running, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
   ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
   ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
   WaitUntilIdle(render);
+  if (canceller.joinable()) canceller.join();
+  EXPECT_TRUE(cancelled);
   EXPECT_LE(framesAfterCancel.load(), 2);
   EXPECT_EQ(outcomes_.Count(), 0u);
   EXPECT_FALSE(running->HasRenderedURL());
