@@ -47,7 +47,8 @@ class IRender {
   // Removes the queued jobs of the clip (the same object); the running job goes on.
   virtual bool CancelRender(const std::shared_ptr<TimelineModel::IClip>& clip) = 0;
   // Empties the queue and cancels the running job (no callback, no movie attached), then waits
-  // for it to end. False when it did not end in time.
+  // for it and for any job queued meanwhile to end. False when they did not end in time. A job
+  // queued after the call is not cancelled.
   virtual bool CancelAll() = 0;
   virtual std::shared_ptr<TimelineModel::IClip> GetCurrentClip() = 0;
   // The share of the running job done, 0 to 1; 0 with no job.

@@ -125,7 +125,6 @@ void Render::Shutdown() {
 
 void Render::QueueJob(RenderJob job) {
   RLock lock;
-  cancelled_ = false;
   jobs_.push_back(std::move(job));
   if (!workerRunning_) {
     workerRunning_ = true;
@@ -177,11 +176,12 @@ bool Render::CancelRender(const std::shared_ptr<TimelineModel::IClip>& clip) {
 
 bool Render::CancelAll() {
   {
+    // The mark holds for the job in hand only: a job queued after this starts unmarked.
     RLock lock;
     jobs_.clear();
+    cancelled_ = true;
   }
   paused_ = false;
-  cancelled_ = true;
   NotifyDone();
   const bool ended = WaitForCompletion();
   if (const std::shared_ptr<ISourceProvider> provider = Provider()) provider->ReleaseAllMedia();
@@ -362,6 +362,7 @@ void Render::StartNextJob(bool retina) {
       currentJob_ = std::move(jobs_.front());
       jobs_.pop_front();
       jobActive_ = true;
+      cancelled_ = false;
     }
   }
   if (renderState_ == rsNoWork) {

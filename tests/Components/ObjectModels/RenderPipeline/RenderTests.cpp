@@ -241,10 +241,12 @@ TEST_F(RenderTest, AStillFrameIsTheInputsPictureAndProgressRises) {
 }
 
 // A job is queued behind the running one, a queued job can be taken back but the running one
-// not; cancelling everything ends the running job with no callback and no file.
+// not; cancelling everything ends the running job with no callback and no file, and a job queued
+// while the cancel waits is not cancelled with it.
 TEST_F(RenderTest, CancellingEndsTheJobWithoutACallbackOrAFile) {
   auto running = TitleClip(0, 6000);
   auto queued = TitleClip(6000, 600);
+  auto other = TitleClip(6600, 600);
   Render& render = Renderer();
   EXPECT_EQ(render.GetProgress(), 0.0);
   EXPECT_EQ(render.GetJobCount(), 0);
@@ -254,45 +256,42 @@ TEST_F(RenderTest, CancellingEndsTheJobWithoutACallbackOrAFile) {
   std::atomic<int> framesAfterCancel{0};
   std::thread canceller;
   script_.onProcess = [&](int frame, double) {
-    if (frame != 5) {
-      if (cancelling) ++framesAfterCancel;
+    if (frame != 5 || cancelling) {
+      if (cancelling && render.GetCurrentClip() == running) ++framesAfterCancel;
       return;
     }
-    // Two jobs in hand while this one runs: the second can be taken back, the running one not.
-    EXPECT_EQ(render.GetJobCount(), 3);
+    // Three jobs in hand while this one runs: a queued one can be taken back (both times it was
+    // queued), the running one not.
+    EXPECT_EQ(render.GetJobCount(), 4);
     EXPECT_FALSE(render.CancelRender(running));
-    EXPECT_EQ(render.GetJobCount(), 3);
+    EXPECT_EQ(render.GetJobCount(), 4);
     EXPECT_EQ(render.GetCurrentClip(), running);
     EXPECT_TRUE(render.CancelRender(queued));
-    EXPECT_EQ(render.GetJobCount(), 1);
-    ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
-    canceller = std::thread([&] {
-      cancelling = true;
-      cancelled = render.CancelAll();
-    });
+    EXPECT_EQ(render.GetJobCount(), 2);
+    cancelling = true;
+    canceller = std::thread([&] { cancelled = render.CancelAll(); });
     while (render.GetJobCount() != 1) std::this_thread::yield();  // the queue is emptied first
+    // Queued while the cancel waits: this one runs.
+    ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
   };
   ASSERT_TRUE(render.RenderClip(running, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
   ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
   ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
+  ASSERT_TRUE(render.RenderClip(other, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
   WaitUntilIdle(render);
   if (canceller.joinable()) canceller.join();
   EXPECT_TRUE(cancelled);
-  EXPECT_LE(framesAfterCancel.load(), 2);
-  EXPECT_EQ(outcomes_.Count(), 0u);
+  EXPECT_LE(framesAfterCancel.load(), 1);
   EXPECT_FALSE(running->HasRenderedURL());
-  EXPECT_FALSE(queued->HasRenderedURL());
-  EXPECT_EQ(FilesIn(RenderFolder()), 0u);  // neither the movie nor a partial file
+  EXPECT_FALSE(other->HasRenderedURL());
+  ASSERT_EQ(outcomes_.Count(), 1u);
+  EXPECT_EQ(outcomes_.ends[0].first, queued);
+  EXPECT_EQ(outcomes_.ends[0].second, rjCompleted);
+  ASSERT_TRUE(queued->HasRenderedURL());
+  // Only the movie of the job queued afterwards: neither the cancelled movie nor a partial file.
+  EXPECT_EQ(FilesIn(RenderFolder()), 1u);
   for (int i = 0; i < 1000 && render.IsWorkerRunning(); ++i) PI_Media_GetQueue()->Sync([] {});
   EXPECT_FALSE(render.IsWorkerRunning());
-
-  // A job queued afterwards runs as usual.
-  script_.onProcess = nullptr;
-  ASSERT_TRUE(render.RenderClip(queued, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
-  EXPECT_TRUE(render.WaitForCompletion());
-  ASSERT_EQ(outcomes_.Count(), 1u);
-  EXPECT_EQ(outcomes_.ends[0].second, rjCompleted);
-  EXPECT_TRUE(queued->HasRenderedURL());
 }
 
 // An exception in a step ends that job with an error (its file removed) and the next job runs;
