@@ -296,6 +296,7 @@ void Render::EndJobAfterException() {
 void Render::EndJobNow() {
   if (sessionOwned_) {
     sessionOwned_ = false;
+    sessionEnded_ = true;
     RenderSessionEnd(currentJob_.clip.get(), !cancelled_ && success_, &RenderWorker::SessionEnded, this);
   } else {
     FinishJob();
@@ -707,8 +708,10 @@ void Render::FinishJob() {
     }
     scene_.reset();
   }
-  // A still-frame job is complete only with its image.
+  // A still-frame job is complete only with its image, a movie job only with its movie.
   if (currentJob_.stillFrame && !stillImage_) success_ = false;
+  if (!currentJob_.stillFrame && (!sessionEnded_ || RenderSessionHasFailed())) success_ = false;
+  sessionEnded_ = false;
   RenderJob job;
   {
     RLock lock;

@@ -123,6 +123,7 @@ class Render final : public IRender {
   std::atomic<RenderState> renderState_{rsPrepareInputs};
   std::string renderFilePath_;
   bool sessionOwned_ = false;  // the job opened the render session and must close it
+  bool sessionEnded_ = false;  // FinishJob runs as the completion of the job's session
   std::map<std::string, InputData> inputs_;
   std::atomic<bool> paused_{false};
   std::atomic<bool> cancelled_{false};

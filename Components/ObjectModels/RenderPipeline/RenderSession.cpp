@@ -135,4 +135,10 @@ bool RenderSessionIsOpen() {
   return session.writer != nullptr;
 }
 
+bool RenderSessionHasFailed() {
+  SessionState& session = Session();
+  std::lock_guard<std::mutex> lock(session.mutex);
+  return session.failed;
+}
+
 }  // namespace RenderModel

@@ -32,5 +32,8 @@ void RenderSessionEnd(TimelineModel::IClip* clip, bool keep, RenderSessionComple
 
 // True while a session is open (between a start that made a writer and its end).
 bool RenderSessionIsOpen();
+// True when the last session failed, its end included (the movie could not be finished); the
+// completion of RenderSessionEnd reads it to tell a kept movie from a lost one.
+bool RenderSessionHasFailed();
 
 }  // namespace RenderModel

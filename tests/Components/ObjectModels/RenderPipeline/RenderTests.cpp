@@ -411,3 +411,30 @@ TEST_F(RenderTest, APausedJobGoesOnFromTheFrameWhereItStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A movie that cannot be made at its path, or cannot be put there once written (something took
+// the path meanwhile), is a failed job that names no movie.
+TEST_F(RenderTest, AMovieThatCannotBeWrittenOrFinishedIsAFailedJob) {
+  Render& render = Renderer();
+  for (const bool takenAtStart : {true, false}) {
+    SCOPED_TRACE(takenAtStart ? "taken at the start" : "taken at the end");
+    NewProject();
+    outcomes_.ends.clear();
+    auto clip = TitleClip(0, 300);
+    const std::string taken = RenderFolder() + "/1.mp4/taken";
+    if (takenAtStart) std::filesystem::create_directories(taken);
+    script_.onProcess = [&](int frame, double) {
+      if (!takenAtStart && frame == 3) std::filesystem::create_directories(taken);
+    };
+    ASSERT_TRUE(render.RenderClip(clip, project, &Outcomes::Record, &outcomes_, kWidth, kHeight, 1.0));
+    EXPECT_TRUE(render.WaitForCompletion());
+    ASSERT_EQ(outcomes_.Count(), 1u);
+    EXPECT_EQ(outcomes_.ends[0].second, rjError);
+    EXPECT_FALSE(clip->HasRenderedURL());
+    EXPECT_EQ(FilesIn(RenderFolder()), 1u);  // only what took the path: no partial movie
+  }
+}
+
+}  // namespace
