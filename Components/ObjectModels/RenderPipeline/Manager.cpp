@@ -1,6 +1,7 @@
 // The render-model manager, its process-wide getter and the title-instance stand-in.
 #include "Components/ObjectModels/RenderPipeline/Manager.h"
 
+#include "Components/ObjectModels/RenderPipeline/Render.h"
 #include "Components/ObjectModels/RenderPipeline/SourceProvider.h"
 
 namespace RenderModel {
@@ -23,7 +24,7 @@ void Manager::Initialize() {
   rezInstance_ = titleFactory_ ? titleFactory_() : nullptr;
   if (rezInstance_) rezInstance_->Initialize("instanceInternal", 0);
   player_ = playerMaker_ ? playerMaker_(this) : nullptr;
-  renderer_ = renderMaker_ ? renderMaker_(this) : nullptr;
+  renderer_ = renderMaker_ ? renderMaker_(this) : std::make_shared<Render>(this);
   sourceProvider_ = std::make_shared<SourceProvider>(this);
   initialized_ = true;
 }

@@ -9,8 +9,9 @@ namespace RenderModel {
 
 class Manager : public IManager {
  public:
-  // Makers of the parts not yet built into this library (the player and the renderer); a part
-  // without a maker stays empty. The title instance defaults to the stand-in.
+  // Makers of the player and the renderer: a player without a maker stays empty (it is not built
+  // into this library); the renderer defaults to the offline renderer, the title instance to the
+  // stand-in.
   using PlayerMaker = std::function<std::shared_ptr<IPlayer>(Manager*)>;
   using RenderMaker = std::function<std::shared_ptr<IRender>(Manager*)>;
 

@@ -95,6 +95,7 @@ bool CIMGInstance::Shutdown() {
     initialized_ = false;
     if (graphFactory_) graphFactory_->DestroyAllObjects();
     graphFactory_.reset();
+    renderObjectID_ = -1;
   }
   Log(REZEngine::kLogAdapterInstance, "CIMGInstance(%X)::Shutdown() - end\n", static_cast<const void*>(this));
   return true;

@@ -17,6 +17,10 @@ class GraphFactory;
 class Object;
 }  // namespace REZEngine
 
+namespace REZRenderOrsa {
+class RenderOrsa;
+}  // namespace REZRenderOrsa
+
 namespace REZAdapter {
 
 class CIMGInstance final : public IIMGInstance,
@@ -152,6 +156,23 @@ class CIMGInstance final : public IIMGInstance,
   void HideOverlay() override;
   void ShowOverlay() override;
 
+  // IIMGProcessing
+  RenderSceneInfo InitializeRenderScene(const std::shared_ptr<Orsa::IInstance>& instance,
+                                        const std::shared_ptr<Orsa::IScene>& scene, int32_t width, int32_t height,
+                                        double pixelAspect, double fps, double duration) override;
+  bool SetOrsaSample(const std::shared_ptr<Orsa::ISample>& sample) override;
+  void DestroyRenderScene() override;
+  bool ResourceBegin() override;
+  void SetRenderTime(double time) override;
+  bool Process() override;
+  bool ResourceEnd() override;
+  int32_t GetExplicitImageCount() override;
+  const char* GetExplicitImage(int32_t index, double* start, double* end) override;
+  const char* GetExplicitImageSourceRefID(int32_t index) override;
+  int32_t GetExplicitImageDropZone(int32_t index) override;
+  // The id of the render object, -1 when there is none.
+  int32_t GetRenderObjectID() const { return renderObjectID_; }
+
   // The selection core the scene operations keep current.
   bool ClearAllSelections();
   bool SelectObject(int32_t objectID, bool isSelected);
@@ -189,6 +210,8 @@ class CIMGInstance final : public IIMGInstance,
   T ReadParm(int32_t objectID, const char* name, T neutral, T (*convert)(const REZEngine::Value&));
   void WriteParm(int32_t objectID, const char* name, const REZEngine::Value& value);
   void SetOverlayVisible(bool visible);
+  // The live render object under renderObjectID_, or none.
+  std::shared_ptr<REZRenderOrsa::RenderOrsa> FindRenderObject() const;
 
   std::weak_ptr<IIMGInstance> self_;
   std::string instanceType_;

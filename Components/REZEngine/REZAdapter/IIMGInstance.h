@@ -8,6 +8,12 @@
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
 #include "Components/REZEngine/REZAdapter/Notification.h"
 
+namespace Orsa {
+class IInstance;
+class IScene;
+class ISample;
+}  // namespace Orsa
+
 namespace REZAdapter {
 
 class IIMGTransactionManager {
@@ -110,7 +116,48 @@ class IIMGSelection {};
 class IIMGSceneBackground {};
 class IIMGTitlerFunctions {};
 class IIMGGeometry {};
-class IIMGProcessing {};
+
+// What InitializeRenderScene found and set; a failed call returns the record as far as it got.
+struct RenderSceneInfo {
+  bool ok = false;
+  int32_t renderObjectID = -1;
+  int32_t sceneObjectID = -1;
+  bool stretch = false;
+  double graphDuration = 0.0;  // before this call changed it
+  double origLeadin = 0.0;
+  double currLeadin = 0.0;
+  double origLeadout = 0.0;
+  double currLeadout = 0.0;
+  double start = 0.0;
+  double duration = 0.0;
+  double end = 0.0;
+};
+
+// Ties the instance's scene to one render-engine scene and runs the render phases. The caller
+// keeps the render-engine objects alive; the instance holds them only while its render object lives.
+class IIMGProcessing {
+ public:
+  virtual RenderSceneInfo InitializeRenderScene(const std::shared_ptr<Orsa::IInstance>& instance,
+                                                const std::shared_ptr<Orsa::IScene>& scene, int32_t width,
+                                                int32_t height, double pixelAspect, double fps, double duration) = 0;
+  // False when the instance has no render object.
+  virtual bool SetOrsaSample(const std::shared_ptr<Orsa::ISample>& sample) = 0;
+  virtual void DestroyRenderScene() = 0;
+  // The three phases: false when there is no render object (what the phase said is not passed on).
+  virtual bool ResourceBegin() = 0;
+  virtual void SetRenderTime(double time) = 0;
+  virtual bool Process() = 0;
+  virtual bool ResourceEnd() = 0;
+  // The scene's explicit image providers (its picture inputs), in object-id order. Texts stay
+  // valid until the same operation is called again, by any instance.
+  virtual int32_t GetExplicitImageCount() = 0;
+  virtual const char* GetExplicitImage(int32_t index, double* start, double* end) = 0;
+  virtual const char* GetExplicitImageSourceRefID(int32_t index) = 0;
+  virtual int32_t GetExplicitImageDropZone(int32_t index) = 0;
+
+ protected:
+  ~IIMGProcessing() = default;
+};
 
 class IIMGInstance {
  public:

@@ -5,11 +5,6 @@
 // test sources at the first run.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -22,56 +17,22 @@
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/RenderPipeline/CompositionEntries.h"
-#include "Components/ObjectModels/RenderPipeline/OfflineRendererStandIn.h"
 #include "Components/ObjectModels/TimelineModel/Clip.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
 #include "Components/ObjectModels/TimelineModel/Track.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "bench/Components/ObjectModels/RenderPipeline/ChildProgram.h"
+#include "bench/Components/ObjectModels/RenderPipeline/TitleClips.h"
 #include "tests/Support/TestHome.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace TimelineModel;
+using BenchSupport::ChildRun;
+using BenchSupport::RunProgram;
 
 constexpr int kWidth = 1920, kHeight = 1080, kMultiplier = 4, kKeyInterval = 30;
-
-struct ChildRun {
-  bool ok = false;
-  double seconds = 0;
-  long peakKB = 0;
-  std::string errorText;
-};
-
-// The program with a fixed argument list, never through a shell; its standard error kept.
-ChildRun RunProgram(const std::vector<std::string>& arguments, const std::string& errorFile) {
-  ChildRun run;
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKB = usage.ru_maxrss;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  std::ifstream in(errorFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.errorText = text.str();
-  return run;
-}
 
 std::string Folder() {
   static TestSupport::TestHome home;
@@ -146,8 +107,9 @@ std::shared_ptr<Timeline> OneClip(const std::string& clip) {
   return timeline;
 }
 
-// | A 0-15 s | 1 s dissolve | B to 30 s |, B over A from 5 to 10 s on an overlay track, a title
-// (drawn by the offline renderer, here its stand-in: nothing), A fading in and B fading out.
+// | A 0-15 s | 1 s dissolve | B to 30 s |, B over A from 5 to 10 s on an overlay track, a 2 s
+// title from 12 s on the overlay track (rendered to its movie by the offline renderer first, as
+// the export screens have it done), A fading in and B fading out.
 std::shared_ptr<Timeline> SimpleTimeline(const std::string& a, const std::string& b, std::string* titleNote) {
   auto timeline = NewTimeline("Simple timeline");
   auto& primary = static_cast<Track&>(*timeline->GetTrackOfType(ttPrimaryVideo, 0));
@@ -162,8 +124,13 @@ std::shared_ptr<Timeline> SimpleTimeline(const std::string& a, const std::string
   auto overlay = timeline->CreateTrack(ttVideo);
   timeline->InsertTrack(overlay, nullptr);
   Place(static_cast<Track&>(*overlay), Source(LibraryModel::atVideo, b, 30), 3000, 3000, 3000);
-  RenderModel::OfflineRendererStandIn renderer;
-  renderer.RenderClip(nullptr, kWidth, kHeight, titleNote);
+  const std::string sceneFile = Folder() + "/title.ixl";
+  *titleNote = "not rendered";
+  if (BenchSupport::WriteTitleScene(sceneFile)) {
+    auto title = Place(static_cast<Track&>(*overlay), Source(LibraryModel::atTitle, sceneFile, 4), 7200, 1200);
+    const BenchSupport::TitleRenderRun run = BenchSupport::RenderTitleClip(title, timeline, kWidth, kHeight);
+    if (run.ok) *titleNote = "rendered in " + std::to_string(run.seconds) + " s";
+  }
   timeline->UpdateTransitionFlags();
   timeline->UpdateDuration();
   return timeline;

@@ -23,6 +23,7 @@ struct MovieFacts {
   int level = -1;
   int videoTimeScale = 0;
   std::vector<int64_t> frameTimes;  // presentation times in videoTimeScale ticks, sorted
+  int longestKeyFrameGap = 0;       // most video frames from a key frame to the next (or the end)
   bool hasAudio = false;
   int audioCodec = AV_CODEC_ID_NONE;
   int sampleRate = 0;
@@ -62,8 +63,13 @@ inline MovieFacts ProbeMovie(const std::string& path) {
     }
   }
   AVPacket* packet = av_packet_alloc();
+  int sinceKey = 0;
   while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == video) facts.frameTimes.push_back(packet->pts);
+    if (packet->stream_index == video) {
+      facts.frameTimes.push_back(packet->pts);
+      if (packet->flags & AV_PKT_FLAG_KEY) sinceKey = 0;
+      facts.longestKeyFrameGap = std::max(facts.longestKeyFrameGap, ++sinceKey);
+    }
     av_packet_unref(packet);
   }
   av_packet_free(&packet);
