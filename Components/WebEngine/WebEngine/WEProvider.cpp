@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Components/WebEngine/WebEngine/WEKeychainHelper.h"
+#include "Components/WebEngine/WebEngine/WEProviderFacebook.h"
 #include "Components/WebEngine/WebEngine/WEProviderFile.h"
 #include "Components/WebEngine/WebEngine/WEProviderOtherApp.h"
 #include "Components/WebEngine/WebEngine/WEProviderYoutube.h"
@@ -41,6 +42,7 @@ WEProviderFactory Make() {
 // The sharing services and the portal, beside the built-in local ones.
 void AddSharingProviders(std::map<std::string, WEProviderFactory>& providers) {
   providers["Youtube"] = Make<WEProviderYoutube>();
+  providers["Facebook"] = Make<WEProviderFacebook>();
 }
 
 std::map<std::string, WEProviderFactory> BuiltInProviders() {
