@@ -11,6 +11,7 @@
 #include "Components/WebEngine/WebEngine/WEProviderFacebook.h"
 #include "Components/WebEngine/WebEngine/WEProviderFile.h"
 #include "Components/WebEngine/WebEngine/WEProviderOtherApp.h"
+#include "Components/WebEngine/WebEngine/WEProviderVimeo.h"
 #include "Components/WebEngine/WebEngine/WEProviderYoutube.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Locale.h"
@@ -43,6 +44,7 @@ WEProviderFactory Make() {
 void AddSharingProviders(std::map<std::string, WEProviderFactory>& providers) {
   providers["Youtube"] = Make<WEProviderYoutube>();
   providers["Facebook"] = Make<WEProviderFacebook>();
+  providers["Vimeo"] = Make<WEProviderVimeo>();
 }
 
 std::map<std::string, WEProviderFactory> BuiltInProviders() {
