@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Components/WebEngine/WebEngine/WEKeychainHelper.h"
+#include "Components/WebEngine/WebEngine/WEProviderBrannoway.h"
 #include "Components/WebEngine/WebEngine/WEProviderFacebook.h"
 #include "Components/WebEngine/WebEngine/WEProviderFile.h"
 #include "Components/WebEngine/WebEngine/WEProviderOtherApp.h"
@@ -45,6 +46,8 @@ void AddSharingProviders(std::map<std::string, WEProviderFactory>& providers) {
   providers["Youtube"] = Make<WEProviderYoutube>();
   providers["Facebook"] = Make<WEProviderFacebook>();
   providers["Vimeo"] = Make<WEProviderVimeo>();
+  providers["Brannoway"] = Make<WEProviderBrannoway>();
+  providers["Tovelund"] = Make<WEProviderBrannoway>();
 }
 
 std::map<std::string, WEProviderFactory> BuiltInProviders() {

@@ -73,12 +73,13 @@ struct UploadRecord {
   }
 };
 
-// Turns the run loop until `done`, for conditions the test server's threads make true (they post
-// nothing to the loop): each turn waits at most a few milliseconds for work. Bounded in real time.
-inline bool PollUntil(const std::function<bool()>& done, int turns = 2000) {
+// Turns the run loop until `done`, for conditions the test server's or a transfer's thread makes
+// true (they post nothing to the loop). A turn with nothing to run waits a moment for a running
+// transfer, never for the clock, so it also works under a virtual clock. Bounded.
+inline bool PollUntil(const std::function<bool()>& done, int turns = 5000) {
   for (int i = 0; i < turns; ++i) {
     if (done()) return true;
-    Dispatch::RunLoop::Main().RunOnce(0.005);
+    if (!Dispatch::RunLoop::Main().RunOnce(0)) Net::WaitForTransfers(0.002);
   }
   return done();
 }
