@@ -201,6 +201,30 @@ TEST(WEProviderBrannoway, KeysAreSortedWithoutRegardToCaseAndTheKeyIsNotPartOfIt
   EXPECT_EQ(WEProviderBrannoway::md5HexString(""), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
+TEST(WEProviderBrannoway, AFormSignedWithAnotherKeyIsRefusedByThePortal) {
+  Portals portals;
+  WEAppDictionary dictionary = portals.dictionary();
+  dictionary[WEKeyCustomSharedKey] = std::string("not0the0key0the0portal0knows0000000000000");
+  auto facade = WEProvider::initWithProviderName("Brannoway", dictionary);
+  WEErrorRef result;
+  bool done = false;
+  Provider(facade).loginWithUserLogin("anna", kPassword, std::nullopt, [&](WEErrorRef error) {
+    result = error;
+    done = true;
+  });
+  ASSERT_TRUE(Pump([&] { return done; }));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->code, 101);
+  EXPECT_EQ(result->localizedDescription(), "bad key");
+  EXPECT_EQ(portals.brannoway.refused(), 1);
+  // Every later form is refused the same way, its token empty.
+  WEErrorRef listing = Load(facade, Folder("usermedia", "User Media"));
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->code, 101);
+  EXPECT_EQ(portals.brannoway.refused(), 2);
+  EXPECT_EQ(PartValue(portals.brannoway.server.requests("/api/user/media/").at(0), "token"), "");
+}
+
 TEST(WEProviderBrannoway, ALoginNamingTheSisterPortalMovesItAndEveryLaterRequestToItsHost) {
   Portals portals;
   auto facade = portals.signedIn("Brannoway", std::string("Tovelund"));
