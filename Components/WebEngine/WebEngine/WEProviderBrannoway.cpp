@@ -66,8 +66,7 @@ WEProviderBrannoway::WEProviderBrannoway(const std::shared_ptr<WEProvider>& pare
 
 void WEProviderBrannoway::chooseHost() {
   hostKey_ = providerName_ == "Brannoway" ? kHostBrannoway : kHostTovelund;
-  std::string host = WEServiceHost(dictionary_, hostKey_);
-  baseURL_ = host.empty() ? std::string() : host + "/api";
+  baseURL_ = WEServiceURL(dictionary_, hostKey_, "/api");
 }
 
 std::string WEProviderBrannoway::md5HexString(const std::string& bytes) { return Foundation::MD5Hex(bytes); }

@@ -31,10 +31,7 @@ std::string StringAt(const nlohmann::json& object, const char* key) {
 WEProviderFacebook::WEProviderFacebook(const std::shared_ptr<WEProvider>& parent, const std::string&)
     : parentProvider_(parent), dictionary_(parent->appDictionary()) {}
 
-std::string WEProviderFacebook::host(const char* key, const std::string& path) const {
-  std::string origin = WEServiceHost(dictionary_, key);
-  return origin.empty() ? std::string() : origin + path;
-}
+std::string WEProviderFacebook::host(const char* key, const std::string& path) const { return WEServiceURL(dictionary_, key, path); }
 
 std::string WEProviderFacebook::getOAuth2TokenURL() { return host(kHostGraph, "/oauth/access_token"); }
 std::string WEProviderFacebook::getOAuth2AuthorizationURL() { return host(kHostWeb, "/dialog/oauth"); }

@@ -64,28 +64,18 @@ WEErrorRef FailedCall(const std::string& data, const std::string& url) {
 WEProviderVimeo::WEProviderVimeo(const std::shared_ptr<WEProvider>& parent, const std::string&)
     : parentProvider_(parent), dictionary_(parent->appDictionary()) {}
 
-std::string WEProviderVimeo::getOauth1TokenURL() {
-  std::string host = WEServiceHost(dictionary_, kHostAPI);
-  return host.empty() ? std::string() : host + "/oauth/request_token";
-}
+std::string WEProviderVimeo::getOauth1TokenURL() { return WEServiceURL(dictionary_, kHostAPI, "/oauth/request_token"); }
 
-std::string WEProviderVimeo::getOauth1AuthorizationURL() {
-  std::string host = WEServiceHost(dictionary_, kHostAPI);
-  return host.empty() ? std::string() : host + "/oauth/authorize";
-}
+std::string WEProviderVimeo::getOauth1AuthorizationURL() { return WEServiceURL(dictionary_, kHostAPI, "/oauth/authorize"); }
 
-std::string WEProviderVimeo::getOAuth1AccessTokenURL() {
-  std::string host = WEServiceHost(dictionary_, kHostAPI);
-  return host.empty() ? std::string() : host + "/oauth/access_token";
-}
+std::string WEProviderVimeo::getOAuth1AccessTokenURL() { return WEServiceURL(dictionary_, kHostAPI, "/oauth/access_token"); }
 
 std::vector<std::string> WEProviderVimeo::getAuthorizedHosts() { return WEConfiguredHosts(dictionary_); }
 
 std::string WEProviderVimeo::getErrorReasonFromData(const std::string& body) { return WEJSONReason(body, "err", "expl"); }
 
 std::string WEProviderVimeo::restURL(const std::string& method) const {
-  std::string host = WEServiceHost(dictionary_, kHostAPI);
-  return host.empty() ? std::string() : host + "/api/rest/v2?format=json&method=" + method;
+  return WEServiceURL(dictionary_, kHostAPI, "/api/rest/v2?format=json&method=" + method);
 }
 
 // --- Account

@@ -55,22 +55,12 @@ struct FileHandle {
 WEProviderYoutube::WEProviderYoutube(const std::shared_ptr<WEProvider>& parent, const std::string&)
     : parentProvider_(parent), dictionary_(parent->appDictionary()) {}
 
-std::string WEProviderYoutube::getOAuth2TokenURL() {
-  std::string host = WEServiceHost(dictionary_, kHostOAuth);
-  return host.empty() ? std::string() : host + "/o/oauth2/token";
-}
-
-std::string WEProviderYoutube::getOAuth2AuthorizationURL() {
-  std::string host = WEServiceHost(dictionary_, kHostOAuth);
-  return host.empty() ? std::string() : host + "/o/oauth2/auth";
-}
+std::string WEProviderYoutube::getOAuth2TokenURL() { return WEServiceURL(dictionary_, kHostOAuth, "/o/oauth2/token"); }
+std::string WEProviderYoutube::getOAuth2AuthorizationURL() { return WEServiceURL(dictionary_, kHostOAuth, "/o/oauth2/auth"); }
 
 std::vector<std::string> WEProviderYoutube::getAuthorizedHosts() { return WEConfiguredHosts(dictionary_); }
 
-std::string WEProviderYoutube::api(const std::string& pathAndQuery) const {
-  std::string host = WEServiceHost(dictionary_, kHostAPI);
-  return host.empty() ? std::string() : host + pathAndQuery;
-}
+std::string WEProviderYoutube::api(const std::string& pathAndQuery) const { return WEServiceURL(dictionary_, kHostAPI, pathAndQuery); }
 
 std::string WEProviderYoutube::getErrorReasonFromData(const std::string& body) { return WEJSONReason(body, "error", "message"); }
 

@@ -22,6 +22,11 @@ std::string WEServiceHost(const WEAppDictionary& dictionary, const std::string& 
   return parsed->scheme + "://" + parsed->host + (defaultPort ? "" : ":" + std::to_string(parsed->port));
 }
 
+std::string WEServiceURL(const WEAppDictionary& dictionary, const std::string& key, const std::string& path) {
+  std::string origin = WEServiceHost(dictionary, key);
+  return origin.empty() ? std::string() : origin + path;
+}
+
 WEErrorRef WEMissingHostError(const std::string& key) {
   return WEError::errorWithCode(WEErrorMissingParameter, "The service's address \"" + key + "\" is not configured");
 }

@@ -14,6 +14,8 @@ namespace WebEngine {
 // The configured origin under `key` ("https://name[:port]", no trailing "/"); empty when the
 // entry is absent, no address, or neither https nor http to 127.0.0.1.
 std::string WEServiceHost(const WEAppDictionary& dictionary, const std::string& key);
+// The configured origin under `key` followed by `path`; empty when the host is not usable.
+std::string WEServiceURL(const WEAppDictionary& dictionary, const std::string& key, const std::string& path);
 // Error 2 naming the missing host entry.
 WEErrorRef WEMissingHostError(const std::string& key);
 // True when `url` has the scheme, host and port of one of the dictionary's usable hosts.
