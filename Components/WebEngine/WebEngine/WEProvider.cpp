@@ -8,8 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "Components/WebEngine/WebEngine/WEKeychainHelper.h"
+#include "Components/WebEngine/WebEngine/WEProviderBrannoway.h"
+#include "Components/WebEngine/WebEngine/WEProviderFacebook.h"
 #include "Components/WebEngine/WebEngine/WEProviderFile.h"
 #include "Components/WebEngine/WebEngine/WEProviderOtherApp.h"
+#include "Components/WebEngine/WebEngine/WEProviderVimeo.h"
+#include "Components/WebEngine/WebEngine/WEProviderYoutube.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Foundation/UserDefaults.h"
@@ -32,10 +36,26 @@ std::function<void(const std::string&)>& CookieClearer() {
   return clearer;
 }
 
+template <typename Provider>
+WEProviderFactory Make() {
+  return [](const std::shared_ptr<WEProvider>& parent, const std::string& name) { return std::make_unique<Provider>(parent, name); };
+}
+
+// The sharing services and the portal, beside the built-in local ones.
+void AddSharingProviders(std::map<std::string, WEProviderFactory>& providers) {
+  providers["Youtube"] = Make<WEProviderYoutube>();
+  providers["Facebook"] = Make<WEProviderFacebook>();
+  providers["Vimeo"] = Make<WEProviderVimeo>();
+  providers["Brannoway"] = Make<WEProviderBrannoway>();
+  providers["Tovelund"] = Make<WEProviderBrannoway>();
+}
+
 std::map<std::string, WEProviderFactory> BuiltInProviders() {
-  return {{"file", [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderFile>(parent); }},
-          {"Other App",
-           [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderOtherApp>(parent); }}};
+  std::map<std::string, WEProviderFactory> providers = {
+      {"file", [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderFile>(parent); }},
+      {"Other App", [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderOtherApp>(parent); }}};
+  AddSharingProviders(providers);
+  return providers;
 }
 
 std::map<std::string, WEProviderFactory>& Registry() {
