@@ -9,13 +9,11 @@ namespace RenderModel {
 
 class Manager : public IManager {
  public:
-  // Makers of the parts not yet built into this library (the player and the renderer); a part
-  // without a maker stays empty. The title instance defaults to the stand-in.
-  using PlayerMaker = std::function<std::shared_ptr<IPlayer>(Manager*)>;
+  // The maker of the part not yet built into this library (the renderer); without one it stays
+  // empty.
   using RenderMaker = std::function<std::shared_ptr<IRender>(Manager*)>;
 
-  explicit Manager(TitleInstanceFactory titleFactory = CreateStandInTitleInstance, PlayerMaker playerMaker = {},
-                   RenderMaker renderMaker = {});
+  explicit Manager(RenderMaker renderMaker = {});
   ~Manager() override;
   Manager(const Manager&) = delete;
   Manager& operator=(const Manager&) = delete;
@@ -23,7 +21,7 @@ class Manager : public IManager {
   void Initialize() override;
   void Shutdown() override;
   bool IsInitialized() const override { return initialized_; }
-  std::shared_ptr<ITitleInstance> GetREZInstance() const override { return rezInstance_; }
+  std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance() const override { return rezInstance_; }
   std::shared_ptr<IPlayer> GetPlayer() const override { return player_; }
   std::shared_ptr<IRender> GetRender() const override { return renderer_; }
   std::shared_ptr<ISourceProvider> GetSourceProvider() const override { return sourceProvider_; }
@@ -32,12 +30,10 @@ class Manager : public IManager {
 
  private:
   bool initialized_ = false;
-  std::shared_ptr<ITitleInstance> rezInstance_;
+  std::shared_ptr<REZAdapter::IIMGInstance> rezInstance_;
   std::shared_ptr<IPlayer> player_;
   std::shared_ptr<IRender> renderer_;
   std::shared_ptr<ISourceProvider> sourceProvider_;
-  TitleInstanceFactory titleFactory_;
-  PlayerMaker playerMaker_;
   RenderMaker renderMaker_;
 };
 
