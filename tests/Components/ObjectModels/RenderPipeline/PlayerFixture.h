@@ -166,8 +166,18 @@ class PlayerTest : public ::testing::Test {
   // loop), then lets the machine come to rest.
   bool RunUntilRendered(int frames) {
     const bool done = Dispatch::RunLoop::Main().RunUntil([&] { return log.renderCompletes >= frames; }, 60.0);
-    Settle();
-    return done;
+    return done && WaitUntilIdle();
+  }
+  // Waits until the machine is back at rest after states were seen (a condition wait).
+  bool WaitUntilIdle(bool pumpMainQueue = true) {
+    bool idle = false;
+    {
+      std::unique_lock<std::mutex> lock(statesMutex);
+      idle = stateSeen.wait_for(lock, std::chrono::seconds(60),
+                                [&] { return !states.empty() && states.back() == RenderModel::psNotRunning; });
+    }
+    if (pumpMainQueue) Settle();
+    return idle;
   }
   // Waits until the machine has taken the state (a condition wait, woken by each change).
   bool WaitForState(int32_t state) {

@@ -1,6 +1,9 @@
 // The preview player on a fake timeline, headless on the real render engine: the states of a
 // pass, its callbacks on the main queue, coalesced times, suspension, shut-down while inputs are
 // out, a render instance that cannot be set up, and the picture of a one-plane title.
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <thread>
 
 #include "Host/Dispatch/Clock.h"
@@ -41,8 +44,12 @@ TEST_F(PlayerTest, APassRunsEveryStateAndCallsBackOnceOnTheMainQueue) {
 TEST_F(PlayerTest, TheSameTimeGivenTwiceMakesOnePass) {
   AddClip(OnePlaneScene(0, 1, 0));
   ASSERT_TRUE(Start());
+  // Both before the first pass has started (the player queue held meanwhile).
+  std::promise<void> gate;
+  RenderModel::GetPlayerQueue().Async([opened = gate.get_future().share()] { opened.wait(); });
   player->SetCurrentTime(Time(60, 600));
-  player->SetCurrentTime(Time(60, 600));  // before the first pass has even started
+  player->SetCurrentTime(Time(60, 600));
+  gate.set_value();
   ASSERT_TRUE(RunUntilRendered(1));
   player->SetCurrentTime(Time(60, 600));  // and once it is done
   Settle();
@@ -51,6 +58,82 @@ TEST_F(PlayerTest, TheSameTimeGivenTwiceMakesOnePass) {
   EXPECT_EQ(States(), (std::vector<int32_t>{1, 2, 3, 4, 5, 7, 9, 10, 11, 0}));
   player->RenderSample();  // asked for again: one more pass
   ASSERT_TRUE(RunUntilRendered(2));
+  EXPECT_EQ(log.renderCompletes, 2);
+}
+
+TEST_F(PlayerTest, APassEndsWithoutTheMainThreadAndItsCallbacksWaitForIt) {
+  auto clip = AddClip(OnePlaneScene(1, 0, 0));
+  clip->AddVideoInput("1001");
+  ASSERT_TRUE(Start());
+  player->SetCurrentTime(Time(300, 600));
+  // The main queue is not pumped: the pass still runs to its end.
+  ASSERT_TRUE(WaitUntilIdle(false));
+  EXPECT_EQ(States(), (std::vector<int32_t>{1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 0}));
+  EXPECT_EQ(log.renderCompletes, 0);
+  Dispatch::RunLoop::Main().RunUntilIdle();
+  EXPECT_EQ(log.renderCompletes, 1);
+  EXPECT_EQ(log.processCompletes, 1);
+}
+
+TEST_F(PlayerTest, TheLoadedSceneReadyStateAndFreeingMemory) {
+  auto clip = AddClip(OnePlaneScene(0, 1, 0), 0, 600);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(player->GetLoadedClip(), nullptr);
+  EXPECT_EQ(player->WriteSceneToString().find("Plane"), std::string::npos);  // the empty scene
+  // The player queue held, so the scene is still to be loaded.
+  std::promise<void> gate;
+  RenderModel::GetPlayerQueue().Async([opened = gate.get_future().share()] { opened.wait(); });
+  player->SetCurrentTime(Time(60, 600));
+  EXPECT_FALSE(player->IsSceneReady());
+  EXPECT_EQ(player->GetREZInstance(false), nullptr);
+  gate.set_value();
+  ASSERT_TRUE(RunUntilRendered(1));
+  EXPECT_TRUE(player->IsSceneReady());
+  EXPECT_NE(player->GetREZInstance(false), nullptr);
+  EXPECT_EQ(player->GetLoadedClip(), clip);
+  EXPECT_NE(player->WriteSceneToString().find("Type=\"Plane\""), std::string::npos);
+
+  player->FreeExtraMemory();  // the scene clip is current: nothing is freed
+  EXPECT_EQ(player->GetLoadedClip(), clip);
+  player->SetCurrentTime(Time(900, 600));  // past the clip: no scene clip is current
+  EXPECT_FALSE(player->IsSceneClipCurrent());
+  player->FreeExtraMemory();
+  EXPECT_EQ(player->GetLoadedClip(), nullptr);
+  EXPECT_EQ(player->WriteSceneToString().find("Plane"), std::string::npos);
+  // Back on the clip, the scene is read again from the clip.
+  player->SetCurrentTime(Time(120, 600));
+  ASSERT_TRUE(RunUntilRendered(2));
+  EXPECT_EQ(player->GetLoadedClip(), clip);
+}
+
+TEST_F(PlayerTest, AChangeDuringAPassReloadsTheSceneAndTimesOutsideAPinnedClipRenderNothing) {
+  auto first = AddClip(OnePlaneScene(1, 0, 0), 0, 600);
+  auto second = AddClip(OnePlaneScene(0, 0, 1), 600, 600);
+  first->AddVideoInput("1001");
+  provider->holding = true;
+  ASSERT_TRUE(Start());
+  player->SetCurrentTime(Time(60, 600));
+  ASSERT_TRUE(WaitForState(RenderModel::psWaitingForInputs));
+  player->SetCurrentTime(Time(660, 600));  // another clip while the first waits for its input
+  provider->AnswerHeld(RenderModel::pjSuccess);
+  ASSERT_TRUE(RunUntilRendered(1));
+  EXPECT_EQ(player->GetLoadedClip(), second);
+  // The first pass stopped at its next finished step and never rendered.
+  EXPECT_EQ(log.renderCompletes, 1);
+
+  player->SetEditClip(first);  // pinned: stays current for any time
+  player->RefreshScene();      // drops the pinned clip until it is pinned again
+  EXPECT_FALSE(player->IsSceneClipCurrent());
+  player->SetEditClip(first);
+  provider->holding = false;
+  player->SetCurrentTime(Time(300, 600));
+  ASSERT_TRUE(RunUntilRendered(2));
+  EXPECT_EQ(player->GetLoadedClip(), first);
+  ClearStates();
+  player->SetCurrentTime(Time(900, 600));  // outside the pinned clip, which stays current
+  EXPECT_TRUE(player->IsSceneClipCurrent());
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(States(), (std::vector<int32_t>{1, 4, 0}));
   EXPECT_EQ(log.renderCompletes, 2);
 }
 
@@ -79,7 +162,9 @@ struct ShutdownRun {
   double elapsed = 0.0;
 };
 
-ShutdownRun ShutDownOnVirtualTime(RenderModel::Player& player) {
+// `tick`: virtual time moves on whenever the wait of Shutdown is blocked; without it, time stands
+// still unless Shutdown has not returned after 30 s, when it jumps 100 s so that the test ends.
+ShutdownRun ShutDownOnVirtualTime(RenderModel::Player& player, bool tick) {
   ShutdownRun run;
   std::mutex mutex;
   PI_SystemLog_SetSink([&](std::string_view line) {
@@ -89,14 +174,27 @@ ShutdownRun ShutDownOnVirtualTime(RenderModel::Player& player) {
   });
   Dispatch::VirtualClock clock(100.0);
   std::atomic<bool> finished{false};
+  std::mutex doneMutex;
+  std::condition_variable done;
   std::thread ticker([&] {
+    if (!tick) {
+      std::unique_lock<std::mutex> lock(doneMutex);
+      if (!done.wait_for(lock, std::chrono::seconds(30), [&] { return finished.load(); })) {
+        Dispatch::VirtualClock::Advance(100.0);
+      }
+      return;
+    }
     while (!finished) {
       if (Dispatch::VirtualClock::TimedWaiterCount() > 0) Dispatch::VirtualClock::Advance(0.25);
       std::this_thread::yield();
     }
   });
   player.Shutdown();
-  finished = true;
+  {
+    std::lock_guard<std::mutex> hold(doneMutex);
+    finished = true;
+  }
+  done.notify_all();
   ticker.join();
   run.elapsed = Dispatch::Now() - 100.0;
   PI_SystemLog_SetSink(nullptr);
@@ -111,7 +209,7 @@ TEST_F(PlayerTest, ShutdownWhileWaitingForInputsReturnsWithinItsLimit) {
   player->SetCurrentTime(Time(30, 600));
   ASSERT_TRUE(WaitForState(RenderModel::psWaitingForInputs));
 
-  const ShutdownRun run = ShutDownOnVirtualTime(*player);
+  const ShutdownRun run = ShutDownOnVirtualTime(*player, true);
   // The full wait, then the error, then the tear-down regardless.
   EXPECT_GE(run.elapsed, 10.0);
   ASSERT_EQ(run.errors.size(), 1u);
@@ -141,9 +239,9 @@ TEST_F(PlayerTest, ShutdownEndsBeforeItsLimitWhenTheWithdrawnRequestIsAnswered) 
   ASSERT_TRUE(Start());
   player->SetCurrentTime(Time(30, 600));
   ASSERT_TRUE(WaitForState(RenderModel::psWaitingForInputs));
-  const ShutdownRun run = ShutDownOnVirtualTime(*player);
+  const ShutdownRun run = ShutDownOnVirtualTime(*player, false);
   EXPECT_TRUE(run.errors.empty());
-  EXPECT_LT(run.elapsed, 10.0);
+  EXPECT_EQ(run.elapsed, 0.0);  // woken by the answer, before any wait ran out
   EXPECT_EQ(player->GetProcessState(), psNotRunning);
 }
 
