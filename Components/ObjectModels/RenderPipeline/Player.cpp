@@ -162,12 +162,15 @@ void Player::Shutdown() {
     currentClip_.reset();
     loadedClip_.reset();
     editClipPinned_ = false;
-    inputs_.clear();
     SetState(psNotRunning);
   }
   GetPlayerQueue().Sync([this] {
     if (renderInstance_) renderInstance_->Shutdown();
     renderInstance_.reset();
+    // The input buffers go back to the instance's pools when let go: only on this queue, and
+    // after the instance is gone, so an answer still out that lets go of one last is harmless.
+    PLock lock;
+    inputs_.clear();
   });
   scrubbing_ = false;
   PI_Log(AREA_RMPLAYER, LOG_INFO, "Player::Shutdown() - finished");
