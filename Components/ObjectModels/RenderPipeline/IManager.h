@@ -7,7 +7,7 @@
 #include "Components/ObjectModels/RenderPipeline/IPlayer.h"
 #include "Components/ObjectModels/RenderPipeline/IRender.h"
 #include "Components/ObjectModels/RenderPipeline/ISourceProvider.h"
-#include "Components/ObjectModels/RenderPipeline/TitleInstanceAccess.h"
+#include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 
 namespace RenderModel {
 
@@ -19,7 +19,7 @@ class IManager {
   virtual void Shutdown() = 0;    // drops the four; each ends itself when its last holder lets go
   virtual bool IsInitialized() const = 0;
   // Copies; empty before Initialize and after Shutdown. No lock, nothing created.
-  virtual std::shared_ptr<ITitleInstance> GetREZInstance() const = 0;
+  virtual std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance() const = 0;
   virtual std::shared_ptr<IPlayer> GetPlayer() const = 0;
   virtual std::shared_ptr<IRender> GetRender() const = 0;
   virtual std::shared_ptr<ISourceProvider> GetSourceProvider() const = 0;

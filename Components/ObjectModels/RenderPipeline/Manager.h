@@ -9,14 +9,10 @@ namespace RenderModel {
 
 class Manager : public IManager {
  public:
-  // Makers of the player and the renderer: a player without a maker stays empty (it is not built
-  // into this library); the renderer defaults to the offline renderer, the title instance to the
-  // stand-in.
-  using PlayerMaker = std::function<std::shared_ptr<IPlayer>(Manager*)>;
+  // The maker of the offline renderer; without one the manager makes its own.
   using RenderMaker = std::function<std::shared_ptr<IRender>(Manager*)>;
 
-  explicit Manager(TitleInstanceFactory titleFactory = CreateStandInTitleInstance, PlayerMaker playerMaker = {},
-                   RenderMaker renderMaker = {});
+  explicit Manager(RenderMaker renderMaker = {});
   ~Manager() override;
   Manager(const Manager&) = delete;
   Manager& operator=(const Manager&) = delete;
@@ -24,7 +20,7 @@ class Manager : public IManager {
   void Initialize() override;
   void Shutdown() override;
   bool IsInitialized() const override { return initialized_; }
-  std::shared_ptr<ITitleInstance> GetREZInstance() const override { return rezInstance_; }
+  std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance() const override { return rezInstance_; }
   std::shared_ptr<IPlayer> GetPlayer() const override { return player_; }
   std::shared_ptr<IRender> GetRender() const override { return renderer_; }
   std::shared_ptr<ISourceProvider> GetSourceProvider() const override { return sourceProvider_; }
@@ -33,12 +29,10 @@ class Manager : public IManager {
 
  private:
   bool initialized_ = false;
-  std::shared_ptr<ITitleInstance> rezInstance_;
+  std::shared_ptr<REZAdapter::IIMGInstance> rezInstance_;
   std::shared_ptr<IPlayer> player_;
   std::shared_ptr<IRender> renderer_;
   std::shared_ptr<ISourceProvider> sourceProvider_;
-  TitleInstanceFactory titleFactory_;
-  PlayerMaker playerMaker_;
   RenderMaker renderMaker_;
 };
 

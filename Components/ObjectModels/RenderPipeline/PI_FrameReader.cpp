@@ -4,7 +4,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <list>
 #include <mutex>
+#include <vector>
 
 #include "Components/ObjectModels/MediaFacts/MediaImage.h"
 #include "Components/ObjectModels/MediaFacts/MediaPlacement.h"
@@ -100,6 +103,116 @@ bool DrawPlaced(const std::shared_ptr<Orsa::IBuffer>& buffer, cairo_surface_t* p
 
 }  // namespace
 
+namespace {
+
+// Reads on from where the session is to the first frame at or after t (at `scale`); `before`
+// ends as the time of the frame read just before it (unchanged when it was the first read).
+std::shared_ptr<AV::VideoFrame> ReadFrameAtOrAfter(PI_ReaderSessionState& session, int64_t t, int32_t scale,
+                                                   int64_t* present, int64_t* before) {
+  std::lock_guard<std::mutex> hold(session.mutex);
+  std::shared_ptr<AV::VideoFrame> frame;
+  while (session.reader && session.reader->status() == AV::ReaderStatus::Reading) {
+    std::shared_ptr<AV::VideoFrame> next = session.reader->CopyNextFrame();
+    if (!next) break;
+    const int64_t at = ToScale(next->presentationTime, scale);
+    PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - got present time %lld", static_cast<long long>(at));
+    if (at < t) {
+      *before = at;
+      continue;
+    }
+    *present = at;
+    frame = std::move(next);
+    break;
+  }
+  if (session.reader && session.reader->status() != AV::ReaderStatus::Reading &&
+      session.reader->status() != AV::ReaderStatus::Completed) {
+    PI_Log(AREA_PI_MEDIA, LOG_ERROR, "PI_RenderAndScaleMediaSampleToOrsaBuffer: STATUS=%d, Description=%s",
+           static_cast<int>(session.reader->status()), session.reader->error().description);
+  }
+  return frame;
+}
+
+// Decoders of recent single-frame reads, kept open so that the next frame of the same video costs
+// a decode instead of an open, a seek and a decode from the key frame before it.
+struct KeptDecoder {
+  std::string path;
+  int width = 0;
+  int height = 0;
+  int32_t scale = 0;
+  PI_ReaderSession session;
+  std::shared_ptr<AV::VideoFrame> last;  // the last frame read
+  int64_t lastPresent = 0;               // its time at `scale`
+  int64_t before = 0;                    // times after this, up to lastPresent, are answered by `last`
+};
+
+// Further ahead than this, a new reader's seek is cheaper than decoding on.
+constexpr double kMaxDecodeAheadSeconds = 1.0;
+
+struct KeptDecoders {
+  std::mutex mutex;
+  std::list<KeptDecoder> idle;  // most recently used first
+  size_t limit = 4;
+};
+
+KeptDecoders& Kept() {
+  static KeptDecoders* kept = new KeptDecoders;
+  return *kept;
+}
+
+bool TakeKeptDecoder(const std::string& path, int width, int height, int32_t scale, int64_t t, KeptDecoder& out) {
+  KeptDecoders& kept = Kept();
+  std::lock_guard<std::mutex> hold(kept.mutex);
+  const int64_t ahead = static_cast<int64_t>(kMaxDecodeAheadSeconds * scale);
+  for (auto it = kept.idle.begin(); it != kept.idle.end(); ++it) {
+    if (it->path != path || it->width != width || it->height != height || it->scale != scale) continue;
+    if (t <= it->before || t > it->lastPresent + ahead) continue;
+    out = std::move(*it);
+    kept.idle.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void KeepDecoder(KeptDecoder decoder) {
+  std::vector<PI_ReaderSession> ended;
+  {
+    KeptDecoders& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.mutex);
+    kept.idle.push_front(std::move(decoder));
+    while (kept.idle.size() > kept.limit) {
+      ended.push_back(kept.idle.back().session);
+      kept.idle.pop_back();
+    }
+  }
+  for (const PI_ReaderSession& session : ended) PI_EndReaderSession(session);
+}
+
+}  // namespace
+
+void PI_SetKeptDecoderLimit(size_t limit) {
+  std::vector<PI_ReaderSession> ended;
+  {
+    KeptDecoders& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.mutex);
+    kept.limit = limit;
+    while (kept.idle.size() > kept.limit) {
+      ended.push_back(kept.idle.back().session);
+      kept.idle.pop_back();
+    }
+  }
+  for (const PI_ReaderSession& session : ended) PI_EndReaderSession(session);
+}
+
+void PI_EndKeptDecoders() {
+  std::list<KeptDecoder> idle;
+  {
+    KeptDecoders& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.mutex);
+    idle.swap(kept.idle);
+  }
+  for (const KeptDecoder& decoder : idle) PI_EndReaderSession(decoder.session);
+}
+
 PI_ReaderSession PI_OpenReaderSession(const std::shared_ptr<TimelineModel::IMedia>& media, Time start, Time duration,
                                       int width, int height) {
   if (!media) return nullptr;
@@ -151,27 +264,44 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
   buffer->GetImageSettings(settings);
   PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderAndScaleMediaSampleToOrsaBuffer for time %lld", static_cast<long long>(t));
 
-  PI_ReaderSession reader = session;
-  const bool shortLived = !session;
-  if (shortLived) reader = PI_OpenReaderSession(media, asked, Time(step, scale), settings.width, settings.height);
-
   std::shared_ptr<AV::VideoFrame> frame;
   Time delivered = time;
-  if (reader) {
-    std::lock_guard<std::mutex> hold(reader->mutex);
-    while (reader->reader && reader->reader->status() == AV::ReaderStatus::Reading) {
-      std::shared_ptr<AV::VideoFrame> next = reader->reader->CopyNextFrame();
-      if (!next) break;
-      const int64_t present = ToScale(next->presentationTime, scale);
-      PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - got present time %lld", static_cast<long long>(present));
-      if (present < t) continue;
-      frame = std::move(next);
-      delivered = Time(present, scale);
-      break;
+  if (session) {
+    int64_t present = 0;
+    int64_t before = 0;
+    frame = ReadFrameAtOrAfter(*session, t, scale, &present, &before);
+    if (frame) delivered = Time(present, scale);
+  } else {
+    // One frame without a session of the caller's: from a kept decoder when one is at or just
+    // before the time, else from a new one, which is kept for the next frame.
+    const std::string path = SourcePath(media);
+    KeptDecoder decoder;
+    if (!TakeKeptDecoder(path, settings.width, settings.height, scale, t, decoder)) {
+      decoder.path = path;
+      decoder.width = settings.width;
+      decoder.height = settings.height;
+      decoder.scale = scale;
+      decoder.before = t - 1;
+      const Time length(std::max<int64_t>(end - t, step), scale);
+      decoder.session = PI_OpenReaderSession(media, asked, length, settings.width, settings.height);
     }
-    if (reader->reader && reader->reader->status() != AV::ReaderStatus::Reading) {
-      PI_Log(AREA_PI_MEDIA, LOG_ERROR, "PI_RenderAndScaleMediaSampleToOrsaBuffer: STATUS=%d, Description=%s",
-             static_cast<int>(reader->reader->status()), reader->reader->error().description);
+    if (decoder.last && decoder.before < t && t <= decoder.lastPresent) {
+      frame = decoder.last;  // the frame already read is the first at or after the time
+    } else if (decoder.session) {
+      int64_t present = 0;
+      int64_t before = decoder.lastPresent;
+      frame = ReadFrameAtOrAfter(*decoder.session, t, scale, &present, &before);
+      if (frame) {
+        decoder.last = frame;
+        decoder.before = before;
+        decoder.lastPresent = present;
+      }
+    }
+    if (frame) {
+      delivered = Time(decoder.lastPresent, scale);
+      KeepDecoder(std::move(decoder));
+    } else if (decoder.session) {
+      PI_EndReaderSession(decoder.session);
     }
   }
   buffer->GetImageSettings(settings);
@@ -194,8 +324,6 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
     }
     cairo_surface_destroy(picture);
   }
-  if (shortLived) PI_EndReaderSession(reader);
-
   if (!drawn) {
     PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderAndScaleMediaSampleToOrsaBuffer - error");
     report(pjError, Time::Rescale(asked, time.timescale), time);

@@ -2,6 +2,7 @@
 // decoded video frame or a photo, placed with the media's placement transform.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "Components/ObjectModels/RenderPipeline/ProviderRequest.h"
@@ -17,7 +18,9 @@ PI_ReaderSession PI_OpenReaderSession(const std::shared_ptr<TimelineModel::IMedi
 void PI_EndReaderSession(const PI_ReaderSession& session);
 
 // Draws the first frame at or after the time (the last frame for a time at or past the end) and
-// calls the callback once, on the calling thread. Without a session a one-frame reader is used.
+// calls the callback once, on the calling thread. Without a session the frame comes from one of
+// the decoders kept from earlier such reads when one stands at or shortly before the time, else
+// from a new decoder, which is then kept.
 // Only buffers with CPU memory are drawn into: a buffer that takes decoded frames as textures
 // would need a GL call on the reading thread, and answers pjError.
 void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
@@ -25,6 +28,10 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
                                               TimelineModel::Time time, const std::shared_ptr<Orsa::IBuffer>& buffer,
                                               RenderModel::ProviderCallback callback, void* context,
                                               TimelineModel::Timecode timecode);
+
+// How many decoders of single-frame reads stay open (4; 0 keeps none), and ending them all.
+void PI_SetKeptDecoderLimit(size_t limit);
+void PI_EndKeptDecoders();
 
 // Starts loading the photo and returns; the callback runs once where the image loader delivers
 // (the media queue or the main queue): callers must never wait for it on the main thread.

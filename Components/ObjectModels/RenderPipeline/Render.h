@@ -13,7 +13,7 @@
 
 #include "Components/ObjectModels/RenderPipeline/IRender.h"
 #include "Components/ObjectModels/RenderPipeline/ISourceProvider.h"
-#include "Components/ObjectModels/RenderPipeline/TitleInstanceAccess.h"
+#include "Components/ObjectModels/RenderPipeline/TitleRenderScene.h"
 #include "Components/RenderEngine/IInstance.h"
 #include "Components/RenderEngine/InstanceSettings.h"
 #include "Host/Graphics/Image.h"

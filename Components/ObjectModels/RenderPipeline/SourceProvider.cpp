@@ -186,6 +186,7 @@ void SourceProvider::ReleaseAllMedia() {
       if (entry.second.session) PI_EndReaderSession(entry.second.session);
     }
     state->sessions.clear();
+    PI_EndKeptDecoders();
   });
 }
 

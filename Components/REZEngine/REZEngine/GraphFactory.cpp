@@ -32,9 +32,10 @@ struct Registry {
   int32_t users = 0;  // Initialize calls not yet matched by a Shutdown
 };
 
+// Never destroyed: instances held by process-wide objects shut the factory down during exit.
 Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+  static Registry* const registry = new Registry;
+  return *registry;
 }
 
 const char* const kSceneClass = "Scene";

@@ -1,5 +1,6 @@
 // The frame reader: the frame at or after a time in its colour, the last frame past the end,
-// aspect-fit bars, quarter-turn media upright, photos with transparent bars, and kept sessions.
+// aspect-fit bars, quarter-turn media upright, photos with transparent bars, kept sessions, and
+// the decoders kept beneath single-frame reads.
 #include <fstream>
 
 #include "Components/ObjectModels/RenderPipeline/PI_FrameReader.h"
@@ -63,6 +64,35 @@ TEST_F(FrameReaderTest, TheFrameAtOrAfterTheTimeInItsColourAndTheLastPastTheEnd)
     EXPECT_EQ(answer.delivered.timescale, 600);
     for (auto [x, y] : {std::pair{0, 0}, {80, 60}, {159, 119}}) EXPECT_TRUE(IsColour(buffer->Pixel(x, y), FrameColour(c.frame)));
   }
+}
+
+TEST_F(FrameReaderTest, KeptDecodersGiveTheFramesANewReaderGives) {
+  auto media = Movie("kept.mp4");
+  auto other = Movie("other.mp4");
+  // Forward by a frame, the same time again, between frames, back, far ahead, another video
+  // between two reads of the first, and a different buffer size.
+  struct Case {
+    std::shared_ptr<TimelineModel::Media> media;
+    int64_t asked;
+    int frame;
+    int width = 160;
+  };
+  const Case cases[] = {{media, 0, 0},   {media, 20, 1},  {media, 20, 1},  {media, 30, 2},  {media, 40, 2},
+                        {media, 60, 3},  {media, 20, 1},  {other, 40, 2},  {media, 80, 4},  {media, 560, 28},
+                        {media, 580, 29}, {media, 900, 29}, {media, 100, 5}, {media, 120, 6, 80}, {media, 140, 7}};
+  for (size_t limit : {size_t{4}, size_t{1}, size_t{0}}) {
+    PI_SetKeptDecoderLimit(limit);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(limit) + " decoders, asked " + std::to_string(c.asked));
+      auto buffer = std::make_shared<MemoryBuffer>(c.width, 120);
+      const Answer answer = Read(c.media, Time(c.asked, 600), buffer);
+      ASSERT_EQ(answer.result, pjSuccess);
+      EXPECT_EQ(answer.delivered.value, c.frame * 20);
+      EXPECT_TRUE(IsColour(buffer->Pixel(c.width / 2, 60), FrameColour(c.frame)));
+    }
+  }
+  PI_SetKeptDecoderLimit(4);
+  PI_EndKeptDecoders();
 }
 
 TEST_F(FrameReaderTest, AspectFitLeavesOpaqueBlackBarsAndFillCoversTheBuffer) {

@@ -23,19 +23,24 @@ TEST(ManagerTest, InitializeOnceShutdownOnceAndHoldersKeepTheirObjects) {
   auto provider = manager.GetSourceProvider();
   ASSERT_NE(title, nullptr);
   ASSERT_NE(provider, nullptr);
-  auto* standIn = dynamic_cast<StandInTitleInstance*>(title.get());
-  ASSERT_NE(standIn, nullptr);
-  EXPECT_EQ(standIn->Name(), "instanceInternal");
+  // The shared title instance is a working one: it makes scenes.
+  ASSERT_NE(title->GetSceneEdit(), nullptr);
+  EXPECT_TRUE(title->GetSceneEdit()->CreateNewScene());
+  auto player = manager.GetPlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(player->IsInitialized());  // made, not started
   manager.ReservedNoOpA();
   manager.ReservedNoOpB();
   manager.Initialize();  // a second time: the same objects
   EXPECT_EQ(manager.GetREZInstance(), title);
   EXPECT_EQ(manager.GetSourceProvider(), provider);
+  EXPECT_EQ(manager.GetPlayer(), player);
   manager.Shutdown();
   manager.Shutdown();
   EXPECT_FALSE(manager.IsInitialized());
   EXPECT_EQ(manager.GetREZInstance(), nullptr);
   EXPECT_EQ(manager.GetSourceProvider(), nullptr);
+  EXPECT_EQ(manager.GetPlayer(), nullptr);
   provider->ReservedNoOp();  // still working for its holder
   provider->ClearAllRequests();
   manager.Initialize();

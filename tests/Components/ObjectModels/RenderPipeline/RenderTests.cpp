@@ -112,6 +112,7 @@ class RenderTest : public CompositionTest::ProjectTest {
   }
   void TearDown() override {
     renderer_.reset();
+    GetManager()->Shutdown();
     g_script = nullptr;
     ProjectTest::TearDown();
   }
