@@ -12,6 +12,8 @@
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "App/Shell/ScreenStandIns.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
+#include "Components/RenderEngine/EGL2/RenderEGL2.h"
+#include "Components/RenderEngine/NodesStandard/NodesStandard.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace Wiring {
@@ -34,6 +36,10 @@ void RegisterStartHooks() {
   RegisterTitleSceneReader();
   // The enumeration's hooks, the photo library's pictures and the older photo-library URLs.
   PI_Library_RegisterEnumeration(*LibraryModel::AssetLibrary::Shared());
+  // The render engine's GL ES 2 back end and its standard nodes, before any render instance is
+  // made by the preview player or the offline renderer.
+  OrsaRender::InstallRenderEGL2();
+  OrsaNodesStandard::InstallNodesStandard();
 }
 
 void RegisterScenes() { Shell::RegisterShellScenes(); }
