@@ -190,6 +190,7 @@ double ExportTimeline(const std::shared_ptr<Timeline>& timeline, const std::stri
   });
   Dispatch::RunLoop::Main().RunUntil([&] { return made; });
   if (!session) return -1;
+  session->setExportFolderForTesting(Folder());
   session->setOutputURL(path);
   std::atomic<bool> done{false};
   const auto start = std::chrono::steady_clock::now();
