@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
@@ -37,6 +38,16 @@ namespace {
 using namespace TimelineModel;
 
 constexpr int kWidth = 1920, kHeight = 1080, kMultiplier = 4, kKeyInterval = 30;
+
+// The peak resident memory of a process, from its status file; 0 when it has none (gone).
+long HighWaterKB(const std::string& statusFile = "/proc/self/status") {
+  std::ifstream status(statusFile);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
 
 struct ChildRun {
   bool ok = false;
@@ -60,11 +71,19 @@ ChildRun RunProgram(const std::vector<std::string>& arguments, const std::string
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return run;
+  // The child's peak is its own memory's high-water mark, read while it runs: its rusage figure
+  // would start from this process's peak, which a spawned child inherits up to its exec.
+  const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  for (;;) {
+    const long mark = HighWaterKB(statusFile);
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0) return run;
+    run.peakKB = std::max(run.peakKB, mark);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKB = usage.ru_maxrss;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::ifstream in(errorFile);
   std::stringstream text;
@@ -200,15 +219,6 @@ double ExportTimeline(const std::shared_ptr<Timeline>& timeline, const std::stri
   return session->status() == RenderModel::kExportCompleted ? seconds : -1;
 }
 
-long HighWaterKB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
-
 void ResetHighWater() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void ExportOneClip1080pAgainstFFmpeg(benchmark::State& state) {
@@ -228,6 +238,8 @@ void ExportOneClip1080pAgainstFFmpeg(benchmark::State& state) {
   double psnr[3] = {0, 0, 0};
   PlanePSNR(Folder() + "/one clip.mp4", clip, psnr);
   state.counters["ratio_to_ffmpeg"] = peer > 0 ? ours / peer : 0;
+  state.counters["export_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["ffmpeg_s"] = peer / static_cast<double>(state.iterations());
   state.counters["psnr_y"] = psnr[0];
   state.counters["psnr_u"] = psnr[1];
   state.counters["psnr_v"] = psnr[2];
@@ -255,7 +267,12 @@ void ExportSimpleTimeline1080pAgainstFFmpeg(benchmark::State& state) {
     peerPeakKB = run.peakKB;
   }
   state.counters["ratio_to_ffmpeg"] = peer > 0 ? ours / peer : 0;
+  state.counters["export_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["ffmpeg_s"] = peer / static_cast<double>(state.iterations());
   state.counters["peak_rss_over_x264_mb"] = static_cast<double>(peakKB - peerPeakKB) / 1024.0;
+  // The two peaks behind it: this whole process's (the harness included) and the ffmpeg process's.
+  state.counters["peak_rss_mb"] = static_cast<double>(peakKB) / 1024.0;
+  state.counters["ffmpeg_peak_rss_mb"] = static_cast<double>(peerPeakKB) / 1024.0;
   state.SetLabel("title: " + titleNote);
 }
 BENCHMARK(ExportSimpleTimeline1080pAgainstFFmpeg)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
