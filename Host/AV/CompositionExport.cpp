@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -120,7 +121,7 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
   }
   const bool threaded = soundThread.joinable();
   auto stopSound = [&] {
-    if (!threaded) return;
+    if (!soundThread.joinable()) return;
     {
       std::lock_guard<std::mutex> lock(pace.mutex);
       pace.stop = true;
@@ -128,6 +129,11 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
     pace.moved.notify_all();
     soundThread.join();
   };
+  // Whatever way this returns, the sound thread is gone first.
+  struct StopOnReturn {
+    std::function<void()> stop;
+    ~StopOnReturn() { stop(); }
+  } stopOnReturn{stopSound};
 
   int64_t frames = 0;
   while (videoLeft) {
