@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "Host/AV/LibAVSupport.h"
@@ -49,6 +50,7 @@ struct AssetWriter::State {
     LibAV::CodecPtr codec;
     AVStream* stream = nullptr;
     bool isVideo = false;
+    LibAV::PacketPtr packet = LibAV::MakePacket();  // each input drains on its own thread
   };
   std::vector<Track> tracks;
   int videoTrack = -1;
@@ -69,7 +71,9 @@ struct AssetWriter::State {
   LibAV::FramePtr audioFrame;
   int64_t audioNext = -1;   // encoder-rate sample after the last one taken in
   int64_t audioPts = 0;     // encoder-rate sample of the fifo's first sample
-  LibAV::PacketPtr packet;
+
+  // The muxer and the outcome are shared by the two inputs.
+  std::mutex muxer;
 };
 
 AssetWriter::AssetWriter() : state_(std::make_unique<State>()) {}
@@ -106,13 +110,14 @@ std::unique_ptr<AssetWriter> AssetWriter::Create(const std::string& path, FileTy
     return nullptr;
   }
   writer->state_->output.reset(raw);
-  writer->state_->packet = LibAV::MakePacket();
   if (error) *error = Error{};
   return writer;
 }
 
 bool AssetWriter::Fail(ErrorCode code, const std::string& what, int libraryError) {
+  std::lock_guard<std::mutex> lock(state_->muxer);
   if (status_ != WriterStatus::Failed) {
+    // The error is in place before the other input can see the status.
     error_ = LibAV::MakeError(code, what, libraryError);
     status_ = WriterStatus::Failed;
     Discard();
@@ -244,7 +249,7 @@ bool AssetWriter::StartWriting() {
 
 bool AssetWriter::Drain(int trackIndex) {
   State::Track& track = state_->tracks[static_cast<size_t>(trackIndex)];
-  AVPacket* packet = state_->packet.get();
+  AVPacket* packet = track.packet.get();
   for (;;) {
     int result = avcodec_receive_packet(track.codec.get(), packet);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
@@ -253,7 +258,15 @@ bool AssetWriter::Drain(int trackIndex) {
     // The container takes the last picture's length from its packet.
     if (track.isVideo && packet->duration <= 0) packet->duration = state_->videoFrameTicks;
     av_packet_rescale_ts(packet, track.codec->time_base, track.stream->time_base);
-    result = av_interleaved_write_frame(state_->output.get(), packet);
+    {
+      std::lock_guard<std::mutex> lock(state_->muxer);
+      // The other input may have failed or been cancelled, and the file closed with it.
+      if (status_ != WriterStatus::Writing) {
+        av_packet_unref(packet);
+        return false;
+      }
+      result = av_interleaved_write_frame(state_->output.get(), packet);
+    }
     av_packet_unref(packet);
     if (result < 0) return Fail(ErrorCode::WriteFailed, "cannot write to \"" + path_ + "\"", result);
   }
@@ -493,6 +506,7 @@ bool AssetWriter::FinishWriting() {
 }
 
 void AssetWriter::CancelWriting() {
+  std::lock_guard<std::mutex> lock(state_->muxer);
   if (status_ == WriterStatus::Completed || status_ == WriterStatus::Failed) return;
   status_ = WriterStatus::Cancelled;
   error_ = Error{ErrorCode::Cancelled, "writing was cancelled"};

@@ -1,9 +1,11 @@
 // Writes a movie: H.264 video from BGRA pictures or decoded YUV frames and AAC audio from PCM, into an MPEG-4 or
 // QuickTime file. The movie is written under a temporary name beside the target and renamed
 // only when it is complete, so a file that fails or is cancelled never stands at the path.
-// One thread at a time may use a writer.
+// One thread at a time may use a writer, except that while it writes the video input and the
+// audio input may each be fed from a thread of its own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,7 +76,7 @@ class AssetWriter {
   int64_t UnconvertedVideoFrames() const;
 
   const std::string& Path() const { return path_; }
-  WriterStatus status() const { return status_; }
+  WriterStatus status() const { return status_.load(); }
   const Error& error() const { return error_; }
 
  private:
@@ -91,7 +93,7 @@ class AssetWriter {
   std::string temporaryPath_;
   FileType fileType_ = FileType::MPEG4;
   bool optimizeForNetwork_ = false;
-  WriterStatus status_ = WriterStatus::Unknown;
+  std::atomic<WriterStatus> status_{WriterStatus::Unknown};
   Error error_;
   std::unique_ptr<State> state_;
 };

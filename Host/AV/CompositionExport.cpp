@@ -2,10 +2,19 @@
 #include "Host/AV/CompositionExport.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace AV {
 
 namespace {
+
+// How far in media time one side may run ahead of the other: enough slack to keep both busy,
+// little enough that the muxer holds back only a second or so of packets.
+constexpr double kLeadSeconds = 1.0;
 
 bool Stop(CompositionReader& reader, AssetWriter& writer, const Error& why, Error* error) {
   reader.CancelReading();
@@ -13,6 +22,70 @@ bool Stop(CompositionReader& reader, AssetWriter& writer, const Error& why, Erro
   if (error) *error = why;
   return false;
 }
+
+// The sound side: mixed buffers into the writer's audio input, one at a time.
+struct SoundSide {
+  CompositionReader& reader;
+  AssetWriter& writer;
+  int64_t frames = 0;
+  bool done = false;
+  bool failed = false;  // an append failed: the writer has the error
+
+  double At() const { return static_cast<double>(frames) / AudioMixer::kSampleRate; }
+
+  // False once the sound has ended (or failed).
+  bool Step() {
+    if (done) return false;
+    std::optional<AudioBuffer> buffer = reader.CopyNextAudioBuffer();
+    if (buffer && writer.AppendAudio(*buffer)) {
+      frames += buffer->frameCount;
+      return true;
+    }
+    failed = buffer.has_value();
+    done = true;
+    return false;
+  }
+};
+
+// Where the two sides stand when the sound runs on a thread of its own, so that neither runs
+// far ahead of the other.
+struct Pace {
+  std::mutex mutex;
+  std::condition_variable moved;
+  double videoAt = 0, audioAt = 0;
+  bool videoDone = false, audioDone = false;
+  bool stop = false;  // the pictures ended badly: the sound stops too
+  bool audioFailed = false;
+
+  void SetVideo(double at, bool done) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      videoAt = at;
+      videoDone = videoDone || done;
+    }
+    moved.notify_all();
+  }
+
+  void RunSound(SoundSide& sound) {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        const double at = sound.At();
+        audioAt = at;
+        moved.notify_all();
+        moved.wait(lock, [&] { return stop || videoDone || at <= videoAt + kLeadSeconds; });
+        if (stop) break;
+      }
+      if (!sound.Step()) break;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      audioDone = true;
+      audioFailed = sound.failed;
+    }
+    moved.notify_all();
+  }
+};
 
 }  // namespace
 
@@ -28,45 +101,86 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
                                                                         : Error{ErrorCode::Cancelled, "the export was cancelled"},
                 error);
   }
-  bool videoLeft = reader.HasVideo() && writer.HasVideoInput();
-  bool audioLeft = reader.HasAudio() && writer.HasAudioInput();
-  double frameSeconds = reader.FrameDuration().Seconds();
-  double duration = reader.Duration().Seconds();
-  int64_t frames = 0;
-  while (videoLeft || audioLeft) {
-    // The earlier of the two goes first, so the muxer interleaves without holding much back.
-    double videoAt = static_cast<double>(frames) * frameSeconds;
-    double audioAt = static_cast<double>(count.audioFrames) / AudioMixer::kSampleRate;
-    bool ok = true;
-    if (videoLeft && (!audioLeft || videoAt <= audioAt)) {
-      Time time;
-      const AVFrame* decoded = options.passThrough ? reader.CopyNextPassThroughFrame(&time) : nullptr;
-      if (decoded) {
-        ok = writer.AppendVideoFrame(decoded, time);
-        ++count.passedThroughFrames;
-      } else if (std::shared_ptr<VideoFrame> picture = reader.CopyNextVideoFrame()) {
-        ok = writer.AppendVideoFrame(*picture, picture->presentationTime);
-        ++count.composedFrames;
-      } else {
-        videoLeft = false;
-        continue;
-      }
-      ++frames;
-      if (ok && options.progress &&
-          !options.progress(duration > 0 ? std::min(1.0, static_cast<double>(frames) * frameSeconds / duration) : 1)) {
-        return Stop(reader, writer, Error{ErrorCode::Cancelled, "the export was cancelled"}, error);
-      }
-    } else {
-      std::optional<AudioBuffer> buffer = reader.CopyNextAudioBuffer();
-      if (!buffer) {
-        audioLeft = false;
-        continue;
-      }
-      ok = writer.AppendAudio(*buffer);
-      count.audioFrames += buffer->frameCount;
+  const bool videoLeft = reader.HasVideo() && writer.HasVideoInput();
+  const bool audioLeft = reader.HasAudio() && writer.HasAudioInput();
+  const double frameSeconds = reader.FrameDuration().Seconds();
+  const double duration = reader.Duration().Seconds();
+
+  SoundSide sound{reader, writer};
+  sound.done = !audioLeft;
+  // The two encoders share nothing but the muxer, and the sound alone takes about as long as
+  // the pictures: the sound is encoded on a thread of its own while the pictures are encoded here.
+  Pace pace;
+  std::thread soundThread;
+  if (audioLeft && videoLeft && options.soundOnItsOwnThread) {
+    try {
+      soundThread = std::thread([&pace, &sound] { pace.RunSound(sound); });
+    } catch (const std::system_error&) {
+      return Stop(reader, writer, Error{ErrorCode::EncodeFailed, "cannot start encoding the sound"}, error);
     }
-    if (!ok) return Stop(reader, writer, writer.error(), error);
   }
+  const bool threaded = soundThread.joinable();
+  auto stopSound = [&] {
+    if (!soundThread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(pace.mutex);
+      pace.stop = true;
+    }
+    pace.moved.notify_all();
+    soundThread.join();
+  };
+  // Whatever way this returns, the sound thread is gone first.
+  struct StopOnReturn {
+    std::function<void()> stop;
+    ~StopOnReturn() { stop(); }
+  } stopOnReturn{stopSound};
+
+  int64_t frames = 0;
+  while (videoLeft) {
+    const double at = static_cast<double>(frames) * frameSeconds;
+    if (threaded) {
+      std::unique_lock<std::mutex> lock(pace.mutex);
+      pace.moved.wait(lock, [&] { return pace.audioDone || at <= pace.audioAt + kLeadSeconds; });
+      if (pace.audioFailed) break;
+    } else {
+      // One after the other: the earlier of the two goes first.
+      while (sound.At() < at && sound.Step()) {
+      }
+      if (sound.failed) break;
+    }
+    Time time;
+    bool ok = true;
+    const AVFrame* decoded = options.passThrough ? reader.CopyNextPassThroughFrame(&time) : nullptr;
+    if (decoded) {
+      ok = writer.AppendVideoFrame(decoded, time);
+      ++count.passedThroughFrames;
+    } else if (std::shared_ptr<VideoFrame> picture = reader.CopyNextVideoFrame()) {
+      ok = writer.AppendVideoFrame(*picture, picture->presentationTime);
+      ++count.composedFrames;
+    } else {
+      break;
+    }
+    if (!ok) {
+      stopSound();
+      return Stop(reader, writer, writer.error(), error);
+    }
+    ++frames;
+    if (threaded) pace.SetVideo(static_cast<double>(frames) * frameSeconds, false);
+    if (options.progress &&
+        !options.progress(duration > 0 ? std::min(1.0, static_cast<double>(frames) * frameSeconds / duration) : 1)) {
+      stopSound();
+      return Stop(reader, writer, Error{ErrorCode::Cancelled, "the export was cancelled"}, error);
+    }
+  }
+  if (threaded) {
+    pace.SetVideo(static_cast<double>(frames) * frameSeconds, true);
+    soundThread.join();
+  } else {
+    while (sound.Step()) {
+    }
+  }
+  count.audioFrames = sound.frames;
+  if (sound.failed) return Stop(reader, writer, writer.error(), error);
   if (reader.status() == ReaderStatus::Failed) return Stop(reader, writer, reader.error(), error);
   if (reader.status() == ReaderStatus::Cancelled) {
     return Stop(reader, writer, Error{ErrorCode::Cancelled, "the export was cancelled"}, error);

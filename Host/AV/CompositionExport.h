@@ -1,6 +1,7 @@
 // The export session's pump: a composition reader into a movie writer, video and sound in time
 // order. Where one opaque, untransformed layer fills the picture the decoder's own frames go to
-// the encoder; elsewhere the composed pictures do.
+// the encoder; elsewhere the composed pictures do. The sound is encoded beside the pictures, on a
+// thread of its own, never more than a second ahead of or behind them.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ struct CompositionExportOptions {
   // Decoded frames straight to the encoder for stretches where nothing is drawn over,
   // transformed or blended; false composes every picture.
   bool passThrough = true;
+  // The sound encoded on a thread of its own beside the pictures; false alternates the two on
+  // the caller's thread. The movie is the same either way.
+  bool soundOnItsOwnThread = true;
   // After each picture, with the share of the duration done; false cancels the export.
   std::function<bool(double fractionDone)> progress;
 };

@@ -279,6 +279,19 @@ bool PI_Paths_FileExists(const std::string& pathOrURL) {
   return !path.empty() && fs::exists(path, error);
 }
 
+std::string PI_Paths_PathInsideFolder(const std::string& path, const std::string& folder) {
+  if (path.empty() || path.front() != '/' || folder.empty()) return "";
+  std::error_code error;
+  const fs::path realFolder = fs::canonical(folder, error);
+  if (error || !fs::is_directory(realFolder, error)) return "";
+  fs::path real = fs::weakly_canonical(path, error);
+  if (error) return "";
+  if (real.filename().empty()) real = real.parent_path();  // a trailing "/"
+  const auto [folderStep, pathStep] = std::mismatch(realFolder.begin(), realFolder.end(), real.begin(), real.end());
+  if (folderStep != realFolder.end() || pathStep == real.end()) return "";
+  return real.string();
+}
+
 bool PI_Paths_RemoveFile(const std::string& path) {
   if (path.empty()) return false;
   std::error_code error;

@@ -73,6 +73,10 @@ bool PI_Paths_GetMonitorFilePath(char* buffer, size_t capacity);
 void PI_Paths_RemoveOldLibraryFiles(const std::string& currentFileName);
 
 bool PI_Paths_FileExists(const std::string& pathOrURL);
+// The absolute `path` with its links and ".." resolved when it then lies below `folder` (an
+// existing folder, resolved the same way); "" for a path outside it, the folder itself, a
+// relative path or a folder that does not exist. For writes that must stay in one folder.
+std::string PI_Paths_PathInsideFolder(const std::string& path, const std::string& folder);
 bool PI_Paths_RemoveFile(const std::string& path);
 bool PI_Paths_MoveFile(const std::string& from, const std::string& to);
 bool PI_Paths_CopyFile(const std::string& from, const std::string& to);

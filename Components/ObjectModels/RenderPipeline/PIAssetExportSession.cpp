@@ -146,6 +146,11 @@ void PIAssetExportSession::setModelIdentifierForTesting(std::string identifier) 
   modelIdentifier_ = std::move(identifier);
 }
 
+void PIAssetExportSession::setExportFolderForTesting(std::string folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  exportFolder_ = std::move(folder);
+}
+
 void PIAssetExportSession::KeepError(const AV::Error& error) {
   std::lock_guard<std::mutex> lock(mutex_);
   error_ = error;
@@ -186,24 +191,40 @@ bool PIAssetExportSession::PrepareReader() {
 
 bool PIAssetExportSession::PrepareWriter() {
   PI_Log(AREA_EXPORTSESSION, LOG_INFO, "prepareWriter - start");
-  std::string path;
+  std::string requested;
+  std::string folder;
   OutputSettings settings;
   std::string model;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     settings_ = ExportSettingsForWriter(settings_);
     settings = settings_;
-    path = outputPath_;
+    requested = outputPath_;
     model = modelIdentifier_;
+    folder = exportFolder_;
   }
-  if (path.empty()) {
+  if (requested.empty()) {
     const AV::Error error{AV::ErrorCode::InvalidArgument, "the session has no output file"};
     KeepError(error);
     PI_Log(AREA_EXPORTSESSION, LOG_ERROR, "%@", error.description);
     return false;
   }
+  // The file name can come from outside (a metadata form, another app): the movie is written, and
+  // an older file removed, only inside the export folder.
+  if (folder.empty()) folder = PI_Paths_GetDocumentsPath();
+  const std::string path = PI_Paths_PathInsideFolder(requested, folder);
+  if (path.empty()) {
+    const AV::Error error{AV::ErrorCode::InvalidArgument,
+                          "the movie can only be written inside the export folder \"" + folder + "\", not at \"" +
+                              requested + "\""};
+    KeepError(error);
+    PI_Log(AREA_EXPORTSESSION, LOG_ERROR, "%@", error.description);
+    return false;
+  }
   std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) {
+    std::filesystem::remove(path, ignored);
+  }
   AV::Error error;
   writer_ = AV::AssetWriter::Create(path, OutputFileTypeForSettings(settings), &error);
   if (!writer_) {

@@ -90,7 +90,9 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
 
   const std::shared_ptr<const AV::Composition>& asset() const { return asset_; }
   std::vector<AV::FileType> supportedFileTypes() const { return {AV::FileType::QuickTimeMovie, AV::FileType::MPEG4}; }
-  // A local path or a "file" URL; an existing file there is replaced.
+  // A local path or a "file" URL inside the export folder (the Documents folder); an existing
+  // file there is replaced. The export fails, touching nothing, for a path that is elsewhere
+  // once its links and ".." are resolved.
   void setOutputURL(const std::string& url);
   std::string outputURL() const;
   int64_t status() const { return status_.load(); }
@@ -115,6 +117,9 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
 
   // The model identifier the audio rate rule reads; the machine's model unless set (tests).
   void setModelIdentifierForTesting(std::string identifier);
+  // The folder the movie must be written in; the Documents folder unless set (tests, in their
+  // temporary folder).
+  void setExportFolderForTesting(std::string folder);
 
  private:
   PIAssetExportSession(std::shared_ptr<const AV::Composition> asset, const OutputSettings& settings);
@@ -137,6 +142,7 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
   std::shared_ptr<AV::AudioMix> audioMix_;
   std::shared_ptr<AV::VideoComposition> videoComposition_;
   std::string modelIdentifier_;
+  std::string exportFolder_;
   bool videoOnly_ = false;
   std::atomic<int64_t> status_{kExportUnknown};
   std::atomic<float> progress_{0};

@@ -65,6 +65,23 @@ int StoredVideoFrames(const std::string& path) {
   return count;
 }
 
+// Every packet of the movie, track by track, as stored.
+std::vector<std::vector<std::string>> PacketsByTrack(const std::string& path) {
+  std::vector<std::vector<std::string>> tracks;
+  AVFormatContext* input = nullptr;
+  if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return tracks;
+  tracks.resize(input->nb_streams);
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(input, packet) >= 0) {
+    tracks[static_cast<size_t>(packet->stream_index)].push_back(
+        std::to_string(packet->pts) + ":" + std::string(reinterpret_cast<const char*>(packet->data), packet->size));
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&input);
+  return tracks;
+}
+
 class ExportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -235,6 +252,62 @@ TEST_F(ExportTest, ACancelOrAMissingSourceLeavesNoMovie) {
   EXPECT_FALSE(AV::ExportComposition(reader, *writer, {}, nullptr, &error));
   EXPECT_NE(error.code, AV::ErrorCode::None);
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ExportTest, SoundEncodedBesideThePicturesGivesTheSameMovie) {
+  auto composition = std::make_shared<AV::Composition>();
+  composition->AddMutableTrack(AV::MediaType::Video, 1)->SetSegments({Segment(AV::MediaType::Video, 0, 0, 60)});
+  composition->AddMutableTrack(AV::MediaType::Audio, 2)->SetSegments({Segment(AV::MediaType::Audio, 0, 0, 60)});
+  AV::VideoComposition v = RenderAt320x240();
+  AV::AudioMix mix;
+  AV::AudioMixInputParameters fade(2);
+  fade.SetVolumeRamp(0, 1, {Frames(0), Frames(30)});
+  mix.inputParameters = {fade};
+
+  std::vector<std::vector<std::vector<std::string>>> movies;
+  for (bool beside : {true, false}) {
+    std::string path = *folder_ + (beside ? "/beside.mp4" : "/alternating.mp4");
+    auto writer = MakeWriter(path);
+    AV::CompositionReader reader(composition, v, mix);
+    AV::CompositionExportOptions options;
+    options.soundOnItsOwnThread = beside;
+    AV::CompositionExportCounts counts;
+    AV::Error error;
+    ASSERT_TRUE(AV::ExportComposition(reader, *writer, options, &counts, &error)) << error;
+    EXPECT_EQ(counts.passedThroughFrames, 60);
+    EXPECT_EQ(counts.audioFrames, 44100 * 2);
+    movies.push_back(PacketsByTrack(path));
+  }
+  ASSERT_EQ(movies[0].size(), 2u);
+  ASSERT_EQ(movies[1].size(), 2u);
+  for (size_t track = 0; track < 2; ++track) {
+    EXPECT_FALSE(movies[0][track].empty());
+    EXPECT_TRUE(movies[0][track] == movies[1][track]) << "track " << track << " differs";
+  }
+}
+
+TEST_F(ExportTest, SoundThatFailsPartWayLeavesNoMovieEitherWay) {
+  // The pictures read well throughout; the sound after 0.5 s comes from a file that is gone.
+  auto composition = std::make_shared<AV::Composition>();
+  composition->AddMutableTrack(AV::MediaType::Video, 1)->SetSegments({Segment(AV::MediaType::Video, 0, 0, 60)});
+  composition->AddMutableTrack(AV::MediaType::Audio, 2)
+      ->SetSegments({Segment(AV::MediaType::Audio, 0, 0, 15),
+                     {*folder_ + "/gone.m4a", 2, {Frames(0), Frames(45)}, {Frames(15), Frames(45)}}});
+  for (bool beside : {true, false}) {
+    std::string path = *folder_ + "/half-sound.mp4";
+    auto writer = MakeWriter(path);
+    AV::CompositionReader reader(composition, RenderAt320x240(), {});
+    AV::CompositionExportOptions options;
+    options.soundOnItsOwnThread = beside;
+    int calls = 0;
+    options.progress = [&](double) { return ++calls > 0; };
+    AV::Error error;
+    EXPECT_FALSE(AV::ExportComposition(reader, *writer, options, nullptr, &error)) << "beside " << beside;
+    EXPECT_NE(error.code, AV::ErrorCode::None);
+    EXPECT_EQ(reader.status(), AV::ReaderStatus::Failed);
+    EXPECT_LE(calls, 46) << "beside " << beside;  // the pictures stopped with the sound, at most 1 s later
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 }  // namespace

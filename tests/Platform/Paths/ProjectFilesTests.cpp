@@ -273,4 +273,36 @@ TEST(FileOperationTest, MoveCopyRemoveReportTheOutcome) {
   EXPECT_FALSE(PI_Paths_FileExists(""));
 }
 
+TEST(FileOperationTest, PathsInsideAFolderAfterLinksAndDotDot) {
+  const std::string base = fs::weakly_canonical(Caches()).string() + "/confine";
+  const std::string folder = base + "/in";
+  Touch(folder + "/sub/file");
+  Touch(base + "/out/file");
+  fs::create_symlink(base + "/out", folder + "/link out");
+  fs::create_symlink(folder + "/sub", base + "/link in");
+  struct Case {
+    std::string path, folder, expected;
+  };
+  const std::vector<Case> cases = {
+      {folder + "/new.mp4", folder, folder + "/new.mp4"},
+      {folder + "/sub/../new.mp4", folder, folder + "/new.mp4"},
+      {folder + "/sub/file", folder, folder + "/sub/file"},
+      {base + "/link in/new.mp4", folder, folder + "/sub/new.mp4"},  // a link from outside into it
+      {folder + "/../out/new.mp4", folder, ""},
+      {folder + "/link out/new.mp4", folder, ""},
+      {folder + "/link out/file", folder, ""},
+      {folder, folder, ""},
+      {folder + "/sub/..", folder, ""},
+      {folder + "/", folder, ""},
+      {base + "/in-other/new.mp4", folder, ""},  // a name that starts like the folder's
+      {"in/new.mp4", folder, ""},
+      {folder + "/new.mp4", base + "/missing", ""},
+      {folder + "/new.mp4", "", ""},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(PI_Paths_PathInsideFolder(row.path, row.folder), row.expected) << row.path << " in " << row.folder;
+  }
+  EXPECT_TRUE(PI_Paths_RemoveFile(base));
+}
+
 }  // namespace

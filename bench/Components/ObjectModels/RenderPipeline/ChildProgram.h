@@ -4,18 +4,29 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace BenchSupport {
+
+// The peak resident memory of a process, from its status file; 0 when it has none (gone).
+inline long HighWaterKB(const std::string& statusFile = "/proc/self/status") {
+  std::ifstream status(statusFile);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
 
 struct ChildRun {
   bool ok = false;
@@ -39,11 +50,19 @@ inline ChildRun RunProgram(const std::vector<std::string>& arguments, const std:
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return run;
+  // The child's peak is its own memory's high-water mark, read while it runs: its rusage figure
+  // would start from this process's peak, which a spawned child inherits up to its exec.
+  const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  for (;;) {
+    const long mark = HighWaterKB(statusFile);
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0) return run;
+    run.peakKB = std::max(run.peakKB, mark);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKB = usage.ru_maxrss;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::ifstream in(errorFile);
   std::stringstream text;

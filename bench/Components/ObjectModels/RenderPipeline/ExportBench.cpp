@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
@@ -30,6 +31,7 @@ namespace {
 
 using namespace TimelineModel;
 using BenchSupport::ChildRun;
+using BenchSupport::HighWaterKB;
 using BenchSupport::RunProgram;
 
 constexpr int kWidth = 1920, kHeight = 1080, kMultiplier = 4, kKeyInterval = 30;
@@ -157,6 +159,7 @@ double ExportTimeline(const std::shared_ptr<Timeline>& timeline, const std::stri
   });
   Dispatch::RunLoop::Main().RunUntil([&] { return made; });
   if (!session) return -1;
+  session->setExportFolderForTesting(Folder());
   session->setOutputURL(path);
   std::atomic<bool> done{false};
   const auto start = std::chrono::steady_clock::now();
@@ -164,15 +167,6 @@ double ExportTimeline(const std::shared_ptr<Timeline>& timeline, const std::stri
   while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return session->status() == RenderModel::kExportCompleted ? seconds : -1;
-}
-
-long HighWaterKB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
 }
 
 void ResetHighWater() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -194,6 +188,8 @@ void ExportOneClip1080pAgainstFFmpeg(benchmark::State& state) {
   double psnr[3] = {0, 0, 0};
   PlanePSNR(Folder() + "/one clip.mp4", clip, psnr);
   state.counters["ratio_to_ffmpeg"] = peer > 0 ? ours / peer : 0;
+  state.counters["export_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["ffmpeg_s"] = peer / static_cast<double>(state.iterations());
   state.counters["psnr_y"] = psnr[0];
   state.counters["psnr_u"] = psnr[1];
   state.counters["psnr_v"] = psnr[2];
@@ -221,7 +217,12 @@ void ExportSimpleTimeline1080pAgainstFFmpeg(benchmark::State& state) {
     peerPeakKB = run.peakKB;
   }
   state.counters["ratio_to_ffmpeg"] = peer > 0 ? ours / peer : 0;
+  state.counters["export_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["ffmpeg_s"] = peer / static_cast<double>(state.iterations());
   state.counters["peak_rss_over_x264_mb"] = static_cast<double>(peakKB - peerPeakKB) / 1024.0;
+  // The two peaks behind it: this whole process's (the harness included) and the ffmpeg process's.
+  state.counters["peak_rss_mb"] = static_cast<double>(peakKB) / 1024.0;
+  state.counters["ffmpeg_peak_rss_mb"] = static_cast<double>(peerPeakKB) / 1024.0;
   state.SetLabel("title: " + titleNote);
 }
 BENCHMARK(ExportSimpleTimeline1080pAgainstFFmpeg)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

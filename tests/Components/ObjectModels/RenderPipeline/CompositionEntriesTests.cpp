@@ -161,6 +161,7 @@ TEST_F(EntriesTest, APhotoThatFailsIsMissingTheSubstituteStaysAndTheExportStillC
   EXPECT_TRUE(std::filesystem::exists(SubstituteMoviePath("MissingPhoto.mov")));
   ASSERT_TRUE(session);
   // The export runs to its end: the substitute plays where the photo was.
+  session->setExportFolderForTesting(folder_);
   session->setOutputURL(folder_ + "/with missing photo.mp4");
   std::atomic<int> done{0};
   session->ExportAsynchronously(Counting(done));
@@ -183,6 +184,7 @@ TEST_F(EntriesTest, TheExportTakesTheSettingsFrameRateAndLeavesTheProjectsOwn) {
   WaitFor(calls, 1);
   ASSERT_TRUE(session);
   const std::string path = folder_ + "/24.mp4";
+  session->setExportFolderForTesting(folder_);
   session->setOutputURL(path);
   std::atomic<int> done{0};
   session->ExportAsynchronously(Counting(done));

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Components/ObjectModels/RenderPipeline/PIAssetExportSession.h"
 #include "Host/AV/Asset.h"
@@ -73,6 +76,7 @@ class ExportSessionTest : public ::testing::Test {
     session->setAudioMix(AV::AudioMix{});
     session->setOutputURL(PI_Paths_FileURLForPath(path));
     session->setModelIdentifierForTesting("iPad4,1");
+    session->setExportFolderForTesting(folder_);
     return session;
   }
 
@@ -188,6 +192,66 @@ TEST_F(ExportSessionTest, AFailingWriterGivesTheErrorStatusAndAnErrorTheSessionO
   Run(*session);
   EXPECT_EQ(completions_.load(), 2);
   EXPECT_EQ(session->status(), kExportFailed);
+}
+
+TEST_F(ExportSessionTest, TheMovieIsWrittenOnlyInsideTheExportFolder) {
+  namespace fs = std::filesystem;
+  BuildWithGap(false);
+  const std::string outside = TestSupport::MakeTempFolder("export-outside");
+  const std::string victim = outside + "/precious.mp4";
+  { std::ofstream(victim) << "keep me"; }
+  fs::create_directories(folder_ + "/sub");
+  fs::create_symlink(outside, folder_ + "/link to outside");
+  fs::create_symlink(victim, folder_ + "/link to precious.mp4");
+  struct Case {
+    std::string path;
+    bool written;
+    std::string lands;  // where the movie must stand when written
+  };
+  const std::vector<Case> cases = {
+      {folder_ + "/../export-outside/precious.mp4", false, ""},
+      {folder_ + "/link to outside/precious.mp4", false, ""},
+      {folder_ + "/link to precious.mp4", false, ""},
+      {victim, false, ""},
+      {"relative.mp4", false, ""},
+      {folder_, false, ""},
+      {folder_ + "/sub/..", false, ""},
+      {folder_ + "/sub/../inside.mp4", true, folder_ + "/inside.mp4"},
+      {folder_ + "/sub/deeper.mp4", true, folder_ + "/sub/deeper.mp4"},
+  };
+  for (const Case& row : cases) {
+    auto session = MakeSession(Settings(), row.path);
+    session->setOutputURL(row.path);
+    completions_ = 0;
+    Run(*session);
+    EXPECT_EQ(completions_.load(), 1) << row.path;
+    if (row.written) {
+      EXPECT_EQ(session->status(), kExportCompleted) << row.path << ": " << session->error();
+      EXPECT_TRUE(ExportTest::ProbeMovie(row.lands).opened) << row.path;
+    } else {
+      EXPECT_EQ(session->status(), kExportFailed) << row.path;
+      EXPECT_EQ(session->error().code, AV::ErrorCode::InvalidArgument) << row.path;
+      EXPECT_NE(session->error().description.find("export folder"), std::string::npos) << session->error();
+    }
+    std::ifstream kept(victim);
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep me") << row.path;
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ + "/sub"));
+  EXPECT_TRUE(fs::is_symlink(folder_ + "/link to precious.mp4"));
+  EXPECT_EQ(fs::directory_iterator(outside)->path().filename(), "precious.mp4");
+
+  // Without a folder set, the export folder is the Documents folder.
+  for (const bool inDocuments : {true, false}) {
+    const std::string path = (inDocuments ? PI_Paths_GetDocumentsPath() : folder_) + "/render.mp4";
+    auto session = PIAssetExportSession::ExportSessionWithAsset(composition_, Settings());
+    session->setVideoComposition(videoComposition_);
+    session->setOutputURL(PI_Paths_FileURLForPath(path));
+    completions_ = 0;
+    Run(*session);
+    EXPECT_EQ(session->status(), inDocuments ? kExportCompleted : kExportFailed) << path;
+    EXPECT_EQ(fs::exists(path), inDocuments) << path;
+  }
 }
 
 TEST_F(ExportSessionTest, NoSessionWithoutAnAssetOrWithUnwritableSettings) {
