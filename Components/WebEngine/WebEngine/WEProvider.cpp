@@ -10,6 +10,7 @@
 #include "Components/WebEngine/WebEngine/WEKeychainHelper.h"
 #include "Components/WebEngine/WebEngine/WEProviderFile.h"
 #include "Components/WebEngine/WebEngine/WEProviderOtherApp.h"
+#include "Components/WebEngine/WebEngine/WEStorageProviders.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Foundation/UserDefaults.h"
@@ -33,9 +34,12 @@ std::function<void(const std::string&)>& CookieClearer() {
 }
 
 std::map<std::string, WEProviderFactory> BuiltInProviders() {
-  return {{"file", [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderFile>(parent); }},
-          {"Other App",
-           [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderOtherApp>(parent); }}};
+  std::map<std::string, WEProviderFactory> providers = {
+      {"file", [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderFile>(parent); }},
+      {"Other App",
+       [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderOtherApp>(parent); }}};
+  AddStorageProviders(providers);
+  return providers;
 }
 
 std::map<std::string, WEProviderFactory>& Registry() {
