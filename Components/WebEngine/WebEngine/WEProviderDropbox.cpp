@@ -254,6 +254,7 @@ void WEProviderDropbox::uploadChunkFromFile(const std::shared_ptr<ChunkUpload>& 
   if (!upload->ticketID.empty()) path += "&upload_id=" + EscapeComponent(upload->ticketID);
   std::string url = HostURL(*facade, kHostContent, path);
   Net::URLRequest request(url, "PUT");
+  request.setValue("Content-Type", "application/octet-stream");  // raw bytes, not a form
   request.body.assign(upload->uploadData.data(), count);
   upload->uploadOffset += count;
   upload->uploadFetcher = Fetch(facade, std::move(request), "Dropbox uploadChunkFromFile",
