@@ -318,7 +318,7 @@ TEST(WEProviderGoogleDrive, ACancelEndsTheSessionWhetherItsAddressIsKnownYetOrNo
   // During the transfer: the chunk stops, the session is deleted, one completion.
   UploadOutcome during;
   auto upload = during.start(facade, movie, {{WEMetadataFileName, std::string("trip.mp4")}});
-  ASSERT_TRUE(Pump([&] { return drive.api().count("/upload/session/2") >= 1; }));
+  ASSERT_TRUE(PollUntil([&] { return drive.api().count("/upload/session/2") >= 1; }));
   facade->cancelUpload(upload);
   held.gate->release();
   ASSERT_TRUE(Pump([&] { return during.calls > 0; }));

@@ -62,6 +62,17 @@ class StorageService {
   std::map<std::string, std::unique_ptr<TestSupport::LocalServer>> hosts_;
 };
 
+// Turns the loop until `done()`, giving the transfer threads a few milliseconds of real time
+// between turns (what they do is not posted to the loop); bounded.
+inline bool PollUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000; ++i) {
+    Dispatch::RunLoop::Main().RunOnce(0);
+    if (done()) return true;
+    Net::WaitForTransfers(0.005);
+  }
+  return done();
+}
+
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
