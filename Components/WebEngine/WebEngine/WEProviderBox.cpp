@@ -1,12 +1,10 @@
 // The cloud box provider.
 #include "Components/WebEngine/WebEngine/WEProviderBox.h"
 
-#include "Components/WebEngine/WebEngine/WEDeployment.h"
 #include "Components/WebEngine/WebEngine/WEMimeDocument.h"
 #include "Components/WebEngine/WebEngine/WEMultiInputStream.h"
 #include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Components/WebEngine/WebEngine/WEStorageRequests.h"
-#include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Locale.h"
 
 namespace WebEngine {
@@ -24,22 +22,11 @@ void FillSize(WEFileObject& object, const json& answer) {
 
 }  // namespace
 
-WEProviderBox::WEProviderBox(const std::shared_ptr<WEProvider>& parent) : parentProvider_(parent) {}
+WEProviderBox::WEProviderBox(const std::shared_ptr<WEProvider>& parent) : WEStorageProvider(parent) {}
 
-std::string WEProviderBox::getOAuth2TokenURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostOAuth, "/api/oauth2/token") : std::string();
-}
+std::string WEProviderBox::getOAuth2TokenURL() { return hostURL(kHostOAuth, "/api/oauth2/token"); }
 
-std::string WEProviderBox::getOAuth2AuthorizationURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostOAuth, "/api/oauth2/authorize") : std::string();
-}
-
-std::vector<std::string> WEProviderBox::getAuthorizedHosts() {
-  auto facade = parentProvider_.lock();
-  return facade ? WEConfiguredHosts(facade->appDictionary()) : std::vector<std::string>();
-}
+std::string WEProviderBox::getOAuth2AuthorizationURL() { return hostURL(kHostOAuth, "/api/oauth2/authorize"); }
 
 std::string WEProviderBox::getErrorReasonFromData(const std::string& body) {
   if (body.empty()) return {};
@@ -83,14 +70,7 @@ void WEProviderBox::fillUser(const std::shared_ptr<WEUser>& user, Completion com
 void WEProviderBox::loadFileObject(const std::shared_ptr<WEFileObject>& object, Completion completion) {
   auto facade = parentProvider_.lock();
   if (!facade) return;
-  if (object->objectId.empty()) {
-    object->objectId = "0";
-    object->type = WEFileObjectTypeFolder;
-  }
-  if (object->isFullInfoLoaded) {
-    Dispatch::MainQueue().Async([completion] { completion(nullptr); });
-    return;
-  }
+  if (servedWithoutRequest(*object, "0", completion)) return;
   bool folder = object->type == WEFileObjectTypeFolder;
   std::string url = HostURL(*facade, kHostAPI, std::string(folder ? "/2.0/folders/" : "/2.0/files/") + EscapeComponent(object->objectId));
   Fetch(facade, Net::URLRequest(url), "Box loadFileObject", [object, completion, url, folder](const std::string& body, Net::ErrorRef error, const Net::Fetcher&) {
@@ -126,11 +106,6 @@ void WEProviderBox::loadFileObject(const std::shared_ptr<WEFileObject>& object, 
     object->isFullInfoLoaded = true;
     completion(nullptr);
   });
-}
-
-void WEProviderBox::loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                                  Completion completion) {
-  loadThumbnailForObjectId(thumbnail, object->objectId, std::move(completion));
 }
 
 void WEProviderBox::loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
@@ -202,17 +177,9 @@ void WEProviderBox::cancelUpload(const std::shared_ptr<WEUpload>& upload) {
 }
 
 void WEProviderBox::queueDownload(const std::shared_ptr<WEDownload>& download) {
-  std::weak_ptr<WEProvider> weak = parentProvider_;
-  loadFileObject(download->fileObject, [weak, download](WEErrorRef error) {
-    auto facade = weak.lock();
-    if (!facade || download->isComplete()) return;  // cancelled while the item loaded
-    if (error) return download->complete(error);
-    download->beginFetch(facade->fetcherService(),
-                         Net::URLRequest(HostURL(*facade, kHostAPI, "/2.0/files/" + EscapeComponent(download->fileObject->objectId) + "/content")),
-                         getErrorReasonFromData);
-  });
+  downloadAfterLoadingItem(
+      download, [this](const WEFileObject& item) { return hostURL(kHostAPI, "/2.0/files/" + EscapeComponent(item.objectId) + "/content"); },
+      getErrorReasonFromData);
 }
-
-void WEProviderBox::cancelDownload(const std::shared_ptr<WEDownload>& download) { download->cancel(); }
 
 }  // namespace WebEngine

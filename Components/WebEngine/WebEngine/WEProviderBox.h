@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "Components/WebEngine/WebEngine/WEProviderProtocol.h"
+#include "Components/WebEngine/WebEngine/WEStorageProvider.h"
 
 namespace WebEngine {
 
-class WEProviderBox : public WEProviderProtocol {
+class WEProviderBox : public WEStorageProvider {
  public:
   explicit WEProviderBox(const std::shared_ptr<WEProvider>& parent);
 
@@ -21,36 +21,22 @@ class WEProviderBox : public WEProviderProtocol {
   static constexpr uint64_t kStreamChunkSize = 262144;
 
   std::string getProviderName() override { return "Box"; }
-  WEProviderType getProviderType() override { return WEProviderTypeStorage; }
-  WEAuthType getAuthType() override { return WEAuthTypeOAuth2; }
   std::string getOAuth2TokenURL() override;
   std::string getOAuth2AuthorizationURL() override;
-  std::vector<std::string> getAuthorizedHosts() override;
-  std::vector<std::string> getMetadataKeys() override { return {WEMetadataFileName, WEMetadataFolderID}; }
-  std::optional<std::vector<std::string>> getMetadataValuesForKey(const std::string&) override { return std::nullopt; }
-  WEMetadataValue getMetadataDefaultValueForKey(const std::string&) override { return std::string(); }
-  std::optional<std::vector<std::string>> getMetadataDisplayNamesForKey(const std::string&) override { return std::nullopt; }
 
   void fillUser(const std::shared_ptr<WEUser>& user, Completion completion) override;
   void loadFileObject(const std::shared_ptr<WEFileObject>& object, Completion completion) override;
-  bool providesThumbnails() override { return true; }
-  void loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                     Completion completion) override;
   void loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
                                 Completion completion) override;
   void createFolder(const std::shared_ptr<WEFileObject>& folder, Completion completion) override;
   void queueUpload(const std::shared_ptr<WEUpload>& upload) override;
   void cancelUpload(const std::shared_ptr<WEUpload>& upload) override;
   void queueDownload(const std::shared_ptr<WEDownload>& download) override;
-  void cancelDownload(const std::shared_ptr<WEDownload>& download) override;
 
   // The service's "message" of a failed answer; empty when there is none.
   static std::string getErrorReasonFromData(const std::string& body);
   // The edge length asked for a thumbnail size class.
   static int thumbnailEdge(int sizeClass);
-
- private:
-  std::weak_ptr<WEProvider> parentProvider_;
 };
 
 }  // namespace WebEngine

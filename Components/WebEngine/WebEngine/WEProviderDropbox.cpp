@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "Components/WebEngine/WebEngine/WEDeployment.h"
 #include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Components/WebEngine/WebEngine/WEStorageRequests.h"
 #include "Host/Dispatch/MainQueue.h"
@@ -52,7 +51,7 @@ struct WEProviderDropbox::ChunkUpload {
   int sameOffsetCount = 0;
 };
 
-WEProviderDropbox::WEProviderDropbox(const std::shared_ptr<WEProvider>& parent) : parentProvider_(parent) {
+WEProviderDropbox::WEProviderDropbox(const std::shared_ptr<WEProvider>& parent) : WEStorageProvider(parent) {
   defaultRoot_ = parent ? parent->appDictionaryValueForKey(WEKeyDefaultRoot) : std::string();
   if (defaultRoot_.empty()) defaultRoot_ = "dropbox";
 }
@@ -61,20 +60,9 @@ WEProviderDropbox::~WEProviderDropbox() {
   for (auto& [key, state] : uploads_) closeFile(*state);
 }
 
-std::string WEProviderDropbox::getOAuth2TokenURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostAPI, "/1/oauth2/token") : std::string();
-}
+std::string WEProviderDropbox::getOAuth2TokenURL() { return hostURL(kHostAPI, "/1/oauth2/token"); }
 
-std::string WEProviderDropbox::getOAuth2AuthorizationURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostWeb, "/1/oauth2/authorize") : std::string();
-}
-
-std::vector<std::string> WEProviderDropbox::getAuthorizedHosts() {
-  auto facade = parentProvider_.lock();
-  return facade ? WEConfiguredHosts(facade->appDictionary()) : std::vector<std::string>();
-}
+std::string WEProviderDropbox::getOAuth2AuthorizationURL() { return hostURL(kHostWeb, "/1/oauth2/authorize"); }
 
 std::string WEProviderDropbox::getErrorReasonFromData(const std::string& body, const Net::ErrorRef& error) {
   std::string reason = Text(ParseJSON(body), "error");
@@ -143,14 +131,7 @@ void WEProviderDropbox::fillUser(const std::shared_ptr<WEUser>& user, Completion
 void WEProviderDropbox::loadFileObject(const std::shared_ptr<WEFileObject>& object, Completion completion) {
   auto facade = parentProvider_.lock();
   if (!facade) return;
-  if (object->objectId.empty()) {
-    object->objectId = "/";
-    object->type = WEFileObjectTypeFolder;
-  }
-  if (object->isFullInfoLoaded) {
-    Dispatch::MainQueue().Async([completion] { completion(nullptr); });
-    return;
-  }
+  if (servedWithoutRequest(*object, "/", completion)) return;
   std::string url = HostURL(*facade, kHostAPI, "/1/metadata/" + EscapeComponent(defaultRoot_) + EscapePath(object->objectId));
   Fetch(facade, Net::URLRequest(url), "Dropbox loadFileObject", [object, completion, url](const std::string& body, Net::ErrorRef error, const Net::Fetcher&) {
     if (error) return completion(FetchError(error, getErrorReasonFromData(error->data, error), url));
@@ -159,11 +140,6 @@ void WEProviderDropbox::loadFileObject(const std::shared_ptr<WEFileObject>& obje
     object->isFullInfoLoaded = true;
     completion(nullptr);
   });
-}
-
-void WEProviderDropbox::loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                                      Completion completion) {
-  loadThumbnailForObjectId(thumbnail, object->objectId, std::move(completion));
 }
 
 void WEProviderDropbox::loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
@@ -342,16 +318,9 @@ void WEProviderDropbox::cancelUpload(const std::shared_ptr<WEUpload>& upload) {
 // --- Download
 
 void WEProviderDropbox::queueDownload(const std::shared_ptr<WEDownload>& download) {
-  std::weak_ptr<WEProvider> weak = parentProvider_;
-  loadFileObject(download->fileObject, [this, weak, download](WEErrorRef error) {
-    auto facade = weak.lock();
-    if (!facade || download->isComplete()) return;  // cancelled while the item loaded
-    if (error) return download->complete(error);
-    std::string url = HostURL(*facade, kHostContent, "/1/files/" + EscapeComponent(defaultRoot_) + EscapePath(download->fileObject->objectId));
-    download->beginFetch(facade->fetcherService(), Net::URLRequest(url), [](const std::string& body) { return getErrorReasonFromData(body, nullptr); });
-  });
+  downloadAfterLoadingItem(
+      download, [this](const WEFileObject& item) { return hostURL(kHostContent, "/1/files/" + EscapeComponent(defaultRoot_) + EscapePath(item.objectId)); },
+      [](const std::string& body) { return getErrorReasonFromData(body, nullptr); });
 }
-
-void WEProviderDropbox::cancelDownload(const std::shared_ptr<WEDownload>& download) { download->cancel(); }
 
 }  // namespace WebEngine

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "Components/WebEngine/WebEngine/WEProviderProtocol.h"
+#include "Components/WebEngine/WebEngine/WEStorageProvider.h"
 
 namespace WebEngine {
 
-class WEProviderDropbox : public WEProviderProtocol {
+class WEProviderDropbox : public WEStorageProvider {
  public:
   WEProviderDropbox(const std::shared_ptr<WEProvider>& parent);
   ~WEProviderDropbox() override;
@@ -27,28 +27,17 @@ class WEProviderDropbox : public WEProviderProtocol {
   static constexpr int kMaximumSameOffset = 3;
 
   std::string getProviderName() override { return "Dropbox"; }
-  WEProviderType getProviderType() override { return WEProviderTypeStorage; }
-  WEAuthType getAuthType() override { return WEAuthTypeOAuth2; }
   std::string getOAuth2TokenURL() override;
   std::string getOAuth2AuthorizationURL() override;
-  std::vector<std::string> getAuthorizedHosts() override;
-  std::vector<std::string> getMetadataKeys() override { return {WEMetadataFileName, WEMetadataFolderID}; }
-  std::optional<std::vector<std::string>> getMetadataValuesForKey(const std::string&) override { return std::nullopt; }
-  WEMetadataValue getMetadataDefaultValueForKey(const std::string&) override { return std::string(); }
-  std::optional<std::vector<std::string>> getMetadataDisplayNamesForKey(const std::string&) override { return std::nullopt; }
 
   void fillUser(const std::shared_ptr<WEUser>& user, Completion completion) override;
   void loadFileObject(const std::shared_ptr<WEFileObject>& object, Completion completion) override;
-  bool providesThumbnails() override { return true; }
-  void loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                     Completion completion) override;
   void loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
                                 Completion completion) override;
   void createFolder(const std::shared_ptr<WEFileObject>& folder, Completion completion) override;
   void queueUpload(const std::shared_ptr<WEUpload>& upload) override;
   void cancelUpload(const std::shared_ptr<WEUpload>& upload) override;
   void queueDownload(const std::shared_ptr<WEDownload>& download) override;
-  void cancelDownload(const std::shared_ptr<WEDownload>& download) override;
 
   const std::string& defaultRoot() const { return defaultRoot_; }
   // The service's "error", else the HTTP client's own description.
@@ -66,7 +55,6 @@ class WEProviderDropbox : public WEProviderProtocol {
   void finish(const std::shared_ptr<ChunkUpload>& state, const std::optional<WEResult>& result, WEErrorRef error);
   static void closeFile(ChunkUpload& state);
 
-  std::weak_ptr<WEProvider> parentProvider_;
   std::string defaultRoot_;
   std::map<const WEUpload*, std::shared_ptr<ChunkUpload>> uploads_;
 };

@@ -4,10 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "Components/WebEngine/WebEngine/WEDeployment.h"
 #include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Components/WebEngine/WebEngine/WEStorageRequests.h"
-#include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Net/ResumableUpload.h"
 
@@ -31,22 +29,11 @@ struct WEProviderGoogleDrive::ResumableUpload {
   }
 };
 
-WEProviderGoogleDrive::WEProviderGoogleDrive(const std::shared_ptr<WEProvider>& parent) : parentProvider_(parent) {}
+WEProviderGoogleDrive::WEProviderGoogleDrive(const std::shared_ptr<WEProvider>& parent) : WEStorageProvider(parent) {}
 
-std::string WEProviderGoogleDrive::getOAuth2TokenURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostOAuth, "/o/oauth2/token") : std::string();
-}
+std::string WEProviderGoogleDrive::getOAuth2TokenURL() { return hostURL(kHostOAuth, "/o/oauth2/token"); }
 
-std::string WEProviderGoogleDrive::getOAuth2AuthorizationURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostOAuth, "/o/oauth2/auth") : std::string();
-}
-
-std::vector<std::string> WEProviderGoogleDrive::getAuthorizedHosts() {
-  auto facade = parentProvider_.lock();
-  return facade ? WEConfiguredHosts(facade->appDictionary()) : std::vector<std::string>();
-}
+std::string WEProviderGoogleDrive::getOAuth2AuthorizationURL() { return hostURL(kHostOAuth, "/o/oauth2/auth"); }
 
 std::string WEProviderGoogleDrive::getErrorReasonFromData(const std::string& body, const Net::ErrorRef& error) {
   json answer = ParseJSON(body);
@@ -117,14 +104,7 @@ void WEProviderGoogleDrive::fillUser(const std::shared_ptr<WEUser>& user, Comple
 void WEProviderGoogleDrive::loadFileObject(const std::shared_ptr<WEFileObject>& object, Completion completion) {
   auto facade = parentProvider_.lock();
   if (!facade) return;
-  if (object->objectId.empty()) {
-    object->objectId = "root";
-    object->type = WEFileObjectTypeFolder;
-  }
-  if (object->isFullInfoLoaded) {
-    Dispatch::MainQueue().Async([completion] { completion(nullptr); });
-    return;
-  }
+  if (servedWithoutRequest(*object, "root", completion)) return;
   auto listing = std::make_shared<Listing>();
   listing->folder = object;
   listing->completion = std::move(completion);
@@ -191,11 +171,6 @@ void WEProviderGoogleDrive::loadChildForFileObject(const std::shared_ptr<Listing
 }
 
 // --- Thumbnails and folders
-
-void WEProviderGoogleDrive::loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                                          Completion completion) {
-  loadThumbnailForObjectId(thumbnail, object->objectId, std::move(completion));
-}
 
 void WEProviderGoogleDrive::loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
                                                      Completion completion) {
@@ -353,7 +328,5 @@ void WEProviderGoogleDrive::queueDownload(const std::shared_ptr<WEDownload>& dow
     download->beginFetch(owner->fetcherService(), Net::URLRequest(address), [](const std::string& data) { return getErrorReasonFromData(data, nullptr); });
   });
 }
-
-void WEProviderGoogleDrive::cancelDownload(const std::shared_ptr<WEDownload>& download) { download->cancel(); }
 
 }  // namespace WebEngine

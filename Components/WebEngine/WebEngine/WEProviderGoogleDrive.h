@@ -10,11 +10,11 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "Components/WebEngine/WebEngine/WEProviderProtocol.h"
+#include "Components/WebEngine/WebEngine/WEStorageProvider.h"
 
 namespace WebEngine {
 
-class WEProviderGoogleDrive : public WEProviderProtocol {
+class WEProviderGoogleDrive : public WEStorageProvider {
  public:
   explicit WEProviderGoogleDrive(const std::shared_ptr<WEProvider>& parent);
 
@@ -24,28 +24,17 @@ class WEProviderGoogleDrive : public WEProviderProtocol {
   static constexpr const char* kFolderType = "application/vnd.google-apps.folder";
 
   std::string getProviderName() override { return "GoogleDrive"; }
-  WEProviderType getProviderType() override { return WEProviderTypeStorage; }
-  WEAuthType getAuthType() override { return WEAuthTypeOAuth2; }
   std::string getOAuth2TokenURL() override;
   std::string getOAuth2AuthorizationURL() override;
-  std::vector<std::string> getAuthorizedHosts() override;
-  std::vector<std::string> getMetadataKeys() override { return {WEMetadataFileName, WEMetadataFolderID}; }
-  std::optional<std::vector<std::string>> getMetadataValuesForKey(const std::string&) override { return std::nullopt; }
-  WEMetadataValue getMetadataDefaultValueForKey(const std::string&) override { return std::string(); }
-  std::optional<std::vector<std::string>> getMetadataDisplayNamesForKey(const std::string&) override { return std::nullopt; }
 
   void fillUser(const std::shared_ptr<WEUser>& user, Completion completion) override;
   void loadFileObject(const std::shared_ptr<WEFileObject>& object, Completion completion) override;
-  bool providesThumbnails() override { return true; }
-  void loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                     Completion completion) override;
   void loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
                                 Completion completion) override;
   void createFolder(const std::shared_ptr<WEFileObject>& folder, Completion completion) override;
   void queueUpload(const std::shared_ptr<WEUpload>& upload) override;
   void cancelUpload(const std::shared_ptr<WEUpload>& upload) override;
   void queueDownload(const std::shared_ptr<WEDownload>& download) override;
-  void cancelDownload(const std::shared_ptr<WEDownload>& download) override;
 
   // The service's "error"."message", else the HTTP client's own description.
   static std::string getErrorReasonFromData(const std::string& body, const Net::ErrorRef& error);
@@ -65,7 +54,6 @@ class WEProviderGoogleDrive : public WEProviderProtocol {
   void startTransfer(const std::shared_ptr<ResumableUpload>& state, const std::string& location);
   void deleteSession(const std::shared_ptr<ResumableUpload>& state);
 
-  std::weak_ptr<WEProvider> parentProvider_;
   std::map<const WEUpload*, std::shared_ptr<ResumableUpload>> uploads_;
 };
 

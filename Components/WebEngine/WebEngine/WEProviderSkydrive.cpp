@@ -1,11 +1,9 @@
 // The second online drive provider.
 #include "Components/WebEngine/WebEngine/WEProviderSkydrive.h"
 
-#include "Components/WebEngine/WebEngine/WEDeployment.h"
 #include "Components/WebEngine/WebEngine/WEMultiInputStream.h"
 #include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Components/WebEngine/WebEngine/WEStorageRequests.h"
-#include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Net/OAuth.h"
 
@@ -20,22 +18,11 @@ WEErrorRef BadJSON(const std::string& url) { return WEError::errorWithCode(WEErr
 
 }  // namespace
 
-WEProviderSkydrive::WEProviderSkydrive(const std::shared_ptr<WEProvider>& parent) : parentProvider_(parent) {}
+WEProviderSkydrive::WEProviderSkydrive(const std::shared_ptr<WEProvider>& parent) : WEStorageProvider(parent) {}
 
-std::string WEProviderSkydrive::getOAuth2TokenURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostOAuth, "/oauth20_token.srf") : std::string();
-}
+std::string WEProviderSkydrive::getOAuth2TokenURL() { return hostURL(kHostOAuth, "/oauth20_token.srf"); }
 
-std::string WEProviderSkydrive::getOAuth2AuthorizationURL() {
-  auto facade = parentProvider_.lock();
-  return facade ? HostURL(*facade, kHostOAuth, "/oauth20_authorize.srf") : std::string();
-}
-
-std::vector<std::string> WEProviderSkydrive::getAuthorizedHosts() {
-  auto facade = parentProvider_.lock();
-  return facade ? WEConfiguredHosts(facade->appDictionary()) : std::vector<std::string>();
-}
+std::string WEProviderSkydrive::getOAuth2AuthorizationURL() { return hostURL(kHostOAuth, "/oauth20_authorize.srf"); }
 
 std::string WEProviderSkydrive::getErrorReasonFromData(const std::string& body, const Net::ErrorRef& error) {
   json answer = ParseJSON(body);
@@ -112,13 +99,8 @@ void WEProviderSkydrive::loadFileObject(const std::shared_ptr<WEFileObject>& obj
   if (object->objectId.empty()) {
     object->parentId.clear();
     object->parentName.clear();
-    object->objectId = kRoot;
-    object->type = WEFileObjectTypeFolder;
   }
-  if (object->isFullInfoLoaded) {
-    Dispatch::MainQueue().Async([completion] { completion(nullptr); });
-    return;
-  }
+  if (servedWithoutRequest(*object, kRoot, completion)) return;
   std::string url = HostURL(*facade, kHostAPI, "/v5.0/" + EscapePath(object->objectId));
   std::weak_ptr<WEProvider> weak = facade;
   Fetch(facade, Net::URLRequest(url), "Skydrive loadFileObject", [weak, object, completion, url](const std::string& body, Net::ErrorRef error, const Net::Fetcher&) {
@@ -149,11 +131,6 @@ void WEProviderSkydrive::loadFileObject(const std::shared_ptr<WEFileObject>& obj
             completion(nullptr);
           });
   });
-}
-
-void WEProviderSkydrive::loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                                       Completion completion) {
-  loadThumbnailForObjectId(thumbnail, object->objectId, std::move(completion));
 }
 
 void WEProviderSkydrive::loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
@@ -242,16 +219,9 @@ void WEProviderSkydrive::cancelUpload(const std::shared_ptr<WEUpload>& upload) {
 // --- Download
 
 void WEProviderSkydrive::queueDownload(const std::shared_ptr<WEDownload>& download) {
-  std::weak_ptr<WEProvider> weak = parentProvider_;
-  loadFileObject(download->fileObject, [weak, download](WEErrorRef error) {
-    auto facade = weak.lock();
-    if (!facade || download->isComplete()) return;  // cancelled while the item loaded
-    if (error) return download->complete(error);
-    std::string url = HostURL(*facade, kHostAPI, "/v5.0/" + EscapePath(download->fileObject->objectId) + "/content");
-    download->beginFetch(facade->fetcherService(), Net::URLRequest(url), [](const std::string& data) { return getErrorReasonFromData(data, nullptr); });
-  });
+  downloadAfterLoadingItem(
+      download, [this](const WEFileObject& item) { return hostURL(kHostAPI, "/v5.0/" + EscapePath(item.objectId) + "/content"); },
+      [](const std::string& body) { return getErrorReasonFromData(body, nullptr); });
 }
-
-void WEProviderSkydrive::cancelDownload(const std::shared_ptr<WEDownload>& download) { download->cancel(); }
 
 }  // namespace WebEngine

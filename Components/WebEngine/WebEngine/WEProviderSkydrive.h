@@ -8,11 +8,11 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "Components/WebEngine/WebEngine/WEProviderProtocol.h"
+#include "Components/WebEngine/WebEngine/WEStorageProvider.h"
 
 namespace WebEngine {
 
-class WEProviderSkydrive : public WEProviderProtocol {
+class WEProviderSkydrive : public WEStorageProvider {
  public:
   explicit WEProviderSkydrive(const std::shared_ptr<WEProvider>& parent);
 
@@ -23,28 +23,17 @@ class WEProviderSkydrive : public WEProviderProtocol {
   static constexpr uint64_t kStreamChunkSize = 262144;
 
   std::string getProviderName() override { return "OneDrive"; }
-  WEProviderType getProviderType() override { return WEProviderTypeStorage; }
-  WEAuthType getAuthType() override { return WEAuthTypeOAuth2; }
   std::string getOAuth2TokenURL() override;
   std::string getOAuth2AuthorizationURL() override;
-  std::vector<std::string> getAuthorizedHosts() override;
-  std::vector<std::string> getMetadataKeys() override { return {WEMetadataFileName, WEMetadataFolderID}; }
-  std::optional<std::vector<std::string>> getMetadataValuesForKey(const std::string&) override { return std::nullopt; }
-  WEMetadataValue getMetadataDefaultValueForKey(const std::string&) override { return std::string(); }
-  std::optional<std::vector<std::string>> getMetadataDisplayNamesForKey(const std::string&) override { return std::nullopt; }
 
   void fillUser(const std::shared_ptr<WEUser>& user, Completion completion) override;
   void loadFileObject(const std::shared_ptr<WEFileObject>& object, Completion completion) override;
-  bool providesThumbnails() override { return true; }
-  void loadThumbnail(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::shared_ptr<WEFileObject>& object,
-                     Completion completion) override;
   void loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
                                 Completion completion) override;
   void createFolder(const std::shared_ptr<WEFileObject>& folder, Completion completion) override;
   void queueUpload(const std::shared_ptr<WEUpload>& upload) override;
   void cancelUpload(const std::shared_ptr<WEUpload>& upload) override;
   void queueDownload(const std::shared_ptr<WEDownload>& download) override;
-  void cancelDownload(const std::shared_ptr<WEDownload>& download) override;
 
   // The service's "error"."message", else the HTTP client's own description.
   static std::string getErrorReasonFromData(const std::string& body, const Net::ErrorRef& error);
@@ -53,7 +42,6 @@ class WEProviderSkydrive : public WEProviderProtocol {
 
  private:
   void sendUpload(const std::shared_ptr<WEUpload>& upload, const std::string& folder, const std::string& fileName);
-  std::weak_ptr<WEProvider> parentProvider_;
 };
 
 }  // namespace WebEngine

@@ -6,6 +6,7 @@
 
 #include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Host/Graphics/ImageCodec.h"
+#include "Host/Net/URL.h"
 
 namespace WebEngine::StorageRequests {
 
@@ -55,29 +56,20 @@ uint64_t UInt64(const nlohmann::json& value, const char* key) {
   return number < 0 ? 0 : static_cast<uint64_t>(number);
 }
 
-namespace {
-
-std::string Escape(std::string_view text, bool keepSlash) {
-  static const char* hex = "0123456789ABCDEF";
+std::string EscapePath(std::string_view path) {
   std::string result;
-  result.reserve(text.size());
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || (keepSlash && c == '/')) {
-      result += static_cast<char>(c);
-    } else {
-      result += '%';
-      result += hex[c >> 4];
-      result += hex[c & 15];
-    }
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    result += Net::PercentEncode(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    result += '/';
+    start = slash + 1;
   }
   return result;
 }
 
-}  // namespace
-
-std::string EscapePath(std::string_view path) { return Escape(path, true); }
-
-std::string EscapeComponent(std::string_view text) { return Escape(text, false); }
+std::string EscapeComponent(std::string_view text) { return Net::PercentEncode(text); }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
