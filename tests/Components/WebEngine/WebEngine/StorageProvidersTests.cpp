@@ -27,6 +27,33 @@ void Replace(std::string& text, const std::string& what, const std::string& with
 
 }  // namespace
 
+TEST(WEStorageProviders, TheRegistryMakesEachServiceByItsName) {
+  for (const char* name : {"Box", "Dropbox", "GoogleDrive", "OneDrive"}) {
+    StorageService service(name, HostsOf(name));
+    WEErrorRef error;
+    auto facade = WEProvider::initWithProviderName(name, service.dictionary(), &error);
+    EXPECT_EQ(error, nullptr) << name;
+    EXPECT_TRUE(facade->isInitialized()) << name;
+    EXPECT_EQ(facade->providerName(), name);
+    EXPECT_EQ(facade->getType(), WEProviderTypeStorage) << name;
+    EXPECT_EQ(facade->authType(), WEAuthTypeOAuth2) << name;
+    EXPECT_EQ(facade->keychainName(), std::string("Tarnwick: ") + name);
+    EXPECT_EQ(facade->getMetadataKeys(), (std::vector<std::string>{"mdfilename", "mdfolderid"})) << name;
+    EXPECT_FALSE(facade->getMetadataValuesForKey("mdfilename").has_value());
+    EXPECT_FALSE(facade->getMetadataDisplayNamesForKey("mdfolderid").has_value());
+    EXPECT_EQ(std::get<std::string>(facade->getMetadataDefaultValueForKey("mdfolderid")), "");
+    // The sign-in signs only the configured hosts.
+    auto hosts = facade->internalProvider()->getAuthorizedHosts();
+    EXPECT_EQ(hosts.size(), HostsOf(name).size()) << name;
+    // Without its client secret the service is not created.
+    auto dictionary = service.dictionary();
+    dictionary.erase(WEKeyOAuth2ClientSecret);
+    WEProvider::initWithProviderName(name, dictionary, &error);
+    ASSERT_NE(error, nullptr) << name;
+    EXPECT_EQ(error->code, 2);
+  }
+}
+
 TEST(WEStorageProviders, ThumbnailSizesOfEveryService) {
   struct Case {
     std::string provider;
