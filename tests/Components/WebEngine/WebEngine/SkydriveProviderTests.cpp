@@ -181,6 +181,21 @@ TEST(WEProviderSkydrive, OneStreamedPutAfterATokenRefreshWithItsNameAndOverwrite
   EXPECT_EQ(full.error->code, 507);
 }
 
+TEST(WEProviderSkydrive, APictureThatRedirectsIsFollowed) {
+  SkydriveService skydrive;
+  skydrive.api().script("GET", "/v5.0/file.p!12/picture", {Answer::Redirect(skydrive.api().url("/pictures/p.png"))});
+  skydrive.api().script("GET", "/pictures/p.png", {PNGAnswer(16)});
+  auto facade = skydrive.facade();
+  auto thumbnail = std::make_shared<WEFileThumbnail>();
+  WEErrorRef error = Net::MakeError("pending", 1);
+  facade->loadThumbnailForObjectId(thumbnail, "file.p!12", [&](WEErrorRef e) { error = e; });
+  ASSERT_TRUE(Pump([&] { return !error || error->domain != "pending"; }));
+  EXPECT_EQ(error, nullptr);
+  EXPECT_EQ(skydrive.api().requests("/v5.0/file.p!12/picture").at(0).parameter("type"), "thumbnail");
+  ASSERT_TRUE(thumbnail->image);
+  EXPECT_EQ(thumbnail->image.PixelWidth(), 16);
+}
+
 TEST(WEProviderSkydrive, ACancelDuringTheFolderLoadSendsNoPut) {
   SkydriveService skydrive;
   Answer slow = Answer::JSON(R"({"id":"folder.r","name":"SkyDrive","type":"folder"})");
