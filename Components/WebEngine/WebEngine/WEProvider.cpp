@@ -14,6 +14,7 @@
 #include "Components/WebEngine/WebEngine/WEProviderOtherApp.h"
 #include "Components/WebEngine/WebEngine/WEProviderVimeo.h"
 #include "Components/WebEngine/WebEngine/WEProviderYoutube.h"
+#include "Components/WebEngine/WebEngine/WEStorageProviders.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Foundation/UserDefaults.h"
@@ -55,6 +56,7 @@ std::map<std::string, WEProviderFactory> BuiltInProviders() {
       {"file", [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderFile>(parent); }},
       {"Other App", [](const std::shared_ptr<WEProvider>& parent, const std::string&) { return std::make_unique<WEProviderOtherApp>(parent); }}};
   AddSharingProviders(providers);
+  AddStorageProviders(providers);
   return providers;
 }
 
