@@ -27,24 +27,18 @@ class TextEditingTest : public TitleObjectsTest::TextLayerFixture {
     EXPECT_NE(text, nullptr);
     return *text;
   }
-  static std::vector<int32_t> Looks(ITextLayer& text) {
-    std::vector<int32_t> looks;
+  // One of the five values of every letter.
+  static std::vector<int32_t> Column(ITextLayer& text, int32_t TextLetter2::*value) {
+    std::vector<int32_t> column;
     for (int32_t i = 0; i < text.GetLetterCount(); ++i) {
-      int32_t code = 0, font = 0, look = 0, kerning = 0, second = 0;
-      text.GetLetterValues(i, code, font, look, kerning, second);
-      looks.push_back(look);
+      TextLetter2 letter;
+      text.GetLetterValues(i, letter.code, letter.fontID, letter.lookID, letter.kerning, letter.secondKerning);
+      column.push_back(letter.*value);
     }
-    return looks;
+    return column;
   }
-  static std::vector<int32_t> Fonts(ITextLayer& text) {
-    std::vector<int32_t> fonts;
-    for (int32_t i = 0; i < text.GetLetterCount(); ++i) {
-      int32_t code = 0, font = 0, look = 0, kerning = 0, second = 0;
-      text.GetLetterValues(i, code, font, look, kerning, second);
-      fonts.push_back(font);
-    }
-    return fonts;
-  }
+  static std::vector<int32_t> Looks(ITextLayer& text) { return Column(text, &TextLetter2::lookID); }
+  static std::vector<int32_t> Fonts(ITextLayer& text) { return Column(text, &TextLetter2::fontID); }
   static void SetSelection(const std::shared_ptr<TextLayer>& layer, int32_t cursor, int32_t start, int32_t count) {
     Set(layer, "CurrentCursor", Value(cursor));
     Set(layer, "CurrentSelectStart", Value(start));
