@@ -80,7 +80,10 @@ void ImageHandler::RefreshLocalImage(RenderOrsa& bridge, const std::shared_ptr<O
     settings.pixelFormat = Orsa::pfBGRA32;
     settings.pixelAspect = Calc(object, ImageProvider::indexPixelAspect).AsDouble();
     settings.rowOrder = Orsa::roTopDown;
-    settings.preMultiplied = false;
+    // The glyph atlas holds coverage in its first byte and nothing in its alpha: read as straight
+    // colour it would be multiplied by that zero alpha and every glyph would vanish. It is passed
+    // on as it stands; the glyph shader makes colour and alpha of the coverage.
+    settings.preMultiplied = object->GetType()->IsKindOf("ImageGlyphCache2");
     settings.fieldMode = Orsa::fmProgressive;
     settings.fieldOrder = Orsa::foProgressive;
     data->buffer = instance->GetBuffer(Orsa::btInput, settings, 1, kContentID, false);
