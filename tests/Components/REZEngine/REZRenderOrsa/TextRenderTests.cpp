@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -98,6 +99,26 @@ class TextRenderTests : public TitleRenderFixture {
     return covered;
   }
 
+  // A letter H of the colour, roughly in the middle: two full-height bars, a crossbar in the
+  // middle, open above and below it.
+  void ExpectAnH(const std::vector<uint8_t>& picture, Colour colour) const {
+    const Box box = Coverage(picture);
+    ASSERT_FALSE(box.Empty()) << "no glyph drawn";
+    EXPECT_GT(box.Height(), kSide / 3);
+    EXPECT_GT(box.Height(), box.Width() / 2);
+    EXPECT_NEAR((box.left + box.right) / 2.0, kSide / 2.0, kSide / 6.0);
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, kSide / 2.0, kSide / 6.0);
+    EXPECT_GT(CoveredIn(picture, box, 0.0, 0.0, 0.2, 1.0), box.Height());
+    EXPECT_GT(CoveredIn(picture, box, 0.8, 0.0, 1.0, 1.0), box.Height());
+    EXPECT_GT(CoveredIn(picture, box, 0.4, 0.4, 0.6, 0.6), 0);
+    EXPECT_EQ(CoveredIn(picture, box, 0.35, 0.0, 0.65, 0.3), 0);
+    EXPECT_EQ(CoveredIn(picture, box, 0.35, 0.7, 0.65, 1.0), 0);
+    const Pixel bar = At(picture, box.left + 1, (box.top + box.bottom) / 2);
+    EXPECT_TRUE(std::abs(bar.r - 255 * colour.red) < 25 && std::abs(bar.g - 255 * colour.green) < 25 &&
+                std::abs(bar.b - 255 * colour.blue) < 25 && bar.a > 230)
+        << int(bar.r) << " " << int(bar.g) << " " << int(bar.b) << " " << int(bar.a);
+  }
+
   static constexpr int32_t kPoints = 260;
 };
 
@@ -106,24 +127,25 @@ TEST_F(TextRenderTests, AWhiteHStandsInTheMiddleWithItsBarsAndCrossbar) {
   MakeText("H", MakeLook({{"dtFace", {1.0, 1.0, 1.0}, 0.0, 0.0}}));
   const std::vector<uint8_t> picture = RenderFrame();
   ASSERT_EQ(picture.size(), static_cast<size_t>(kSide) * kSide * 4);
-  const Box box = Coverage(picture);
-  ASSERT_FALSE(box.Empty()) << "no glyph drawn";
-  EXPECT_GT(box.Height(), kSide / 3);
-  EXPECT_GT(box.Height(), box.Width() / 2);
-  // Roughly centred in the frame.
-  EXPECT_NEAR((box.left + box.right) / 2.0, kSide / 2.0, kSide / 6.0);
-  EXPECT_NEAR((box.top + box.bottom) / 2.0, kSide / 2.0, kSide / 6.0);
-  // Two full-height bars, a crossbar in the middle, open above and below it.
-  EXPECT_GT(CoveredIn(picture, box, 0.0, 0.0, 0.2, 1.0), 0);
-  EXPECT_GT(CoveredIn(picture, box, 0.8, 0.0, 1.0, 1.0), 0);
-  EXPECT_GT(CoveredIn(picture, box, 0.4, 0.4, 0.6, 0.6), 0);
-  EXPECT_EQ(CoveredIn(picture, box, 0.35, 0.0, 0.65, 0.3), 0);
-  EXPECT_EQ(CoveredIn(picture, box, 0.35, 0.7, 0.65, 1.0), 0);
-  const Pixel bar = At(picture, box.left + 1, (box.top + box.bottom) / 2);
-  EXPECT_TRUE(bar.r > 230 && bar.g > 230 && bar.b > 230 && bar.a > 230)
-      << int(bar.r) << " " << int(bar.g) << " " << int(bar.b) << " " << int(bar.a);
+  ExpectAnH(picture, {1.0, 1.0, 1.0});
   EXPECT_EQ(CompareWithGolden(picture, "text-h-face", 4, 12), "");
 }
+
+// The glyph atlas has the scene's size, the picture may be drawn at another: the glyphs are
+// still read from where the atlas put them.
+class TextRenderSceneSizeTests : public TextRenderTests, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(TextRenderSceneSizeTests, AnHInASceneOfAnotherSizeThanThePictureIsStillWhole) {
+  MakeTitle(kSide, kSide);
+  Set(scene, "SceneWidth", Value(GetParam()));
+  Set(scene, "SceneHeight", Value(GetParam()));
+  MakeText("H", MakeLook({{"dtFace", {1.0, 1.0, 1.0}, 0.0, 0.0}}));
+  const std::vector<uint8_t> picture = RenderFrame();
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kSide) * kSide * 4);
+  ExpectAnH(picture, {1.0, 1.0, 1.0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TextRenderSceneSizeTests, ::testing::Values(2 * kSide, kSide / 2 * 3, kSide / 2 * 3 / 2));
 
 // Asymmetric letters pin the orientation: the part of the letter that must be filled and the one
 // that must stay empty; a red face pins the channel order.
