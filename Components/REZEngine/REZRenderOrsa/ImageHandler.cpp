@@ -28,6 +28,10 @@ const REZEngine::Value& Calc(const std::shared_ptr<Object>& object, int32_t inde
   return object->GetParameterList().GetParameter(index).GetCalcValue();
 }
 
+// The glyph atlas: one byte of coverage a pixel, laid out at its own size, which the letters'
+// texture places are fractions of.
+bool IsGlyphAtlas(const std::shared_ptr<Object>& object) { return object->GetType()->IsKindOf("ImageGlyphCache2"); }
+
 void SetContentChanged(const std::shared_ptr<Object>& object, bool changed) {
   object->GetParameterList().GetParameter(ImageProvider::indexIsContentChanged).SetValue(Value(changed));
 }
@@ -80,7 +84,10 @@ void ImageHandler::RefreshLocalImage(RenderOrsa& bridge, const std::shared_ptr<O
     settings.pixelFormat = Orsa::pfBGRA32;
     settings.pixelAspect = Calc(object, ImageProvider::indexPixelAspect).AsDouble();
     settings.rowOrder = Orsa::roTopDown;
-    settings.preMultiplied = false;
+    // The glyph atlas holds coverage in its first byte and nothing in its alpha: read as straight
+    // colour it would be multiplied by that zero alpha and every glyph would vanish. It is passed
+    // on as it stands; the glyph shader makes colour and alpha of the coverage.
+    settings.preMultiplied = IsGlyphAtlas(object);
     settings.fieldMode = Orsa::fmProgressive;
     settings.fieldOrder = Orsa::foProgressive;
     data->buffer = instance->GetBuffer(Orsa::btInput, settings, 1, kContentID, false);
@@ -139,7 +146,9 @@ bool ImageHandler::ResourceBegin(RenderOrsa& bridge, const std::shared_ptr<Objec
     }
     scene->CreateNode("InputNode", nodeName);
     SetContentChanged(object, true);
-    TakeInstanceSize(bridge, object);
+    // The atlas keeps the scene's size even when the picture is drawn at another: resized to
+    // the picture, its glyphs would be cut off and read from the wrong places.
+    if (!IsGlyphAtlas(object)) TakeInstanceSize(bridge, object);
     RefreshLocalImage(bridge, object);
     // The picture just drawn shows every value of the build: the first frame need not draw it
     // again for the changes the build itself made.

@@ -1,15 +1,20 @@
 // Many animated segments through the render bridge and the real render engine, headless at
-// 1280x720: 2,000 quads of one material (standing for a long text) whose every segment moves and
-// changes colour each frame at 30 fps. Reported per frame, and as the share of the 33 ms a frame
-// may take ("frame_share"); the bridge alone is measured beside the whole frame.
+// 1280x720, at 30 fps: 2,000 quads of one material whose every segment moves and changes colour
+// each frame, and beside them a real text layer of 2,000 letters (raster provider glyphs, a face
+// detail) whose every letter does the same while the layer itself is animated. Reported per
+// frame, and as the share of the 33 ms a frame may take ("frame_share"); the bridge alone is
+// measured beside the whole frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
+#include "Components/REZEngine/REZObjectsStandard/ImageGlyphCache2.h"
+#include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
 #include "Components/REZEngine/REZRenderOrsa/RenderOrsa.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/IEngine.h"
@@ -25,7 +30,30 @@ using namespace REZEngine;
 constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 720;
 constexpr int kQuads = 2000;
+// The text: 40 lines of 50 drawn letters each, with spaces between the words (spaces and line
+// breaks draw nothing).
+constexpr int kTextLines = 40;
+constexpr int kLettersPerLine = 50;
+constexpr int kLetters = kTextLines * kLettersPerLine;
+
+std::string LongText() {
+  const std::string words = "Quick brown foxes jump over lazy dogs at dawn; ";
+  std::string text;
+  size_t at = 0;
+  for (int line = 0; line < kTextLines; ++line) {
+    if (line > 0) text += '\n';
+    for (int drawn = 0; drawn < kLettersPerLine; at = (at + 1) % words.size()) {
+      const char letter = words[at];
+      if (letter == ' ' && (drawn == 0 || text.back() == ' ')) continue;
+      text += letter;
+      if (letter != ' ') ++drawn;
+    }
+  }
+  return text;
+}
+
 constexpr double kFPS = 30.0;
+constexpr int32_t kTextPoints = 9;
 
 Orsa::ImageSettings BGRA(int32_t width, int32_t height) {
   Orsa::ImageSettings image;
@@ -39,8 +67,10 @@ Orsa::ImageSettings BGRA(int32_t width, int32_t height) {
   return image;
 }
 
+enum class Content { kQuads, kText };
+
 struct Title {
-  Title() {
+  explicit Title(Content content) {
     OrsaRender::InstallRenderEGL2();
     OrsaNodesStandard::InstallNodesStandard();
     while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();
@@ -50,14 +80,14 @@ struct Title {
     factory->SetResolution(kWidth, kHeight, 1.0);
     bridge = std::dynamic_pointer_cast<REZRenderOrsa::RenderOrsa>(factory->CreateObject("RenderOrsa", true));
     scene = factory->CreateObject("Scene", true);
-    segments = std::dynamic_pointer_cast<REZRenderOrsaTest::TestSegments>(factory->CreateObject("TestSegments", true));
-    factory->CreateConnection(ctSceneToRoot, scene, segments);
-    std::shared_ptr<Object> material = factory->CreateObject("Material", true);
-    factory->CreateConnection(ctObjectToMaterial, segments, material);
-    // A page of small quads, 50 to a row.
-    for (int i = 0; i < kQuads; ++i) {
-      segments->AddRootSegment(segments->Piece(false, material->GetObjectID(), -0.5 + (i % 50) / 50.0,
-                                               0.4 - (i / 50) / 50.0, 0.015, 0.015));
+    // The title scene has the picture's size, so its text is laid out for it.
+    scene->GetParameterList().FindParameter("SceneWidth").SetValue(Value(kWidth));
+    scene->GetParameterList().FindParameter("SceneHeight").SetValue(Value(kHeight));
+    scene->GetParameterList().FindParameter("ScenePixelAspect").SetValue(Value(1.0));
+    if (content == Content::kQuads) {
+      MakeQuads();
+    } else if (!MakeText()) {
+      return;
     }
     engine = Orsa::GetEngine();
     instance = engine->CreateInstance();
@@ -80,6 +110,7 @@ struct Title {
     if (ok) bridge->ResourceEnd();
     bridge.reset();
     segments.reset();
+    text.reset();
     scene.reset();
     factory->DestroyAllObjects();
     factory.reset();
@@ -89,15 +120,57 @@ struct Title {
     orsaScene.reset();
     if (instance) instance->Shutdown();
   }
-  // Every segment bobs and fades with its own phase.
+  // A page of small quads of one material, 50 to a row.
+  void MakeQuads() {
+    segments = std::dynamic_pointer_cast<REZRenderOrsaTest::TestSegments>(factory->CreateObject("TestSegments", true));
+    factory->CreateConnection(ctSceneToRoot, scene, segments);
+    std::shared_ptr<Object> material = factory->CreateObject("Material", true);
+    factory->CreateConnection(ctObjectToMaterial, segments, material);
+    for (int i = 0; i < kQuads; ++i) {
+      segments->AddRootSegment(segments->Piece(false, material->GetObjectID(), -0.5 + (i % 50) / 50.0,
+                                               0.4 - (i / 50) / 50.0, 0.015, 0.015));
+    }
+  }
+  // A page of text in a small font with a one-detail look, built as the engine builds a layer
+  // after a new font and look: laid out, its glyphs drawn into the atlas.
+  bool MakeText() {
+    std::shared_ptr<Object> look = factory->CreateObject("Look", true);
+    factory->CreateConnection(ctSceneToLook, scene, look);
+    std::shared_ptr<Object> face = factory->CreateObject("Detail", true);
+    factory->CreateConnection(ctLookToDetail, look, face);
+    std::shared_ptr<Object> font = factory->CreateObject("Font", true);
+    font->GetParameterList().FindParameter("PointsHeight").SetValue(Value(int32_t{kTextPoints}));
+    text = std::dynamic_pointer_cast<REZObjectsStandard::TextLayer>(factory->CreateObject("TextLayer", true));
+    if (!text) return false;
+    ParameterList& p = text->GetParameterList();
+    p.FindParameter("CurrentFontID").SetValue(Value(font->GetObjectID()));
+    p.FindParameter("CurrentLookID").SetValue(Value(look->GetObjectID()));
+    p.FindParameter("TextString").SetValue(Value(LongText()));
+    text->Rebuild();
+    factory->CreateConnection(ctSceneToRoot, scene, text);
+    std::shared_ptr<REZObjectsStandard::ImageGlyphCache2> cache = text->GetGlyphCache();
+    const REZObjectsStandard::ImageGlyphCache2::GlyphMap* map = cache ? cache->GetGlyphMap(0) : nullptr;
+    return text->GetDetailMaterialCount() == 1 && map && !map->usedRects.empty() &&
+           text->GetItemCount(REZObjectsStandard::TextLayer::kDetails) == kLetters;
+  }
+  // Every segment (every letter) bobs and fades with its own phase; the text layer also moves
+  // as a whole, so it places its letters again every frame.
   void Animate(int frame) {
     const double t = frame / kFPS;
-    for (int i = 0; i < kQuads; ++i) {
-      ParameterList& p = segments->GetRootSegment(i)->GetParameterList();
-      p.GetParameter(Segment::indexPositionY).SetValue(Value(0.01 * std::sin(t * 3.0 + i * 0.1)));
-      p.GetParameter(Segment::indexObjectColorAlpha).SetValue(Value(0.5 + 0.5 * std::cos(t + i * 0.05)));
+    if (text) {
+      const int32_t count = text->GetItemCount(REZObjectsStandard::TextLayer::kLetters);
+      for (int32_t i = 0; i < count; ++i) Bob(*text->GetSegment(REZObjectsStandard::TextLayer::kLetters, i), t, i);
+      text->GetParameterList().FindParameter("PositionX").SetValue(Value(0.02 * std::sin(t)));
+      text->SetHaveCalcValuesChanged(true);
+      return;
     }
+    for (int i = 0; i < kQuads; ++i) Bob(*segments->GetRootSegment(i), t, i);
     segments->SetHaveCalcValuesChanged(true);
+  }
+  static void Bob(Segment& segment, double t, int i) {
+    ParameterList& p = segment.GetParameterList();
+    p.GetParameter(Segment::indexPositionY).SetValue(Value(0.01 * std::sin(t * 3.0 + i * 0.1)));
+    p.GetParameter(Segment::indexObjectColorAlpha).SetValue(Value(0.5 + 0.5 * std::cos(t + i * 0.05)));
   }
   bool Render() {
     return instance->RenderSample(orsaScene, sample) && instance->DoReadback(sample);
@@ -107,6 +180,7 @@ struct Title {
   std::shared_ptr<REZRenderOrsa::RenderOrsa> bridge;
   std::shared_ptr<Object> scene;
   std::shared_ptr<REZRenderOrsaTest::TestSegments> segments;
+  std::shared_ptr<REZObjectsStandard::TextLayer> text;
   std::shared_ptr<Orsa::IEngine> engine;
   std::shared_ptr<Orsa::IInstance> instance;
   std::shared_ptr<Orsa::IScene> orsaScene;
@@ -123,10 +197,10 @@ void Report(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) / kFPS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_AnimatedSegmentsBridgeOnly(benchmark::State& state) {
-  Title title;
+void BridgeOnly(benchmark::State& state, Content content) {
+  Title title(content);
   if (!title.ok) {
-    state.SkipWithError("no headless render instance");
+    state.SkipWithError("no headless render instance, or the title was not built");
     return;
   }
   int frame = 0;
@@ -136,12 +210,11 @@ void BM_AnimatedSegmentsBridgeOnly(benchmark::State& state) {
   }
   Report(state);
 }
-BENCHMARK(BM_AnimatedSegmentsBridgeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_AnimatedSegmentsBridgeAndRender(benchmark::State& state) {
-  Title title;
+void BridgeAndRender(benchmark::State& state, Content content) {
+  Title title(content);
   if (!title.ok) {
-    state.SkipWithError("no headless render instance");
+    state.SkipWithError("no headless render instance, or the title was not built");
     return;
   }
   int frame = 0;
@@ -151,6 +224,17 @@ void BM_AnimatedSegmentsBridgeAndRender(benchmark::State& state) {
   }
   Report(state);
 }
+
+void BM_AnimatedSegmentsBridgeOnly(benchmark::State& state) { BridgeOnly(state, Content::kQuads); }
+BENCHMARK(BM_AnimatedSegmentsBridgeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AnimatedSegmentsBridgeAndRender(benchmark::State& state) { BridgeAndRender(state, Content::kQuads); }
 BENCHMARK(BM_AnimatedSegmentsBridgeAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AnimatedTextBridgeOnly(benchmark::State& state) { BridgeOnly(state, Content::kText); }
+BENCHMARK(BM_AnimatedTextBridgeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AnimatedTextBridgeAndRender(benchmark::State& state) { BridgeAndRender(state, Content::kText); }
+BENCHMARK(BM_AnimatedTextBridgeAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The image handler through a recording render-engine scene and an instance that hands out
 // memory buffers: input nodes named after reference ids, buffers filled once and again only
-// after a content change, explicit images left to the host, generator classes checked, invisible
-// providers, and nodes removed with their providers.
+// after a content change, the glyph atlas at its own size, explicit images left to the host,
+// generator classes checked, invisible providers, and nodes removed with their providers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,7 +76,9 @@ class BufferInstance : public REZRenderOrsaTest::IdleInstance {
     EXPECT_FALSE(separateAlpha);
     EXPECT_EQ(settings.pixelFormat, Orsa::pfBGRA32);
     EXPECT_EQ(settings.rowOrder, Orsa::roTopDown);
-    EXPECT_FALSE(settings.preMultiplied);
+    if (!glyphAtlasBuffers) {
+      EXPECT_FALSE(settings.preMultiplied);
+    }
     if (!giveBuffers) return nullptr;
     auto buffer = std::make_shared<MemoryBuffer>(settings);
     buffers.push_back(buffer);
@@ -85,6 +87,7 @@ class BufferInstance : public REZRenderOrsaTest::IdleInstance {
   int32_t width = 1280;
   int32_t height = 720;
   bool giveBuffers = true;
+  bool glyphAtlasBuffers = false;  // the test checks the alpha of each buffer itself
   int requests = 0;
   std::vector<std::shared_ptr<MemoryBuffer>> buffers;
 };
@@ -201,6 +204,33 @@ TEST_F(ImageHandlerTest, GradientIsSizedFilledOnceAndHandedToEveryFrame) {
   ASSERT_TRUE(Frame());
   EXPECT_EQ(buffer.locks, 2);
   EXPECT_EQ(instance->requests, 1);
+}
+
+TEST_F(ImageHandlerTest, TheGlyphAtlasKeepsTheScenesSizeAndItsCoverageAsItStands) {
+  instance->glyphAtlasBuffers = true;
+  std::shared_ptr<Object> atlas = Provider("ImageGlyphCache2");
+  std::shared_ptr<Object> gradient = Provider("ImageGradient");
+  const int32_t width = Get(atlas, "Width").AsLong(), height = Get(atlas, "Height").AsLong();
+  ASSERT_GT(width, 0);
+  ASSERT_NE(width, instance->width);
+  ASSERT_TRUE(bridge->ResourceBegin());
+  ASSERT_EQ(instance->buffers.size(), 2u);
+  // The atlas is drawn at its own size, which its glyphs' places are fractions of; the gradient
+  // at the picture's.
+  EXPECT_EQ(Get(atlas, "Width").AsLong(), width);
+  EXPECT_EQ(Get(atlas, "Height").AsLong(), height);
+  EXPECT_EQ(Get(gradient, "Width").AsLong(), 1280);
+  const auto bufferOf = [&](int32_t w) -> MemoryBuffer* {
+    for (const auto& buffer : instance->buffers) {
+      if (buffer->settings_.width == w) return buffer.get();
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(bufferOf(width) && bufferOf(1280));
+  EXPECT_EQ(bufferOf(width)->settings_.height, height);
+  // Coverage without alpha is not multiplied by that alpha on its way to the glyph shader.
+  EXPECT_TRUE(bufferOf(width)->settings_.preMultiplied);
+  EXPECT_FALSE(bufferOf(1280)->settings_.preMultiplied);
 }
 
 TEST_F(ImageHandlerTest, ExplicitImageGetsAnInputNodeOnly) {

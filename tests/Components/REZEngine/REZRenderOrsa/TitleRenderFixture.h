@@ -75,11 +75,14 @@ class TitleRenderFixture : public ::testing::Test {
   }
 
   // The engine's instance, scene and sample for pictures of this size, handed to the bridge,
-  // and the title scene put below the bridge.
+  // and the title scene, of the same size, put below the bridge.
   void MakeTitle(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
     factory->SetResolution(width, height, 1.0);
+    Set(scene, "SceneWidth", REZEngine::Value(width));
+    Set(scene, "SceneHeight", REZEngine::Value(height));
+    Set(scene, "ScenePixelAspect", REZEngine::Value(1.0));
     engine = Orsa::GetEngine();
     instance = engine->CreateInstance();
     Orsa::InstanceSettings settings(nullptr, width, height, Orsa::pfBGRA32, 1.0, 0, true, "");
