@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Components/REZEngine/REZAdapter/CIMGInstance.h"
+#include "Components/REZEngine/REZEngine/Matrix.h"
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/TextLayerImpl2/TextLayerImpl2.h"
 #include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
