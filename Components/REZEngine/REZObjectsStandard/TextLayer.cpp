@@ -1,11 +1,9 @@
 // The text layer: its parameter table and type record, its life cycle, archive, undo and
-// notification handling, and the interface through which the adapter edits its text.
+// notification handling, and the steps its edits share (cursor, text changed, rebuild).
 #include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "Components/REZEngine/REZEngine/Archive.h"
@@ -16,7 +14,6 @@
 #include "Components/REZEngine/REZEngine/TextLayerImpl2/TextLayerImpl2.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
 #include "Components/REZEngine/REZObjectsStandard/TextLayerParts.h"
-#include "Platform/Paths/PI_Paths.h"
 
 namespace REZObjectsStandard {
 
@@ -418,114 +415,6 @@ void TextLayer::KeepTextStringWithLetters() {
 
 void TextLayer::DeleteAllLetters() {
   if (tsLayer_ && tsLayer_->GetLetterCount() > 0) tsLayer_->DeleteLetters(0, tsLayer_->GetLetterCount());
-}
-
-std::string TextLayer::GetText() const {
-  TextLayerLock::Scoped lock;
-  return tsLayer_ ? tsLayer_->GetText() : std::string();
-}
-
-int32_t TextLayer::GetFontCount() {
-  TextLayerLock::Scoped lock;
-  return tsLayer_ ? tsLayer_->GetFontCount() : 0;
-}
-
-int32_t TextLayer::GetFontID(int32_t index) {
-  TextLayerLock::Scoped lock;
-  if (tsLayer_ && index >= 0 && index < tsLayer_->GetFontCount()) return tsLayer_->GetFontID(index);
-  return Stored(*this, "CurrentFontID").AsLong();
-}
-
-int32_t TextLayer::GetLookCount() {
-  TextLayerLock::Scoped lock;
-  return tsLayer_ ? tsLayer_->GetLookCount() : 0;
-}
-
-int32_t TextLayer::GetLookID(int32_t index) {
-  TextLayerLock::Scoped lock;
-  if (tsLayer_ && index >= 0 && index < tsLayer_->GetLookCount()) return tsLayer_->GetLookID(index);
-  return Stored(*this, "CurrentLookID").AsLong();
-}
-
-bool TextLayer::IsFontInUse(int32_t fontID) {
-  TextLayerLock::Scoped lock;
-  if (tsLayer_ && tsLayer_->IsFontInUse(fontID)) return true;
-  return fontID >= 0 && Stored(*this, "CurrentFontID").AsLong() == fontID;
-}
-
-bool TextLayer::IsLookInUse(int32_t lookID) {
-  TextLayerLock::Scoped lock;
-  if (tsLayer_ && tsLayer_->IsLookInUse(lookID)) return true;
-  return lookID >= 0 && Stored(*this, "CurrentLookID").AsLong() == lookID;
-}
-
-bool TextLayer::ReplaceText(const std::string& text) {
-  TextLayerLock::Scoped lock;
-  if (!tsLayer_) return false;
-  const std::u32string codes = PI_Strings_UTF8ToWString(text);
-  const int32_t lines = tsLayer_->GetLineCount();
-  const int32_t count = tsLayer_->GetLetterCount();
-  std::vector<TextLetter2> old(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t i = 0; i < count; ++i) {
-    TextLetter2& letter = old[static_cast<size_t>(i)];
-    tsLayer_->GetLetterValues(i, letter.code, letter.fontID, letter.lookID, letter.kerning, letter.secondKerning);
-  }
-  if (codes.size() == old.size() &&
-      std::equal(codes.begin(), codes.end(), old.begin(),
-                 [](char32_t c, const TextLetter2& letter) { return static_cast<int32_t>(c) == letter.code; })) {
-    return true;
-  }
-  RecordTextState("BeforeTextLayer");
-  tsLayer_->DeleteText("dtAll", 0, -1);
-  const TextLetter2 plain{0, -1, -1, 0, 0};
-  std::set<int32_t> usedFonts, usedLooks;
-  for (const TextLetter2& letter : old) {
-    usedFonts.insert(letter.fontID);
-    usedLooks.insert(letter.lookID);
-  }
-  bool needsRebuild = false;
-  const auto insert = [&](char32_t c, const TextLetter2& style) {
-    const int32_t font = style.fontID == -1 ? tsLayer_->GetDefaultFontID() : style.fontID;
-    const int32_t look = style.lookID == -1 ? tsLayer_->GetDefaultLookID() : style.lookID;
-    if (!usedFonts.count(font) || !usedLooks.count(look)) needsRebuild = true;
-    tsLayer_->InsertLetterAtCursor(static_cast<int32_t>(c), style.fontID, style.lookID, style.kerning,
-                                   style.secondKerning);
-  };
-  if (lines >= 3) {
-    // Each new line takes the style of the same old line; a longer line repeats its last letter.
-    size_t l = 0;
-    const size_t n = old.size();
-    for (char32_t c : codes) {
-      if (n == 0) {
-        insert(c, plain);
-        continue;
-      }
-      if (c == U'\n') {
-        while (l < n && old[l].code != 10) ++l;
-        if (l >= n) l = 0;
-      } else {
-        while (l > 0 && (l >= n || old[l].code == 10)) --l;
-        if (l == 0 && old[0].code == 10) {
-          while (l + 1 < n && old[l].code == 10) ++l;
-        }
-      }
-      insert(c, old[l]);
-      ++l;
-    }
-  } else {
-    for (size_t i = 0; i < codes.size(); ++i) {
-      insert(codes[i], i < old.size() ? old[i] : (old.empty() ? plain : old.back()));
-    }
-  }
-  KeepTextStringWithLetters();
-  OnTextChanged();
-  if (needsRebuild) RequestRebuild();
-  if (tsLayer_->GetLetterCount() == 0) {
-    if (const std::shared_ptr<GraphFactory>& factory = GetGraphFactory()) factory->SetResourceValuesChanged(true);
-    shapeQuerySegID_ = -1;
-  }
-  RecordTextState("AfterTextLayer");
-  return true;
 }
 
 }  // namespace REZObjectsStandard

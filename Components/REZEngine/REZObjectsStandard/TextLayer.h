@@ -83,16 +83,45 @@ class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer 
   bool GetCustomGeometryCounts(int32_t segID, int32_t& vertexCount, int32_t& indexCount) override;
   bool GetCustomGeometryData(int32_t segID, int32_t bufferType, void* destination) override;
 
-  // ITextLayer. An index at or beyond the count answers the current font (look).
-  int32_t GetFontCount() override;
-  int32_t GetFontID(int32_t index) override;
-  int32_t GetLookCount() override;
-  int32_t GetLookID(int32_t index) override;
-  bool IsFontInUse(int32_t fontID) override;
-  bool IsLookInUse(int32_t lookID) override;
+  // ITextLayer. Edits of the letters are journaled as the layout's state before and after them
+  // and keep "TextString" with the letters.
+  bool PrepareForQuery() override;
+  bool CanInsertLetter(int32_t code, int32_t fontID, int32_t lookID, int32_t kerning) override;
+  bool InsertLetter(int32_t code, int32_t fontID, int32_t lookID, int32_t kerning, int32_t secondKerning) override;
+  bool InsertString(const std::string& text, int32_t fontID, int32_t lookID, int32_t kerning,
+                    int32_t secondKerning) override;
+  // Left and right (up and down) follow the flow: under a right-to-left flow "cpLeftLetter"
+  // moves to the next letter.
+  bool MoveCursor(const std::string& position, int32_t extend, int32_t letterIndex) override;
+  bool DeleteText(const std::string& mode, int32_t start, int32_t count) override;
   // The new letters take the fonts and looks of the old ones, line by line for texts of three
   // or more lines, letter by letter otherwise; journaled as one text edit.
   bool ReplaceText(const std::string& text) override;
+  // The layer's whole text as UTF-8.
+  std::string GetText() override;
+  int32_t GetLetterCount() override;
+  bool GetLetterValues(int32_t index, int32_t& code, int32_t& fontID, int32_t& lookID, int32_t& kerning,
+                       int32_t& secondKerning) override;
+  // Not journaled; a font or look no letter used before asks for a rebuild (new materials).
+  bool SetLetterValues(int32_t index, int32_t code, int32_t fontID, int32_t lookID, int32_t kerning,
+                       int32_t secondKerning) override;
+  // An index at or beyond the count answers the current font (look).
+  int32_t GetFontCount() override;
+  int32_t GetFontID(int32_t index) override;
+  bool IsFontInUse(int32_t fontID) override;
+  int32_t GetLookCount() override;
+  int32_t GetLookID(int32_t index) override;
+  bool IsLookInUse(int32_t lookID) override;
+  int32_t GetLineCount() override;
+  int32_t GetLetterLine(int32_t letter) override;
+  // The word is the run of letters around the cursor between separators or line breaks.
+  bool SelectCurrentWord() override;
+  int32_t GetFontDefinition(int32_t index, std::string& family, int32_t& pointsHeight, int32_t& pointsWidth, bool& bold,
+                            bool& italic, bool& underline, bool& strikeout, double& extra1, double& extra2,
+                            double& extra3) override;
+  int32_t SetFontDefinition(int32_t index, const std::string& family, double value1, double value2, double value3,
+                            double value4, int32_t flags, bool enabled, double extra1, double extra2,
+                            double extra3) override;
 
   // What the layer made and laid out (for the render bridge, the adapter and tests).
   const std::shared_ptr<REZEngine::TextLayerImpl2>& GetLayout() const { return tsLayer_; }
@@ -102,8 +131,6 @@ class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer 
   // The material made for a detail, null when none is alive.
   std::shared_ptr<REZEngine::Object> GetDetailMaterial(int32_t detailID) const;
   int32_t GetDetailMaterialCount() const { return static_cast<int32_t>(detailMaterials_.size()); }
-  // The layer's whole text as UTF-8.
-  std::string GetText() const;
 
  protected:
   void OnTextChanged();
@@ -138,6 +165,12 @@ class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer 
   // with them.
   void RestoreTextState(const REZEngine::ArchiveItem& item);
   void DeleteAllLetters();
+  // A layer left without letters has its render resources made again and forgets the glyph
+  // asked for last.
+  void ResetWhenEmpty();
+  // Whether a letter with this font and look needs materials or font objects the letters do not
+  // have yet (ids -1 are the current ones).
+  bool NeedsNewStyle(int32_t fontID, int32_t lookID);
   // A text loaded through "TextString" follows the edits made through the interface, so the
   // next build does not load the old text over them.
   void KeepTextStringWithLetters();

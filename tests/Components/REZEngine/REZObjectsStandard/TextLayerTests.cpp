@@ -13,8 +13,7 @@
 #include "Components/REZEngine/REZEngine/TextLayerImpl2/TextLayerImpl2.h"
 #include "Components/REZEngine/REZObjectsStandard/ImageGlyphCache2.h"
 #include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
-#include "tests/Components/REZEngine/REZEngine/TextLayerImpl2/FakeTextProvider.h"
-#include "tests/Components/REZEngine/REZObjectsStandard/TitleObjectsFixture.h"
+#include "tests/Components/REZEngine/REZObjectsStandard/TextLayerFixture.h"
 
 namespace {
 
@@ -22,46 +21,8 @@ using namespace REZEngine;
 using REZObjectsStandard::ImageGlyphCache2;
 using REZObjectsStandard::TextLayer;
 
-class TextLayerTest : public TitleObjectsTest::TitleObjectsFixture {
+class TextLayerTest : public TitleObjectsTest::TextLayerFixture {
  protected:
-  void SetUp() override {
-    TitleObjectsFixture::SetUp();
-    TextLayer::SetLayoutMaker([this](int32_t width, int32_t height, double pixelAspect) {
-      providers.push_back(std::make_shared<Testing::FakeTextProvider>());
-      return TextLayerImpl2::Create(width, height, pixelAspect, providers.back());
-    });
-  }
-  void TearDown() override {
-    TextLayer::SetLayoutMaker(nullptr);
-    TitleObjectsFixture::TearDown();
-  }
-
-  std::shared_ptr<Object> NewScene(int32_t width = 720, int32_t height = 480) {
-    std::shared_ptr<Object> scene = factory->CreateObject("Scene", true);
-    Set(scene, "SceneWidth", Value(width));
-    Set(scene, "SceneHeight", Value(height));
-    return scene;
-  }
-  // A look below the scene with `count` details.
-  std::shared_ptr<Object> NewLook(const std::shared_ptr<Object>& scene, int32_t count,
-                                  std::vector<std::shared_ptr<Object>>* details = nullptr) {
-    std::shared_ptr<Object> look = factory->CreateObject("Look", true);
-    factory->CreateConnection(ctSceneToLook, scene, look);
-    for (int32_t i = 0; i < count; ++i) {
-      std::shared_ptr<Object> detail = factory->CreateObject("Detail", true);
-      factory->CreateConnection(ctLookToDetail, look, detail);
-      if (details) details->push_back(detail);
-    }
-    return look;
-  }
-  // A layer whose text uses the look, built as the engine builds it after a new look.
-  std::shared_ptr<TextLayer> NewLayer(const std::string& text, int32_t lookID = -1) {
-    auto layer = Make<TextLayer>("TextLayer");
-    Set(layer, "CurrentLookID", Value(lookID));
-    Set(layer, "TextString", Value(text));
-    layer->Rebuild();
-    return layer;
-  }
   static double SegmentValue(const std::shared_ptr<Segment>& segment, int32_t index) {
     return segment->GetParameterList().GetParameter(index).GetValue().AsDouble();
   }
@@ -74,8 +35,6 @@ class TextLayerTest : public TitleObjectsTest::TitleObjectsFixture {
   std::shared_ptr<Object> ShaderOf(const std::shared_ptr<Object>& material) {
     return material->FindChild(ctMaterialToShader, nullptr);
   }
-
-  std::vector<std::shared_ptr<Testing::FakeTextProvider>> providers;
 };
 
 TEST_F(TextLayerTest, InAFrameItMakesItsGlyphCacheAndBaseMaterial) {
