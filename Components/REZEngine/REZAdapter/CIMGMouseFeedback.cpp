@@ -8,9 +8,8 @@
 #include "Components/REZEngine/REZAdapter/CIMGInstance.h"
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 #include "Components/REZEngine/REZEngine/ObjectType.h"
-#include "Components/REZEngine/REZEngine/TextLayerImpl2/TextLayerImpl2.h"
+#include "Components/REZEngine/REZEngine/ITextLayer.h"
 #include "Components/REZEngine/REZEngine/TraceLog.h"
-#include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
 
 namespace REZAdapter {
 
@@ -40,20 +39,12 @@ bool IsKind(const std::shared_ptr<REZEngine::Object>& object, const char* classN
   return object && object->GetType() && object->GetType()->IsKindOf(className);
 }
 
-// The line of each laid-out letter of a text layer, in text order; empty when it has no layout.
-std::vector<int32_t> LetterLines(const std::shared_ptr<REZEngine::Object>& object) {
+// The line of each of the first `count` letters of a text layer, from its text interface.
+std::vector<int32_t> LetterLines(const std::shared_ptr<REZEngine::Object>& object, int32_t count) {
   std::vector<int32_t> lines;
-  auto* text = dynamic_cast<REZObjectsStandard::TextLayer*>(object.get());
-  if (!text || !text->GetLayout()) return lines;
-  const REZEngine::TextLayerImpl2& layout = *text->GetLayout();
-  for (int32_t line = 0; line < layout.GetLineCount(); ++line) {
-    const REZEngine::TextLineInfo2& info = layout.GetLineInfo(line);
-    for (int32_t i = 0; i < info.letterCount; ++i) {
-      const size_t letter = static_cast<size_t>(info.firstLetter + i);
-      if (lines.size() <= letter) lines.resize(letter + 1, line);
-      lines[letter] = line;
-    }
-  }
+  auto* text = object ? dynamic_cast<REZEngine::ITextLayer*>(object->GetInterface("ITextLayer")) : nullptr;
+  if (!text) return lines;
+  for (int32_t i = 0; i < count; ++i) lines.push_back(text->GetLetterLine(i));
   return lines;
 }
 
@@ -135,7 +126,7 @@ void CIMGInstance::FindLetterPosition(int32_t objectID, bool isText, bool pointT
   std::vector<int32_t> lines;
   Flow flow = Flow::kNone;
   if (isText) {
-    lines = LetterLines(FindObject(objectID));
+    lines = LetterLines(FindObject(objectID), k);
     flow = FlowOf(GetParmString(objectID, "Flow"));
   }
   auto lineOf = [&](int32_t i) {
