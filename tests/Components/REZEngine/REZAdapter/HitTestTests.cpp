@@ -164,6 +164,22 @@ TEST_F(HitTestTest, LetterPositionsOfAFiveLetterLayer) {
   EXPECT_EQ(feedback->GetHandle(0), 0);
 }
 
+TEST_F(HitTestTest, AZoneThatBeginsALineIsTheFirstHalfOfItsLetter) {
+  // "Hi", a line feed, "You": two lines of three letters, from x 0.4 every 0.1.
+  const int32_t text = AddText("Hi\nYou");
+  ASSERT_EQ(geometry->CalculateGeometryBounds(), true);
+  ASSERT_EQ(geometry->GetGeomtryItemCount(text), 6);
+  struct Case {
+    double x, y;
+    int32_t start;
+  };
+  for (const Case& c : {Case{0.42, 0.6, 3}, Case{0.46, 0.6, 4}, Case{0.52, 0.6, 4}, Case{0.63, 0.6, 5},
+                        Case{0.42, 0.4, 0}, Case{0.62, 0.4, 2}}) {
+    EXPECT_EQ(feedback->MouseFeedback(c.x, c.y), REZEngine::frInput) << c.x << ", " << c.y;
+    EXPECT_EQ(feedback->GetInputStart(0), c.start) << c.x << ", " << c.y;
+  }
+}
+
 TEST_F(HitTestTest, ALoneLetterAndAnEmptyLayer) {
   // One letter from 0.46 to 0.54: its zone is the whole letter widened, so no zone after it wins.
   AddText("A");
