@@ -359,8 +359,16 @@ bool CIMGInstance::ClearAllSelections() {
       SelectObject(first, false);
       selection_.remove(first);
     }
-    if (handleObjectID_ != -1) SelectObject(handleObjectID_, false);
-    if (inputObjectID_ != -1) SelectObject(inputObjectID_, false);
+    if (handleObjectID_ != -1) {
+      const int32_t object = handleObjectID_;
+      SelectObject(object, false);
+      SelectHandle(object, false, handle_);
+    }
+    if (inputObjectID_ != -1) {
+      const int32_t object = inputObjectID_;
+      SelectObject(object, false);
+      SelectInput(object, false, -1, -1);
+    }
     handleObjectID_ = -1;
     handle_ = 0;
     inputObjectID_ = -1;
@@ -388,9 +396,16 @@ void CIMGInstance::RestoreSelectionsFromScene() {
       const std::string mode = GetParmString(id, "SelectMode");
       if (mode.find("smTransform") != std::string::npos) SelectObject(id, true);
       if (mode.find("smInput") != std::string::npos) {
-        inputObjectID_ = id;
-        inputStart_ = GetParmLong(id, "CurrentSelectStart");
-        inputCount_ = GetParmLong(id, "CurrentSelectCount");
+        const int32_t start = GetParmLong(id, "CurrentSelectStart");
+        const int32_t count = GetParmLong(id, "CurrentSelectCount");
+        if (count < 1) {
+          // A cursor without a selected letter: kept as it is, nothing announced.
+          inputObjectID_ = id;
+          inputStart_ = start;
+          inputCount_ = count;
+        } else {
+          SelectInput(id, true, start, count);
+        }
       }
     }
     Log(REZEngine::kLogAdapterSelection, "IIMGSelection::RestoreSelectionsFromScene() object count=%d - end\n",

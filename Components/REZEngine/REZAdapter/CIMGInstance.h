@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -173,12 +174,111 @@ class CIMGInstance final : public IIMGInstance,
   // The id of the render object, -1 when there is none.
   int32_t GetRenderObjectID() const { return renderObjectID_; }
 
-  // The selection core the scene operations keep current.
-  bool ClearAllSelections();
-  bool SelectObject(int32_t objectID, bool isSelected);
-  void RestoreSelectionsFromScene();
+
+  // IIMGSelection
+  bool ClearAllSelections() override;
+  bool SelectObject(int32_t objectID, bool isSelected) override;
+  bool ToggleObject(int32_t objectID) override;
+  bool SelectHandle(int32_t objectID, bool isSelected, int32_t handle) override;
+  bool SelectInput(int32_t objectID, bool isSelected, int32_t inputStart, int32_t inputCount) override;
+  // Reads the list's length without the lock.
+  int32_t GetSelectedObjectCount() override { return static_cast<int32_t>(selection_.size()); }
+  int32_t GetSelectedObject(int32_t index) override;
+  bool IsObjectSelected(int32_t objectID) override;
+  int32_t GetSelectedHandleObject() override;
+  int32_t GetSelectedHandle() override;
+  int32_t GetSelectedInputObject() override;
+  int32_t GetSelectedInputStart() override;
+  int32_t GetSelectedInputCount() override;
+  void RestoreSelectionsFromScene() override;
+  void SetSelectMode(int32_t objectID, int32_t bits) override;
+  int32_t GetSelectMode(int32_t objectID) override;
   int32_t FindSelectionIndex(int32_t objectID);
-  int32_t GetSelectedObjectCount() const { return static_cast<int32_t>(selection_.size()); }
+  // After the text layer moved its cursor or selection: the input range follows when the layer
+  // is the input object.
+  void UpdateInputSelection(int32_t objectID, int32_t start, int32_t count);
+
+  // IIMGSceneManipulate
+  bool CanSendBackward(int32_t objectID) override;
+  bool SendBackward(int32_t objectID) override;
+  bool SendToBack(int32_t objectID) override;
+  bool CanBringForward(int32_t objectID) override;
+  bool BringForward(int32_t objectID) override;
+  bool BringToFront(int32_t objectID) override;
+  int32_t GroupObjects(int32_t count, const int32_t* objectIDs, bool select) override;
+  int32_t GetGroupCount(int32_t groupID) override;
+  int32_t GetGroupObject(int32_t groupID, int32_t index) override;
+  bool UngroupObjects(int32_t groupID, bool select) override;
+  bool HasPendingGroup() override;
+  int32_t GroupPending(bool select) override;
+
+  // IIMGMouseFeedback
+  struct FeedbackItem {
+    int32_t objectID = -1;
+    int32_t handle = 0;
+    int32_t inputStart = -1;
+    int32_t inputCount = 0;
+  };
+  int32_t GetLastHitObject(double x, double y) override;
+  REZEngine::FeedbackResult MouseFeedback(double x, double y) override;
+  REZEngine::FeedbackResult MouseFeedback(double x, double y, double width, double height) override;
+  int32_t GetCount() override;
+  int32_t GetObject(int32_t index) override;
+  int32_t GetHandle(int32_t index) override;
+  int32_t GetInputStart(int32_t index) override;
+  int32_t GetInputCount(int32_t index) override;
+  int32_t ReservedFeedbackQuery() override { return -1; }
+  void ReservedFeedbackOperation1() override {}
+  void ReservedFeedbackOperation2() override {}
+
+  // IIMGGeometry: outlines and queries.
+  bool CalculateGeometryBounds() override;
+  int32_t GetGeometryCount() override;
+  int32_t GetGeometryObject(int32_t index) override;
+  bool IsGeometryNull(int32_t objectID) override;
+  REZEngine::Bounds GetGeometryBounds(int32_t objectID) override;
+  int32_t GetGeomtryItemCount(int32_t objectID) override;
+  REZEngine::Bounds GetGeomtryItemBounds(int32_t objectID, int32_t index) override;
+  bool IsPointInBounds(const REZEngine::Bounds& bounds, float x, float y) override;
+  bool DoBoundsIntersect(const REZEngine::Bounds& a, const REZEngine::Bounds& b) override;
+  int32_t GetPointHandle(const REZEngine::Bounds& bounds, float x, float y) override;
+  bool SetGeometryResolution(int32_t width, int32_t height, double pixelAspect, double fps) override;
+
+  // IIMGGeometry: handle drags.
+  struct GeoData {
+    int32_t objectID = -1;
+    std::vector<double> values;
+    bool lockAspect = false;
+    double aspect = 0;
+  };
+  bool StartGeometryAdjustments(int32_t count, const int32_t* ids, int32_t handle, bool keepAspect, double x,
+                                double y) override;
+  bool DoGeometryAdjustments(double x, double y) override;
+  bool CancelGeometryAdjustments() override;
+  int32_t CompleteGeometryAdjustments(bool doTransaction) override;
+  bool StartGeometryMove(int32_t count, const int32_t* ids, int32_t axes, double x, double y) override;
+  REZEngine::Bounds DoGeometryMove(double x, double y) override;
+  REZEngine::Bounds CancelGeometryMove() override;
+  int32_t CompleteGeometryMove(bool doTransaction, double x, double y) override;
+  bool StartGeometryResize(int32_t count, const int32_t* ids, int32_t handle, int32_t axes, bool keepAspect, double x,
+                           double y) override;
+  REZEngine::Bounds DoGeometryResize(double x, double y) override;
+  REZEngine::Bounds CancelGeometryResize() override;
+  int32_t CompleteGeometryResize(bool doTransaction, double x, double y) override;
+  bool StartGeometryRotate(int32_t count, const int32_t* ids, int32_t axes, double x, double y) override;
+  REZEngine::Bounds DoGeometryRotate(double x, double y) override;
+  REZEngine::Bounds CancelGeometryRotate() override;
+  int32_t CompleteGeometryRotate(bool doTransaction, double x, double y) override;
+  bool StartGeometryPivot(int32_t count, const int32_t* ids, int32_t axes, double x, double y) override;
+  REZEngine::Bounds DoGeometryPivot(double x, double y) override;
+  REZEngine::Bounds CancelGeometryPivot() override;
+  int32_t CompleteGeometryPivot(bool doTransaction, double x, double y) override;
+
+  // IIMGGeometry: arrangement.
+  bool AlignGeometryObjects(int32_t count, const int32_t* ids, int32_t alignment) override;
+  bool PositionGeometryObjects(int32_t count, const int32_t* ids, int32_t position) override;
+  bool SpaceGeometryObjects(int32_t count, const int32_t* ids, int32_t direction) override;
+  bool FullScreenGeometryObjects(int32_t count, const int32_t* ids) override;
 
   // For the other parts of the adapter.
   REZEngine::GraphFactory* GetGraphFactory() const { return graphFactory_.get(); }
@@ -212,6 +312,25 @@ class CIMGInstance final : public IIMGInstance,
   void SetOverlayVisible(bool visible);
   // The live render object under renderObjectID_, or none.
   std::shared_ptr<REZRenderOrsa::RenderOrsa> FindRenderObject() const;
+  // Drags: the values of a kind's layout saved at the start, and written back by a cancel.
+  void StartDrag(int32_t count, const int32_t* ids, int32_t axes, double x, double y,
+                 std::initializer_list<const char*> names);
+  void RestoreDrag(std::initializer_list<const char*> names);
+  REZEngine::Bounds FirstDragBounds();
+  template <class Do>
+  int32_t CompleteDrag(bool doTransaction, Do&& apply);
+  // Stacking: the layer's connection type, parent, index among its siblings and their count.
+  struct Place {
+    int32_t type = -1;
+    int32_t parentID = -1;
+    int32_t index = -1;
+    int32_t count = 0;
+  };
+  Place PlaceOf(int32_t objectID);
+  int32_t SiblingAt(const Place& place, int32_t index);
+  // The letter zones of a hit object: the first cursor position hit and the letters covered.
+  void FindLetterPosition(int32_t objectID, bool isText, bool pointTest, const REZEngine::Bounds& query, float x,
+                          float y, FeedbackItem& item);
 
   std::weak_ptr<IIMGInstance> self_;
   std::string instanceType_;
@@ -235,6 +354,14 @@ class CIMGInstance final : public IIMGInstance,
   int32_t nextStringBuffer_ = 0;
   int32_t renderObjectID_ = -1;
   bool sceneReadFailed_ = false;
+  std::vector<FeedbackItem> feedback_;
+  std::vector<GeoData> geoData_;
+  double adjustStartX_ = 0, adjustStartY_ = 0;
+  double adjustLastX_ = 0, adjustLastY_ = 0;
+  bool adjustKeepAspect_ = true;
+  uint8_t adjustAxes_ = 4;
+  int32_t adjustHandle_ = 0;
+  double frameAspect_ = 0;
 };
 
 }  // namespace REZAdapter

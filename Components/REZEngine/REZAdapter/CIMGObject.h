@@ -9,6 +9,7 @@
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
 
 namespace REZEngine {
+class ITextLayer;
 class Object;
 }
 
@@ -73,6 +74,59 @@ class CIMGObject final : public IIMGObject,
                              bool& strikeout) override;
   void SetCurrentFont(const char* family, double a, double b, double c, double d, int32_t value, bool flag) override;
 
+  // IIMGTextLayer
+  int32_t PrepareForQuery() override;
+  void SetSizeMode(int32_t mode) override;
+  bool ReservedTextLayerQuery() override { return true; }
+  int32_t InsertLetter(int32_t code, int32_t fontID, int32_t lookID, int32_t kerning, int32_t secondKerning) override;
+  void InsertString(const char* text, bool replaceAll, int32_t fontID, int32_t lookID, int32_t kerning,
+                    int32_t secondKerning) override;
+  const char* GetText() override;
+  void SetCharCode(int32_t index, int32_t code) override;
+  void SetFont(int32_t index, int32_t fontID) override;
+  void SetLook(int32_t index, int32_t lookID) override;
+  void SetKerning(int32_t index, int32_t kerning) override;
+  void SetSecondKerning(int32_t index, int32_t secondKerning) override;
+  bool SetLetterValues(int32_t index, int32_t code, int32_t fontID, int32_t lookID, int32_t kerning,
+                       int32_t secondKerning) override;
+  int32_t GetLetterCount() override;
+  int32_t GetLetterCode(int32_t index) override;
+  int32_t GetFont(int32_t index) override;
+  int32_t GetLook(int32_t index) override;
+  int32_t GetKerning(int32_t index) override;
+  int32_t GetSecondKerning(int32_t index) override;
+  bool GetLetterValues(int32_t index, int32_t* code, int32_t* fontID, int32_t* lookID, int32_t* kerning,
+                       int32_t* secondKerning) override;
+  int32_t GetLineCount() override;
+  int32_t GetLetterLine(int32_t index) override;
+  bool MoveCursor(const char* position, bool extendSelection, int32_t letterIndex) override;
+  bool DeleteText(const char* mode, int32_t start, int32_t count) override;
+  bool ReplaceText(const char* text) override;
+  int32_t GetFontCount() override;
+  int32_t GetFontID(int32_t index) override;
+  bool IsFontInUse(int32_t fontID) override;
+  int32_t GetLookCount() override;
+  int32_t GetLookID(int32_t index) override;
+  bool IsLookInUse(int32_t lookID) override;
+  void SetCurrentFont(int32_t fontID) override;
+  void SetCurrentLook(int32_t lookID) override;
+  void SetSelect(int32_t start, int32_t count) override;
+  void SelectCurrentWord() override;
+  void SetCurrentLine() override;
+  int32_t GetCurrentFontID() override;
+  int32_t GetCurrentLookID() override;
+  int32_t GetCurrentCursor() override;
+  int32_t GetCurrentSelectStart() override;
+  int32_t GetCurrentSelectCount() override;
+  bool IncreaseKerningForSelected() override;
+  bool DecreaseKerningForSelected() override;
+  bool SetKerningForSelected(int32_t kerning) override;
+  bool IncreaseSecondKerningForSelected() override;
+  bool DecreaseSecondKerningForSelected() override;
+  bool SetSecondKerningForSelected(int32_t secondKerning) override;
+  void SetTextFillColor(double red, double green, double blue, double opacity) override;
+  void GetTextFillColor(double* red, double* green, double* blue, double* opacity) override;
+
  private:
   // The instance while it lives (kept alive for the call), or none.
   std::shared_ptr<IIMGInstance> LiveInstance() const;
@@ -81,6 +135,25 @@ class CIMGObject final : public IIMGObject,
   template <class Interface>
   std::shared_ptr<Interface> InterfaceOfSelf();
   int32_t Relative(bool parents, int32_t connectionType, int32_t index);
+  // The text layer's own interface, found anew on every call, with what keeps it alive meanwhile;
+  // null members when the instance, the object or the interface is gone.
+  struct LiveText {
+    std::shared_ptr<IIMGInstance> instance;
+    std::shared_ptr<REZEngine::Object> object;
+    REZEngine::ITextLayer* layer = nullptr;
+  };
+  LiveText TextLayerOf() const;
+  // Queues the layer's current font and look when they differ from what this wrapper announced.
+  void NotifyCurrentFontLookChange();
+  // The instance's input range follows the layer's selection.
+  void UpdateInputFromLayer();
+  bool SetLetter(const char* operation, int32_t index, int32_t code, int32_t fontID, int32_t lookID, int32_t kerning,
+                 int32_t secondKerning);
+  bool ReadLetter(const char* operation, int32_t index, int32_t values[5]);
+  int32_t CurrentValue(const char* name);
+  bool ChangeSpacingOfSelected(const char* operation, bool second, int32_t step, bool absolute, int32_t value);
+  // The detail whose fill is the text's colour, -1 when there is none.
+  int32_t TextFillDetail();
   int32_t Find(bool parents, int32_t connectionType, int32_t previousID);
   int32_t CanConnect(bool parent, const char* className);
 

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "Components/REZEngine/REZAdapter/IIMGGeometry.h"
+#include "Components/REZEngine/REZAdapter/IIMGMouseFeedback.h"
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
+#include "Components/REZEngine/REZAdapter/IIMGSceneManipulate.h"
+#include "Components/REZEngine/REZAdapter/IIMGSelection.h"
 #include "Components/REZEngine/REZAdapter/Notification.h"
 
 namespace Orsa {
@@ -110,13 +114,8 @@ class IIMGSceneEdit {
 // Served by the same object; their operations come with the parts of the adapter that use them.
 class IIMGObjectTypes {};
 class IIMGEasyCreation {};
-class IIMGSceneManipulate {};
-class IIMGMouseFeedback {};
-class IIMGSelection {};
 class IIMGSceneBackground {};
 class IIMGTitlerFunctions {};
-class IIMGGeometry {};
-
 // What InitializeRenderScene found and set; a failed call returns the record as far as it got.
 struct RenderSceneInfo {
   bool ok = false;

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "Components/REZEngine/REZAdapter/IIMGParameter.h"
+#include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
 
 namespace REZAdapter {
 
-// Served by the same wrapper; their operations come with the template, keyframer, gradient and
-// text-layer editing.
+// Served by the same wrapper; their operations come with the template, keyframer and gradient
+// editing.
 class IIMGTemplate {};
-class IIMGTextLayer {};
 class IIMGKeyframer {};
 class IIMGGradient {};
 

@@ -24,4 +24,7 @@ int32_t StringToEnum(const std::string& text, const std::string& group);
 // descriptor; 0 when none matches. The walk stops at the first empty item.
 int32_t GetEnumStringIndex(const std::string& valueName, const std::string& descriptor);
 
+// What a hit test found first (group "FeedbackResult").
+enum FeedbackResult : int32_t { frNone = 0, frObject = 1, frMultiple = 2, frHandle = 3, frInput = 4 };
+
 }  // namespace REZEngine

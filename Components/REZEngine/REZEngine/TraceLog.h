@@ -38,8 +38,11 @@ constexpr int32_t kLogAdapterException = 94;     // exceptions caught by the tit
 constexpr int32_t kLogAdapterInstance = 98;      // title instances made, set up, shut down, mode changes
 constexpr int32_t kLogAdapterTransaction = 99;   // the title adapter's transactions
 constexpr int32_t kLogAdapterScene = 100;        // the title adapter's scene writing and reading
+constexpr int32_t kLogAdapterMouseFeedback = 104; // the title adapter's hit tests
+constexpr int32_t kLogAdapterGeometry = 105;     // the title adapter's outlines, drags and arrangement
 constexpr int32_t kLogAdapterSelection = 106;    // the title adapter's selection
 constexpr int32_t kLogAdapterNotification = 109; // the title adapter's notifications
+constexpr int32_t kLogAdapterTextLayer = 115;    // the title adapter's text edits
 
 // Whether messages of `category` are written; false for a number outside 0 to 119.
 bool IsLogEnabled(int32_t category);
