@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "Components/REZEngine/REZAdapter/IIMGGradient.h"
+#include "Components/REZEngine/REZAdapter/IIMGKeyframer.h"
 #include "Components/REZEngine/REZAdapter/IIMGParameter.h"
 
 namespace REZAdapter {
 
 // Served by the same wrapper; their operations come with the template, keyframer, gradient and
 // text-layer editing.
-class IIMGTemplate {};
 class IIMGTextLayer {};
-class IIMGKeyframer {};
-class IIMGGradient {};
 
 class IIMGTextFont {
  public:
