@@ -280,7 +280,9 @@ class CIMGInstance final : public IIMGInstance,
   void SetOverlayVisible(bool visible);
   // The live render object under renderObjectID_, or none.
   std::shared_ptr<REZRenderOrsa::RenderOrsa> FindRenderObject() const;
-  // Motions and backgrounds: shared steps.
+  // Object types, motions and backgrounds: shared steps.
+  template <class Read>
+  const char* TypeText(const char* operation, int32_t typeID, Read&& read);
   bool AddMotionInternal(int32_t layerID, int32_t motionID, const std::string& motionName);
   bool CanAddMotionRoot(int32_t layerID, int32_t motionID);
   int32_t FirstBackgroundOfKinds(std::initializer_list<const char*> kinds);

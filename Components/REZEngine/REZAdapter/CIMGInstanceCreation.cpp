@@ -26,6 +26,23 @@ std::string Text(const char* text) { return text ? std::string(text) : std::stri
 
 std::shared_ptr<ObjectType> TypeOf(int32_t typeID) { return GraphFactory::GetObjectTypeByID(typeID); }
 
+void SetPlacement(CIMGInstance& instance, int32_t id, double positionX, double positionY, double scaleX,
+                  double scaleY) {
+  instance.SetParmDouble(id, "PositionX", positionX);
+  instance.SetParmDouble(id, "PositionY", positionY);
+  instance.SetParmDouble(id, "ScaleX", scaleX);
+  instance.SetParmDouble(id, "ScaleY", scaleY);
+}
+
+// The default look, made without announcing it.
+int32_t SilentDefaultLook(CIMGInstance& instance) {
+  const int32_t enabled = instance.AreNotificationsEnabled();
+  instance.SetNotificationsEnabled(0);
+  const int32_t look = instance.CreateDefaultLook();
+  instance.SetNotificationsEnabled(enabled);
+  return look;
+}
+
 const char* ShapeTypeName(int32_t shapeType) {
   static const char* const kNames[] = {"stCircle", "stSquare", "stEllipse", "stRectangle",
                                        "stTriangle", "stHPill", "stVPill"};
@@ -74,36 +91,30 @@ int32_t CIMGInstance::GetOTIDForObjectID(int32_t objectID) {
   });
 }
 
-const char* CIMGInstance::GetOTSimpleName(int32_t typeID) {
+// A text about a type, from the ring of result texts; empty for an unknown type.
+template <class Read>
+const char* CIMGInstance::TypeText(const char* operation, int32_t typeID, Read&& read) {
   APILock lock;
   std::string& slot = NextStringBuffer();
   slot.clear();
-  GuardedVoid(kTypesWord, this, "GetOTSimpleName", [&] {
-    if (std::shared_ptr<ObjectType> type = TypeOf(typeID)) slot = type->GetSimpleClassName();
+  GuardedVoid(kTypesWord, this, operation, [&] {
+    if (std::shared_ptr<ObjectType> type = TypeOf(typeID)) slot = read(*type);
   });
   return slot.c_str();
+}
+
+const char* CIMGInstance::GetOTSimpleName(int32_t typeID) {
+  return TypeText("GetOTSimpleName", typeID, [](const ObjectType& type) { return type.GetSimpleClassName(); });
 }
 
 const char* CIMGInstance::GetOTFullName(int32_t typeID) {
-  APILock lock;
-  std::string& slot = NextStringBuffer();
-  slot.clear();
-  GuardedVoid(kTypesWord, this, "GetOTFullName", [&] {
-    if (std::shared_ptr<ObjectType> type = TypeOf(typeID)) slot = type->GetFullClassName();
-  });
-  return slot.c_str();
+  return TypeText("GetOTFullName", typeID, [](const ObjectType& type) { return type.GetFullClassName(); });
 }
 
 const char* CIMGInstance::GetOTAttributes(int32_t typeID) {
-  APILock lock;
-  std::string& slot = NextStringBuffer();
-  slot.clear();
-  GuardedVoid(kTypesWord, this, "GetOTAttributes", [&] {
-    if (std::shared_ptr<ObjectType> type = TypeOf(typeID)) {
-      slot = REZEngine::FlagsToString(static_cast<int64_t>(type->GetAttributes()), "Attributes");
-    }
+  return TypeText("GetOTAttributes", typeID, [](const ObjectType& type) {
+    return REZEngine::FlagsToString(static_cast<int64_t>(type.GetAttributes()), "Attributes");
   });
-  return slot.c_str();
 }
 
 bool CIMGInstance::IsKindOf(int32_t typeID, const char* className) {
@@ -145,10 +156,7 @@ int32_t CIMGInstance::CreateMediaLayer(const char* imageName, int32_t parentID, 
     layer = CreateObject("MediaLayer", -1, -1, true);
     SetParmString(layer, "Name", (name + ".Layer").c_str());
     SetParmLong(layer, "FillImage", provider);
-    SetParmDouble(layer, "PositionX", positionX);
-    SetParmDouble(layer, "PositionY", positionY);
-    SetParmDouble(layer, "ScaleX", scaleX);
-    SetParmDouble(layer, "ScaleY", scaleY);
+    SetPlacement(*this, layer, positionX, positionY, scaleX, scaleY);
     ConnectObjectsDefault(parentID == -1 ? sceneObjectID_ : parentID, layer, beforeID, true);
   });
   return layer;
@@ -160,12 +168,7 @@ int32_t CIMGInstance::CreateTextLayer(const char* text, int32_t fontID, int32_t 
   int32_t layer = -1;
   GuardedVoid(kWord, this, "CreateTextLayer", [&] {
     const std::string letters = Text(text);
-    if (lookID == -1) {
-      const int32_t enabled = notificationsEnabled_;
-      notificationsEnabled_ = 0;
-      lookID = CreateDefaultLook();
-      notificationsEnabled_ = enabled;
-    }
+    if (lookID == -1) lookID = SilentDefaultLook(*this);
     layer = CreateObject("TextLayer", -1, -1, true);
     SetParmString(layer, "Name", TextLayerName(letters).c_str());
     SetParmLong(layer, "CurrentFontID", fontID);
@@ -189,12 +192,7 @@ int32_t CIMGInstance::CreateShapeLayer(int32_t shapeType, int32_t lookID, int32_
   APILock lock;
   int32_t layer = -1;
   GuardedVoid(kWord, this, "CreateShapeLayer", [&] {
-    if (lookID == -1) {
-      const int32_t enabled = notificationsEnabled_;
-      notificationsEnabled_ = 0;
-      lookID = CreateDefaultLook();
-      notificationsEnabled_ = enabled;
-    }
+    if (lookID == -1) lookID = SilentDefaultLook(*this);
     const std::string shape = ShapeTypeName(shapeType);
     if (shape == "stSquare" || shape == "stCircle") {
       // Square on the display: the horizontal scale follows the vertical one over the frame's
@@ -207,10 +205,7 @@ int32_t CIMGInstance::CreateShapeLayer(int32_t shapeType, int32_t lookID, int32_
     layer = CreateObject("ShapeLayer", -1, -1, true);
     SetParmLong(layer, "LookID", lookID);
     SetParmString(layer, "ShapeType", shape.c_str());
-    SetParmDouble(layer, "PositionX", positionX);
-    SetParmDouble(layer, "PositionY", positionY);
-    SetParmDouble(layer, "ScaleX", scaleX);
-    SetParmDouble(layer, "ScaleY", scaleY);
+    SetPlacement(*this, layer, positionX, positionY, scaleX, scaleY);
     ConnectObjectsDefault(parentID == -1 ? sceneObjectID_ : parentID, layer, beforeID, true);
   });
   return layer;
@@ -229,10 +224,7 @@ int32_t CIMGInstance::CreateMediaAndGeometry(const char* imageName, const char* 
     geometry = CreateObject(Text(geometryClass).c_str(), -1, -1, true);
     SetParmString(geometry, "Name", name.c_str());
     SetParmLong(geometry, "MainImage", provider);
-    SetParmDouble(geometry, "PositionX", positionX);
-    SetParmDouble(geometry, "PositionY", positionY);
-    SetParmDouble(geometry, "ScaleX", scaleX);
-    SetParmDouble(geometry, "ScaleY", scaleY);
+    SetPlacement(*this, geometry, positionX, positionY, scaleX, scaleY);
     if (std::shared_ptr<REZEngine::Object> object = FindObject(geometry)) {
       // The material is set directly, outside the journal.
       if (std::shared_ptr<REZEngine::Object> material = object->FindChild(REZEngine::ctObjectToMaterial, nullptr)) {
@@ -322,10 +314,7 @@ int32_t CIMGInstance::CreateGradientMediaLayer(int32_t parentID, int32_t beforeI
     layer = CreateObject("MediaLayer", -1, -1, true);
     SetParmString(layer, "Name", "GradientLayer");
     SetParmLong(layer, "FillImage", provider);
-    SetParmDouble(layer, "PositionX", positionX);
-    SetParmDouble(layer, "PositionY", positionY);
-    SetParmDouble(layer, "ScaleX", scaleX);
-    SetParmDouble(layer, "ScaleY", scaleY);
+    SetPlacement(*this, layer, positionX, positionY, scaleX, scaleY);
     ConnectObjectsDefault(parentID == -1 ? sceneObjectID_ : parentID, layer, beforeID, true);
   });
   return layer;
@@ -344,10 +333,7 @@ int32_t CIMGInstance::CreateDropZone(int32_t dropZone, int32_t parentID, int32_t
     layer = CreateObject("MediaLayer", -1, -1, true);
     SetParmString(layer, "Name", name);
     SetParmLong(layer, "FillImage", provider);
-    SetParmDouble(layer, "PositionX", positionX);
-    SetParmDouble(layer, "PositionY", positionY);
-    SetParmDouble(layer, "ScaleX", scaleX);
-    SetParmDouble(layer, "ScaleY", scaleY);
+    SetPlacement(*this, layer, positionX, positionY, scaleX, scaleY);
     ConnectObjectsDefault(parentID == -1 ? sceneObjectID_ : parentID, layer, beforeID, true);
   });
   return layer;
