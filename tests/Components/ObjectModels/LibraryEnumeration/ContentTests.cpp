@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
@@ -175,6 +176,21 @@ TEST_F(ContentEnumerationTest, EveryBuiltInItemAppearsWithItsTypeTitleGroupDurat
   }
   EXPECT_EQ(library->GetAssetForGroupCount(atMontage, "Library", "Picture in Picture"), 6);
   EXPECT_EQ(library->GetAssetForGroupCount(atAudio, "Sound Effects", "Tones"), 2);
+
+  // The bundle's catalogue of collections came in at the end of the run.
+  ASSERT_EQ(library->GetCollectionCount(), 2);
+  std::set<std::string> collections;
+  for (int32_t i = 0; i < library->GetCollectionCount(); ++i) {
+    std::string name;
+    int32_t iconSize = 0;
+    std::vector<uint8_t> icon;
+    ASSERT_TRUE(library->GetCollectionData(i, &name, &iconSize, &icon));
+    EXPECT_GT(iconSize, 0) << name;
+    collections.insert(name);
+  }
+  EXPECT_EQ(collections, (std::set<std::string>{"Picture in Picture", "Tribute"}));
+  EXPECT_EQ(library->GetAssetForCollectionCount(atMontage, "Tribute"), 3);
+  EXPECT_EQ(library->GetAssetForCollectionCount(atTitle, "Tribute"), 1);
 
   // A second run over the same bundle adds nothing and keeps every asset.
   const std::set<int32_t> before = AssetIDs();
