@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
       {"MissingPhoto.png", WriteBytes(folder + "/MissingPhoto.png", Graphics::EncodePNG(photo))},
       {"MissingPhoto.mov", WriteMovie(folder + "/MissingPhoto.mov", photo)},
       {"MissingVideo.mov", WriteMovie(folder + "/MissingVideo.mov", video)},
-      {"BlankVideo.mov", WriteMovie(folder + "/BlankVideo.mov", Black(), 1, false)},
+      {"BlankVideo.mov", WriteMovie(folder + "/BlankVideo.mov", Black(), kSeconds, false)},
       {"tone.aif", WriteTone(folder + "/tone.aif")},
   };
   int failed = 0;

@@ -1,6 +1,7 @@
-// The library enumeration: one run brings the asset library up to date with the user's files, the
-// music library and the photo library, step after step on the library queue; the device count
-// tells the asset library when a run is due. Also the intake of single items and their signatures.
+// The library enumeration: one run brings the asset library up to date with the built-in content,
+// the user's files, the music library and the photo library, step after step on the library
+// queue; the device count tells the asset library when a run is due. Also the intake of single
+// items and their signatures.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,9 @@
 
 namespace LibraryModel {
 class AssetLibrary;
+}
+namespace REZAdapter {
+class IIMGInstance;
 }
 
 // Source bits of a run (0 selects every source).
@@ -62,6 +66,17 @@ void PI_Library_CompleteEnumeration(LibraryModel::IAssetLibrary& library);
 std::shared_ptr<Dispatch::SerialQueue> PI_Library_GetQueue();
 bool PI_Library_StepContent(LibraryModel::IAssetLibrary& library);
 bool PI_Library_StepUserFiles(LibraryModel::IAssetLibrary& library);
+// The content step: the blank video, the transitions, the scenes and the sound effects of the bundle.
+void PI_Library_EnumerateContentAssets(LibraryModel::IAssetLibrary& library);
+// One folder of scene files (one sub-folder per group), read through `title`. A scene that cannot
+// be read, or has no duration, is logged and left out.
+void PI_Library_EnumerateContentTitleFolder(LibraryModel::IAssetLibrary& library, REZAdapter::IIMGInstance& title,
+                                            const std::string& folder, LibraryModel::AssetType type,
+                                            const std::string& category);
+void PI_Library_EnumerateContentAudioFolder(LibraryModel::IAssetLibrary& library, const std::string& folder,
+                                            LibraryModel::AssetType type, const std::string& category);
+// Test hook: the bundle folder the content step reads ("" for the app's own).
+void PI_Library_SetBundleFolderForTesting(const std::string& folder);
 void PI_Library_EnumerateUserAssets(LibraryModel::IAssetLibrary& library);
 void PI_EnumerateUserFolder(LibraryModel::IAssetLibrary& library, const std::string& folder, bool inSubFolder);
 void PI_Library_EnumerateSongs(LibraryModel::IAssetLibrary& library);

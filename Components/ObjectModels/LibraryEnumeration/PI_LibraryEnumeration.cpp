@@ -196,12 +196,7 @@ bool PI_Library_StartEnumeration(LibraryModel::IAssetLibrary& library, int32_t m
 bool PI_Library_StepContent(LibraryModel::IAssetLibrary& library) {
   if (PI_Library_IsSelected(PI_LIBRARY_SOURCE_CONTENT)) {
     LibraryModel::IAssetLibrary* target = &library;
-    PI_Library_Queue([target] {
-      // The built-in content is read through the title adapter, which this build does not have
-      // yet: the step only shows its progress and goes on.
-      PI_Library_SetProgress("PROGRESS_APP", "", 0, 0);
-      PI_Library_StepUserFiles(*target);
-    });
+    PI_Library_Queue([target] { PI_Library_EnumerateContentAssets(*target); });
     return true;
   }
   return PI_Library_StepUserFiles(library);

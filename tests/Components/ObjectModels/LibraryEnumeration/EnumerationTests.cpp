@@ -52,9 +52,10 @@ TEST_F(LibraryEnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndK
   ASSERT_TRUE(CheckAndEnumerate());
   EXPECT_FALSE(PI_Library_IncompleteRun);
 
-  // Photos: four decodable pictures, the broken one skipped; two library videos and one user video.
+  // Photos: four decodable pictures, the broken one skipped; two library videos, one user video
+  // and the content step's blank video (the fixture bundle has no other content).
   EXPECT_EQ(library->GetAssetCount(atPhoto), 4);
-  EXPECT_EQ(library->GetAssetCount(atVideo), 3);
+  EXPECT_EQ(library->GetAssetCount(atVideo), 4);
   EXPECT_EQ(Categories(*library, atPhoto), (std::set<std::string>{"Album", "Library"}));
   EXPECT_EQ(Categories(*library, atVideo), (std::set<std::string>{"Album", "Library"}));
   const struct {
@@ -104,7 +105,8 @@ TEST_F(LibraryEnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndK
   EXPECT_TRUE(Group(*library, atAudio, "Album", "Loud Album"));
   EXPECT_TRUE(Group(*library, atAudio, "Artist", "The Band"));
   EXPECT_TRUE(Group(*library, atAudio, "Playlist", "Favourites"));
-  EXPECT_EQ(Categories(*library, atAudio), (std::set<std::string>{"Album", "Artist", "Playlist"}));
+  EXPECT_EQ(Categories(*library, atAudio),
+            (std::set<std::string>{"Album", "Artist", "Playlist", "Songs", "Sound Effects"}));
 
   // Only the unusable user movie is remembered as bad media; the broken photo is not.
   Foundation::UserDefaults::StringList bad = Foundation::UserDefaults::Standard().GetStringList("BadMediaList");
@@ -118,7 +120,7 @@ TEST_F(LibraryEnumerationTest, LaterRunsAddWhatCameAndRemoveWhatWent) {
   WritePhoto(documentsFolder + "/UserPhotos/mine.jpg", 40, 30, 1, std::nullopt);
   ASSERT_TRUE(CheckAndEnumerate());
   std::set<int32_t> before = AssetIDs(*library);
-  ASSERT_EQ(before.size(), 9u);
+  ASSERT_EQ(before.size(), 10u);  // with the blank video
 
   // Nothing changed: the device check says so, and a run anyway adds and removes nothing.
   EXPECT_FALSE(CheckAndEnumerate());
@@ -169,7 +171,7 @@ TEST_F(LibraryEnumerationTest, DocumentsTreeTakesNestedMediaOnlyAndEndsOnLinkLoo
   ASSERT_TRUE(sound);
   EXPECT_EQ(sound->GetAssetType(), atAudio);
   EXPECT_EQ(sound->GetValueForKey("Playlist"), "Trip");
-  EXPECT_EQ(library->GetAssetCount(atUndefined), 4);
+  EXPECT_EQ(library->GetAssetCount(atUndefined), 5);  // with the blank video
   EXPECT_EQ(PI_Library_BadMediaCount, 0);
 
   // The device count walks the same tree and ends too; renaming a file changes it.

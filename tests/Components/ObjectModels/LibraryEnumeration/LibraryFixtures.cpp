@@ -92,6 +92,8 @@ void LibraryEnumerationTest::SetUp() {
   PI_Library_SetMusicLibrary(music.get());
   PI_Library_RegisterEnumeration(*library);
   PI_Library_AccessGranted = true;
+  // An empty bundle: these runs see only the fixture libraries (the content tests read the real one).
+  PI_Library_SetBundleFolderForTesting(TestSupport::MakeTempFolder("Bundle"));
 }
 
 void LibraryEnumerationTest::TearDown() {
@@ -99,6 +101,7 @@ void LibraryEnumerationTest::TearDown() {
   PI_Library_SetItemObserverForTesting({});
   PI_Library_SetPhotoLibrary(nullptr);
   PI_Library_SetMusicLibrary(nullptr);
+  PI_Library_SetBundleFolderForTesting("");
   Photos::PhotoLibrary::SetAuthorizationStatusForTesting(std::nullopt);
   LibraryTest::TearDown();
 }

@@ -1,5 +1,6 @@
 // The bundle's substitute files that the build writes: the movies for missing media play a picture
-// with a (silent) sound track, the photo substitute and the countdown tone are readable.
+// with a (silent) sound track, the blank video lasts 4 s, the photo substitute and the countdown
+// tone are readable.
 #include <gtest/gtest.h>
 
 #include "Host/AV/Asset.h"
@@ -22,6 +23,14 @@ TEST(SubstituteFilesTest, TheBundleHoldsReadableSubstitutes) {
     EXPECT_EQ(video[0]->naturalWidth, 640);
     EXPECT_EQ(asset->TracksWithMediaType(AV::MediaType::Audio).size(), 1u);
   }
+  // The blank video is as long as its library asset says (4 s), picture only.
+  AV::Error blankError;
+  const std::shared_ptr<const AV::Asset> blank = AV::Asset::Open(bundle + "/BlankVideo.mov", &blankError);
+  ASSERT_TRUE(blank) << blankError;
+  EXPECT_NEAR(blank->Duration().Seconds(), 4.0, 0.1);
+  EXPECT_EQ(blank->TracksWithMediaType(AV::MediaType::Video).size(), 1u);
+  EXPECT_TRUE(blank->TracksWithMediaType(AV::MediaType::Audio).empty());
+
   const Graphics::DecodedImage photo = Graphics::LoadImageFile(bundle + "/MissingPhoto.png");
   ASSERT_TRUE(photo) << photo.error;
   EXPECT_EQ(photo.image.PixelWidth(), 640);
