@@ -1,6 +1,7 @@
 // The project page and editor stand-ins: plain views of the style's colours with a few buttons.
 #include "App/Shell/ScreenStandIns.h"
 
+#include "App/Shell/FirstTimeProgressController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
@@ -153,6 +154,13 @@ void RegisterShellScenes() {
     SceneRegistry::registerStoryboard(storyboard);
   for (const char* storyboard : {"ProjectUI_iPhone", "ProjectUI_iPad"})
     SceneRegistry::registerScene(storyboard, "project-page", [] { return std::make_shared<ProjectPageStandIn>(); });
+  SceneRegistry::registerScene("CommonUI", "firsttime-progress-overlay",
+                               [] { return std::make_shared<FirstTimeProgressController>(); });
+}
+
+void ProjectPageStandIn::importProjectFromURL(const std::string& url) {
+  importedURLs_.push_back(url);
+  PI_Log(AREA_UIPROJECTS, LOG_WARNING, "project archive %@ kept for the import screen, which is not built yet", url);
 }
 
 }  // namespace Shell
