@@ -235,6 +235,7 @@ class KivGlobals {
   std::string modelName;
   bool isBaseIPhone4 = false;
   bool isEnglish() const { return isEnglish_; }
+  void setIsEnglishForTesting(bool english) { isEnglish_ = english; }
   int osMainVersion() const { return osMainVersion_; }
 
   // --- Plain UI state.

@@ -115,6 +115,12 @@ ClipPtr KivGlobals::createClipForAsset(const std::shared_ptr<LibraryModel::IAsse
 
 bool KivGlobals::performOpenIn(const std::string& url) {
   if (url.rfind("file:", 0) != 0) return false;
+  // A URL naming a folder ("/", ".", "..") is no file to take in.
+  const fs::path source = PI_Paths_PathForFileURL(url);
+  if (!PI_Paths_IsValidName(source.filename().string())) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the URL names no file");
+    return false;
+  }
   const auto mime = MIMETypeForFileName(url);
   if (!mime || Contains(*mime, ".rado") || *mime == Foundation::kProjectArchiveMIMEType) {
     if (auto importer = std::dynamic_pointer_cast<ProjectArchiveImport>(projectManager_)) {
@@ -127,12 +133,11 @@ bool KivGlobals::performOpenIn(const std::string& url) {
   }
   if (!Contains(*mime, "video") && !Contains(*mime, "audio")) return false;
 
-  const fs::path source = PI_Paths_PathForFileURL(url);
   // Only the file's own name is cleaned and used; a name that could reach another folder is refused.
   std::string name = source.filename().string();
   ReplaceAll(name, "'", "");
   ReplaceAll(name, " ", "");
-  if (!PI_Paths_IsValidName(name) || !PI_Paths_IsValidName(source.filename().string())) {
+  if (!PI_Paths_IsValidName(name)) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the file name cannot be used");
     ShowInformation(L("ERROR"), L("OPEN_IN_REFUSED_NAME"));
     return false;
