@@ -332,6 +332,13 @@ UIKivPopSlider::UIKivPopSlider(const UI::Rect& frame) : UISlider(frame) {
   setThumbTintColor(C(40));
   setMinimumTrackTintColor(C(41));
   setMaximumTrackTintColor(C(39));
+}
+
+void UIKivPopSlider::didMoveToSuperview() {
+  UISlider::didMoveToSuperview();
+  // The recognisers need the slider's own shared handle, which exists only once it is made.
+  if (recognizersAdded_) return;
+  recognizersAdded_ = true;
   auto tap = std::make_shared<UI::UITapGestureRecognizer>([this](UI::UIGestureRecognizer& r) { tapped(r); });
   addGestureRecognizer(tap);
   auto press = std::make_shared<UI::UILongPressGestureRecognizer>([this](UI::UIGestureRecognizer& r) { pressed(r); });

@@ -211,8 +211,10 @@ class UIKivPopSlider : public UI::UISlider {
   explicit UIKivPopSlider(const UI::Rect& frame = UI::Rect());
   // The value at a horizontal position in the slider, before the slider clamps it.
   double valueForLocation(double x) const;
+  void didMoveToSuperview() override;
 
  private:
+  bool recognizersAdded_ = false;
   void tapped(UI::UIGestureRecognizer& recognizer);
   void pressed(UI::UIGestureRecognizer& recognizer);
 };
