@@ -19,6 +19,7 @@
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/MFMailComposeViewController.h"
 #include "Host/UI/UIAlertView.h"
+#include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
 #include "tests/Support/TestHome.h"
@@ -613,6 +614,42 @@ TEST(AssetTypeNames, NameEachKind) {
                                                {9, "Montage"}, {11, "Title"}, {12, "Preset"}, {0, "Unknown"},
                                                {13, "Unknown"}, {-4, "Unknown"}};
   for (const auto& [type, name] : names) EXPECT_EQ(Shell::KivGlobals::getStringForAssetType(type), name);
+}
+
+}  // namespace
+}  // namespace ShellTest
+
+namespace ShellTest {
+namespace {
+
+// The app as it runs: the delegate's checks and files go through the globals object itself.
+TEST_F(ServicesTest, FirstLaunchShowsProgressFilesFromOutsideAreTakenAndTheSettingsCleanUp) {
+  globals().setOperationsForTesting(std::make_unique<Shell::KivGlobalsOperations>());
+  launch();
+  bool shown = false;
+  for (const auto& child : globals().rootViewController()->childViewControllers())
+    shown |= std::dynamic_pointer_cast<Shell::FirstTimeProgressController>(child) != nullptr;
+  EXPECT_TRUE(shown) << "an empty library is built with the progress screen";
+  EXPECT_EQ(scripted->calls, std::vector<std::string>{"begin"});
+  scripted->enumerating = false;
+  harness->advance(1);
+
+  const fs::path movie = fs::path(TestSupport::MakeTempFolder("cli")) / "clip.mov";
+  WriteFile(movie, "movie");
+  EXPECT_TRUE(UI::UIApplication::shared().openURL(PI_Paths_FileURLForPath(movie.string())));
+  EXPECT_TRUE(fs::exists(fs::path(PI_Paths_GetDocumentsPath()) / "UserVideos" / "clip.mov"));
+  EXPECT_TRUE(fs::exists(movie));
+
+  harness->runUntilIdle();
+  if (auto alert = globals().currentAlert()) alert->dismissWithClickedButtonIndex(0, false);
+  for (const auto& [identifier, type] : {std::pair{"cleanup-render", 5}, std::pair{"cleanup-share", 8}}) {
+    globals().currentAlertType = 0;
+    auto button = harness->viewWithAccessibilityIdentifier(identifier);
+    ASSERT_TRUE(button) << identifier;
+    std::static_pointer_cast<UI::UIControl>(button)->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+    EXPECT_EQ(globals().currentAlertType, type) << identifier;
+    if (auto alert = globals().currentAlert()) alert->dismissWithClickedButtonIndex(0, false);
+  }
 }
 
 }  // namespace
