@@ -104,6 +104,11 @@ void FirstTimeProgressController::schedulePoll() {
 }
 
 void FirstTimeProgressController::checkProgress() {
+  // Taken off the screen by other means (the shell going away): nothing left to poll for.
+  if (!parentViewController()) {
+    polling_ = false;
+    return;
+  }
   if (!KivGlobals::sharedGlobals().library().IsEnumerating()) {
     polling_ = false;
     exitFirstTimeProgressController();

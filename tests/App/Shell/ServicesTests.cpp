@@ -499,12 +499,32 @@ TEST_F(ServicesTest, RenderFileCleanUpLeavesTheEditorsProjectAlone) {
   globals().switchToEditor();
   harness->advance(1);
   ASSERT_FALSE(globals().projectManager());
+  const fs::path editingRender = fs::path(PI_Paths_GetProjectRenderFolder("Editing")) / "1.mp4";
+  const fs::path otherRender = fs::path(PI_Paths_GetProjectRenderFolder("Other")) / "1.mp4";
+  WriteFile(editingRender);
+  WriteFile(otherRender);
   globals().performCleanup();
   EXPECT_EQ(globals().currentAlertType, 5);
+  globals().alertViewClickedButtonAtIndex(0);
+  harness->runUntilIdle();
+  EXPECT_TRUE(fs::exists(otherRender)) << "cancelled";
+  globals().performCleanup();
   globals().alertViewClickedButtonAtIndex(1);
   harness->runUntilIdle();
   EXPECT_EQ(globals().currentAlertType, 1);
   EXPECT_EQ(globals().currentAlert()->message(), Foundation::LocalizedString("<Cleanup completed>"));
+  EXPECT_FALSE(fs::exists(otherRender));
+  EXPECT_TRUE(fs::exists(editingRender)) << "the open project's render files stay";
+
+  // On the project page every project is cleaned.
+  globals().alertViewClickedButtonAtIndex(0);
+  globals().switchToProjects();
+  harness->advance(1);
+  ASSERT_TRUE(globals().projectManager());
+  globals().performCleanup();
+  globals().alertViewClickedButtonAtIndex(1);
+  harness->runUntilIdle();
+  EXPECT_FALSE(fs::exists(editingRender));
   // The editor's project is still open and usable.
   EXPECT_EQ(editing->GetName(), "Editing");
   globals().beginTransaction();
@@ -639,6 +659,8 @@ TEST_F(ServicesTest, FirstLaunchShowsProgressFilesFromOutsideAreTakenAndTheSetti
   EXPECT_TRUE(UI::UIApplication::shared().openURL(PI_Paths_FileURLForPath(movie.string())));
   EXPECT_TRUE(fs::exists(fs::path(PI_Paths_GetDocumentsPath()) / "UserVideos" / "clip.mov"));
   EXPECT_TRUE(fs::exists(movie));
+  EXPECT_FALSE(UI::UIApplication::shared().openURL(std::string(Shell::kBoxRedirect) + "?code=abc"))
+      << "the sign-in's redirect is the web engine's, not a file to open";
 
   harness->runUntilIdle();
   if (auto alert = globals().currentAlert()) alert->dismissWithClickedButtonIndex(0, false);
