@@ -83,6 +83,9 @@ MachineModel ParseMachineModel(const std::string& text);
 // What switchToEditor makes: the editor stand-in until the editor screen is wired in.
 void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory);
 
+// Makes the title text editor the globals object uses, on first need (registered at start).
+void SetTitleTextEditorFactory(std::function<std::shared_ptr<TitleTextEditor>()> factory);
+
 // Tests: whether the desktop can send mail (empty: the toolkit's answer).
 void SetCanSendMailForTesting(std::function<bool()> canSend);
 

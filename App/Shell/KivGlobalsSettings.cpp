@@ -49,7 +49,16 @@ bool PhotoAccessDenied() {
   return Photos::PhotoLibrary::GetAuthorizationStatus() == Photos::AuthorizationStatus::Denied;
 }
 
+std::function<std::shared_ptr<TitleTextEditor>()>& TitleTextEditorFactory() {
+  static auto* factory = new std::function<std::shared_ptr<TitleTextEditor>()>();
+  return *factory;
+}
+
 }  // namespace
+
+void SetTitleTextEditorFactory(std::function<std::shared_ptr<TitleTextEditor>()> factory) {
+  TitleTextEditorFactory() = std::move(factory);
+}
 
 // Answers the globals object's alerts.
 class KivGlobalsAlertAnswer : public UI::UIAlertViewDelegate {
@@ -258,6 +267,7 @@ void KivGlobals::replaceDefaultTextForClip(const ClipPtr& clip) {
   if (isEnglish_ || !clip) return;
   const auto type = clip->GetAssetType();
   if (type != LibraryModel::atTitle && type != LibraryModel::atMontage) return;
+  if (!titleTextEditor_ && TitleTextEditorFactory()) titleTextEditor_ = TitleTextEditorFactory()();
   if (!titleTextEditor_) {
     PI_Log(AREA_UIAPP, LOG_WARNING, "default title text left in English: no titler");
     return;
