@@ -19,7 +19,10 @@ class AssetLibraryAccess : public LibraryAccess {
   std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) override {
     return library_->GetAssetForTitle(title);
   }
-  bool AddUserFile(const std::string& fileURL) override { return PI_Library_AddUserFile(*library_, fileURL); }
+  // A file the enumeration took in meanwhile is in the library all the same.
+  bool AddUserFile(const std::string& fileURL) override {
+    return PI_Library_AddUserFile(*library_, fileURL) || library_->HasAssetForURL(fileURL);
+  }
   void ReloadCategoriesAndGroups() override { library_->ReloadCategoriesAndGroups(); }
 
  private:

@@ -23,7 +23,8 @@ class LibraryAccess {
   virtual bool StartDeviceCount() = 0;
   virtual bool ForceEnumeration(bool bumpPhotoCount) = 0;
   virtual std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) = 0;
-  // A user file into the library by its file URL; false when the library could not read it.
+  // A user file into the library by its file URL; true when the library holds it afterwards
+  // (also when it held it already), false when the library could not read it.
   virtual bool AddUserFile(const std::string& fileURL) = 0;
   virtual void ReloadCategoriesAndGroups() = 0;
 };

@@ -11,6 +11,7 @@
 #include "App/Shell/WebProviderTable.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
+#include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Foundation/Folders.h"
@@ -672,6 +673,27 @@ TEST_F(ServicesTest, FirstLaunchShowsProgressFilesFromOutsideAreTakenAndTheSetti
     EXPECT_EQ(globals().currentAlertType, type) << identifier;
     if (auto alert = globals().currentAlert()) alert->dismissWithClickedButtonIndex(0, false);
   }
+}
+
+}  // namespace
+}  // namespace ShellTest
+
+namespace ShellTest {
+namespace {
+
+TEST(LibraryAccess, AFileTheLibraryHoldsAlreadyCountsAsAdded) {
+  auto library = LibraryModel::GetAssetLibrary();
+  ASSERT_TRUE(library->OpenLibrary(true));
+  auto access = Shell::MakeLibraryAccess(library);
+  const fs::path folder = fs::path(PI_Paths_GetDocumentsPath()) / "UserVideos";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(Foundation::BundleFolder()) / "BlankVideo.mov", folder / "blank.mov");
+  const std::string url = PI_Paths_FileURLForPath((folder / "blank.mov").string());
+  EXPECT_TRUE(access->AddUserFile(url));
+  EXPECT_TRUE(access->AddUserFile(url)) << "taken in already, by the enumeration for example";
+  WriteFile(folder / "broken.mov", "no movie");
+  EXPECT_FALSE(access->AddUserFile(PI_Paths_FileURLForPath((folder / "broken.mov").string())));
+  library->CloseLibrary();
 }
 
 }  // namespace
