@@ -379,10 +379,11 @@ TEST_F(ServicesTest, NewClipsTakeTheUsersDefaults) {
     const auto duration = clip->GetDuration();
     EXPECT_EQ(duration.timescale, globals().timeScale());
     EXPECT_NEAR(double(duration.value) / duration.timescale, c.seconds, 0.02);
-    if (auto media = clip->GetMedia(0)) {
-      EXPECT_EQ(int(media->GetFitMode()), 1);
-      EXPECT_DOUBLE_EQ(media->GetVolume(), 0.5);
-    }
+    if (c.type == LibraryModel::atVTransition) continue;  // a transition has no media of its own
+    auto media = clip->GetMedia(0);
+    ASSERT_TRUE(media);
+    EXPECT_EQ(int(media->GetFitMode()), 1);
+    EXPECT_DOUBLE_EQ(media->GetVolume(), 0.5);
   }
 }
 
