@@ -699,3 +699,19 @@ TEST(LibraryAccess, AFileTheLibraryHoldsAlreadyCountsAsAdded) {
 
 }  // namespace
 }  // namespace ShellTest
+
+namespace ShellTest {
+namespace {
+
+TEST_F(OpenInTest, OnlyTheFileNameIsCleanedNotTheFoldersAboveIt) {
+  ASSERT_TRUE(PI_Paths_SetUserFolder("Jo's Class"));
+  WriteFile(inbox / "a b.m4v", "movie");
+  ASSERT_TRUE(globals().performOpenIn(PI_Paths_FileURLForPath((inbox / "a b.m4v").string())));
+  const fs::path target = fs::path(Foundation::DocumentsFolder()) / "Jo's Class" / "UserVideos" / "ab.m4v";
+  EXPECT_TRUE(fs::exists(target)) << target;
+  EXPECT_EQ(globals().addedAsset, PI_Paths_FileURLForPath(target.string()));
+  PI_Paths_SetUserFolder("");
+}
+
+}  // namespace
+}  // namespace ShellTest
