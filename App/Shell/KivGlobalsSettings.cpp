@@ -132,6 +132,8 @@ void KivGlobals::checkForRating() {
 void KivGlobals::alertViewClickedButtonAtIndex(int index) {
   const int type = currentAlertType;
   currentAlertType = KivAlertNone;
+  // An answer given from code takes the alert away as a tap would.
+  if (auto alert = currentAlert_.lock()) alert->dismissWithClickedButtonIndex(index, false);
   currentAlert_.reset();
   // The answers of the prompts: (switch, counter) per button.
   auto answer = [this](const char* page, const char* channel, const char* switchKey, bool on, const char* counterKey,

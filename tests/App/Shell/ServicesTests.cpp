@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "App/Shell/FirstTimeProgressController.h"
+#include "Host/AV/AssetWriter.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/ScreenStandIns.h"
@@ -122,6 +123,7 @@ TEST(PromptCycle, FiresEachPromptInItsMinute) {
       globals.currentAlertType = 0;
     }
     EXPECT_EQ(fires, c.fires);
+    DismissAlerts(*harness.window());
     if (c.block) {
       EXPECT_EQ(Foundation::UserDefaults::Standard().GetInteger("kivMinutesToRating5"), 60)
           << "a blocked tick changes no counter";
@@ -682,13 +684,27 @@ TEST_F(ServicesTest, FirstLaunchShowsProgressFilesFromOutsideAreTakenAndTheSetti
 namespace ShellTest {
 namespace {
 
+// Ten frames of grey, made here.
+bool WriteTestMovie(const std::string& path) {
+  auto writer = AV::AssetWriter::Create(path, AV::FileType::QuickTimeMovie);
+  if (!writer) return false;
+  AV::VideoEncoderSettings video;
+  video.width = 32;
+  video.height = 32;
+  if (!writer->AddVideoInput(video) || !writer->StartWriting()) return false;
+  std::vector<uint8_t> pixels(32 * 32 * 4, 0x80);
+  for (int i = 0; i < 10; ++i)
+    if (!writer->AppendVideoFrame(pixels.data(), 32, 32, 32 * 4, AV::Time(i * 20, 600))) return false;
+  return writer->FinishWriting();
+}
+
 TEST(LibraryAccess, AFileTheLibraryHoldsAlreadyCountsAsAdded) {
   auto library = LibraryModel::GetAssetLibrary();
   ASSERT_TRUE(library->OpenLibrary(true));
   auto access = Shell::MakeLibraryAccess(library);
   const fs::path folder = fs::path(PI_Paths_GetDocumentsPath()) / "UserVideos";
   fs::create_directories(folder);
-  fs::copy_file(fs::path(Foundation::BundleFolder()) / "BlankVideo.mov", folder / "blank.mov");
+  ASSERT_TRUE(WriteTestMovie((folder / "blank.mov").string()));
   const std::string url = PI_Paths_FileURLForPath((folder / "blank.mov").string());
   EXPECT_TRUE(access->AddUserFile(url));
   EXPECT_TRUE(access->AddUserFile(url)) << "taken in already, by the enumeration for example";
