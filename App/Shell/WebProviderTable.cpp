@@ -32,15 +32,13 @@ WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration&
     table.order.push_back(name);
     table.rows[name] = std::move(row);
   };
-  const std::string googleScopes =
-      "https://www.googleapis.com/auth/youtube https://www.googleapis.com/auth/youtube.upload "
-      "https://www.googleapis.com/auth/userinfo.profile";
-  const std::string driveScopes =
-      "https://www.googleapis.com/auth/drive.file https://www.googleapis.com/auth/drive.readonly "
-      "https://www.googleapis.com/auth/userinfo.profile";
+  // The video service's and the drive's scopes name the service's own addresses: they come with
+  // its hosts from the deployment, as the web engine takes every service address.
+  const std::string videoScopes = deployment.Provider("Youtube")[WEKeyOAuth2Scope];
+  const std::string driveScopes = deployment.Provider("GoogleDrive")[WEKeyOAuth2Scope];
   add("Facebook", {{WEKeyOAuth2Scope, "publish_actions publish_stream"}, {WEKeyOAuth2Redirect, withAmpersand}}, true,
       false, false, "Facebook");
-  add("Youtube", {{WEKeyOAuth2Scope, googleScopes}, {WEKeyOAuth2Redirect, withAmpersand}}, true, false, false,
+  add("Youtube", {{WEKeyOAuth2Scope, videoScopes}, {WEKeyOAuth2Redirect, withAmpersand}}, true, false, false,
       "Youtube");
   add("Box", {{WEKeyOAuth2Scope, ""}, {WEKeyOAuth2Redirect, kBoxRedirect}}, true, false, false, "Box");
   add("Vimeo", {{WEKeyOAuth1Redirect, plain}, {WEKeyOAuth1Scope, "write"}}, false, true, false, "Vimeo");

@@ -619,10 +619,12 @@ TEST(WebProviderTable, ShapeSecretsFromTheDeploymentAndTheSignInRedirects) {
   EXPECT_EQ(table.rows.at("Brannoway").at("custPartner"), "tarnwick");
 
   const std::string path = TestSupport::MakeTempFolder("deploy") + "/Deployment.json";
-  std::ofstream(path) << R"({"providers": {"Youtube": {"o2clientid": "1234567890123.apps", "o2clientsecret": "s3"},
+  std::ofstream(path) << R"({"providers": {"Youtube": {"o2clientid": "1234567890123.apps", "o2clientsecret": "s3", "o2scope": "videos upload profile"},
     "Brannoway": {"custSharedKey": "k"}}, "app": {"callbackSite": "https://maker.example"}})";
   const auto configured = Shell::MakeWebProviderTable(Foundation::DeploymentConfiguration(path));
   EXPECT_EQ(configured.rows.at("Youtube").at("o2clientsecret"), "s3");
+  EXPECT_EQ(configured.rows.at("Youtube").at("o2scope"), "videos upload profile");
+  EXPECT_EQ(table.rows.at("Youtube").at("o2scope"), "") << "the service's scopes come with its hosts";
   EXPECT_EQ(configured.rows.at("GoogleDrive").at("o2clientid"), "1234567890123.apps") << "shares the registration";
   EXPECT_EQ(configured.rows.at("Tovelund").at("custSharedKey"), "k");
   EXPECT_EQ(configured.rows.at("OneDrive").at("o2redir"), "https://maker.example/oauth2callback&");
