@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "App/Shell/KivObserver.h"
+#include "App/Shell/LibraryAccess.h"
+#include "App/Shell/WebProviderTable.h"
 #include "App/Shell/RenderModelStandIn.h"
 #include "App/Shell/ServiceStandIns.h"
 #include "App/Shell/ShellOperations.h"
@@ -25,6 +27,10 @@
 
 namespace UI {
 class UIViewController;
+class UIView;
+class UIAlertView;
+class UIAlertViewDelegate;
+class MFMailComposeViewController;
 }
 
 namespace Shell {
@@ -33,6 +39,32 @@ class KivAppDelegate;
 class RootViewController;
 class Storyboard;
 class EditorScreen;
+class DocWatchHelper;
+
+// The steps of putting a title's default text into the device's language, as the title
+// adapter's shared instance does them (scene in, text layers, replace, scene out, empty again).
+class TitleTextEditor {
+ public:
+  virtual ~TitleTextEditor() = default;
+  virtual bool CreateSceneFromString(const std::string& xml) = 0;
+  virtual bool HasObjectOfClass(const std::string& className) = 0;
+  virtual void ReplaceStringInTitle(const std::string& from, const std::string& to) = 0;
+  virtual std::string WriteSceneToString() = 0;
+  virtual void CreateNewScene() = 0;
+};
+
+// The globals object's alert kinds (`currentAlertType`).
+enum KivAlertType : int {
+  KivAlertNone = 0,
+  KivAlertCleanupDone = 1,
+  KivAlertInformation = 2,
+  KivAlertRebuildGroup = 3,
+  KivAlertRating = 4,
+  KivAlertCleanup = 5,
+  KivAlertMessage = 6,
+  KivAlertSurvey = 7,
+  KivAlertCleanupShare = 8,
+};
 
 using TimelineModel::Time;
 using ClipPtr = std::shared_ptr<TimelineModel::IClip>;
@@ -50,6 +82,12 @@ MachineModel ParseMachineModel(const std::string& text);
 
 // What switchToEditor makes: the editor stand-in until the editor screen is wired in.
 void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory);
+
+// Makes the title text editor the globals object uses, on first need (registered at start).
+void SetTitleTextEditorFactory(std::function<std::shared_ptr<TitleTextEditor>()> factory);
+
+// Tests: whether the desktop can send mail (empty: the toolkit's answer).
+void SetCanSendMailForTesting(std::function<bool()> canSend);
 
 // The user defaults registered at start for a device class.
 Foundation::UserDefaults::Values RegisteredDefaults(bool isSmallScreen);
@@ -134,6 +172,58 @@ class KivGlobals {
   void willResignActive();
   void didBecomeActive();
 
+  // --- Settings over the user defaults; every write is saved at once.
+  std::optional<Foundation::UserDefaults::Value> getSetting(const std::string& key) const;
+  Foundation::UserDefaults::Value getSetting(const std::string& key, const Foundation::UserDefaults::Value& fallback);
+  void setSetting(const std::string& key, const Foundation::UserDefaults::Value& value);
+
+  // --- Prompts and alerts.
+  // One minute of the rating, message and survey prompts.
+  void checkForRating();
+  // The one answer of every alert the globals object raises, by `currentAlertType`.
+  void alertViewClickedButtonAtIndex(int index);
+  // The alert raised last by the globals object, while it is up.
+  std::shared_ptr<UI::UIAlertView> currentAlert() const { return currentAlert_.lock(); }
+
+  // --- Library checks.
+  bool checkAndUpdateFromDeviceShowingProgress(bool showProgress, bool forceRebuild);
+  void showRebuild();
+  bool checkAndUpdateFromCameraRollOnly(bool bumpPhotoCount);
+  bool checkLocationServicesWithDelegate(const std::shared_ptr<UI::UIAlertViewDelegate>& delegate);
+  void checkAndWarnBadMedia();
+  LibraryAccess& library() { return *library_; }
+  void setLibraryForTesting(std::shared_ptr<LibraryAccess> library) { library_ = std::move(library); }
+
+  // --- Clips.
+  // | A | B |  ->  | X | A | X | B |  (X: "Cross Dissolve", only where the track allows it)
+  void insertAutoTransitionBetweenClip(const ClipPtr& first, const ClipPtr& second, const TrackPtr& track);
+  void replaceDefaultTextForClip(const ClipPtr& clip);
+  void setTitleTextEditor(std::shared_ptr<TitleTextEditor> editor) { titleTextEditor_ = std::move(editor); }
+  // A new clip of the current timeline for the asset, with the user's defaults; not in a track.
+  ClipPtr createClipForAsset(const std::shared_ptr<LibraryModel::IAsset>& asset);
+
+  // --- Open-in and housekeeping.
+  bool performOpenIn(const std::string& url);
+  void performCleanup();
+  void continueCleanup();
+  void performCleanupShare();
+  void continueCleanupShare();
+  // The localised text with "iPad" and "device" replaced by the model name.
+  std::string localizedWithModel(const std::string& key) const;
+  void sendDebugLog();
+  void mailComposeControllerDidFinish(UI::MFMailComposeViewController& controller);
+  // The composer on screen, while it is.
+  std::shared_ptr<UI::MFMailComposeViewController> mailComposer() const { return mailComposer_; }
+  bool isBrannoway() const;
+  WebProviderDictionary getAppDictionaryForWebProvider(const std::string& provider, const UI::Rect& popupRect,
+                                                       const std::shared_ptr<UI::UIView>& popupView) const;
+
+  // --- Analytics and reports.
+  int reportMemoryUsage();
+  void trackWithPage(const std::string& page);
+  void trackWithPage(const std::string& page, const std::string& channel);
+  static std::string getStringForAssetType(int type);
+
   // --- Screens.
   const std::shared_ptr<RootViewController>& rootViewController() const { return rootViewController_; }
   const std::shared_ptr<UI::UIViewController>& projectManager() const { return projectManager_; }
@@ -148,6 +238,7 @@ class KivGlobals {
   std::string modelName;
   bool isBaseIPhone4 = false;
   bool isEnglish() const { return isEnglish_; }
+  void setIsEnglishForTesting(bool english) { isEnglish_ = english; }
   int osMainVersion() const { return osMainVersion_; }
 
   // --- Plain UI state.
@@ -233,6 +324,17 @@ class KivGlobals {
   std::shared_ptr<EditorScreen> editor_;
   std::unique_ptr<Storyboard> commonStoryboard_;
   std::unique_ptr<Storyboard> exportStoryboard_;
+  void showAlert(int type, const std::string& title, const std::string& message, const std::string& cancel,
+                 const std::vector<std::string>& others);
+  // An outside address from the deployment configuration's "app" section, if it names one.
+  void openConfiguredAddress(const std::string& key);
+
+  std::shared_ptr<LibraryAccess> library_;
+  std::shared_ptr<TitleTextEditor> titleTextEditor_;
+  std::shared_ptr<UI::UIAlertViewDelegate> alertAnswer_;
+  std::weak_ptr<UI::UIAlertView> currentAlert_;
+  std::shared_ptr<UI::MFMailComposeViewController> mailComposer_;
+  std::shared_ptr<void> mailDelegate_;
   // Deliveries scheduled by an object that tests have since replaced are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -9,6 +9,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/SceneRegistry.h"
+#include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Foundation/Device.h"
 #include "Host/Foundation/DeviceReports.h"
@@ -81,7 +82,8 @@ KivGlobals::KivGlobals() {
   measureDeviceFacts();
   Foundation::UserDefaults::Standard().RegisterDefaults(RegisteredDefaults(isSmallScreen));
   piconWaveformManager_ = std::make_unique<PiconWaveformManagerStandIn>();
-  operations_ = std::make_unique<ShellOperationsStandIn>();
+  operations_ = std::make_unique<KivGlobalsOperations>();
+  library_ = MakeLibraryAccess(LibraryModel::GetAssetLibrary());
   renderModel_ = std::make_shared<RenderModelStandIn>();
   renderModel_->Initialize();
   timelineSnapPixels_ = 15.0;

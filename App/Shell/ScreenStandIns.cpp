@@ -1,6 +1,7 @@
 // The project page and editor stand-ins: plain views of the style's colours with a few buttons.
 #include "App/Shell/ScreenStandIns.h"
 
+#include "App/Shell/FirstTimeProgressController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
@@ -62,6 +63,22 @@ void ProjectPageStandIn::loadView() {
     if (auto page = std::dynamic_pointer_cast<ProjectPageStandIn>(weak.lock())) page->createProject();
   }, UI::UIControlEventTouchUpInside);
   view->addSubview(create);
+  // The settings' housekeeping until the settings popover lands.
+  const std::pair<const char*, const char*> settings[] = {
+      {"<Cleanup Temporary Files>", "cleanup-render"}, {"CLEANUP_SHARE", "cleanup-share"}, {"Send Debug Logs", "send-debug-log"}};
+  int64_t settingTag = 4;
+  for (const auto& [key, identifier] : settings) {
+    auto button = MakeButton(Foundation::LocalizedString(key), identifier);
+    button->setTag(settingTag++);
+    const std::string which = identifier;
+    button->addAction([which](UI::UIControl&) {
+      auto& globals = KivGlobals::sharedGlobals();
+      if (which == "cleanup-render") globals.performCleanup();
+      if (which == "cleanup-share") globals.performCleanupShare();
+      if (which == "send-debug-log") globals.sendDebugLog();
+    }, UI::UIControlEventTouchUpInside);
+    view->addSubview(button);
+  }
 
   auto manager = TimelineModel::GetTimelineManager();
   manager->Refresh();
@@ -86,6 +103,10 @@ void ProjectPageStandIn::viewWillLayoutSubviews() {
     if (tag == 1) subview->setFrame(UI::Rect(0, 0, width, 56));
     if (tag == 2) subview->setFrame(UI::Rect(0, 12, width, 32));
     if (tag == 3) subview->setFrame(UI::Rect(left, 76, rowWidth, 44));
+    if (tag >= 4 && tag <= 6) {
+      const double third = (rowWidth - 16) / 3;
+      subview->setFrame(UI::Rect(left + double(tag - 4) * (third + 8), view->bounds().size.height - 56, third, 40));
+    }
     if (tag >= kProjectButtonTagBase)
       subview->setFrame(UI::Rect(left, 140 + double(tag - kProjectButtonTagBase) * 52, rowWidth, 44));
   }
@@ -153,6 +174,13 @@ void RegisterShellScenes() {
     SceneRegistry::registerStoryboard(storyboard);
   for (const char* storyboard : {"ProjectUI_iPhone", "ProjectUI_iPad"})
     SceneRegistry::registerScene(storyboard, "project-page", [] { return std::make_shared<ProjectPageStandIn>(); });
+  SceneRegistry::registerScene("CommonUI", "firsttime-progress-overlay",
+                               [] { return std::make_shared<FirstTimeProgressController>(); });
+}
+
+void ProjectPageStandIn::importProjectFromURL(const std::string& url) {
+  importedURLs_.push_back(url);
+  PI_Log(AREA_UIPROJECTS, LOG_WARNING, "project archive %@ kept for the import screen, which is not built yet", url);
 }
 
 }  // namespace Shell

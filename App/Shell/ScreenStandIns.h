@@ -5,14 +5,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/Shell/EditorScreen.h"
+#include "App/Shell/ProjectArchiveImport.h"
 #include "Host/UI/UIViewController.h"
 
 namespace Shell {
 
-class ProjectPageStandIn : public UI::UIViewController {
+class ProjectPageStandIn : public UI::UIViewController, public ProjectArchiveImport {
  public:
+  // Keeps the archive for the import screen to come.
+  void importProjectFromURL(const std::string& url) override;
+  const std::vector<std::string>& importedURLs() const { return importedURLs_; }
+
   ProjectPageStandIn();
   ~ProjectPageStandIn() override;
   void loadView() override;
@@ -22,6 +28,9 @@ class ProjectPageStandIn : public UI::UIViewController {
   void createProject();
   // Opens the project at that index of the timeline manager in the editor.
   void openProject(int index);
+
+ private:
+  std::vector<std::string> importedURLs_;
 };
 
 class EditorControllerStandIn : public EditorScreen {

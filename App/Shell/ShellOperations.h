@@ -1,6 +1,6 @@
-// The globals object's operations that belong to the settings, prompts, library checks and
-// open-in of the app (their own issue), as the delegate and the shell call them; and the named
-// stand-in that answers until they land.
+// The globals object's operations that the application delegate calls (the library check,
+// open-in, the memory report, analytics, the portal edition), behind one interface so that the
+// delegate can be driven alone; the globals object's own answer forwards to it.
 #pragma once
 
 #include <string>
@@ -22,14 +22,14 @@ class ShellOperations {
   virtual bool isBrannoway() const = 0;
 };
 
-// Logs what it is asked and takes no file.
-class ShellOperationsStandIn : public ShellOperations {
+// Forwards to the globals object.
+class KivGlobalsOperations : public ShellOperations {
  public:
   void checkAndUpdateFromDeviceShowingProgress(bool showProgress, bool forceRebuild) override;
   bool performOpenIn(const std::string& url) override;
   void reportMemoryUsage() override;
   void trackWithPage(const std::string& page) override;
-  bool isBrannoway() const override { return false; }
+  bool isBrannoway() const override;
 };
 
 }  // namespace Shell

@@ -1,13 +1,25 @@
 // Bundle images by name with a log line for a missing one, and the fit layout of TWImageView.
 #include "App/Shell/ShellViews.h"
 
+#include <map>
+
+#include "App/Shell/ShellImages.h"
 #include "Host/UI/UIImageNamed.h"
+#include "Host/UI/UIScreen.h"
 #include "Platform/Log/PI_Log.h"
 
 namespace Shell {
 
 UI::UIImage KivImage::imageNamed(const std::string& name) {
   UI::UIImage image = UI::imageNamed(name);
+  if (!image) {
+    // The pictures the app draws itself, once per name and scale.
+    static auto* drawn = new std::map<std::pair<std::string, double>, UI::UIImage>();
+    const double scale = UI::UIScreen::mainScreen().scale();
+    auto& slot = (*drawn)[{name, scale}];
+    if (!slot) slot = DrawShellImage(name, scale);
+    image = slot;
+  }
   if (!image) PI_SystemLog("image %@ not found!", name);
   return image;
 }

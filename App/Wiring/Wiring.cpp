@@ -10,7 +10,9 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "App/Shell/KivGlobals.h"
 #include "App/Shell/ScreenStandIns.h"
+#include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
@@ -34,6 +36,7 @@ void RegisterStartHooks() {
   TimelineModel::SetAssetLibraryAccess(std::make_shared<TimelineModel::AssetLibraryAccess>());
   PI_Paths_SetLibraryHooks(LibraryModel::AssetLibrary::PathHooks());
   RegisterTitleSceneReader();
+  Shell::SetTitleTextEditorFactory(CreateTitleTextEditor);
   // The enumeration's hooks, the photo library's pictures and the older photo-library URLs.
   PI_Library_RegisterEnumeration(*LibraryModel::AssetLibrary::Shared());
   // The render engine's GL ES 2 back end and its standard nodes, before any render instance is

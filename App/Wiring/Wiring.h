@@ -9,6 +9,7 @@ namespace Wiring {
 //   TimelineModel::SetAssetLibraryAccess    the asset library (TimelineModel::AssetLibraryAccess)
 //   PI_Paths_SetLibraryHooks                the asset library's path hooks
 //   TimelineModel::SetTitleSceneReaderHook  the title adapter's private-instance scene reader
+//   Shell::SetTitleTextEditorFactory       default title texts through a private title instance
 //   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
 void RegisterStartHooks();

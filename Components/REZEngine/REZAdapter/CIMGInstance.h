@@ -262,9 +262,6 @@ class CIMGInstance final : public IIMGInstance,
   int32_t GetFitMode() override;
 
   // The selection core the scene operations keep current.
-  bool ClearAllSelections();
-  bool SelectObject(int32_t objectID, bool isSelected);
-  void RestoreSelectionsFromScene();
   int32_t FindSelectionIndex(int32_t objectID);
   // After the text layer moved its cursor or selection: the input range follows when the layer
   // is the input object.

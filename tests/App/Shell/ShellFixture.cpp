@@ -7,7 +7,9 @@
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIWindow.h"
 #include "Host/UI/UIScreen.h"
 
 namespace ShellTest {
@@ -78,8 +80,20 @@ ShellFixture::ShellFixture(const UI::ScreenProfile& profile) {
   globals().setRenderModelForTesting(renderModel);
 }
 
+void DismissAlerts(UI::UIWindow& window) {
+  auto windows = UI::UIApplication::shared().windows();
+  windows.push_back(window.sharedView() ? std::static_pointer_cast<UI::UIWindow>(window.sharedView()) : nullptr);
+  for (const auto& shown : windows) {
+    if (!shown) continue;
+    for (const auto& view : shown->subviews())
+      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
+  }
+}
+
 ShellFixture::~ShellFixture() {
   harness->runUntilIdle();
+  // Alerts keep themselves alive while shown; a test that answers in code leaves them up.
+  DismissAlerts(*harness->window());
   if (delegate) UI::UIApplication::shared().setDelegate(nullptr);
   delegate.reset();
   ResetShell();

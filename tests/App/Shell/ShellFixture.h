@@ -62,6 +62,9 @@ class FakeRenderModel : public Shell::IRenderModelManager {
   void Shutdown() override {}
 };
 
+// Takes down every alert shown over the window.
+void DismissAlerts(UI::UIWindow& window);
+
 // Puts the process back to no globals, no scenes, no popover, access decided.
 void ResetShell();
 

@@ -1,0 +1,283 @@
+// The globals object's clip creation, the intake of files opened from other programs, the two
+// clean-ups of the settings, texts that name the device, the debug log by mail, the portal
+// edition and the web-service configuration.
+#include <filesystem>
+#include <system_error>
+
+#include "App/Shell/BundleInfo.h"
+#include "App/Shell/EditorScreen.h"
+#include "App/Shell/KivAppDelegate.h"
+#include "App/Shell/KivGlobals.h"
+#include "App/Shell/ProjectArchiveImport.h"
+#include "App/Shell/RootViewController.h"
+#include "Components/ObjectModels/TimelineModel/IMedia.h"
+#include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Host/Dispatch/MainQueue.h"
+#include "Host/Foundation/Deployment.h"
+#include "Host/Foundation/Folders.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/Foundation/TextSplit.h"
+#include "Host/Foundation/TypeIdentifiers.h"
+#include "Host/UI/MFMailComposeViewController.h"
+#include "Host/UI/UIAlertView.h"
+#include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace Shell {
+namespace {
+
+std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
+
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// True when `path` lies inside `folder` (both made canonical as far as they exist).
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  std::error_code error;
+  const fs::path inner = fs::weakly_canonical(path, error);
+  const fs::path outer = fs::weakly_canonical(folder, error);
+  if (error) return false;
+  auto [end, _] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return end == outer.end() && inner != outer;
+}
+
+void ShowInformation(const std::string& title, const std::string& message) {
+  auto alert = std::make_shared<UI::UIAlertView>(title, message, nullptr, L("OK"));
+  alert->show();
+}
+
+// Hears the mail composer's end.
+class KivGlobalsMailAnswer : public UI::MFMailComposeViewControllerDelegate {
+ public:
+  explicit KivGlobalsMailAnswer(KivGlobals& globals) : globals_(globals) {}
+  void mailComposeControllerDidFinishWithResult(UI::MFMailComposeViewController& controller,
+                                                UI::MFMailComposeResult) override {
+    globals_.mailComposeControllerDidFinish(controller);
+  }
+
+ private:
+  KivGlobals& globals_;
+};
+
+std::function<bool()>& CanSendMail() {
+  static auto* canSend = new std::function<bool()>();
+  return *canSend;
+}
+
+}  // namespace
+
+void SetCanSendMailForTesting(std::function<bool()> canSend) { CanSendMail() = std::move(canSend); }
+
+ClipPtr KivGlobals::createClipForAsset(const std::shared_ptr<LibraryModel::IAsset>& asset) {
+  if (!asset || !timeline_) return nullptr;
+  auto& defaults = Foundation::UserDefaults::Standard();
+  switch (asset->GetAssetType()) {
+    case LibraryModel::atPhoto: asset->SetDuration(defaults.GetDouble("defaultPhotoDuration")); break;
+    case LibraryModel::atVTransition: asset->SetDuration(defaults.GetDouble("defaultTransitionDuration")); break;
+    case LibraryModel::atTitle: asset->SetDuration(float(defaults.GetDouble("defaultTitleDuration"))); break;
+    default: break;
+  }
+  auto track = timeline_->GetTrack(0);
+  if (!track) return nullptr;
+  auto clip = track->CreateClip(asset);
+  if (!clip) return nullptr;
+  const int64_t markIn = asset->GetMarkIn();
+  const int64_t markOut = asset->GetMarkOut();
+  if (markIn >= 0 && markOut >= 1 && markIn < markOut) {
+    const Time start = Time::Rescale(Time(markIn, kAssetMarkTimescale), timeScale_);
+    const Time end = Time::Rescale(Time(markOut, kAssetMarkTimescale), timeScale_);
+    clip->SetMediaStartAndDuration(start, end - start);
+  }
+  if (auto media = clip->GetMedia(0)) {
+    media->SetFitMode(TimelineModel::FitMode(defaults.GetInteger("defaultFitMode")), true);
+    media->SetVolume(defaults.GetDouble("KivDefaultVolume") / 100.0);
+  }
+  replaceDefaultTextForClip(clip);
+  return clip;
+}
+
+bool KivGlobals::performOpenIn(const std::string& url) {
+  if (url.rfind("file:", 0) != 0) return false;
+  // A URL naming a folder ("/", ".", "..") is no file to take in.
+  const fs::path source = PI_Paths_PathForFileURL(url);
+  if (!PI_Paths_IsValidName(source.filename().string())) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the URL names no file");
+    return false;
+  }
+  const auto mime = MIMETypeForFileName(url);
+  if (!mime || Contains(*mime, ".rado") || *mime == Foundation::kProjectArchiveMIMEType) {
+    if (auto importer = std::dynamic_pointer_cast<ProjectArchiveImport>(projectManager_)) {
+      importer->importProjectFromURL(url);
+    } else {
+      projectToImport = url;
+      switchToProjects();
+    }
+    return true;
+  }
+  if (!Contains(*mime, "video") && !Contains(*mime, "audio")) return false;
+
+  // Only the file's own name is cleaned and used; a name that could reach another folder is refused.
+  std::string name = source.filename().string();
+  ReplaceAll(name, "'", "");
+  ReplaceAll(name, " ", "");
+  if (!PI_Paths_IsValidName(name)) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the file name cannot be used");
+    ShowInformation(L("ERROR"), L("OPEN_IN_REFUSED_NAME"));
+    return false;
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(source, error)) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: %@ is not a file", source.string());
+    return false;
+  }
+  const fs::path folder = fs::path(PI_Paths_GetDocumentsPath()) / (Contains(*mime, "audio") ? "UserAudio" : "UserVideos");
+  fs::create_directories(folder, error);
+  fs::path target = folder / name;
+  if (fs::exists(target, error)) {
+    // Another file of that name is kept: the copy takes a new name.
+    char unique[4096];
+    if (!PI_Paths_GetUniqueFilePath(target.string(), unique, sizeof unique)) return false;
+    target = unique;
+  }
+  const bool copied = fs::copy_file(source, target, fs::copy_options::none, error) &&
+                      fs::file_size(target, error) == fs::file_size(source, error) && !error;
+  if (!copied) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the copy to %@ failed (%@); the file stays where it was", target.string(),
+           error.message());
+    fs::remove(target, error);
+    ShowInformation(L("ERROR"), L("OPEN_IN_FAILED"));
+    return false;
+  }
+  const std::string targetURL = PI_Paths_FileURLForPath(target.string());
+  if (!library_->AddUserFile(targetURL)) {
+    // Not media the library can read: the copy goes, the file opened stays where it was.
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the library cannot read %@", target.filename().string());
+    fs::remove(target, error);
+    ShowInformation(L("ERROR"), L("OPEN_IN_FAILED"));
+    return false;
+  }
+  // Only the file handed in through the Inbox is removed, once its copy is safe.
+  if (IsInside(source, fs::path(Foundation::DocumentsFolder()) / "Inbox")) fs::remove(source, error);
+  library_->ReloadCategoriesAndGroups();
+  if (!(editor_ && editor_->isViewLoaded() && editor_->view()->superview()))
+    ShowInformation(L("NEW_ASSET_ADDED"), L("NEW_ASSET_DESCRIPTION"));
+  addedAsset = targetURL;
+  return true;
+}
+
+void KivGlobals::performCleanup() {
+  showAlert(KivAlertCleanup, L("<Cleanup Temporary Files>"), localizedWithModel("CLEANUP_MSG"), L("CANCEL"),
+            {L("<Cleanup>")});
+}
+
+void KivGlobals::continueCleanup() {
+  std::weak_ptr<bool> alive = alive_;
+  Dispatch::MainQueue().Async([this, alive] {
+    if (alive.expired()) return;
+    auto manager = TimelineModel::GetTimelineManager();
+    // The project open in the editor is left alone without being opened a second time.
+    const std::string editing = (!projectManager_ && timeline_) ? timeline_->GetName() : std::string();
+    for (int32_t i = 0; i < manager->GetTimelineCount(); ++i) {
+      if (!editing.empty() && manager->GetTimelineName(i) == editing) continue;
+      if (auto project = manager->OpenTimeline(i, 0)) manager->CloseTimeline(project);
+    }
+    showAlert(KivAlertCleanupDone, L("<Cleanup Temporary Files>"), L("<Cleanup completed>"), L("OK"), {});
+  });
+}
+
+void KivGlobals::performCleanupShare() {
+  showAlert(KivAlertCleanupShare, L("CLEANUP_SHARE"), localizedWithModel("CLEANUPSHARE_MSG"), L("CANCEL"),
+            {L("<Cleanup>")});
+}
+
+void KivGlobals::continueCleanupShare() {
+  std::weak_ptr<bool> alive = alive_;
+  Dispatch::MainQueue().Async([this, alive] {
+    if (alive.expired()) return;
+    const fs::path documents = PI_Paths_GetDocumentsPath();
+    std::error_code error;
+    for (fs::directory_iterator it(documents, error), end; !error && it != end; it.increment(error)) {
+      // Regular files right in the folder only: no folders, no links, nothing below.
+      if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
+      const std::string name = Lower(it->path().filename().string());
+      if (!(EndsWith(name, ".mov") || EndsWith(name, ".mp4") || EndsWith(name, ".rado") || EndsWith(name, ".axmp")))
+        continue;
+      if (!IsInside(it->path(), documents)) continue;
+      std::error_code removeError;
+      fs::remove(it->path(), removeError);
+    }
+    showAlert(KivAlertCleanupDone, L("CLEANUP_SHARE"), L("<Cleanup completed>"), L("OK"), {});
+  });
+}
+
+std::string KivGlobals::localizedWithModel(const std::string& key) const {
+  std::string text = Foundation::LocalizedString(key);
+  ReplaceAll(text, "iPad", modelName);
+  ReplaceAll(text, "device", modelName);
+  return text;
+}
+
+void KivGlobals::sendDebugLog() {
+  const bool canSend = CanSendMail() ? CanSendMail()() : UI::MFMailComposeViewController::canSendMail();
+  if (!canSend) return;
+  const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
+  std::error_code error;
+  if (!fs::is_regular_file(log, error)) {
+    showAlert(KivAlertInformation, L("DEBUG_LOG_SENT_TITLE"), L("DEBUG_LOG_MISSING"), L("OK"), {});
+    return;
+  }
+  std::string text;
+  if (!PI_Paths_StringFromFileURL(PI_Paths_FileURLForPath(log.string()), text)) return;
+  auto composer = std::make_shared<UI::MFMailComposeViewController>();
+  auto answer = std::make_shared<KivGlobalsMailAnswer>(*this);
+  mailDelegate_ = answer;
+  composer->setMailComposeDelegate(answer);
+  const std::string support = Foundation::DeploymentConfiguration::Standard().Value("app", "supportMail");
+  if (!support.empty()) composer->setToRecipients({support});
+  composer->setSubject("Debug Log");
+  // The body names what is attached, so the user sees what leaves the machine.
+  composer->setMessageBody("Here is the debug log requested\n\n" +
+                               Foundation::FormatLocalised(L("DEBUG_LOG_CONTENTS"), "DebugLog.txt", text.size()),
+                           false);
+  composer->addAttachmentData(std::vector<uint8_t>(text.begin(), text.end()), "text/plain", "DebugLog.txt");
+  mailComposer_ = composer;
+  if (rootViewController_) rootViewController_->presentViewController(composer, true);
+}
+
+void KivGlobals::mailComposeControllerDidFinish(UI::MFMailComposeViewController& controller) {
+  if (rootViewController_) rootViewController_->dismissViewController(true);
+  mailComposer_.reset();
+}
+
+bool KivGlobals::isBrannoway() const {
+  const std::string identifiers = Foundation::DeploymentConfiguration::Standard().Value("app", "portalBundleIds");
+  const std::string bundle = MainBundleInfo().identifier;
+  if (identifiers.empty() || bundle.empty()) return false;
+  for (const auto& id : Foundation::SplitText(identifiers, ","))
+    if (id == bundle) return true;
+  return false;
+}
+
+WebProviderDictionary KivGlobals::getAppDictionaryForWebProvider(const std::string& provider, const UI::Rect& popupRect,
+                                                                 const std::shared_ptr<UI::UIView>& popupView) const {
+  return AppDictionaryForWebProvider(SharedWebProviderTable(), provider, popupRect, popupView);
+}
+
+}  // namespace Shell

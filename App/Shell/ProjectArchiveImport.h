@@ -1,0 +1,14 @@
+// What the project page offers for a project archive opened from outside.
+#pragma once
+
+#include <string>
+
+namespace Shell {
+
+class ProjectArchiveImport {
+ public:
+  virtual ~ProjectArchiveImport() = default;
+  virtual void importProjectFromURL(const std::string& url) = 0;
+};
+
+}  // namespace Shell

@@ -1,0 +1,16 @@
+// The app's own small pictures, drawn in code: "picker-arrow" (a button background with a
+// down-pointing arrow at its right end, stretched between its caps), "back-arrow" (a chevron
+// pointing left), "sliderThumb" (a round thumb) and "background-text" (a text field's rounded
+// frame). The tinted ones are drawn in white for use as templates.
+#pragma once
+
+#include <string>
+
+#include "Host/UI/UIImageView.h"
+
+namespace Shell {
+
+// The picture of that name at `scale` pixels a point; empty for a name not drawn here.
+UI::UIImage DrawShellImage(const std::string& name, double scale);
+
+}  // namespace Shell

@@ -1,0 +1,77 @@
+// The web-provider table: fixed entries here, every secret from the deployment configuration.
+#include "App/Shell/WebProviderTable.h"
+
+namespace Shell {
+namespace {
+
+using namespace WebEngine;
+
+// The entries a provider takes from the deployment configuration, when it names them.
+void TakeConfigured(WebProviderRow& row, const Foundation::DeploymentConfiguration::Entries& entries,
+                    std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    auto it = entries.find(key);
+    row[key] = it == entries.end() ? std::string() : it->second;
+  }
+}
+
+}  // namespace
+
+WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration& deployment) {
+  const std::string withAmpersand = std::string(kLoopbackCallback) + "&";
+  const std::string plain = kLoopbackCallback;
+  const char* o2[] = {WEKeyOAuth2ClientID, WEKeyOAuth2ClientSecret};
+  WebProviderTable table;
+  auto add = [&](const std::string& name, WebProviderRow row, bool oauth2, bool oauth1, bool portal,
+                 const std::string& credentialsOf) {
+    row[WEKeyAppName] = kWebAppName;
+    const auto entries = deployment.Provider(credentialsOf);
+    if (oauth2) TakeConfigured(row, entries, {o2[0], o2[1]});
+    if (oauth1) TakeConfigured(row, entries, {WEKeyOAuth1ConsumerKey, WEKeyOAuth1ConsumerSecret});
+    if (portal) TakeConfigured(row, entries, {WEKeyCustomSharedKey});
+    table.order.push_back(name);
+    table.rows[name] = std::move(row);
+  };
+  // The video service's and the drive's scopes name the service's own addresses: they come with
+  // its hosts from the deployment, as the web engine takes every service address.
+  const std::string videoScopes = deployment.Provider("Youtube")[WEKeyOAuth2Scope];
+  const std::string driveScopes = deployment.Provider("GoogleDrive")[WEKeyOAuth2Scope];
+  add("Facebook", {{WEKeyOAuth2Scope, "publish_actions publish_stream"}, {WEKeyOAuth2Redirect, withAmpersand}}, true,
+      false, false, "Facebook");
+  add("Youtube", {{WEKeyOAuth2Scope, videoScopes}, {WEKeyOAuth2Redirect, withAmpersand}}, true, false, false,
+      "Youtube");
+  add("Box", {{WEKeyOAuth2Scope, ""}, {WEKeyOAuth2Redirect, kBoxRedirect}}, true, false, false, "Box");
+  add("Vimeo", {{WEKeyOAuth1Redirect, plain}, {WEKeyOAuth1Scope, "write"}}, false, true, false, "Vimeo");
+  add("Dropbox", {{WEKeyOAuth2Redirect, plain}}, true, false, false, "Dropbox");
+  // The drive shares the video service's registration.
+  add("GoogleDrive", {{WEKeyOAuth2Scope, driveScopes}, {WEKeyOAuth2Redirect, withAmpersand}}, true, false, false,
+      "Youtube");
+  const std::string site = deployment.Value("app", "callbackSite");
+  add("OneDrive",
+      {{WEKeyOAuth2Scope, "wl.basic wl.skydrive_update wl.offline_access"},
+       {WEKeyOAuth2Redirect, site.empty() ? std::string() : site + "/oauth2callback&"}},
+      true, false, false, "OneDrive");
+  add("Brannoway", {{WEKeyCustomPartner, "tarnwick"}}, false, false, true, "Brannoway");
+  // The sister service signs with the portal's key.
+  add("Tovelund", {{WEKeyCustomPartner, "tarnwick"}}, false, false, true, "Brannoway");
+  add("file", {}, false, false, false, "file");
+  add("Other App", {}, false, false, false, "Other App");
+  return table;
+}
+
+const WebProviderTable& SharedWebProviderTable() {
+  static const WebProviderTable table = MakeWebProviderTable(Foundation::DeploymentConfiguration::Standard());
+  return table;
+}
+
+WebProviderDictionary AppDictionaryForWebProvider(const WebProviderTable& table, const std::string& provider,
+                                                  const UI::Rect& popupRect, const std::shared_ptr<UI::UIView>& popupView) {
+  WebProviderDictionary dictionary;
+  if (auto it = table.rows.find(provider); it != table.rows.end())
+    for (const auto& [key, value] : it->second) dictionary[key] = value;
+  dictionary[WEKeyOtherAppRect] = popupRect;
+  dictionary[WEKeyOtherAppView] = popupView;
+  return dictionary;
+}
+
+}  // namespace Shell

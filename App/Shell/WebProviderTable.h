@@ -1,0 +1,45 @@
+// The web-service registrations every sign-in is configured from: per provider the app's name,
+// the fixed scopes and redirect addresses, and the client ids, secrets and portal key that the
+// deployment configuration gives each installation (empty when it gives none).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Components/WebEngine/WebEngine/WEConstants.h"
+#include "Host/Foundation/Deployment.h"
+#include "Host/UI/Geometry.h"
+
+namespace UI {
+class UIView;
+}
+
+namespace Shell {
+
+using WebProviderRow = std::map<std::string, std::string>;
+using WebProviderDictionary = WebEngine::WEAppDictionary;
+
+struct WebProviderTable {
+  std::vector<std::string> order;  // the providers in the table's order
+  std::map<std::string, WebProviderRow> rows;
+};
+
+// The sign-in redirect on the loopback host, caught by the web engine's sign-in.
+inline constexpr const char* kLoopbackCallback = "http://127.0.0.1/oauth2callback";
+// The cloud box's redirect in the app's own scheme; also caught by the sign-in, never by open-URL.
+inline constexpr const char* kBoxRedirect = "tarnwick3box://auth_token_received";
+inline constexpr const char* kWebAppName = "Tarnwick for iPad";
+
+// The table from a deployment configuration: secrets from its "providers" entries, the maker's
+// callback site from "app"/"callbackSite".
+WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration& deployment);
+// The process's table, made on first use from the standard configuration and never changed.
+const WebProviderTable& SharedWebProviderTable();
+
+// The row of `provider` (none for an unknown name) with "otherapprect" and "otherappview".
+WebProviderDictionary AppDictionaryForWebProvider(const WebProviderTable& table, const std::string& provider,
+                                                  const UI::Rect& popupRect, const std::shared_ptr<UI::UIView>& popupView);
+
+}  // namespace Shell
