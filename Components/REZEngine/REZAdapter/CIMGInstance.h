@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <string>
@@ -193,6 +194,77 @@ class CIMGInstance final : public IIMGInstance,
   void RestoreSelectionsFromScene() override;
   void SetSelectMode(int32_t objectID, int32_t bits) override;
   int32_t GetSelectMode(int32_t objectID) override;
+  // IIMGSceneEdit: motions (CIMGInstanceMotions.cpp)
+  bool AddMotion(int32_t layerID, const char* fileName) override;
+  bool AddMotionString(int32_t layerID, const char* text, const char* motionName) override;
+  bool CanAddMotion(int32_t layerID, const char* fileName) override;
+  bool CanAddMotionString(int32_t layerID, const char* text) override;
+  bool DeleteMotion(int32_t layerID, const char* flags) override;
+  bool ChangeMotionDuration(int32_t layerID, const char* flags, double newDuration, double shift) override;
+  bool ChangeMotionDurationAbsolute(int32_t layerID, const char* flags, double newDuration,
+                                    double startTime) override;
+  const char* GetEnterMotionName(int32_t layerID, int32_t unused) override;
+  const char* GetEmphasisMotionName(int32_t layerID, int32_t unused) override;
+  const char* GetExitMotionName(int32_t layerID, int32_t unused) override;
+
+  // IIMGObjectTypes and IIMGEasyCreation (CIMGInstanceCreation.cpp)
+  int32_t GetOTCount() override;
+  int32_t GetOTID(int32_t index) override;
+  int32_t GetOTIDByClassName(const char* className) override;
+  int32_t GetOTIDForObjectID(int32_t objectID) override;
+  const char* GetOTSimpleName(int32_t typeID) override;
+  const char* GetOTFullName(int32_t typeID) override;
+  const char* GetOTAttributes(int32_t typeID) override;
+  bool IsKindOf(int32_t typeID, const char* className) override;
+  bool CanOTConnect(int32_t parentTypeID, int32_t childTypeID) override;
+  int32_t GetOTConnectionType(int32_t parentTypeID, int32_t childTypeID) override;
+  int32_t CreateMediaLayer(const char* imageName, int32_t parentID, int32_t beforeID, double positionX,
+                           double positionY, double scaleX, double scaleY, double markIn) override;
+  int32_t CreateTextLayer(const char* text, int32_t fontID, int32_t lookID, int32_t parentID, int32_t beforeID,
+                          double positionX, double positionY) override;
+  int32_t CreateShapeLayer(int32_t shapeType, int32_t lookID, int32_t parentID, int32_t beforeID, double positionX,
+                           double positionY, double scaleX, double scaleY) override;
+  int32_t CreateMediaAndGeometry(const char* imageName, const char* geometryClass, int32_t parentID,
+                                 double positionX, double positionY, double scaleX, double scaleY) override;
+  int32_t CreateLook(const char* name) override;
+  int32_t CreateDetail(const char* detailType, int32_t lookID, int32_t beforeID) override;
+  int32_t CreateFont(const char* fontFamily, int32_t pointsHeight, int32_t pointsWidth, bool isItalic, bool isBold,
+                     bool isUnderline, bool isStrikeout, double kerning, double leading) override;
+  int32_t CreateGradientMediaLayer(int32_t parentID, int32_t beforeID, double positionX, double positionY,
+                                   double scaleX, double scaleY) override;
+  int32_t CreateDropZone(int32_t dropZone, int32_t parentID, int32_t beforeID, double positionX, double positionY,
+                         double scaleX, double scaleY) override;
+  // A look named "Default" with one face detail named "Face"; -1 when the look was not made.
+  // One of the titler functions; the creators use it for layers made without a look.
+  int32_t CreateDefaultLook();
+
+  // IIMGSceneBackground (CIMGInstanceBackground.cpp)
+  bool IsVisible() override;
+  bool SetVisible(bool visible) override;
+  int32_t GetBackgroundType() override;
+  bool GetBackgroundColor(double* red, double* green, double* blue, double* opacity) override;
+  int32_t GetBackgroundGeometryID() override;
+  int32_t GetBackgroundImageID() override;
+  double GetBackgroundVideoMarkIn() override;
+  void SetBackgroundVideoMarkIn(double markIn) override;
+  void RemoveBackground() override;
+  int32_t ReplaceWithColor(double red, double green, double blue, double opacity) override;
+  int32_t ReplaceWithMedia(const char* file, double markIn) override;
+  int32_t ReplaceWithGradient() override;
+  double GetOpacity() override;
+  void SetOpacity(double opacity) override;
+  bool CanAddLumaKeyer() override;
+  bool HasLumaKeyer() override;
+  void AddLumaKeyer() override;
+  void DeleteLumaKeyer() override;
+  bool CanSetFitMode() override;
+  void SetFitMode(int32_t mode) override;
+  int32_t GetFitMode() override;
+
+  // The selection core the scene operations keep current.
+  bool ClearAllSelections();
+  bool SelectObject(int32_t objectID, bool isSelected);
+  void RestoreSelectionsFromScene();
   int32_t FindSelectionIndex(int32_t objectID);
   // After the text layer moved its cursor or selection: the input range follows when the layer
   // is the input object.
@@ -331,6 +403,14 @@ class CIMGInstance final : public IIMGInstance,
   // The letter zones of a hit object: the first cursor position hit and the letters covered.
   void FindLetterPosition(int32_t objectID, bool isText, bool pointTest, const REZEngine::Bounds& query, float x,
                           float y, FeedbackItem& item);
+  // Object types, motions and backgrounds: shared steps.
+  template <class Read>
+  const char* TypeText(const char* operation, int32_t typeID, Read&& read);
+  bool AddMotionInternal(int32_t layerID, int32_t motionID, const std::string& motionName);
+  bool CanAddMotionRoot(int32_t layerID, int32_t motionID);
+  int32_t FirstBackgroundOfKinds(std::initializer_list<const char*> kinds);
+  template <class Build>
+  int32_t ReplaceBackground(const char* operation, const char* parameter, Build&& build);
 
   std::weak_ptr<IIMGInstance> self_;
   std::string instanceType_;

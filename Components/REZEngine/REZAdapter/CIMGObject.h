@@ -13,6 +13,10 @@ class ITextLayer;
 class Object;
 }
 
+namespace REZObjectsStandard {
+class Keyframer;
+}
+
 namespace REZAdapter {
 
 class CIMGInstance;
@@ -126,6 +130,83 @@ class CIMGObject final : public IIMGObject,
   bool SetSecondKerningForSelected(int32_t secondKerning) override;
   void SetTextFillColor(double red, double green, double blue, double opacity) override;
   void GetTextFillColor(double* red, double* green, double* blue, double* opacity) override;
+  // IIMGKeyframer (CIMGObjectKeyframer.cpp)
+  bool AddCurve(const char* name) override;
+  bool DeleteCurve(const char* name) override;
+  void SetEditGrouped(bool grouped) override;
+  bool IsEditGrouped() override;
+  int32_t GetCurveCount() override;
+  const char* GetCurveName(int32_t index) override;
+  bool HasCurve(const char* name) override;
+  int32_t GetPreBehavior(const char* name) override;
+  bool SetPreBehavior(const char* name, int32_t behavior) override;
+  int32_t GetPostBehavior(const char* name) override;
+  bool SetPostBehavior(const char* name, int32_t behavior) override;
+  double GetCurveValue(const char* name, double time, double defaultValue, double minValue, double maxValue,
+                       double reserved) override;
+  int32_t GetKeyCount(const char* name) override;
+  CurveKey GetKey(const char* name, int32_t index) override;
+  CurveKey GetKeyAtTime(const char* name, double time) override;
+  CurveKey GetNormalizedKey(const char* name, int32_t index, double minValue, double maxValue,
+                            double duration) override;
+  CurveKey GetNormalizedKeyAtTime(const char* name, double time, double minValue, double maxValue,
+                                  double duration) override;
+  bool AddKey(const char* name, const CurveKey& key, bool resetHandles) override;
+  bool SetKey(const char* name, const CurveKey& key, bool resetHandles) override;
+  bool SetNormalizedKey(const char* name, const CurveKey& key, bool resetHandles, bool setInHandle,
+                        bool setOutHandle, double minValue, double maxValue, double duration) override;
+  bool DeleteKeyRecord(const char* name, const CurveKey& key) override;
+  bool DeleteKey(const char* name, int32_t index) override;
+  bool ShiftKeys(const char* name, double from, double to, double delta) override;
+  bool ScaleKeys(const char* name, double from, double to, double factor) override;
+  bool OffsetKeyValues(const char* name, double from, double to, double delta) override;
+  bool GetKeyValueRange(const char* name, double* minValue, double* maxValue) override;
+
+  // IIMGTemplate (CIMGObjectKeyframer.cpp)
+  bool AddMapping(const char* parmName, const char* mapObjectName, const char* mapParmName,
+                  const char* mapExpression) override;
+  bool DeleteMapping(const char* parmName, const char* mapObjectName, const char* mapParmName) override;
+  int32_t GetMappingCount() override;
+  bool GetMappingValues(int32_t index, std::string& parmName, std::string& mapObjectName, std::string& mapParmName,
+                        std::string& mapExpression) override;
+
+  // IIMGGradient (CIMGObjectGradient.cpp)
+  struct ColorComponent {
+    double position = 0.0;
+    double value1 = 0.0;
+    double value2 = 0.0;
+    double value3 = 0.0;
+  };
+  struct AlphaComponent {
+    double position = 0.0;
+    double alpha = 0.0;
+  };
+  int32_t GetGradientType() override;
+  double GetOpacity() override;
+  double GetAngle() override;
+  double GetTurns() override;
+  double GetOffsetX() override;
+  double GetOffsetY() override;
+  int32_t GetColorComponentCount() override;
+  bool GetColorComponent(int32_t index, double* position, double* value1, double* value2, double* value3) override;
+  int32_t GetAlphaComponentCount() override;
+  bool GetAlphaComponent(int32_t index, double* position, double* alpha) override;
+  void SetGradientType(int32_t type) override;
+  void SetOpacity(double opacity) override;
+  void SetAngle(double angle) override;
+  void SetTurns(double turns) override;
+  void SetOffsetX(double offset) override;
+  void SetOffsetY(double offset) override;
+  void ClearColorComponents() override;
+  void AddColorComponent(double position, double value1, double value2, double value3) override;
+  void SetColorComponent(int32_t index, double value1, double value2, double value3) override;
+  void RemoveColorComponentAtPosition(double position) override;
+  void RemoveColorComponent(int32_t index) override;
+  void ClearAlphaComponents() override;
+  void AddAlphaComponent(double position, double alpha) override;
+  void SetAlphaComponent(int32_t index, double alpha) override;
+  void RemoveAlphaComponentAtPosition(double position) override;
+  void RemoveAlphaComponent(int32_t index) override;
 
  private:
   // The instance while it lives (kept alive for the call), or none.
@@ -156,6 +237,15 @@ class CIMGObject final : public IIMGObject,
   int32_t TextFillDetail();
   int32_t Find(bool parents, int32_t connectionType, int32_t previousID);
   int32_t CanConnect(bool parent, const char* className);
+  // The keyframer's curve interface, fetched anew from the live object, or none.
+  REZObjectsStandard::Keyframer* LiveKeyframer() const;
+  double ReadDouble(const char* name);
+  void WriteDouble(const char* name, double value);
+  // Read the stop list of one parameter, change it, write it back, all under the lock.
+  template <class Change>
+  void EditColorStops(Change&& change);
+  template <class Change>
+  void EditAlphaStops(Change&& change);
 
   std::weak_ptr<IIMGObject> self_;
   CIMGInstance* instance_;

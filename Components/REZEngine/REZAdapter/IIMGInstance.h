@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "Components/REZEngine/REZAdapter/IIMGEasyCreation.h"
 #include "Components/REZEngine/REZAdapter/IIMGGeometry.h"
 #include "Components/REZEngine/REZAdapter/IIMGMouseFeedback.h"
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
+#include "Components/REZEngine/REZAdapter/IIMGSceneBackground.h"
 #include "Components/REZEngine/REZAdapter/IIMGSceneManipulate.h"
 #include "Components/REZEngine/REZAdapter/IIMGSelection.h"
 #include "Components/REZEngine/REZAdapter/Notification.h"
@@ -106,16 +108,27 @@ class IIMGSceneEdit {
   virtual void SetResourceValuesChanged() = 0;
   virtual void HideOverlay() = 0;
   virtual void ShowOverlay() = 0;
+  // Motions: ready-made Enter, Exit and Emphasis animations put on one layer. A flag text names
+  // the kinds ("fMotionEnter", "fMotionExit", "fMotionEmphasis"), possibly several at once.
+  virtual bool AddMotion(int32_t layerID, const char* fileName) = 0;
+  virtual bool AddMotionString(int32_t layerID, const char* text, const char* motionName) = 0;
+  virtual bool CanAddMotion(int32_t layerID, const char* fileName) = 0;
+  virtual bool CanAddMotionString(int32_t layerID, const char* text) = 0;
+  virtual bool DeleteMotion(int32_t layerID, const char* flags) = 0;
+  virtual bool ChangeMotionDuration(int32_t layerID, const char* flags, double newDuration, double shift) = 0;
+  virtual bool ChangeMotionDurationAbsolute(int32_t layerID, const char* flags, double newDuration,
+                                            double startTime) = 0;
+  virtual const char* GetEnterMotionName(int32_t layerID, int32_t unused) = 0;
+  virtual const char* GetEmphasisMotionName(int32_t layerID, int32_t unused) = 0;
+  virtual const char* GetExitMotionName(int32_t layerID, int32_t unused) = 0;
 
  protected:
   ~IIMGSceneEdit() = default;
 };
 
-// Served by the same object; their operations come with the parts of the adapter that use them.
-class IIMGObjectTypes {};
-class IIMGEasyCreation {};
-class IIMGSceneBackground {};
+// Served by the same object; its operations come with the titler.
 class IIMGTitlerFunctions {};
+
 // What InitializeRenderScene found and set; a failed call returns the record as far as it got.
 struct RenderSceneInfo {
   bool ok = false;

@@ -4,16 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "Components/REZEngine/REZAdapter/IIMGGradient.h"
+#include "Components/REZEngine/REZAdapter/IIMGKeyframer.h"
 #include "Components/REZEngine/REZAdapter/IIMGParameter.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
 
 namespace REZAdapter {
-
-// Served by the same wrapper; their operations come with the template, keyframer and gradient
-// editing.
-class IIMGTemplate {};
-class IIMGKeyframer {};
-class IIMGGradient {};
 
 class IIMGTextFont {
  public:

@@ -145,10 +145,10 @@ bool GraphFactory::ApplyMotionDuration(const std::shared_ptr<Object>& behavior) 
     behavior->ChangeMotionDuration(tmStretch, motionOldDuration_, motionNewDuration_);
   }
   if (motionShift_ != 0.0) {
-    ObjectTime span = behavior->GetObjectTime();
-    span.SetStart(span.GetStart() + motionShift_);
-    span.SetEnd(span.GetEnd() + motionShift_);
-    behavior->SetObjectTime(span);
+    // Both ends from the old span: moved one after the other, a shift longer than the span
+    // would drag the other end along.
+    const ObjectTime& old = behavior->GetObjectTime();
+    behavior->SetObjectTime(ObjectTime(old.GetStart() + motionShift_, old.GetEnd() + motionShift_));
     if (auto* curves = dynamic_cast<ITimeCurve*>(behavior->GetInterface("ITimeCurve"))) curves->ShiftAllKeys(motionShift_);
   }
   return true;

@@ -132,6 +132,13 @@ TEST_F(SceneTimeTest, MotionDurationChangesOnlyThatMotion) {
   EXPECT_TRUE(factory->ChangeMotionDuration(layer, "fMotionEnter", -1, 0.5));
   EXPECT_DOUBLE_EQ(enter->GetObjectTime().GetStart(), 0.5);
   EXPECT_DOUBLE_EQ(enter->GetObjectTime().GetEnd(), 1.5);
+  // A shift longer than the span moves it whole, either way.
+  EXPECT_TRUE(factory->ChangeMotionDuration(layer, "fMotionEnter", -1, 4));
+  EXPECT_DOUBLE_EQ(enter->GetObjectTime().GetStart(), 4.5);
+  EXPECT_DOUBLE_EQ(enter->GetObjectTime().GetEnd(), 5.5);
+  EXPECT_TRUE(factory->ChangeMotionDuration(layer, "fMotionEnter", -1, -4));
+  EXPECT_DOUBLE_EQ(enter->GetObjectTime().GetStart(), 0.5);
+  EXPECT_DOUBLE_EQ(enter->GetObjectTime().GetEnd(), 1.5);
   // An old motion length of 0: the motion takes the new length, no endless span.
   SetParm(layer, "EnterMotionDur", Value(0.0));
   EXPECT_TRUE(factory->ChangeMotionDuration(layer, "fMotionEnter", 3, 0));
