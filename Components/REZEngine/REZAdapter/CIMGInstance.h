@@ -236,7 +236,50 @@ class CIMGInstance final : public IIMGInstance,
                          double scaleX, double scaleY) override;
   // A look named "Default" with one face detail named "Face"; -1 when the look was not made.
   // One of the titler functions; the creators use it for layers made without a look.
-  int32_t CreateDefaultLook();
+  int32_t CreateDefaultLook() override;
+
+  // IIMGTitlerFunctions: clean-up and layer list (CIMGTitler.cpp)
+  struct LayerItem {
+    int32_t objectID = -1;
+    int32_t depth = 0;
+    int32_t parentIndex = -1;
+    bool isFirst = false;
+    bool isLast = false;
+  };
+  void CleanupTitle() override;
+  int32_t CalculateLayerList() override;
+  int32_t GetLayerCount() override;
+  int32_t GetLayerObjectID(int32_t index) override;
+  int32_t GetLayerDepth(int32_t index) override;
+  int32_t GetLayerParentIndex(int32_t index) override;
+  bool IsLayerFirstInLevel(int32_t index) override;
+  bool IsLayerLastInLevel(int32_t index) override;
+  bool ReconnectDetail(int32_t detailID, int32_t lookID, int32_t beforeDetailID) override;
+  bool DestroyTitlerObject(int32_t objectID) override;
+  void ReplaceStringInTitle(const char* findText, const char* replaceText) override;
+
+  // IIMGTitlerFunctions: fonts (CIMGTitlerFonts.cpp)
+  int32_t CalculateCurrentFont() override;
+  int32_t GetCurrentFontID() override;
+  int32_t GetCurrentFontSettings(char* family, int32_t familyCapacity, int32_t* size, bool* bold, bool* italic,
+                                 bool* underline) override;
+  bool HasMultipleFonts() override;
+  bool IsCurrentFontShared() override;
+  bool IsFontSizeMixed() override;
+  bool IsFontFamilyMixed() override;
+  bool IsFontBoldMixed() override;
+  bool IsFontItalicMixed() override;
+  bool IsFontUnderlineMixed() override;
+  bool DoesSelectionAcceptFonts() override;
+  bool DoesObjectAcceptFonts(int32_t objectID) override;
+  int32_t GetNextLargerFontSize(int32_t size) override;
+  int32_t GetNextSmallerFontSize(int32_t size) override;
+  int32_t GetMinimumFontSize() override { return 1; }
+  int32_t GetMaximumFontSize() override { return 360; }
+  void ApplyFontSettingsToSelected(const char* family, int32_t size, int32_t underline, int32_t italic,
+                                   int32_t bold) override;
+  void ApplyFontToSelected(int32_t fontID, bool clearShared) override;
+  void ApplyFontToObject(int32_t objectID, int32_t fontID) override;
 
   // IIMGSceneBackground (CIMGInstanceBackground.cpp)
   bool IsVisible() override;
@@ -262,9 +305,6 @@ class CIMGInstance final : public IIMGInstance,
   int32_t GetFitMode() override;
 
   // The selection core the scene operations keep current.
-  bool ClearAllSelections();
-  bool SelectObject(int32_t objectID, bool isSelected);
-  void RestoreSelectionsFromScene();
   int32_t FindSelectionIndex(int32_t objectID);
   // After the text layer moved its cursor or selection: the input range follows when the layer
   // is the input object.
@@ -367,6 +407,18 @@ class CIMGInstance final : public IIMGInstance,
   static int32_t GetLiveInstanceCount();
 
  private:
+  void AddLayerItem(int32_t objectID, int32_t depth, int32_t parentIndex, bool isFirst, bool isLast);
+  // Fonts: the attributes of a font (the defaults for -1) compared with the reference.
+  struct FontAttributes {
+    std::string family = "ArialMT";
+    int32_t size = 72;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+  };
+  FontAttributes ReadFontAttributes(int32_t fontID);
+  void CompareFont(int32_t fontID, const FontAttributes& reference);
+  bool AllFontAttributesMixed() const;
   template <class Reader>
   bool ReplaceScene(const char* operation, Reader&& read);
   int32_t CreateSceneObject();
@@ -442,6 +494,15 @@ class CIMGInstance final : public IIMGInstance,
   uint8_t adjustAxes_ = 4;
   int32_t adjustHandle_ = 0;
   double frameAspect_ = 0;
+  std::vector<LayerItem> layerItems_;
+  int32_t currentFontID_ = -1;
+  bool currentFontShared_ = false;
+  bool multipleFonts_ = false;
+  bool fontSizeMixed_ = false;
+  bool fontFamilyMixed_ = false;
+  bool fontBoldMixed_ = false;
+  bool fontItalicMixed_ = false;
+  bool fontUnderlineMixed_ = false;
 };
 
 }  // namespace REZAdapter
