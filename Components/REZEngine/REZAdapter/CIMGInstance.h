@@ -281,6 +281,30 @@ class CIMGInstance final : public IIMGInstance,
   void ApplyFontToSelected(int32_t fontID, bool clearShared) override;
   void ApplyFontToObject(int32_t objectID, int32_t fontID) override;
 
+  // IIMGTitlerFunctions: looks and fills (CIMGTitlerLooks.cpp)
+  int32_t CalculateCurrentLook() override;
+  int32_t GetCurrentLookID() override;
+  bool HasMultipleLooks() override;
+  bool IsCurrentLookShared() override;
+  bool DoesSelectionAcceptLooks() override;
+  bool DoesObjectAcceptLooks(int32_t objectID) override;
+  void ApplyLookToSelected(const char* lookFile) override;
+  void ApplyLookStringToSelected(const char* lookText) override;
+  void ApplyLookToSelected(int32_t lookID, bool clearShared) override;
+  void ApplyLookToObject(int32_t objectID, int32_t lookID) override;
+  bool SaveLook(int32_t lookID, const char* fileName) override;
+  int32_t DuplicateLook(int32_t lookID) override;
+  int32_t GetCurrentLookObjectCount() override;
+  int32_t GetCurrentLookObject(int32_t index) override;
+  void ReplaceFillWithColor(int32_t detailID, double red, double green, double blue, double opacity) override;
+  int32_t ReplaceFillWithMedia(int32_t detailID, const char* path, int32_t fillMapping, double markIn) override;
+  int32_t ReplaceFillWithGradient(int32_t detailID, int32_t fillMapping) override;
+  double GetFillVideoMarkIn(int32_t objectID) override;
+  void SetFillVideoMarkIn(int32_t objectID, double markIn) override;
+  int32_t ApplyMediaToFaceDetail(int32_t objectID, const char* path, int32_t fillMapping, double markIn) override;
+  bool CalculateLookForObject(int32_t objectID);
+  void ApplyImageToFaceDetail(int32_t objectID, int32_t providerID, int32_t fillMapping);
+
   // IIMGSceneBackground (CIMGInstanceBackground.cpp)
   bool IsVisible() override;
   bool SetVisible(bool visible) override;
@@ -407,6 +431,7 @@ class CIMGInstance final : public IIMGInstance,
   static int32_t GetLiveInstanceCount();
 
  private:
+  int32_t MakeFillImage(const char* className, const char* path, double markIn);
   void AddLayerItem(int32_t objectID, int32_t depth, int32_t parentIndex, bool isFirst, bool isLast);
   // Fonts: the attributes of a font (the defaults for -1) compared with the reference.
   struct FontAttributes {
@@ -503,6 +528,10 @@ class CIMGInstance final : public IIMGInstance,
   bool fontBoldMixed_ = false;
   bool fontItalicMixed_ = false;
   bool fontUnderlineMixed_ = false;
+  int32_t currentLookID_ = -1;
+  bool currentLookShared_ = false;
+  bool multipleLooks_ = false;
+  std::vector<int32_t> currentLookObjects_;
 };
 
 }  // namespace REZAdapter

@@ -127,7 +127,7 @@ class IIMGSceneEdit {
 };
 
 // The titler's editing services: the title kept free of unused fonts, looks and images, the
-// layer list for a layer panel, and the current font of the selection.
+// layer list for a layer panel, the current font and look of the selection, and fills.
 class IIMGTitlerFunctions {
  public:
   virtual void CleanupTitle() = 0;
@@ -161,10 +161,31 @@ class IIMGTitlerFunctions {
                                            int32_t bold) = 0;
   virtual void ApplyFontToSelected(int32_t fontID, bool clearShared) = 0;
   virtual void ApplyFontToObject(int32_t objectID, int32_t fontID) = 0;
+  virtual int32_t CalculateCurrentLook() = 0;
+  virtual int32_t GetCurrentLookID() = 0;
+  virtual bool HasMultipleLooks() = 0;
+  virtual bool IsCurrentLookShared() = 0;
+  virtual bool DoesSelectionAcceptLooks() = 0;
+  virtual bool DoesObjectAcceptLooks(int32_t objectID) = 0;
+  virtual void ApplyLookToSelected(const char* lookFile) = 0;
+  virtual void ApplyLookStringToSelected(const char* lookText) = 0;
+  virtual void ApplyLookToSelected(int32_t lookID, bool clearShared) = 0;
+  virtual void ApplyLookToObject(int32_t objectID, int32_t lookID) = 0;
+  // False when the look could not be written (or there is no such look).
+  virtual bool SaveLook(int32_t lookID, const char* fileName) = 0;
   virtual bool ReconnectDetail(int32_t detailID, int32_t lookID, int32_t beforeDetailID) = 0;
   virtual bool DestroyTitlerObject(int32_t objectID) = 0;
+  virtual int32_t DuplicateLook(int32_t lookID) = 0;
   virtual int32_t CreateDefaultLook() = 0;
+  virtual int32_t GetCurrentLookObjectCount() = 0;
+  virtual int32_t GetCurrentLookObject(int32_t index) = 0;
   virtual void ReplaceStringInTitle(const char* findText, const char* replaceText) = 0;
+  virtual void ReplaceFillWithColor(int32_t detailID, double red, double green, double blue, double opacity) = 0;
+  virtual int32_t ReplaceFillWithMedia(int32_t detailID, const char* path, int32_t fillMapping, double markIn) = 0;
+  virtual int32_t ReplaceFillWithGradient(int32_t detailID, int32_t fillMapping) = 0;
+  virtual double GetFillVideoMarkIn(int32_t objectID) = 0;
+  virtual void SetFillVideoMarkIn(int32_t objectID, double markIn) = 0;
+  virtual int32_t ApplyMediaToFaceDetail(int32_t objectID, const char* path, int32_t fillMapping, double markIn) = 0;
 
  protected:
   ~IIMGTitlerFunctions() = default;

@@ -1,7 +1,9 @@
 // The titler: clean-up of unused fonts, looks and images, the layer list, whole-text replacement,
-// the current font of a selection, size steps, and font attributes applied by moving letters.
+// the current font of a selection, size steps, font attributes applied by moving letters, looks
+// copied on write, saved looks and fills.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -240,6 +242,98 @@ TEST_F(TitlerTest, CurrentFontFamilyNeverRunsPastTheCallersBuffer) {
   EXPECT_EQ(size, 72);
   EXPECT_TRUE(bold);
   EXPECT_EQ(titler->GetCurrentFontSettings(nullptr, 0, &size, nullptr, nullptr, nullptr), font);
+}
+
+// Looks: the face detail of a look, or -1.
+int32_t FaceOf(REZAdapter::IIMGSceneEdit& edit, REZAdapter::IIMGInstance& instance, int32_t look) {
+  std::shared_ptr<REZAdapter::IIMGObject> object = edit.GetObjectByID(look);
+  if (!object) return -1;
+  for (int32_t i = 0; i < object->GetChildCount(REZEngine::ctLookToDetail); ++i) {
+    const int32_t detail = object->GetChild(REZEngine::ctLookToDetail, i);
+    if (std::string(instance.GetParmString(detail, "DetailType")) == "dtFace") return detail;
+  }
+  return -1;
+}
+
+TEST_F(TitlerTest, ALookSharedByTwoShapesIsCopiedOnWrite) {
+  const int32_t look = easy->CreateLook("Shared");
+  easy->CreateDetail("dtEdge", look, -1);
+  const int32_t face = easy->CreateDetail("dtFace", look, -1);
+  const int32_t first = AddShape(), second = AddShape();
+  instance->SetParmLong(first, "LookID", look);
+  instance->SetParmLong(second, "LookID", look);
+
+  selection->SelectObject(first, true);
+  EXPECT_EQ(titler->CalculateCurrentLook(), look);
+  EXPECT_FALSE(titler->HasMultipleLooks());
+  EXPECT_TRUE(titler->IsCurrentLookShared());
+  ASSERT_EQ(titler->GetCurrentLookObjectCount(), 2);
+  EXPECT_EQ(titler->GetCurrentLookObject(-1), -1);
+  EXPECT_EQ(titler->GetCurrentLookObject(2), -1);
+
+  const int32_t provider = titler->ApplyMediaToFaceDetail(first, "C:\\clips\\sky.mov", 3, 1.5);
+  ASSERT_NE(provider, -1);
+  EXPECT_STREQ(instance->GetParmString(provider, "Name"), "sky.mov.Image");
+  EXPECT_DOUBLE_EQ(titler->GetFillVideoMarkIn(provider), 1.5);
+  const int32_t copy = instance->GetParmLong(first, "LookID");
+  ASSERT_NE(copy, look);
+  EXPECT_EQ(instance->GetParmLong(second, "LookID"), look);
+  // The copy keeps the details' order and shows the image on its face.
+  std::shared_ptr<REZAdapter::IIMGObject> copied = edit->GetObjectByID(copy);
+  ASSERT_EQ(copied->GetChildCount(REZEngine::ctLookToDetail), 2);
+  EXPECT_STREQ(instance->GetParmString(copied->GetChild(REZEngine::ctLookToDetail, 0), "DetailType"), "dtEdge");
+  const int32_t copiedFace = FaceOf(*edit, *instance, copy);
+  EXPECT_EQ(instance->GetParmLong(copiedFace, "FillImage"), provider);
+  EXPECT_STREQ(instance->GetParmString(copiedFace, "FillType"), "ftImage");
+  EXPECT_EQ(instance->GetParmLong(face, "FillImage"), -1);
+  EXPECT_TRUE(edit->IsValidObjectID(provider));
+
+  // Back to a colour: the image nothing uses any more goes.
+  titler->ReplaceFillWithColor(copiedFace, 1, 0, 0, 1);
+  EXPECT_FALSE(edit->IsValidObjectID(provider));
+  EXPECT_STREQ(instance->GetParmString(copiedFace, "FillType"), "ftColor");
+}
+
+TEST_F(TitlerTest, EveryLookOfATextLayerGetsTheImageWhileLettersMoveToCopies) {
+  const int32_t l1 = easy->CreateLook("One"), l2 = easy->CreateLook("Two");
+  easy->CreateDetail("dtFace", l1, -1);
+  easy->CreateDetail("dtFace", l2, -1);
+  const int32_t mine = AddText("Abcd"), other = AddText("xy");
+  std::shared_ptr<REZAdapter::IIMGTextLayer> text = Wrap(mine), otherText = Wrap(other);
+  for (int32_t i = 0; i < 4; ++i) text->SetLook(i, i < 2 ? l1 : l2);
+  otherText->SetLook(0, l1);
+  otherText->SetLook(1, l2);
+  const int32_t provider = titler->ApplyMediaToFaceDetail(mine, "sky.png", 0, 0.0);
+  EXPECT_STREQ(instance->GetParmString(provider, "Name"), "sky.png.Image");
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t look = text->GetLook(i);
+    EXPECT_NE(look, i < 2 ? l1 : l2) << i;
+    EXPECT_EQ(instance->GetParmLong(FaceOf(*edit, *instance, look), "FillImage"), provider) << i;
+  }
+  EXPECT_NE(text->GetLook(0), text->GetLook(2));
+  EXPECT_EQ(otherText->GetLook(0), l1);
+  EXPECT_EQ(otherText->GetLook(1), l2);
+  EXPECT_EQ(instance->GetParmLong(FaceOf(*edit, *instance, l1), "FillImage"), -1);
+  EXPECT_EQ(instance->GetParmLong(FaceOf(*edit, *instance, l2), "FillImage"), -1);
+}
+
+TEST_F(TitlerTest, SavingALookReportsWhetherItWasWritten) {
+  const int32_t look = easy->CreateLook("Saved");
+  easy->CreateDetail("dtFace", look, -1);
+  const std::string path = ::testing::TempDir() + "titler_saved_look.xml";
+  EXPECT_TRUE(titler->SaveLook(look, path.c_str()));
+  EXPECT_FALSE(titler->SaveLook(look, "/nonexistent-folder/look.xml"));
+  EXPECT_FALSE(titler->SaveLook(-1, path.c_str()));
+
+  // The saved look read back is applied to the selection.
+  const int32_t shape = AddShape();
+  selection->SelectObject(shape, true);
+  titler->ApplyLookToSelected(path.c_str());
+  const int32_t applied = instance->GetParmLong(shape, "LookID");
+  EXPECT_NE(applied, -1);
+  EXPECT_NE(applied, look);
+  EXPECT_EQ(titler->GetCurrentLookID(), applied);
+  std::remove(path.c_str());
 }
 
 }  // namespace
