@@ -236,7 +236,74 @@ class CIMGInstance final : public IIMGInstance,
                          double scaleX, double scaleY) override;
   // A look named "Default" with one face detail named "Face"; -1 when the look was not made.
   // One of the titler functions; the creators use it for layers made without a look.
-  int32_t CreateDefaultLook();
+  int32_t CreateDefaultLook() override;
+
+  // IIMGTitlerFunctions: clean-up and layer list (CIMGTitler.cpp)
+  struct LayerItem {
+    int32_t objectID = -1;
+    int32_t depth = 0;
+    int32_t parentIndex = -1;
+    bool isFirst = false;
+    bool isLast = false;
+  };
+  void CleanupTitle() override;
+  int32_t CalculateLayerList() override;
+  int32_t GetLayerCount() override;
+  int32_t GetLayerObjectID(int32_t index) override;
+  int32_t GetLayerDepth(int32_t index) override;
+  int32_t GetLayerParentIndex(int32_t index) override;
+  bool IsLayerFirstInLevel(int32_t index) override;
+  bool IsLayerLastInLevel(int32_t index) override;
+  bool ReconnectDetail(int32_t detailID, int32_t lookID, int32_t beforeDetailID) override;
+  bool DestroyTitlerObject(int32_t objectID) override;
+  void ReplaceStringInTitle(const char* findText, const char* replaceText) override;
+
+  // IIMGTitlerFunctions: fonts (CIMGTitlerFonts.cpp)
+  int32_t CalculateCurrentFont() override;
+  int32_t GetCurrentFontID() override;
+  int32_t GetCurrentFontSettings(char* family, int32_t familyCapacity, int32_t* size, bool* bold, bool* italic,
+                                 bool* underline) override;
+  bool HasMultipleFonts() override;
+  bool IsCurrentFontShared() override;
+  bool IsFontSizeMixed() override;
+  bool IsFontFamilyMixed() override;
+  bool IsFontBoldMixed() override;
+  bool IsFontItalicMixed() override;
+  bool IsFontUnderlineMixed() override;
+  bool DoesSelectionAcceptFonts() override;
+  bool DoesObjectAcceptFonts(int32_t objectID) override;
+  int32_t GetNextLargerFontSize(int32_t size) override;
+  int32_t GetNextSmallerFontSize(int32_t size) override;
+  int32_t GetMinimumFontSize() override { return 1; }
+  int32_t GetMaximumFontSize() override { return 360; }
+  void ApplyFontSettingsToSelected(const char* family, int32_t size, int32_t underline, int32_t italic,
+                                   int32_t bold) override;
+  void ApplyFontToSelected(int32_t fontID, bool clearShared) override;
+  void ApplyFontToObject(int32_t objectID, int32_t fontID) override;
+
+  // IIMGTitlerFunctions: looks and fills (CIMGTitlerLooks.cpp)
+  int32_t CalculateCurrentLook() override;
+  int32_t GetCurrentLookID() override;
+  bool HasMultipleLooks() override;
+  bool IsCurrentLookShared() override;
+  bool DoesSelectionAcceptLooks() override;
+  bool DoesObjectAcceptLooks(int32_t objectID) override;
+  void ApplyLookToSelected(const char* lookFile) override;
+  void ApplyLookStringToSelected(const char* lookText) override;
+  void ApplyLookToSelected(int32_t lookID, bool clearShared) override;
+  void ApplyLookToObject(int32_t objectID, int32_t lookID) override;
+  bool SaveLook(int32_t lookID, const char* fileName) override;
+  int32_t DuplicateLook(int32_t lookID) override;
+  int32_t GetCurrentLookObjectCount() override;
+  int32_t GetCurrentLookObject(int32_t index) override;
+  void ReplaceFillWithColor(int32_t detailID, double red, double green, double blue, double opacity) override;
+  int32_t ReplaceFillWithMedia(int32_t detailID, const char* path, int32_t fillMapping, double markIn) override;
+  int32_t ReplaceFillWithGradient(int32_t detailID, int32_t fillMapping) override;
+  double GetFillVideoMarkIn(int32_t objectID) override;
+  void SetFillVideoMarkIn(int32_t objectID, double markIn) override;
+  int32_t ApplyMediaToFaceDetail(int32_t objectID, const char* path, int32_t fillMapping, double markIn) override;
+  bool CalculateLookForObject(int32_t objectID);
+  void ApplyImageToFaceDetail(int32_t objectID, int32_t providerID, int32_t fillMapping);
 
   // IIMGSceneBackground (CIMGInstanceBackground.cpp)
   bool IsVisible() override;
@@ -364,6 +431,19 @@ class CIMGInstance final : public IIMGInstance,
   static int32_t GetLiveInstanceCount();
 
  private:
+  int32_t MakeFillImage(const char* className, const char* path, double markIn);
+  void AddLayerItem(int32_t objectID, int32_t depth, int32_t parentIndex, bool isFirst, bool isLast);
+  // Fonts: the attributes of a font (the defaults for -1) compared with the reference.
+  struct FontAttributes {
+    std::string family = "ArialMT";
+    int32_t size = 72;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+  };
+  FontAttributes ReadFontAttributes(int32_t fontID);
+  void CompareFont(int32_t fontID, const FontAttributes& reference);
+  bool AllFontAttributesMixed() const;
   template <class Reader>
   bool ReplaceScene(const char* operation, Reader&& read);
   int32_t CreateSceneObject();
@@ -439,6 +519,19 @@ class CIMGInstance final : public IIMGInstance,
   uint8_t adjustAxes_ = 4;
   int32_t adjustHandle_ = 0;
   double frameAspect_ = 0;
+  std::vector<LayerItem> layerItems_;
+  int32_t currentFontID_ = -1;
+  bool currentFontShared_ = false;
+  bool multipleFonts_ = false;
+  bool fontSizeMixed_ = false;
+  bool fontFamilyMixed_ = false;
+  bool fontBoldMixed_ = false;
+  bool fontItalicMixed_ = false;
+  bool fontUnderlineMixed_ = false;
+  int32_t currentLookID_ = -1;
+  bool currentLookShared_ = false;
+  bool multipleLooks_ = false;
+  std::vector<int32_t> currentLookObjects_;
 };
 
 }  // namespace REZAdapter

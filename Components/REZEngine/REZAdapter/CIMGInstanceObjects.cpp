@@ -226,6 +226,7 @@ bool CIMGInstance::DestroyObject(int32_t objectID, bool withChildren, bool notif
       RestoreSelectionsFromScene();
       SetNeedCalculateBounds();
     }
+    if (cleanupTitle) CleanupTitle();
     return true;
   });
 }

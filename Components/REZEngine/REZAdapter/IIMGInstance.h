@@ -126,8 +126,70 @@ class IIMGSceneEdit {
   ~IIMGSceneEdit() = default;
 };
 
-// Served by the same object; its operations come with the titler.
-class IIMGTitlerFunctions {};
+// The titler's editing services: the title kept free of unused fonts, looks and images, the
+// layer list for a layer panel, the current font and look of the selection, and fills.
+class IIMGTitlerFunctions {
+ public:
+  virtual void CleanupTitle() = 0;
+  virtual int32_t CalculateLayerList() = 0;
+  virtual int32_t GetLayerCount() = 0;
+  virtual int32_t GetLayerObjectID(int32_t index) = 0;
+  virtual int32_t GetLayerDepth(int32_t index) = 0;
+  virtual int32_t GetLayerParentIndex(int32_t index) = 0;
+  virtual bool IsLayerFirstInLevel(int32_t index) = 0;
+  virtual bool IsLayerLastInLevel(int32_t index) = 0;
+  virtual int32_t CalculateCurrentFont() = 0;
+  virtual int32_t GetCurrentFontID() = 0;
+  // The family is copied with its terminating zero into at most familyCapacity bytes (cut
+  // short when longer); a null buffer or a capacity of 0 receives nothing.
+  virtual int32_t GetCurrentFontSettings(char* family, int32_t familyCapacity, int32_t* size, bool* bold,
+                                         bool* italic, bool* underline) = 0;
+  virtual bool HasMultipleFonts() = 0;
+  virtual bool IsCurrentFontShared() = 0;
+  virtual bool IsFontSizeMixed() = 0;
+  virtual bool IsFontFamilyMixed() = 0;
+  virtual bool IsFontBoldMixed() = 0;
+  virtual bool IsFontItalicMixed() = 0;
+  virtual bool IsFontUnderlineMixed() = 0;
+  virtual bool DoesSelectionAcceptFonts() = 0;
+  virtual bool DoesObjectAcceptFonts(int32_t objectID) = 0;
+  virtual int32_t GetNextLargerFontSize(int32_t size) = 0;
+  virtual int32_t GetNextSmallerFontSize(int32_t size) = 0;
+  virtual int32_t GetMinimumFontSize() = 0;
+  virtual int32_t GetMaximumFontSize() = 0;
+  virtual void ApplyFontSettingsToSelected(const char* family, int32_t size, int32_t underline, int32_t italic,
+                                           int32_t bold) = 0;
+  virtual void ApplyFontToSelected(int32_t fontID, bool clearShared) = 0;
+  virtual void ApplyFontToObject(int32_t objectID, int32_t fontID) = 0;
+  virtual int32_t CalculateCurrentLook() = 0;
+  virtual int32_t GetCurrentLookID() = 0;
+  virtual bool HasMultipleLooks() = 0;
+  virtual bool IsCurrentLookShared() = 0;
+  virtual bool DoesSelectionAcceptLooks() = 0;
+  virtual bool DoesObjectAcceptLooks(int32_t objectID) = 0;
+  virtual void ApplyLookToSelected(const char* lookFile) = 0;
+  virtual void ApplyLookStringToSelected(const char* lookText) = 0;
+  virtual void ApplyLookToSelected(int32_t lookID, bool clearShared) = 0;
+  virtual void ApplyLookToObject(int32_t objectID, int32_t lookID) = 0;
+  // False when the look could not be written (or there is no such look).
+  virtual bool SaveLook(int32_t lookID, const char* fileName) = 0;
+  virtual bool ReconnectDetail(int32_t detailID, int32_t lookID, int32_t beforeDetailID) = 0;
+  virtual bool DestroyTitlerObject(int32_t objectID) = 0;
+  virtual int32_t DuplicateLook(int32_t lookID) = 0;
+  virtual int32_t CreateDefaultLook() = 0;
+  virtual int32_t GetCurrentLookObjectCount() = 0;
+  virtual int32_t GetCurrentLookObject(int32_t index) = 0;
+  virtual void ReplaceStringInTitle(const char* findText, const char* replaceText) = 0;
+  virtual void ReplaceFillWithColor(int32_t detailID, double red, double green, double blue, double opacity) = 0;
+  virtual int32_t ReplaceFillWithMedia(int32_t detailID, const char* path, int32_t fillMapping, double markIn) = 0;
+  virtual int32_t ReplaceFillWithGradient(int32_t detailID, int32_t fillMapping) = 0;
+  virtual double GetFillVideoMarkIn(int32_t objectID) = 0;
+  virtual void SetFillVideoMarkIn(int32_t objectID, double markIn) = 0;
+  virtual int32_t ApplyMediaToFaceDetail(int32_t objectID, const char* path, int32_t fillMapping, double markIn) = 0;
+
+ protected:
+  ~IIMGTitlerFunctions() = default;
+};
 
 // What InitializeRenderScene found and set; a failed call returns the record as far as it got.
 struct RenderSceneInfo {

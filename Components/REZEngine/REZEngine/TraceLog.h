@@ -41,6 +41,7 @@ constexpr int32_t kLogAdapterScene = 100;        // the title adapter's scene wr
 constexpr int32_t kLogAdapterMouseFeedback = 104; // the title adapter's hit tests
 constexpr int32_t kLogAdapterGeometry = 105;     // the title adapter's outlines, drags and arrangement
 constexpr int32_t kLogAdapterSelection = 106;    // the title adapter's selection
+constexpr int32_t kLogAdapterTitler = 108;       // the title adapter's clean-up, fonts and looks
 constexpr int32_t kLogAdapterNotification = 109; // the title adapter's notifications
 constexpr int32_t kLogAdapterTextLayer = 115;    // the title adapter's text edits
 
