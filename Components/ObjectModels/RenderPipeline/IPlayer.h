@@ -10,6 +10,7 @@
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
+#include "Components/REZEngine/REZEngine/Bounds.h"
 #include "Components/RenderEngine/IInstance.h"
 
 namespace GL {
@@ -74,6 +75,18 @@ class IPlayer {
   // The loaded scene. Each waits for a task on the player queue, so it must never be called from
   // one; the texts are copies, so no caller needs the title engine's lock to keep them.
   virtual std::shared_ptr<TimelineModel::IClip> GetLoadedClip() = 0;
+  // The whole text of a text layer; "" when the object is not one.
+  virtual std::string GetText(int32_t objectID) = 0;
+  // The id of entry `index` of the layer's font list; -1 when there is none.
+  virtual int32_t GetFontID(int32_t objectID, int32_t index) = 0;
+  // The outputs stay as they were when the object is not a text layer.
+  virtual void GetTextFillColor(int32_t objectID, double* red, double* green, double* blue, double* alpha) = 0;
+  // Replaces the whole text; an empty layer takes the new letters in its first font and look.
+  // Neither setter renders: the caller asks for a frame afterwards.
+  virtual void SetText(int32_t objectID, const std::string& text) = 0;
+  virtual void SetTextFillColor(int32_t objectID, double red, double green, double blue, double alpha) = 0;
+  // The object's outline on the frame, computed afresh.
+  virtual REZEngine::Bounds GetGeometryBounds(int32_t objectID) = 0;
   virtual std::string WriteSceneToString() = 0;
 };
 

@@ -365,6 +365,75 @@ std::shared_ptr<TimelineModel::IClip> Player::GetLoadedClip() {
   return loadedClip_;
 }
 
+void Player::WithTextLayer(int32_t objectID, const std::function<void(REZAdapter::IIMGTextLayer&)>& work) {
+  // Between the machine's steps; PLock before the title engine's lock, which each call takes.
+  GetPlayerQueue().Sync([&] {
+    PLock lock;
+    if (!sceneEdit_) return;
+    std::shared_ptr<REZAdapter::IIMGObject> object = sceneEdit_->GetObjectByID(objectID);
+    std::shared_ptr<REZAdapter::IIMGTextLayer> layer = object ? object->GetTextLayer() : nullptr;
+    if (layer) work(*layer);
+  });
+}
+
+std::string Player::GetText(int32_t objectID) {
+  std::string text;
+  WithTextLayer(objectID, [&](REZAdapter::IIMGTextLayer& layer) {
+    // The layer's text is a shared buffer that the next call reuses: copied at once.
+    if (const char* letters = layer.GetText()) text = letters;
+  });
+  return text;
+}
+
+int32_t Player::GetFontID(int32_t objectID, int32_t index) {
+  int32_t fontID = -1;
+  WithTextLayer(objectID, [&](REZAdapter::IIMGTextLayer& layer) { fontID = layer.GetFontID(index); });
+  return fontID;
+}
+
+void Player::GetTextFillColor(int32_t objectID, double* red, double* green, double* blue, double* alpha) {
+  WithTextLayer(objectID, [&](REZAdapter::IIMGTextLayer& layer) {
+    // Through locals holding the caller's values, so a layer without a fill leaves them as they
+    // were and a missing output is skipped.
+    double r = red ? *red : 0.0, g = green ? *green : 0.0, b = blue ? *blue : 0.0, a = alpha ? *alpha : 0.0;
+    layer.GetTextFillColor(&r, &g, &b, &a);
+    if (red) *red = r;
+    if (green) *green = g;
+    if (blue) *blue = b;
+    if (alpha) *alpha = a;
+  });
+}
+
+void Player::SetText(int32_t objectID, const std::string& text) {
+  WithTextLayer(objectID, [&](REZAdapter::IIMGTextLayer& layer) {
+    if (layer.GetLetterCount() != 0) {
+      layer.ReplaceText(text.c_str());
+    } else {
+      layer.InsertString(text.c_str(), false, layer.GetFontID(0), layer.GetLookID(0), 0, 0);
+    }
+  });
+}
+
+void Player::SetTextFillColor(int32_t objectID, double red, double green, double blue, double alpha) {
+  WithTextLayer(objectID,
+                [&](REZAdapter::IIMGTextLayer& layer) { layer.SetTextFillColor(red, green, blue, alpha); });
+}
+
+REZEngine::Bounds Player::GetGeometryBounds(int32_t objectID) {
+  REZEngine::Bounds bounds;
+  GetPlayerQueue().Sync([&] {
+    PLock lock;
+    if (!rezInstance_) return;
+    std::shared_ptr<REZAdapter::IIMGGeometry> geometry = rezInstance_->GetGeometry();
+    if (!geometry) return;
+    // A change made just before shows.
+    rezInstance_->SetNeedCalculateBounds();
+    geometry->CalculateGeometryBounds();
+    bounds = geometry->GetGeometryBounds(objectID);
+  });
+  return bounds;
+}
+
 std::string Player::WriteSceneToString() {
   std::string text;
   GetPlayerQueue().Sync([&] {

@@ -75,6 +75,12 @@ class Player : public IPlayer {
   void SetSuspended(bool on) override { suspended_.store(on); }
 
   std::shared_ptr<TimelineModel::IClip> GetLoadedClip() override;
+  std::string GetText(int32_t objectID) override;
+  int32_t GetFontID(int32_t objectID, int32_t index) override;
+  void GetTextFillColor(int32_t objectID, double* red, double* green, double* blue, double* alpha) override;
+  void SetText(int32_t objectID, const std::string& text) override;
+  void SetTextFillColor(int32_t objectID, double red, double green, double blue, double alpha) override;
+  REZEngine::Bounds GetGeometryBounds(int32_t objectID) override;
   std::string WriteSceneToString() override;
 
   // Called with every state the machine takes, on the thread that sets it (diagnostics, tests).
@@ -99,6 +105,9 @@ class Player : public IPlayer {
   // The player is gone: the link is freed now or with the last answer still out.
   static void ReleaseLink(PlayerLink* link);
 
+  // Runs `work` on the text layer of the loaded scene's object, in a task of the player queue
+  // under PLock; nothing when the object is not a text layer.
+  void WithTextLayer(int32_t objectID, const std::function<void(REZAdapter::IIMGTextLayer&)>& work);
   void QueueStep(void (Player::*step)());
   void SetState(ProcessState state);
   void PostActivity(bool active);

@@ -1,14 +1,20 @@
 // The preview player on a fake timeline, headless on the real render engine: the states of a
 // pass, its callbacks on the main queue, coalesced times, suspension, shut-down while inputs are
-// out, a render instance that cannot be set up, and the picture of a one-plane title.
+// out, a render instance that cannot be set up, the picture of a one-plane title, and the loaded
+// scene's text, fill colour and outlines reached through the player.
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <thread>
 
+#include "Components/REZEngine/REZAdapter/CIMGInstance.h"
+#include "Components/REZEngine/REZEngine/Object.h"
+#include "Components/REZEngine/REZEngine/TextLayerImpl2/TextLayerImpl2.h"
+#include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
 #include "Host/Dispatch/Clock.h"
 #include "Platform/Log/PI_Log.h"
 #include "tests/Components/ObjectModels/RenderPipeline/PlayerFixture.h"
+#include "tests/Components/REZEngine/REZEngine/TextLayerImpl2/FakeTextProvider.h"
 
 namespace RenderModelTest {
 namespace {
@@ -293,6 +299,150 @@ TEST_F(PlayerTest, AOnePlaneTitleShowsItsColour) {
       }
     }
   }
+}
+
+// Text layers laid out by the deterministic provider, in the scenes made here and in the player.
+class PlayerSceneAccessTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    REZObjectsStandard::TextLayer::SetLayoutMaker([](int32_t width, int32_t height, double pixelAspect) {
+      return REZEngine::TextLayerImpl2::Create(width, height, pixelAspect,
+                                               std::make_shared<REZEngine::Testing::FakeTextProvider>());
+    });
+    PlayerTest::SetUp();
+  }
+  void TearDown() override {
+    PlayerTest::TearDown();
+    REZObjectsStandard::TextLayer::SetLayoutMaker(nullptr);
+  }
+  // A title of one text layer with `text` (none: an empty layer) and a plane behind it.
+  static std::string OneTextScene(const std::string& text) {
+    std::shared_ptr<REZAdapter::IIMGInstance> title = REZAdapter::CreateREZInstance();
+    title->Initialize("instanceInternal", 0);
+    std::shared_ptr<REZAdapter::IIMGSceneEdit> edit = title->GetSceneEdit();
+    edit->SetDuration(0, 2.0);
+    edit->CreateNewScene();
+    const int32_t scene = edit->GetSceneObjectID();
+    title->SetParmDouble(scene, "SceneDuration", 2.0);
+    const int32_t plane = edit->CreateObject("Plane", scene, -1, false);
+    title->SetParmDouble(plane, "ScaleX", 0.5);
+    title->SetParmDouble(plane, "ScaleY", 0.5);
+    title->SetParmDouble(plane, "PositionX", 0.25);
+    const int32_t layer = edit->CreateObject("TextLayer", scene, -1, false);
+    std::shared_ptr<REZEngine::Object> object = static_cast<REZAdapter::CIMGInstance*>(title.get())->FindObject(layer);
+    object->GetParameterList().FindParameter("TextString").SetValue(REZEngine::Value(text));
+    object->Rebuild();
+    // A look whose last detail is the letters' fill.
+    const int32_t look = edit->CreateObject("Look", scene, -1, false);
+    edit->CreateObject("Detail", look, -1, false);
+    edit->CreateObject("Detail", look, -1, false);
+    std::shared_ptr<REZAdapter::IIMGTextLayer> letters = edit->GetObjectByID(layer)->GetTextLayer();
+    for (int32_t i = 0; i < letters->GetLetterCount(); ++i) letters->SetLook(i, look);
+    const std::string archive = edit->WriteSceneToString("");
+    title->Shutdown();
+    return archive;
+  }
+  // The id of the first object of the class in the player's scene, read while the machine rests.
+  int32_t Loaded(const char* className) { return player->GetREZInstance(false)->GetSceneEdit()->GetObject(className, 0); }
+};
+
+TEST_F(PlayerSceneAccessTest, TextAndFillColourOfTheLoadedTitle) {
+  AddClip(OneTextScene("Hello"), 0, 1200);
+  AddClip(OneTextScene(""), 1200, 1200);
+  ASSERT_TRUE(Start());
+  player->SetCurrentTime(Time(60, 600));
+  ASSERT_TRUE(RunUntilRendered(1));
+  const int32_t text = Loaded("TextLayer");
+  const int32_t plane = Loaded("Plane");
+  ASSERT_GE(text, 0);
+  ASSERT_GE(plane, 0);
+  EXPECT_EQ(player->GetText(text), "Hello");
+  std::shared_ptr<REZAdapter::IIMGTextLayer> direct =
+      player->GetREZInstance(false)->GetSceneEdit()->GetObjectByID(text)->GetTextLayer();
+  EXPECT_EQ(player->GetFontID(text, 0), direct->GetFontID(0));
+  EXPECT_EQ(player->GetFontID(text, 99), -1);
+
+  // A whole text replaced; the next pass renders it and the scene stores it.
+  player->SetText(text, "Bye now");
+  EXPECT_EQ(player->GetText(text), "Bye now");
+  player->RenderSample();
+  ASSERT_TRUE(RunUntilRendered(2));
+  EXPECT_EQ(player->GetText(text), "Bye now");
+  EXPECT_NE(player->WriteSceneToString().find("Bye now"), std::string::npos);
+
+  double rgba[4] = {-1, -1, -1, -1};
+  player->SetTextFillColor(text, 0.25, 0.5, 0.75, 1.0);
+  player->GetTextFillColor(text, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+  EXPECT_NEAR(rgba[0], 0.25, 1e-6);
+  EXPECT_NEAR(rgba[1], 0.5, 1e-6);
+  EXPECT_NEAR(rgba[2], 0.75, 1e-6);
+  EXPECT_NEAR(rgba[3], 1.0, 1e-6);
+
+  // Objects that are not text layers answer neutrally and leave the outputs alone.
+  for (int32_t id : {plane, 987654, -1}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(player->GetText(id), "");
+    EXPECT_EQ(player->GetFontID(id, 0), -1);
+    double untouched[4] = {7, 8, 9, 10};
+    player->GetTextFillColor(id, &untouched[0], &untouched[1], &untouched[2], &untouched[3]);
+    EXPECT_EQ(untouched[0], 7);
+    EXPECT_EQ(untouched[3], 10);
+    player->SetText(id, "ignored");
+    player->SetTextFillColor(id, 0, 0, 0, 0);
+  }
+  EXPECT_EQ(player->GetText(text), "Bye now");
+
+  // An empty layer takes the new text in its first font.
+  player->SetCurrentTime(Time(1260, 600));
+  ASSERT_TRUE(RunUntilRendered(3));
+  const int32_t empty = Loaded("TextLayer");
+  EXPECT_EQ(player->GetText(empty), "");
+  const int32_t firstFont = player->GetFontID(empty, 0);
+  player->SetText(empty, "New");
+  EXPECT_EQ(player->GetText(empty), "New");
+  std::shared_ptr<REZAdapter::IIMGTextLayer> layer =
+      player->GetREZInstance(false)->GetSceneEdit()->GetObjectByID(empty)->GetTextLayer();
+  EXPECT_EQ(layer->GetLetterCount(), 3);
+  EXPECT_EQ(layer->GetFont(0), firstFont);
+}
+
+TEST_F(PlayerSceneAccessTest, OutlinesFollowThePlacementAndNoSceneAnswersNeutrally) {
+  AddClip(OneTextScene("Hi"), 0, 1200);
+  ASSERT_TRUE(Start());
+  // Nothing loaded yet: the empty scene finds nothing.
+  const REZEngine::Bounds none;
+  double untouched = 5;
+  EXPECT_EQ(player->GetText(1), "");
+  EXPECT_EQ(player->GetFontID(1, 0), -1);
+  player->GetTextFillColor(1, &untouched, &untouched, &untouched, &untouched);
+  EXPECT_EQ(untouched, 5);
+  player->SetText(1, "x");
+  EXPECT_EQ(player->GetGeometryBounds(1).leftTop.x, none.leftTop.x);
+  EXPECT_EQ(player->GetGeometryBounds(1).rightBottom.y, none.rightBottom.y);
+
+  player->SetCurrentTime(Time(60, 600));
+  ASSERT_TRUE(RunUntilRendered(1));
+  const int32_t plane = Loaded("Plane");
+  // Half the frame, moved a quarter frame to the right.
+  REZEngine::Bounds bounds = player->GetGeometryBounds(plane);
+  // The outline lies a pixel and a bit outside the plane.
+  EXPECT_NEAR(bounds.leftTop.x, 0.5, 0.01);
+  EXPECT_NEAR(bounds.leftTop.y, 0.25, 0.01);
+  EXPECT_NEAR(bounds.rightBottom.x, 1.0, 0.01);
+  EXPECT_NEAR(bounds.rightBottom.y, 0.75, 0.01);
+  EXPECT_NEAR(bounds.center.x, 0.75, 0.01);
+  // A change made just before shows at once.
+  player->GetREZInstance(false)->SetParmDouble(plane, "PositionX", 0.0);
+  bounds = player->GetGeometryBounds(plane);
+  EXPECT_NEAR(bounds.center.x, 0.5, 0.01);
+  EXPECT_NEAR(bounds.leftTop.x, 0.25, 0.01);
+
+  // After shut-down there is no scene at all.
+  player->Shutdown();
+  EXPECT_EQ(player->GetLoadedClip(), nullptr);
+  EXPECT_EQ(player->GetText(plane), "");
+  EXPECT_EQ(player->GetGeometryBounds(plane).center.x, none.center.x);
+  EXPECT_EQ(player->WriteSceneToString(), "");
 }
 
 }  // namespace
