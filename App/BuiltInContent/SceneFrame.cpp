@@ -22,17 +22,7 @@ namespace BuiltInContent {
 
 namespace {
 
-Orsa::ImageSettings BGRA(int32_t width, int32_t height) {
-  Orsa::ImageSettings image;
-  image.width = width;
-  image.height = height;
-  image.pixelFormat = Orsa::pfBGRA32;
-  image.pixelAspect = 1.0;
-  image.rowOrder = Orsa::roTopDown;
-  image.preMultiplied = true;
-  Orsa::ComputeImageSizes(image);
-  return image;
-}
+Orsa::ImageSettings BGRA(int32_t width, int32_t height) { return Orsa::TopDownImage(Orsa::pfBGRA32, width, height); }
 
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;

@@ -14,6 +14,18 @@ bool ImageSettings::operator==(const ImageSettings& other) const {
          fieldOrder == other.fieldOrder && videoTexture == other.videoTexture;
 }
 
+ImageSettings TopDownImage(PixelFormat pixelFormat, int32_t width, int32_t height, bool preMultiplied) {
+  ImageSettings image;
+  image.width = width;
+  image.height = height;
+  image.pixelFormat = pixelFormat;
+  image.pixelAspect = 1.0;
+  image.rowOrder = roTopDown;
+  image.preMultiplied = preMultiplied;
+  ComputeImageSizes(image);
+  return image;
+}
+
 void ComputeImageSizes(ImageSettings& settings) {
   switch (settings.pixelFormat) {
     case pfBGRA32:

@@ -50,6 +50,10 @@ struct ImageSettings {
 // OrsaException code 0 for pfInvalid or any value outside the formats.
 void ComputeImageSizes(ImageSettings& settings);
 
+// A picture of the given format and size, top row first, pixel aspect 1, with its byte sizes: the
+// layout frames are read back in for pictures and movies.
+ImageSettings TopDownImage(PixelFormat pixelFormat, int32_t width, int32_t height, bool preMultiplied = true);
+
 // One line for the diagnostic output: "1280x720 pfBGRA32 1 roBottomUp preMultAlpha fmProgressive foUpperFirst".
 std::string ImageSettingsToString(const ImageSettings& settings);
 

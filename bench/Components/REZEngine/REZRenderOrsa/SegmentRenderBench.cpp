@@ -55,17 +55,7 @@ std::string LongText() {
 constexpr double kFPS = 30.0;
 constexpr int32_t kTextPoints = 9;
 
-Orsa::ImageSettings BGRA(int32_t width, int32_t height) {
-  Orsa::ImageSettings image;
-  image.width = width;
-  image.height = height;
-  image.pixelFormat = Orsa::pfBGRA32;
-  image.pixelAspect = 1.0;
-  image.rowOrder = Orsa::roTopDown;
-  image.preMultiplied = true;
-  Orsa::ComputeImageSizes(image);
-  return image;
-}
+Orsa::ImageSettings BGRA(int32_t width, int32_t height) { return Orsa::TopDownImage(Orsa::pfBGRA32, width, height); }
 
 enum class Content { kQuads, kText };
 

@@ -30,17 +30,7 @@ struct Pixel {
   uint8_t b, g, r, a;
 };
 
-inline Orsa::ImageSettings BGRA(int32_t width, int32_t height) {
-  Orsa::ImageSettings image;
-  image.width = width;
-  image.height = height;
-  image.pixelFormat = Orsa::pfBGRA32;
-  image.pixelAspect = 1.0;
-  image.rowOrder = Orsa::roTopDown;
-  image.preMultiplied = true;
-  Orsa::ComputeImageSizes(image);
-  return image;
-}
+inline Orsa::ImageSettings BGRA(int32_t width, int32_t height) { return Orsa::TopDownImage(Orsa::pfBGRA32, width, height); }
 
 class TitleRenderFixture : public ::testing::Test {
  protected:

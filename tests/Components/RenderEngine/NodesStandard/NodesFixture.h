@@ -61,15 +61,7 @@ struct Pixel {
 };
 
 inline Orsa::ImageSettings Format(Orsa::PixelFormat format, int32_t width, int32_t height, bool premultiplied = true) {
-  Orsa::ImageSettings image;
-  image.width = width;
-  image.height = height;
-  image.pixelFormat = format;
-  image.pixelAspect = 1.0;
-  image.rowOrder = Orsa::roTopDown;
-  image.preMultiplied = premultiplied;
-  Orsa::ComputeImageSizes(image);
-  return image;
+  return Orsa::TopDownImage(format, width, height, premultiplied);
 }
 
 class NodesFixture : public ::testing::Test {
