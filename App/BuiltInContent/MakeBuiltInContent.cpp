@@ -404,7 +404,6 @@ bool WriteTransitions(const fs::path& bundle) {
   const Graphics::Image black = Filled(kIconWidth, kIconHeight, Graphics::Color::Black(), Graphics::Color::Black());
   std::string plist =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
       "<plist version=\"1.0\">\n<dict>\n";
   bool ok = true;
   for (const TransitionSpec& t : kTransitions) {
