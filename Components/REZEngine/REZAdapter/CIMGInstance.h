@@ -468,6 +468,10 @@ class CIMGInstance final : public IIMGInstance,
   REZEngine::Bounds FirstDragBounds();
   template <class Do>
   int32_t CompleteDrag(bool doTransaction, Do&& apply);
+  // Fonts and looks: whether the selection, or an object or its group's members, take the style.
+  bool SelectionAccepts(bool (CIMGInstance::*accepts)(int32_t));
+  bool ObjectOrMembersAccept(int32_t objectID, bool (CIMGInstance::*accepts)(int32_t),
+                             bool (*takesStyle)(IIMGObject&));
   // Stacking: the layer's connection type, parent, index among its siblings and their count.
   struct Place {
     int32_t type = -1;

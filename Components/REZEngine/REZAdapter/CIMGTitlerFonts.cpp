@@ -195,26 +195,37 @@ bool CIMGInstance::IsFontUnderlineMixed() {
 }
 
 bool CIMGInstance::DoesSelectionAcceptFonts() {
-  return Guarded(kWord, this, "DoesSelectionAcceptFonts", false, [&] {
-    if (GetSelectedInputObject() != -1) return true;
-    for (int32_t i = 0, n = GetSelectedObjectCount(); i < n; ++i) {
-      if (DoesObjectAcceptFonts(GetSelectedObject(i))) return true;
-    }
-    return false;
-  });
+  return Guarded(kWord, this, "DoesSelectionAcceptFonts", false,
+                 [&] { return SelectionAccepts(&CIMGInstance::DoesObjectAcceptFonts); });
 }
 
 bool CIMGInstance::DoesObjectAcceptFonts(int32_t objectID) {
   return Guarded(kWord, this, "DoesObjectAcceptFonts", false, [&] {
-    std::shared_ptr<IIMGObject> object = GetObjectByID(objectID);
-    if (!object) return false;
-    if (object->IsKindOf("TextLayer")) return true;
-    if (!object->IsKindOf("GroupLayer")) return false;
-    for (int32_t i = 0, n = object->GetChildCount(REZEngine::ctParentToChild); i < n; ++i) {
-      if (DoesObjectAcceptFonts(object->GetChild(REZEngine::ctParentToChild, i))) return true;
-    }
-    return false;
+    return ObjectOrMembersAccept(objectID, &CIMGInstance::DoesObjectAcceptFonts,
+                                 [](IIMGObject& object) { return object.IsKindOf("TextLayer"); });
   });
+}
+
+// A text input is open, or one selected object takes the style.
+bool CIMGInstance::SelectionAccepts(bool (CIMGInstance::*accepts)(int32_t)) {
+  if (GetSelectedInputObject() != -1) return true;
+  for (int32_t i = 0, n = GetSelectedObjectCount(); i < n; ++i) {
+    if ((this->*accepts)(GetSelectedObject(i))) return true;
+  }
+  return false;
+}
+
+// The object takes the style itself, or it is a group one of whose members does.
+bool CIMGInstance::ObjectOrMembersAccept(int32_t objectID, bool (CIMGInstance::*accepts)(int32_t),
+                                         bool (*takesStyle)(IIMGObject&)) {
+  std::shared_ptr<IIMGObject> object = GetObjectByID(objectID);
+  if (!object) return false;
+  if (takesStyle(*object)) return true;
+  if (!object->IsKindOf("GroupLayer")) return false;
+  for (int32_t i = 0, n = object->GetChildCount(REZEngine::ctParentToChild); i < n; ++i) {
+    if ((this->*accepts)(object->GetChild(REZEngine::ctParentToChild, i))) return true;
+  }
+  return false;
 }
 
 int32_t CIMGInstance::GetNextLargerFontSize(int32_t size) {

@@ -134,25 +134,15 @@ int32_t CIMGInstance::GetCurrentLookObject(int32_t index) {
 }
 
 bool CIMGInstance::DoesSelectionAcceptLooks() {
-  return Guarded(kWord, this, "DoesSelectionAcceptLooks", false, [&] {
-    if (GetSelectedInputObject() != -1) return true;
-    for (int32_t i = 0, n = GetSelectedObjectCount(); i < n; ++i) {
-      if (DoesObjectAcceptLooks(GetSelectedObject(i))) return true;
-    }
-    return false;
-  });
+  return Guarded(kWord, this, "DoesSelectionAcceptLooks", false,
+                 [&] { return SelectionAccepts(&CIMGInstance::DoesObjectAcceptLooks); });
 }
 
 bool CIMGInstance::DoesObjectAcceptLooks(int32_t objectID) {
   return Guarded(kWord, this, "DoesObjectAcceptLooks", false, [&] {
-    std::shared_ptr<IIMGObject> object = GetObjectByID(objectID);
-    if (!object) return false;
-    if (object->IsKindOf("TextLayer") || object->IsKindOf("ShapeLayer")) return true;
-    if (!object->IsKindOf("GroupLayer")) return false;
-    for (int32_t i = 0, n = object->GetChildCount(REZEngine::ctParentToChild); i < n; ++i) {
-      if (DoesObjectAcceptLooks(object->GetChild(REZEngine::ctParentToChild, i))) return true;
-    }
-    return false;
+    return ObjectOrMembersAccept(objectID, &CIMGInstance::DoesObjectAcceptLooks, [](IIMGObject& object) {
+      return object.IsKindOf("TextLayer") || object.IsKindOf("ShapeLayer");
+    });
   });
 }
 
