@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 SANITIZE_DIR ?= build-sanitize
 
-.PHONY: all deps configure build run test test-sanitize bench clean install
+.PHONY: all deps configure build run test test-sanitize bench clean install install-files
 
 all: build
 
@@ -27,7 +27,9 @@ test: build
 
 # Every test again in a Debug build under AddressSanitizer (leaks too) and UndefinedBehaviorSanitizer;
 # the first finding fails its test. Leaks inside the system's graphics and font libraries are
-# suppressed by tests/sanitizer/lsan.supp.
+# suppressed by tests/sanitizer/lsan.supp. Programs that load the GL driver default to
+# intercept_tls_get_addr=0 (see Host/GL/Display.cpp: the sanitizer's guess at a library's
+# thread-local range crashes the leak check at exit).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -40,9 +42,14 @@ test-sanitize: deps
 bench: build
 	cmake --build $(BUILD_DIR) --target run_benchmarks
 
-# The program with its bundle, a desktop entry and the MIME type of project archives, under PREFIX.
+# The program with its bundle, a desktop entry with the app's icon (the hicolor theme's sizes and
+# its SVG) and the MIME type of project archives, under PREFIX.
 PREFIX ?= $(HOME)/.local
 install: build
+	$(MAKE) --no-print-directory install-files
+
+# The copying alone, from a tree that is built (the install test runs it into a private PREFIX).
+install-files:
 	install -d $(PREFIX)/bin $(PREFIX)/lib/tarnwick $(PREFIX)/share/applications $(PREFIX)/share/mime/packages
 	install -m 755 $(BUILD_DIR)/App/tarnwick $(PREFIX)/lib/tarnwick/tarnwick
 	rm -rf $(PREFIX)/lib/tarnwick/Tarnwick.app
@@ -51,8 +58,11 @@ install: build
 	ln -sf $(PREFIX)/lib/tarnwick/tarnwick $(PREFIX)/bin/tarnwick
 	sed 's|@BINDIR@|$(PREFIX)/bin|' Content/Desktop/tarnwick.desktop.in > $(PREFIX)/share/applications/tarnwick.desktop
 	install -m 644 Content/Desktop/tarnwick-rado.xml $(PREFIX)/share/mime/packages/tarnwick-rado.xml
+	cd $(BUILD_DIR)/Icons && for icon in hicolor/*/apps/tarnwick.*; do \
+	  install -D -m 644 "$$icon" "$(PREFIX)/share/icons/$$icon" || exit 1; done
 	-update-mime-database $(PREFIX)/share/mime
 	-update-desktop-database $(PREFIX)/share/applications
+	-gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,13 +1,29 @@
-// Process entry: registers the start hooks and the scenes, then runs the application with the
-// app delegate until it terminates.
+// Process entry: takes the debug-log switches, registers the start hooks and the scenes, then runs
+// the application with the app delegate until it terminates.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "App/Shell/KivAppDelegate.h"
+#include "App/Shell/KivGlobals.h"
 #include "App/Wiring/Wiring.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIApplicationMain.h"
 
 int main(int argc, char** argv) {
+  // "--debug-log" and "--no-debug-log" switch the debug log file on and off, for this run and later ones.
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (i > 0 && (argument == "--debug-log" || argument == "--no-debug-log")) {
+      auto& defaults = Foundation::UserDefaults::Standard();
+      defaults.SetBool(Shell::kDebugLogSetting, argument == "--debug-log");
+      defaults.Synchronize();
+      continue;
+    }
+    arguments.push_back(argv[i]);
+  }
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
-  return UI::UIApplicationMain(argc, argv, std::make_shared<Shell::KivAppDelegate>());
+  return UI::UIApplicationMain(int(arguments.size()), arguments.data(), std::make_shared<Shell::KivAppDelegate>());
 }

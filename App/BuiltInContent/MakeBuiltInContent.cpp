@@ -3,6 +3,7 @@
 // writer, each with an icon drawn by the render engine; the default drop-zone pictures; the
 // transitions with their property list; the sound effects; the collection catalogue "content.db";
 // and the blank video's icon. Run by the build, so the scenes always match the engine that reads them.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "App/BuiltInContent/SceneFrame.h"
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/REZEngine/REZAdapter/CIMGInstance.h"
+#include "Components/REZEngine/REZAdapter/IIMGGeometry.h"
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
 #include "Components/REZEngine/REZEngine/Object.h"
 #include "Components/REZEngine/REZEngine/ObjectTime.h"
@@ -36,8 +39,8 @@ constexpr int kIconHeight = 90;
 constexpr int kDropZonePictureWidth = 320;
 constexpr int kDropZonePictureHeight = 180;
 constexpr int kSampleRate = 44100;
-// The height of the frame in the units of the objects' positions.
-constexpr double kFrameHeightUnits = 5.45;
+// The gap between a text line and the rule below it, as a fraction of the frame's height.
+constexpr double kRuleGap = 0.02;
 
 // ---- What the content is ----
 
@@ -49,8 +52,8 @@ struct Zone {
   double end = 1.0;
 };
 
-// A text line of the default text at a height of the frame (fraction, y up), over a bar or on
-// a thin rule below it.
+// A text line of the default text at a height of the frame (the fraction of the frame's height
+// from the bottom to the line's middle), over a bar or on a thin rule below it.
 struct Caption {
   double y;
   bool bar;
@@ -104,6 +107,13 @@ Graphics::Color DropZoneColor(int zone) {
   return colors[(zone - 1) % 9];
 }
 
+// What a transition's movie shows of its two pictures, as the composition does it.
+enum class TransitionLook {
+  Dissolve,    // the first picture blends into the second
+  DipToBlack,  // the first fades to black over the first half, the second comes out of it
+  SlideLeft,   // the second slides in from the right over the first, which stays
+};
+
 struct TransitionSpec {
   const char* key;
   const char* file;  // below "Content/Transitions", without extension
@@ -111,12 +121,13 @@ struct TransitionSpec {
   const char* group;
   double duration;
   double aStart, aDuration, bStart, bDuration;
+  TransitionLook look;
 };
 
 const TransitionSpec kTransitions[] = {
-    {"01", "crossdissolve", "Cross Dissolve", "Dissolves", 1.0, 0.0, 1.0, 0.0, 1.0},
-    {"02", "diptoblack", "Fade To Black", "Dissolves", 1.0, 0.0, 0.5, 0.5, 0.5},
-    {"03", "slideleft", "Slide Left", "Slides", 1.0, 0.0, 1.0, 0.0, 1.0},
+    {"01", "crossdissolve", "Cross Dissolve", "Dissolves", 1.0, 0.0, 1.0, 0.0, 1.0, TransitionLook::Dissolve},
+    {"02", "diptoblack", "Fade To Black", "Dissolves", 1.0, 0.0, 0.5, 0.5, 0.5, TransitionLook::DipToBlack},
+    {"03", "slideleft", "Slide Left", "Slides", 1.0, 0.0, 1.0, 0.0, 1.0, TransitionLook::SlideLeft},
 };
 
 struct SoundSpec {
@@ -188,8 +199,35 @@ bool WriteTone(const fs::path& path, double frequency, double seconds) {
   return WriteBytes(path, file);
 }
 
-// A short movie of the two pictures blending from one into the other.
-bool WriteTransitionMovie(const fs::path& path, double seconds, const Graphics::Image& from, const Graphics::Image& to) {
+// The byte at (x, y, channel) of frame `t` (0 to 1) of the transition from `a` to `b`.
+uint8_t TransitionByte(TransitionLook look, const Graphics::Image& a, const Graphics::Image& b, int x, int y, int channel,
+                       double t) {
+  auto byte = [&](const Graphics::Image& image, int column) {
+    return double(image.Data()[image.Stride() * y + size_t(column) * 4 + channel]);
+  };
+  const bool alpha = channel == 3;
+  double value = 0;
+  switch (look) {
+    case TransitionLook::Dissolve:
+      value = byte(a, x) + (byte(b, x) - byte(a, x)) * t;
+      break;
+    case TransitionLook::DipToBlack: {
+      const double level = t < 0.5 ? 1.0 - t * 2 : t * 2 - 1.0;
+      value = alpha ? 255.0 : (t < 0.5 ? byte(a, x) : byte(b, x)) * level;
+      break;
+    }
+    case TransitionLook::SlideLeft: {
+      const int edge = int(std::lround(kIconWidth * (1.0 - t)));  // the second picture's left edge
+      value = x >= edge ? byte(b, x - edge) : byte(a, x);
+      break;
+    }
+  }
+  return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 255.0)));
+}
+
+// A short movie of the transition from one picture to the other; its last frame is all the second.
+bool WriteTransitionMovie(const fs::path& path, double seconds, TransitionLook look, const Graphics::Image& from,
+                          const Graphics::Image& to) {
   std::error_code fsError;
   fs::create_directories(path.parent_path(), fsError);
   AV::Error error;
@@ -206,10 +244,9 @@ bool WriteTransitionMovie(const fs::path& path, double seconds, const Graphics::
     const double t = frames > 1 ? double(frame) / (frames - 1) : 1.0;
     std::vector<uint8_t> pixels(static_cast<size_t>(kIconWidth) * kIconHeight * 4);
     for (int y = 0; y < kIconHeight; ++y) {
-      for (int x = 0; x < kIconWidth * 4; ++x) {
-        const double a = from.Data()[from.Stride() * y + x];
-        const double b = to.Data()[to.Stride() * y + x];
-        pixels[static_cast<size_t>(y) * kIconWidth * 4 + x] = static_cast<uint8_t>(std::lround(a + (b - a) * t));
+      for (int x = 0; x < kIconWidth; ++x) {
+        for (int channel = 0; channel < 4; ++channel)
+          pixels[(static_cast<size_t>(y) * kIconWidth + x) * 4 + channel] = TransitionByte(look, from, to, x, y, channel, t);
       }
     }
     if (!writer->AppendVideoFrame(pixels.data(), kIconWidth, kIconHeight, kIconWidth * 4, AV::Time(int64_t{frame} * 20, 600))) {
@@ -243,7 +280,9 @@ class SceneBuilder {
 
     for (size_t i = 0; i < spec.zones.size(); ++i) AddZone(static_cast<int>(i) + 1, spec.zones[i], spec.motion && i == 0);
     if (spec.ring) AddRing();
-    for (const Caption& caption : spec.captions) AddCaption(caption);
+    for (const Caption& caption : spec.captions) {
+      if (!AddCaption(caption)) return Problem(problem, "a caption could not be placed");
+    }
 
     const fs::path scenePath = content / (std::string(spec.path) + ".ixl");
     std::error_code error;
@@ -341,7 +380,39 @@ class SceneBuilder {
     factory_->CreateConnection(REZEngine::ctSceneToRoot, scene_, shape);
   }
 
-  void AddCaption(const Caption& caption) {
+  // Where an object lies on the frame: its outline's top, middle and bottom (fractions of the
+  // frame's height from the top), as the engine that draws it places it.
+  struct Extent {
+    double top, middle, bottom;
+  };
+  std::optional<Extent> Measure(const std::shared_ptr<Object>& object) {
+    const std::shared_ptr<REZAdapter::IIMGGeometry> geometry = instance_->GetGeometry();
+    if (!geometry || !geometry->SetGeometryResolution(kIconWidth * 4, kIconHeight * 4, 1.0, 30) ||
+        !geometry->CalculateGeometryBounds())
+      return std::nullopt;
+    const REZEngine::Bounds bounds = geometry->GetGeometryBounds(object->GetObjectID());
+    const double top = std::min({bounds.leftTop.y, bounds.rightTop.y, bounds.leftBottom.y, bounds.rightBottom.y});
+    const double bottom = std::max({bounds.leftTop.y, bounds.rightTop.y, bounds.leftBottom.y, bounds.rightBottom.y});
+    if (!(bottom > top)) return std::nullopt;
+    return Extent{top, (top + bottom) / 2, bottom};
+  }
+
+  // Moves the object up or down until its middle lies at `middle` (from the top): the position
+  // maps onto the frame in a straight line, found from two trial positions.
+  bool PlaceMiddleAt(const std::shared_ptr<Object>& object, double middle) {
+    auto middleFor = [&](double position) -> std::optional<double> {
+      instance_->SetParmDouble(object->GetObjectID(), "PositionY", position);
+      const std::optional<Extent> extent = Measure(object);
+      return extent ? std::optional<double>(extent->middle) : std::nullopt;
+    };
+    const std::optional<double> at0 = middleFor(0.0), at1 = middleFor(1.0);
+    if (!at0 || !at1 || std::abs(*at1 - *at0) < 1e-6) return false;
+    instance_->SetParmDouble(object->GetObjectID(), "PositionY", (middle - *at0) / (*at1 - *at0));
+    const std::optional<Extent> placed = Measure(object);
+    return placed && std::abs(placed->middle - middle) < 0.005;
+  }
+
+  bool AddCaption(const Caption& caption) {
     std::shared_ptr<Object> bar = Placed("Plane");
     Set(bar, "ObjectColorRed", Value(caption.bar ? 0.1 : 0.95));
     Set(bar, "ObjectColorGreen", Value(caption.bar ? 0.2 : 0.75));
@@ -349,7 +420,6 @@ class SceneBuilder {
     Set(bar, "ObjectColorAlpha", Value(0.85));
     Set(bar, "Width", Value(caption.bar ? 1.0 : 0.5));
     Set(bar, "Height", Value(caption.bar ? 0.2 : 0.05));
-    Set(bar, "PositionY", Value((caption.bar ? caption.y - 0.5 : caption.y - 0.58) * kFrameHeightUnits));
     std::shared_ptr<Object> look = NewLook(1.0, 1.0, 1.0);
     std::shared_ptr<Object> text = Placed("TextLayer");
     std::shared_ptr<Object> font = factory_->CreateObject("Font", true);
@@ -359,8 +429,14 @@ class SceneBuilder {
     Set(text, "CurrentFontID", Value(font->GetObjectID()));
     Set(text, "CurrentLookID", Value(look->GetObjectID()));
     Set(text, "TextString", Value("Your Text Here"));
-    Set(text, "PositionY", Value((caption.y - 0.5) * kFrameHeightUnits));
     text->Rebuild();
+    // The text's middle where the design puts it; the bar behind it, or the rule just below it.
+    if (!PlaceMiddleAt(text, 1.0 - caption.y)) return false;
+    const std::optional<Extent> letters = Measure(text);
+    if (!letters) return false;
+    if (caption.bar) return PlaceMiddleAt(bar, letters->middle);
+    const std::optional<Extent> rule = Measure(bar);
+    return rule && PlaceMiddleAt(bar, letters->bottom + kRuleGap + (rule->bottom - rule->top) / 2);
   }
 
   std::shared_ptr<REZAdapter::IIMGInstance> instance_;
@@ -401,7 +477,6 @@ bool WriteTransitions(const fs::path& bundle) {
   const fs::path content = bundle / "Content";
   const Graphics::Image a = Filled(kIconWidth, kIconHeight, DropZoneColor(1), Lighter(DropZoneColor(1)));
   const Graphics::Image b = Filled(kIconWidth, kIconHeight, DropZoneColor(2), Lighter(DropZoneColor(2)));
-  const Graphics::Image black = Filled(kIconWidth, kIconHeight, Graphics::Color::Black(), Graphics::Color::Black());
   std::string plist =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<plist version=\"1.0\">\n<dict>\n";
@@ -409,14 +484,18 @@ bool WriteTransitions(const fs::path& bundle) {
   for (const TransitionSpec& t : kTransitions) {
     const std::string movie = std::string("Content/Transitions/") + t.file + ".mov";
     const std::string icon = std::string("Content/Transitions/") + t.file + ".png";
-    const bool toBlack = std::string(t.file) == "diptoblack";
-    ok &= WriteTransitionMovie(bundle / movie, t.duration, a, toBlack ? black : b);
-    // The icon: the first picture on the left, the second on the right.
+    const bool toBlack = t.look == TransitionLook::DipToBlack;
+    ok &= WriteTransitionMovie(bundle / movie, t.duration, t.look, a, b);
+    // The icon: the first picture on the left, the second on the right (through black for the dip).
     Graphics::Context context = Graphics::Context::ForImage(Graphics::Size{kIconWidth, kIconHeight});
     context.SetFillColor(DropZoneColor(1));
     context.FillRect(Graphics::Rect(0, 0, kIconWidth / 2.0, kIconHeight));
-    context.SetFillColor(toBlack ? Graphics::Color::Black() : DropZoneColor(2));
+    context.SetFillColor(DropZoneColor(2));
     context.FillRect(Graphics::Rect(kIconWidth / 2.0, 0, kIconWidth / 2.0, kIconHeight));
+    if (toBlack) {
+      context.SetFillColor(Graphics::Color::Black());
+      context.FillRect(Graphics::Rect(kIconWidth * 0.4, 0, kIconWidth * 0.2, kIconHeight));
+    }
     ok &= WriteBytes(bundle / icon, Graphics::EncodePNG(context.MakeImage()));
     char numbers[512];
     std::snprintf(numbers, sizeof numbers,

@@ -23,13 +23,22 @@ BundleInfo ReadBundleInfo(const std::string& path) {
   };
   info.identifier = text("CFBundleIdentifier");
   info.version = text("CFBundleShortVersionString");
+  info.build = text("CFBundleVersion");
   info.name = text("CFBundleName");
   return info;
 }
 
-const BundleInfo& MainBundleInfo() {
-  static const BundleInfo* info = new BundleInfo(ReadBundleInfo(Foundation::BundleFolder() + "/Info.json"));
+namespace {
+
+BundleInfo& MainBundle() {
+  static auto* info = new BundleInfo(ReadBundleInfo(Foundation::BundleFolder() + "/Info.json"));
   return *info;
 }
+
+}  // namespace
+
+const BundleInfo& MainBundleInfo() { return MainBundle(); }
+
+void SetMainBundleInfoForTesting(const BundleInfo& info) { MainBundle() = info; }
 
 }  // namespace Shell

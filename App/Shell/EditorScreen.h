@@ -14,6 +14,8 @@ class EditorScreen : public UI::UIViewController {
   virtual void verifyProject() {}
   // The preview shows the project timeline again.
   virtual void switchToTimelinePlayer() {}
+  // The media album reads its current page from the library again (its `updateData`).
+  virtual void updateAlbumData() {}
   // The composition area fills the screen.
   virtual bool isFullscreen() const { return false; }
   // The composition area's tool bar follows the scrubbing state.

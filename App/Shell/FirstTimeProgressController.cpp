@@ -40,7 +40,9 @@ void FirstTimeProgressController::loadView() {
   auto progress = std::make_shared<UIKivPopProgressView>();
   auto category = std::make_shared<UIKivPopLabel>();
   category->setTextAlignment(UI::NSTextAlignment::Center);
-  auto activity = std::make_shared<UI::UIActivityIndicatorView>();
+  // Turning while the screen is up, as the scene is configured.
+  auto activity = std::make_shared<UI::UIActivityIndicatorView>(UI::UIActivityIndicatorViewStyle::White);
+  activity->startAnimating();
   for (const std::shared_ptr<UI::UIView>& child : std::initializer_list<std::shared_ptr<UI::UIView>>{
            title, description, text, progress, category, activity})
     panel->addSubview(child);
@@ -85,7 +87,7 @@ void FirstTimeProgressController::viewWillAppear(bool animated) {
         if (auto self = std::dynamic_pointer_cast<FirstTimeProgressController>(weak.lock())) self->willResignActive();
       });
   if (auto help = KivGlobals::sharedGlobals().helpManager())
-    help->setCondition(PopupHelpManagerStandIn::kConditionHideAll);
+    help->setCondition(PopupHelpService::kConditionHideAll);
 }
 
 void FirstTimeProgressController::viewDidAppear(bool animated) {
@@ -111,6 +113,8 @@ void FirstTimeProgressController::checkProgress() {
   }
   if (!KivGlobals::sharedGlobals().library().IsEnumerating()) {
     polling_ = false;
+    // The build is done: the bar shows it full while the screen fades out.
+    if (auto v = progressProgress()) v->setProgress(1.0f, false);
     exitFirstTimeProgressController();
     return;
   }
@@ -142,7 +146,7 @@ void FirstTimeProgressController::viewDidDisappear(bool animated) {
   globals.reportMemoryUsage();
   globals.hasStartedRebuild = false;
   globals.checkAndWarnBadMedia();
-  if (auto help = globals.helpManager()) help->clearCondition(PopupHelpManagerStandIn::kConditionHideAll);
+  if (auto help = globals.helpManager()) help->clearCondition(PopupHelpService::kConditionHideAll);
   if (!announced_) {
     announced_ = true;
     Foundation::NotificationCenter::Default().Post(kLibraryBuildCompleteNotification);

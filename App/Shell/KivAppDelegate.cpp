@@ -4,16 +4,26 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/FileWatch/FolderTreeWatcher.h"
+#include "Host/Foundation/FileURL.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/Localization.h"
 #include "Host/Foundation/TypeIdentifiers.h"
+#include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Shell {
 namespace {
@@ -24,6 +34,10 @@ class AssetLibraryForDelegate : public DelegateLibrary {
  public:
   explicit AssetLibraryForDelegate(std::shared_ptr<LibraryModel::IAssetLibrary> library) : library_(std::move(library)) {}
   bool OpenLibrary(bool deleteFirst) override { return library_->OpenLibrary(deleteFirst); }
+  std::string OpenFailure() override {
+    auto* store = dynamic_cast<LibraryModel::AssetLibrary*>(library_.get());
+    return store ? store->OpenError() : std::string();
+  }
   void CloseLibrary() override { library_->CloseLibrary(); }
   void ClearLibrary() override { library_->ClearLibrary(); }
   bool IsEnumerating() override { return library_->IsEnumerating(); }
@@ -39,12 +53,18 @@ bool PhotoAccessDecided() {
 
 bool IsFileURL(const std::string& url) { return url.rfind("file:", 0) == 0; }
 
-std::string LastPathComponent(const std::string& url) {
-  std::string path = url;
-  if (auto query = path.find_first_of("?#"); query != std::string::npos) path.resize(query);
+// A URL's query and fragment are not part of its name and its escapes are undone; a plain path
+// or name is taken as it stands, whatever characters it holds.
+std::string LastPathComponent(const std::string& pathOrURL) {
+  std::string path = pathOrURL;
+  const bool isURL = path.find("://") != std::string::npos;
+  if (isURL) {
+    if (auto query = path.find_first_of("?#"); query != std::string::npos) path.resize(query);
+  }
   while (!path.empty() && path.back() == '/') path.pop_back();
   auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return isURL ? Foundation::DecodePercentEscapes(name) : name;
 }
 
 }  // namespace
@@ -65,10 +85,55 @@ KivAppDelegate::KivAppDelegate(std::shared_ptr<DelegateLibrary> library)
 
 KivAppDelegate::~KivAppDelegate() {
   Dispatch::RunLoop::Main().CancelPerforms(this);
-  if (photoObserverToken_) Photos::PhotoLibrary::Shared().RemoveChangeObserver(photoObserverToken_);
+  stopWatchingMediaFolders();
+}
+
+void KivAppDelegate::startWatchingMediaFolders() {
+  stopWatchingMediaFolders();
+  std::error_code error;
+  Photos::PhotoLibrary& photos = PI_Library_PhotoLibrary();
+  if (std::filesystem::is_directory(photos.Root(), error)) {
+    watchedPhotos_ = &photos;
+    photoObserverToken_ = photos.AddChangeObserver([this] { mediaFoldersDidChange(); });
+    photos.StartWatching();
+  }
+  const std::string music = PI_Library_MusicLibrary().Root();
+  if (std::filesystem::is_directory(music, error))
+    musicWatcher_ = std::make_unique<FileWatch::FolderTreeWatcher>(music, [this] { mediaFoldersDidChange(); });
+}
+
+void KivAppDelegate::stopWatchingMediaFolders() {
+  Dispatch::RunLoop::Main().CancelPerforms(&settleTag_);
+  musicWatcher_.reset();
+  if (!watchedPhotos_) return;
+  watchedPhotos_->RemoveChangeObserver(photoObserverToken_);
+  watchedPhotos_->StopWatching();
+  watchedPhotos_ = nullptr;
+  photoObserverToken_ = 0;
+}
+
+void KivAppDelegate::mediaFoldersDidChange() {
+  auto& loop = Dispatch::RunLoop::Main();
+  loop.CancelPerforms(&settleTag_);
+  loop.PerformAfterDelay(kMediaFoldersSettleSeconds, [this] {
+    // A check now would be refused: the change waits for the run to end.
+    if (library_->IsEnumerating()) {
+      mediaFoldersDidChange();
+      return;
+    }
+    Foundation::NotificationCenter::Default().Post(kAssetsLibraryChangedNotification, this);
+  }, &settleTag_);
+}
+
+bool KivAppDelegate::libraryUsable() {
+  if (libraryFailure_.empty()) return true;
+  library_->OpenLibrary(false);
+  libraryFailure_ = library_->OpenFailure();
+  return libraryFailure_.empty();
 }
 
 void KivAppDelegate::startDeviceCheckFromDelegate(const char* logLine) {
+  if (!libraryUsable()) return;
   PI_Library_AccessGranted = true;
   KivGlobals::sharedGlobals().operations().checkAndUpdateFromDeviceShowingProgress(true, false);
   PI_Log(AREA_UIAPP, LOG_DETAIL, "%@", logLine);
@@ -78,6 +143,10 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
   auto& globals = KivGlobals::sharedGlobals();
   globals.operations().reportMemoryUsage();
   library_->OpenLibrary(false);
+  libraryFailure_ = library_->OpenFailure();
+  // What a kill left half-written (an open-in copy, a project being made) goes before anything lists it.
+  for (const char* folder : {"UserVideos", "UserAudio", "Projects"})
+    PI_Paths_RemovePartialFiles(PI_Paths_GetDocumentsPath() + "/" + folder);
 
   // A window given before launch (a test's) is used as it is.
   if (!window_) window_ = std::make_shared<UI::UIWindow>(UI::UIScreen::mainScreen().bounds());
@@ -87,13 +156,25 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
   globals.switchToProjects();
   // The desktop's sound server has no session to set: playback through the speaker is the default.
 
-  if (PhotoAccessDecided() && !library_->IsEnumerating()) startDeviceCheckFromDelegate("starting device check");
+  if (!libraryFailure_.empty()) {
+    // Nothing is built on a library that cannot be written; the user is told why.
+    PI_Log(AREA_UIAPP, LOG_ERROR, "KivDelegate: the media library cannot be used: %@", libraryFailure_);
+    auto alert = std::make_shared<UI::UIAlertView>(
+        Foundation::LocalizedString("ERROR"),
+        Foundation::FormatLocalised(Foundation::LocalizedString("LIBRARY_CANNOT_BE_MADE"), libraryFailure_), nullptr,
+        Foundation::LocalizedString("OK"));
+    alert->show();
+  } else if (PhotoAccessDecided() && !library_->IsEnumerating()) {
+    startDeviceCheckFromDelegate("starting device check");
+  }
 
   auto& center = Foundation::NotificationCenter::Default();
   libraryObserver_ = center.AddScopedObserver(kAssetsLibraryChangedNotification, nullptr,
                                               [this](const Foundation::Notification&) { assetsLibraryDidChange(); });
   documentsObserver_ = center.AddScopedObserver(kDocumentsFolderContentsDidChangeNotification, nullptr,
                                                 [this](const Foundation::Notification&) { documentsFolderDidChange(); });
+  // The platform tells of photo-library changes; here the folders behind both libraries are watched.
+  startWatchingMediaFolders();
   PI_Log(AREA_UIAPP, LOG_DETAIL, "KivDelegate: didFinishLaunching");
   return true;
 }
@@ -104,6 +185,7 @@ void KivAppDelegate::assetsLibraryDidChange() {
 }
 
 void KivAppDelegate::documentsFolderDidChange() {
+  if (!libraryUsable()) return;
   KivGlobals::sharedGlobals().operations().checkAndUpdateFromDeviceShowingProgress(true, false);
   PI_Log(AREA_UIAPP, LOG_DETAIL, "documentsFolderDidChange: starting device check");
 }
@@ -111,7 +193,7 @@ void KivAppDelegate::documentsFolderDidChange() {
 void KivAppDelegate::applicationDidBecomeActive(UI::UIApplication& application) {
   auto& globals = KivGlobals::sharedGlobals();
   globals.didBecomeActive();
-  if (library_->IsEnumerating()) return;
+  if (library_->IsEnumerating() || !libraryUsable()) return;
   if (PhotoAccessDecided()) {
     globals.operations().checkAndUpdateFromDeviceShowingProgress(true, false);
     PI_Log(AREA_UIAPP, LOG_DETAIL, "applicationDidBecomeActive: starting device check");
@@ -148,7 +230,7 @@ void KivAppDelegate::applicationDidReceiveMemoryWarning(UI::UIApplication& appli
   globals.operations().trackWithPage("MEMORY WARNING");
   sqlite3_release_memory(99999999);
   if (auto player = globals.getRMPlayer()) player->FreeExtraMemory();
-  globals.piconWaveformManager().purgeCache();
+  if (const auto& service = globals.piconWaveformManager()) service->purgeCache();
   globals.operations().reportMemoryUsage();
 }
 
@@ -168,6 +250,7 @@ bool KivAppDelegate::openURL(UI::UIApplication& application, const std::string& 
 
 void KivAppDelegate::applicationWillTerminate(UI::UIApplication& application) {
   libraryObserver_.reset();
+  stopWatchingMediaFolders();
   library_->CloseLibrary();
 }
 

@@ -17,6 +17,12 @@ class IAssetLibrary;
 namespace UI {
 class UIWindow;
 }
+namespace Photos {
+class PhotoLibrary;
+}
+namespace FileWatch {
+class FolderTreeWatcher;
+}
 
 namespace Shell {
 
@@ -29,6 +35,8 @@ class DelegateLibrary {
  public:
   virtual ~DelegateLibrary() = default;
   virtual bool OpenLibrary(bool deleteFirst) = 0;
+  // Why the library's database could not be made usable at the last opening ("" when it could).
+  virtual std::string OpenFailure() { return ""; }
   virtual void CloseLibrary() = 0;
   virtual void ClearLibrary() = 0;
   virtual bool IsEnumerating() = 0;
@@ -43,6 +51,8 @@ using PhotoAuthorizationSource = int (*)();
 
 // Posted by the documents-folder watcher.
 inline constexpr const char* kDocumentsFolderContentsDidChangeNotification = "DocumentsFolderContentsDidChangeNotification";
+// How long the photo and music folders stay quiet before their change is taken in.
+inline constexpr double kMediaFoldersSettleSeconds = 1.0;
 // Posted when the photo library changed.
 inline constexpr const char* kAssetsLibraryChangedNotification = "ALAssetsLibraryChangedNotification";
 
@@ -66,6 +76,9 @@ class KivAppDelegate : public UI::UIApplicationDelegate {
 
   void assetsLibraryDidChange();
   void documentsFolderDidChange();
+  // A change in the photo or music folder: once the folders have been quiet for a moment (a copy
+  // may still be going on), it is the photo library's change.
+  void mediaFoldersDidChange();
   // Polls photo access every 0.25 s until it is decided.
   void checkPhotoAuthorization();
 
@@ -74,12 +87,22 @@ class KivAppDelegate : public UI::UIApplicationDelegate {
  private:
   // Sets the started-by-delegate byte and runs the device check.
   void startDeviceCheckFromDelegate(const char* logLine);
+  // False while the library's database cannot be used (a full disk): each check tries to open it
+  // again, since the user may have made room meanwhile.
+  bool libraryUsable();
+  // The photo and music folders the library reads, watched from launch to termination.
+  void startWatchingMediaFolders();
+  void stopWatchingMediaFolders();
 
   std::shared_ptr<DelegateLibrary> library_;
   std::shared_ptr<UI::UIWindow> window_;
   Foundation::ScopedObserver libraryObserver_;
   Foundation::ScopedObserver documentsObserver_;
   int photoObserverToken_ = 0;
+  Photos::PhotoLibrary* watchedPhotos_ = nullptr;
+  std::unique_ptr<FileWatch::FolderTreeWatcher> musicWatcher_;
+  const int settleTag_ = 0;  // the delayed perform of a folder change
+  std::string libraryFailure_;
 };
 
 }  // namespace Shell

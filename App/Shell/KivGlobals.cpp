@@ -7,6 +7,7 @@
 #include "App/Shell/SceneRegistry.h"
 #include "Components/ObjectModels/TimelineModel/TrackType.h"
 #include "Host/Dispatch/MainQueue.h"
+#include "Host/Dispatch/RunLoop.h"
 
 namespace Shell {
 namespace {
@@ -29,6 +30,10 @@ void KivGlobals::resetForTesting() {
 
 KivGlobals::~KivGlobals() {
   *alive_ = false;
+  Dispatch::RunLoop::Main().CancelPerforms(this);
+  // The service's queue finishes its work while the rest of the object is still whole.
+  piconWaveformManager_.reset();
+  if (auto render = getRMRender()) render->Shutdown();
   if (renderModel_) renderModel_->Shutdown();
 }
 
@@ -201,18 +206,30 @@ void KivGlobals::beginTransaction() {
 }
 
 void KivGlobals::commitTransaction() {
-  if (timeline_) timeline_->CommitTransaction(currentTime_, selectedClip_);
+  if (timeline_ && !timeline_->CommitTransaction(currentTime_, selectedClip_)) tellWhyTheChangeWasNotSaved();
 }
 
 void KivGlobals::abortTransaction() {
   if (timeline_) timeline_->RollbackTransaction();
 }
 
-std::shared_ptr<IRenderPlayer> KivGlobals::getRMPlayer() const {
+std::shared_ptr<REZAdapter::IIMGInstance> KivGlobals::getRMInstance() const {
+  return renderModel_ ? renderModel_->GetREZInstance() : nullptr;
+}
+
+std::shared_ptr<RenderModel::IPlayer> KivGlobals::getRMPlayer() const {
   return renderModel_ ? renderModel_->GetPlayer() : nullptr;
 }
 
-void KivGlobals::setRenderModelForTesting(std::shared_ptr<IRenderModelManager> manager) {
+std::shared_ptr<RenderModel::IRender> KivGlobals::getRMRender() const {
+  return renderModel_ ? renderModel_->GetRender() : nullptr;
+}
+
+std::shared_ptr<RenderModel::ISourceProvider> KivGlobals::getRMSourceProvider() const {
+  return renderModel_ ? renderModel_->GetSourceProvider() : nullptr;
+}
+
+void KivGlobals::setRenderModelForTesting(std::shared_ptr<RenderModel::IManager> manager) {
   renderModel_ = std::move(manager);
   if (renderModel_) renderModel_->Initialize();
 }

@@ -3,6 +3,7 @@
 // services, and the switch between the project page and the editor.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,14 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/IPiconWaveformManager.h"
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/LibraryAccess.h"
+#include "App/Shell/PopupHelpService.h"
 #include "App/Shell/WebProviderTable.h"
-#include "App/Shell/RenderModelStandIn.h"
 #include "App/Shell/ServiceStandIns.h"
 #include "App/Shell/ShellOperations.h"
 #include "App/Shell/UsageReporting.h"
 #include "Components/ObjectModels/MediaLibrary/IAsset.h"
+#include "Components/ObjectModels/RenderPipeline/IManager.h"
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
@@ -86,8 +89,18 @@ void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory);
 // Makes the title text editor the globals object uses, on first need (registered at start).
 void SetTitleTextEditorFactory(std::function<std::shared_ptr<TitleTextEditor>()> factory);
 
+// Tests: no globals object, no scenes, popover or overlays, and none of the makers and openers
+// the app registers (editor, popup help, settings).
+void ResetShellForTesting();
+
+// Makes the thumbnail and waveform service when the globals object starts (registered at start).
+void SetPiconWaveformManagerFactory(std::function<std::shared_ptr<IPiconWaveformManager>()> factory);
+
 // Tests: whether the desktop can send mail (empty: the toolkit's answer).
 void SetCanSendMailForTesting(std::function<bool()> canSend);
+
+// The setting that writes the log into "DebugLog.txt" of the caches folder (off unless chosen).
+inline constexpr const char* kDebugLogSetting = "kivDebugLogToFile";
 
 // The user defaults registered at start for a device class.
 Foundation::UserDefaults::Values RegisteredDefaults(bool isSmallScreen);
@@ -156,18 +169,29 @@ class KivGlobals {
 
   // --- Undo units on the current timeline.
   void beginTransaction();
+  // A unit the project could not store is taken back by the model; the user is told why.
   void commitTransaction();
   void abortTransaction();
+  // Tells the user, with an alert, why the project's last change could not be stored (no space
+  // left, the project in use elsewhere); nothing when it was stored. For undo and redo too.
+  void tellWhyTheChangeWasNotSaved();
 
   // --- Services.
-  std::shared_ptr<IRenderPlayer> getRMPlayer() const;
-  IRenderModelManager* renderModel() const { return renderModel_.get(); }
+  // The render-model manager's parts: the shared title instance, the preview player, the offline
+  // renderer and the source frame provider (empty when it has none).
+  std::shared_ptr<REZAdapter::IIMGInstance> getRMInstance() const;
+  std::shared_ptr<RenderModel::IPlayer> getRMPlayer() const;
+  std::shared_ptr<RenderModel::IRender> getRMRender() const;
+  std::shared_ptr<RenderModel::ISourceProvider> getRMSourceProvider() const;
+  RenderModel::IManager* renderModel() const { return renderModel_.get(); }
   // Tests: a double in place of the render model (initialised here).
-  void setRenderModelForTesting(std::shared_ptr<IRenderModelManager> manager);
+  void setRenderModelForTesting(std::shared_ptr<RenderModel::IManager> manager);
   ShellOperations& operations() { return *operations_; }
   void setOperationsForTesting(std::unique_ptr<ShellOperations> operations) { operations_ = std::move(operations); }
-  PiconWaveformManagerStandIn& piconWaveformManager() { return *piconWaveformManager_; }
-  PopupHelpManagerStandIn* helpManager() const { return helpManager_.get(); }
+  // The app's one thumbnail and waveform service; empty when no maker was registered.
+  const std::shared_ptr<IPiconWaveformManager>& piconWaveformManager() const { return piconWaveformManager_; }
+  // The one popup help manager, made with the root view controller; none when no maker is set.
+  PopupHelpService* helpManager() const { return helpManager_.get(); }
   UsageReporting& usage() { return usage_; }
   void willResignActive();
   void didBecomeActive();
@@ -187,6 +211,8 @@ class KivGlobals {
 
   // --- Library checks.
   bool checkAndUpdateFromDeviceShowingProgress(bool showProgress, bool forceRebuild);
+  // After a device count: a change it found brings the library up to date.
+  void updateForDeviceChange();
   void showRebuild();
   bool checkAndUpdateFromCameraRollOnly(bool bumpPhotoCount);
   bool checkLocationServicesWithDelegate(const std::shared_ptr<UI::UIAlertViewDelegate>& delegate);
@@ -211,6 +237,8 @@ class KivGlobals {
   // The localised text with "iPad" and "device" replaced by the model name.
   std::string localizedWithModel(const std::string& key) const;
   void sendDebugLog();
+  // The debug log in the file manager (or, without one, where it lies, in an alert).
+  void showDebugLogFile();
   void mailComposeControllerDidFinish(UI::MFMailComposeViewController& controller);
   // The composer on screen, while it is.
   std::shared_ptr<UI::MFMailComposeViewController> mailComposer() const { return mailComposer_; }
@@ -266,7 +294,8 @@ class KivGlobals {
   bool isVoiceoverVisible = false;
   bool playAudioDuringVoiceover = false;
   bool isVoiceoverReviewing = false;
-  bool isComposing = false;
+  // Read by the thumbnail service's queue as well.
+  std::atomic<bool> isComposing{false};
   bool hasStartedRebuild = false;
   bool isTimelineZooming = false;
   bool albumClosed = false;
@@ -291,7 +320,7 @@ class KivGlobals {
   Time singleStepTime_;
   Time currentTime_;
   ClipPtr videoClipAtCurrentTime_;
-  bool isPlaying_ = false;
+  std::atomic<bool> isPlaying_{false};  // read by the preview player's queue
   bool isScrubbing_ = false;
   ClipPtr selectedClip_;
   TrackPtr selectedTrack_;
@@ -313,10 +342,10 @@ class KivGlobals {
   std::vector<KivObserverData> observers_;
   int seekCompleteCount_ = 0;
 
-  std::shared_ptr<IRenderModelManager> renderModel_;
+  std::shared_ptr<RenderModel::IManager> renderModel_;
   std::unique_ptr<ShellOperations> operations_;
-  std::unique_ptr<PiconWaveformManagerStandIn> piconWaveformManager_;
-  std::unique_ptr<PopupHelpManagerStandIn> helpManager_;
+  std::shared_ptr<IPiconWaveformManager> piconWaveformManager_;
+  std::unique_ptr<PopupHelpService> helpManager_;
   UsageReporting usage_;
 
   std::shared_ptr<RootViewController> rootViewController_;

@@ -14,6 +14,8 @@
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Deployment.h"
+#include "Host/Foundation/Desktop.h"
+#include "Host/Foundation/FileURL.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
@@ -68,8 +70,10 @@ class KivGlobalsMailAnswer : public UI::MFMailComposeViewControllerDelegate {
  public:
   explicit KivGlobalsMailAnswer(KivGlobals& globals) : globals_(globals) {}
   void mailComposeControllerDidFinishWithResult(UI::MFMailComposeViewController& controller,
-                                                UI::MFMailComposeResult) override {
+                                                UI::MFMailComposeResult result) override {
     globals_.mailComposeControllerDidFinish(controller);
+    // No mail program took it: the file is shown instead, for the user to send as they like.
+    if (result == UI::MFMailComposeResult::Failed) globals_.showDebugLogFile();
   }
 
  private:
@@ -121,7 +125,8 @@ bool KivGlobals::performOpenIn(const std::string& url) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the URL names no file");
     return false;
   }
-  const auto mime = MIMETypeForFileName(url);
+  // The type of the file's own name: a URL's escapes are undone, "#" and "?" are part of the name.
+  const auto mime = MIMETypeForFileName(source.filename().string());
   if (!mime || Contains(*mime, ".rado") || *mime == Foundation::kProjectArchiveMIMEType) {
     if (auto importer = std::dynamic_pointer_cast<ProjectArchiveImport>(projectManager_)) {
       importer->importProjectFromURL(url);
@@ -131,7 +136,11 @@ bool KivGlobals::performOpenIn(const std::string& url) {
     }
     return true;
   }
-  if (!Contains(*mime, "video") && !Contains(*mime, "audio")) return false;
+  if (!Contains(*mime, "video") && !Contains(*mime, "audio")) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: %@ is %@, neither a movie nor a sound", source.string(), *mime);
+    ShowInformation(L("ERROR"), Foundation::FormatLocalised(L("OPEN_IN_REFUSED_KIND"), source.filename().string()));
+    return false;
+  }
 
   // Only the file's own name is cleaned and used; a name that could reach another folder is refused.
   std::string name = source.filename().string();
@@ -156,13 +165,12 @@ bool KivGlobals::performOpenIn(const std::string& url) {
     if (!PI_Paths_GetUniqueFilePath(target.string(), unique, sizeof unique)) return false;
     target = unique;
   }
-  const bool copied = fs::copy_file(source, target, fs::copy_options::none, error) &&
-                      fs::file_size(target, error) == fs::file_size(source, error) && !error;
-  if (!copied) {
+  // Under a partial name until whole: a kill or a full disk leaves no part of a movie in the media.
+  std::string reason;
+  if (!PI_Paths_CopyFileWhole(source.string(), target.string(), &reason)) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the copy to %@ failed (%@); the file stays where it was", target.string(),
-           error.message());
-    fs::remove(target, error);
-    ShowInformation(L("ERROR"), L("OPEN_IN_FAILED"));
+           reason);
+    ShowInformation(L("ERROR"), Foundation::FormatLocalised(L("OPEN_IN_COPY_FAILED"), reason));
     return false;
   }
   const std::string targetURL = PI_Paths_FileURLForPath(target.string());
@@ -236,11 +244,14 @@ std::string KivGlobals::localizedWithModel(const std::string& key) const {
 
 void KivGlobals::sendDebugLog() {
   const bool canSend = CanSendMail() ? CanSendMail()() : UI::MFMailComposeViewController::canSendMail();
-  if (!canSend) return;
   const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
   std::error_code error;
   if (!fs::is_regular_file(log, error)) {
     showAlert(KivAlertInformation, L("DEBUG_LOG_SENT_TITLE"), L("DEBUG_LOG_MISSING"), L("OK"), {});
+    return;
+  }
+  if (!canSend) {
+    showDebugLogFile();
     return;
   }
   std::string text;
@@ -259,6 +270,15 @@ void KivGlobals::sendDebugLog() {
   composer->addAttachmentData(std::vector<uint8_t>(text.begin(), text.end()), "text/plain", "DebugLog.txt");
   mailComposer_ = composer;
   if (rootViewController_) rootViewController_->presentViewController(composer, true);
+}
+
+void KivGlobals::showDebugLogFile() {
+  // Without a mail program the file is shown where it lies, for the user to send as they like.
+  const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
+  if (!Foundation::OpenURL(Foundation::FileURLForPath(log.parent_path().string()))) {
+    showAlert(KivAlertInformation, L("DEBUG_LOG_SENT_TITLE"), Foundation::FormatLocalised(L("DEBUG_LOG_IS_AT"), log.string()),
+              L("OK"), {});
+  }
 }
 
 void KivGlobals::mailComposeControllerDidFinish(UI::MFMailComposeViewController& controller) {

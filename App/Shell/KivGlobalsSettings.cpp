@@ -8,6 +8,7 @@
 #include "App/Shell/SceneRegistry.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/TimelineModel/TrackType.h"
+#include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Deployment.h"
 #include "Host/Foundation/Desktop.h"
 #include "Host/Foundation/DeviceReports.h"
@@ -22,6 +23,8 @@ namespace Shell {
 namespace {
 
 using Value = Foundation::UserDefaults::Value;
+
+constexpr double kDeviceCountPollSeconds = 0.25;
 
 std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
 
@@ -84,6 +87,7 @@ void KivGlobals::setSetting(const std::string& key, const Value& value) {
   auto& defaults = Foundation::UserDefaults::Standard();
   defaults.Set(key, value);
   defaults.Synchronize();
+  if (key == kDebugLogSetting) PI_Log_SetFileLogging(defaults.GetBool(kDebugLogSetting));
 }
 
 void KivGlobals::showAlert(int type, const std::string& title, const std::string& message, const std::string& cancel,
@@ -93,6 +97,20 @@ void KivGlobals::showAlert(int type, const std::string& title, const std::string
   auto alert = std::make_shared<UI::UIAlertView>(title, message, alertAnswer_, cancel, others);
   currentAlert_ = alert;
   alert->show();
+}
+
+void KivGlobals::tellWhyTheChangeWasNotSaved() {
+  if (!timeline_) return;
+  const TimelineModel::ProjectWriteError why = timeline_->GetLastWriteError();
+  if (!why) return;
+  PI_Log(AREA_UIAPP, LOG_ERROR, "the change could not be saved: %@", why.detail);
+  std::string message;
+  switch (why.failure) {
+    case TimelineModel::ProjectWriteFailure::DiskFull: message = L("EDIT_NOT_SAVED_FULL"); break;
+    case TimelineModel::ProjectWriteFailure::InUse: message = L("EDIT_NOT_SAVED_IN_USE"); break;
+    default: message = Foundation::FormatLocalised(L("EDIT_NOT_SAVED_OTHER"), why.detail); break;
+  }
+  showAlert(KivAlertInformation, L("EDIT_NOT_SAVED"), message, L("OK"), {});
 }
 
 void KivGlobals::openConfiguredAddress(const std::string& key) {
@@ -206,7 +224,25 @@ bool KivGlobals::checkAndUpdateFromDeviceShowingProgress(bool showProgress, bool
     return true;
   }
   if (!library_->IsDeviceChanged()) library_->StartDeviceCount();
+  updateForDeviceChange();
   return false;
+}
+
+void KivGlobals::updateForDeviceChange() {
+  // A count that answers on another thread is waited for.
+  if (library_->IsEnumerating()) {
+    std::weak_ptr<bool> alive = alive_;
+    Dispatch::RunLoop::Main().PerformAfterDelay(kDeviceCountPollSeconds, [this, alive] {
+      if (!alive.expired()) updateForDeviceChange();
+    }, this);
+    return;
+  }
+  if (!library_->IsDeviceChanged() || hasStartedRebuild || currentAlertType != KivAlertNone) return;
+  // What the album's out-of-sync header would offer, without waiting for it: a small change is
+  // taken in silently, a large one is built again behind the progress screen.
+  const bool major = library_->IsMajorDeviceChange();
+  PI_Log(AREA_UIAPP, LOG_INFO, "the device changed (%@): the library is brought up to date", major ? "a lot" : "a little");
+  checkAndUpdateFromDeviceShowingProgress(major, true);
 }
 
 void KivGlobals::showRebuild() {

@@ -7,8 +7,10 @@
 #include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
+#include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/SettingsPresenter.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Foundation/Device.h"
@@ -27,6 +29,16 @@ std::function<std::shared_ptr<EditorScreen>()>& EditorFactory() {
   return *factory;
 }
 
+PopupHelpFactory& HelpFactory() {
+  static auto* factory = new PopupHelpFactory();
+  return *factory;
+}
+
+std::function<std::shared_ptr<IPiconWaveformManager>()>& PiconWaveformManagerFactory() {
+  static auto* factory = new std::function<std::shared_ptr<IPiconWaveformManager>()>();
+  return *factory;
+}
+
 bool IsLandscape(UI::UIInterfaceOrientation orientation) {
   return orientation == UI::UIInterfaceOrientation::LandscapeRight ||
          orientation == UI::UIInterfaceOrientation::LandscapeLeft;
@@ -35,6 +47,22 @@ bool IsLandscape(UI::UIInterfaceOrientation orientation) {
 }  // namespace
 
 void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory) { EditorFactory() = std::move(factory); }
+
+void SetPopupHelpFactory(PopupHelpFactory factory) { HelpFactory() = std::move(factory); }
+
+void ResetShellForTesting() {
+  KivStyle::resetForTesting();
+  KivGlobals::resetForTesting();
+  SceneRegistry::resetForTesting();
+  SetEditorFactory({});
+  SetPopupHelpFactory({});
+  SetSettingsPresenter({});
+  SetPiconWaveformManagerFactory({});
+}
+
+void SetPiconWaveformManagerFactory(std::function<std::shared_ptr<IPiconWaveformManager>()> factory) {
+  PiconWaveformManagerFactory() = std::move(factory);
+}
 
 MachineModel ParseMachineModel(const std::string& text) {
   MachineModel model;
@@ -81,10 +109,12 @@ KivGlobals::KivGlobals() {
   holdDurration = 0.175;
   measureDeviceFacts();
   Foundation::UserDefaults::Standard().RegisterDefaults(RegisteredDefaults(isSmallScreen));
-  piconWaveformManager_ = std::make_unique<PiconWaveformManagerStandIn>();
+  // Not one of the registered defaults: without a stored value it reads as off.
+  PI_Log_SetFileLogging(Foundation::UserDefaults::Standard().GetBool(kDebugLogSetting));
+  if (const auto& makeService = PiconWaveformManagerFactory()) piconWaveformManager_ = makeService();
   operations_ = std::make_unique<KivGlobalsOperations>();
   library_ = MakeLibraryAccess(LibraryModel::GetAssetLibrary());
-  renderModel_ = std::make_shared<RenderModelStandIn>();
+  renderModel_ = RenderModel::GetManager();
   renderModel_->Initialize();
   timelineSnapPixels_ = 15.0;
   const auto mode = TimelineModel::Timecode(Foundation::UserDefaults::Standard().GetInteger("KivDefaultTimecode2"));
@@ -113,8 +143,9 @@ void KivGlobals::createControllers(KivAppDelegate& delegate) {
     window->setRootViewController(rootViewController_);
     window->makeKeyAndVisible();
   }
-  helpManager_ = std::make_unique<PopupHelpManagerStandIn>();
-  helpManager_->setRootView(rootViewController_->view());
+  const auto& factory = HelpFactory();
+  helpManager_ = factory ? factory() : nullptr;
+  if (helpManager_) helpManager_->setRootView(rootViewController_->view());
 }
 
 void KivGlobals::switchToProjects() {
@@ -151,7 +182,7 @@ void KivGlobals::switchToProjects() {
       }
       if (editor_ == leaving.lock()) editor_.reset();
       if (auto player = getRMPlayer()) player->FreeExtraMemory();
-      piconWaveformManager_->purgeCache();
+      if (piconWaveformManager_) piconWaveformManager_->purgeCache();
     });
   } else {
     rootViewController_->view()->addSubview(pageView);

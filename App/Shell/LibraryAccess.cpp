@@ -14,6 +14,7 @@ class AssetLibraryAccess : public LibraryAccess {
   bool IsEnumerating() override { return library_->IsEnumerating(); }
   bool BeginEnumeration() override { return library_->BeginEnumeration(); }
   bool IsDeviceChanged() override { return library_->IsDeviceChanged(); }
+  bool IsMajorDeviceChange() override { return library_->IsMajorDeviceChange(); }
   bool StartDeviceCount() override { return library_->StartDeviceCount(); }
   bool ForceEnumeration(bool bump) override { return library_->ForceEnumeration(bump); }
   std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) override {

@@ -20,6 +20,8 @@ class LibraryAccess {
   virtual bool IsEnumerating() = 0;
   virtual bool BeginEnumeration() = 0;
   virtual bool IsDeviceChanged() = 0;
+  // The change is too large for an update: the library is built again from nothing.
+  virtual bool IsMajorDeviceChange() { return false; }
   virtual bool StartDeviceCount() = 0;
   virtual bool ForceEnumeration(bool bumpPhotoCount) = 0;
   virtual std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) = 0;

@@ -1,15 +1,24 @@
 // The project page and editor stand-ins: plain views of the style's colours with a few buttons.
 #include "App/Shell/ScreenStandIns.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "App/Shell/FirstTimeProgressController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/SettingsPresenter.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Host/Dispatch/MainQueue.h"
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
+#include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIButton.h"
 #include "Host/UI/UILabel.h"
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Shell {
 namespace {
@@ -49,6 +58,7 @@ void ProjectPageStandIn::loadView() {
   auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().bounds());
   view->setBackgroundColor(KivStyle::getKivColor(3));
   view->setAccessibilityIdentifier("project-page");
+  view->setAccessibilityLabel("#help-close-project");
   auto header = std::make_shared<UI::UIView>();
   header->setBackgroundColor(KivStyle::getKivColor(0));
   header->setTag(1);
@@ -63,22 +73,15 @@ void ProjectPageStandIn::loadView() {
     if (auto page = std::dynamic_pointer_cast<ProjectPageStandIn>(weak.lock())) page->createProject();
   }, UI::UIControlEventTouchUpInside);
   view->addSubview(create);
-  // The settings' housekeeping until the settings popover lands.
-  const std::pair<const char*, const char*> settings[] = {
-      {"<Cleanup Temporary Files>", "cleanup-render"}, {"CLEANUP_SHARE", "cleanup-share"}, {"Send Debug Logs", "send-debug-log"}};
-  int64_t settingTag = 4;
-  for (const auto& [key, identifier] : settings) {
-    auto button = MakeButton(Foundation::LocalizedString(key), identifier);
-    button->setTag(settingTag++);
-    const std::string which = identifier;
-    button->addAction([which](UI::UIControl&) {
-      auto& globals = KivGlobals::sharedGlobals();
-      if (which == "cleanup-render") globals.performCleanup();
-      if (which == "cleanup-share") globals.performCleanupShare();
-      if (which == "send-debug-log") globals.sendDebugLog();
-    }, UI::UIControlEventTouchUpInside);
-    view->addSubview(button);
-  }
+  // The settings popover, which also anchors its popup help bubble.
+  auto settings = MakeButton(Foundation::LocalizedString("SETTINGS"), "project-settings");
+  settings->setAccessibilityLabel("#helpsettings");
+  settings->setTag(4);
+  std::weak_ptr<UI::UIButton> weakSettings = settings;
+  settings->addAction([weakSettings](UI::UIControl&) {
+    if (auto button = weakSettings.lock()) PresentSettings(button->bounds(), button);
+  }, UI::UIControlEventTouchUpInside);
+  view->addSubview(settings);
 
   auto manager = TimelineModel::GetTimelineManager();
   manager->Refresh();
@@ -103,13 +106,34 @@ void ProjectPageStandIn::viewWillLayoutSubviews() {
     if (tag == 1) subview->setFrame(UI::Rect(0, 0, width, 56));
     if (tag == 2) subview->setFrame(UI::Rect(0, 12, width, 32));
     if (tag == 3) subview->setFrame(UI::Rect(left, 76, rowWidth, 44));
-    if (tag >= 4 && tag <= 6) {
-      const double third = (rowWidth - 16) / 3;
-      subview->setFrame(UI::Rect(left + double(tag - 4) * (third + 8), view->bounds().size.height - 56, third, 40));
+    if (tag == 4) {
+      const double buttonWidth = std::min(110.0, width / 4);
+      subview->setFrame(UI::Rect(width - 12 - buttonWidth, 8, buttonWidth, 40));
     }
     if (tag >= kProjectButtonTagBase)
       subview->setFrame(UI::Rect(left, 140 + double(tag - kProjectButtonTagBase) * 52, rowWidth, 44));
   }
+}
+
+void ProjectPageStandIn::viewDidAppear(bool animated) {
+  // An archive opened while the editor was up waited for this page.
+  if (auto& waiting = KivGlobals::sharedGlobals().projectToImport; !waiting.empty())
+    importProjectFromURL(std::exchange(waiting, std::string()));
+  // One turn later, so the bubbles find the page laid out.
+  std::weak_ptr<UI::UIViewController> weak = sharedController();
+  Dispatch::MainQueue().Async([weak] {
+    auto page = weak.lock();
+    if (!page || !KivGlobals::exists()) return;
+    auto* help = KivGlobals::sharedGlobals().helpManager();
+    if (!page || !page->isViewVisible() || !help) return;
+    help->setHelpVisible(Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
+  });
+}
+
+void ProjectPageStandIn::viewWillDisappear(bool animated) {
+  // Also told when the window goes at the end, after the globals object.
+  if (!KivGlobals::exists()) return;
+  if (auto* help = KivGlobals::sharedGlobals().helpManager()) help->setHelpVisible(false);
 }
 
 void ProjectPageStandIn::createProject() {
@@ -125,8 +149,21 @@ void ProjectPageStandIn::createProject() {
 }
 
 void ProjectPageStandIn::openProject(int index) {
-  auto timeline = TimelineModel::GetTimelineManager()->OpenTimeline(index, 2);
+  auto manager = TimelineModel::GetTimelineManager();
+  auto timeline = manager->OpenTimeline(index, 2);
   if (!timeline) return;
+  // A file that is no project (or a damaged one) is told, and the page stays.
+  const auto concrete = std::dynamic_pointer_cast<TimelineModel::Timeline>(timeline);
+  if (const std::string why = concrete ? concrete->GetOpenError() : std::string(); !why.empty()) {
+    const std::string name = manager->GetTimelineName(index);
+    PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the project %@ could not be opened: %@", name, why);
+    auto alert = std::make_shared<UI::UIAlertView>(
+        Foundation::LocalizedString("ERROR"),
+        Foundation::FormatLocalised(Foundation::LocalizedString("PROJECT_OPEN_FAILED"), name, why), nullptr,
+        Foundation::LocalizedString("OK"));
+    alert->show();
+    return;
+  }
   auto& globals = KivGlobals::sharedGlobals();
   globals.setTimeline(timeline);
   globals.switchToEditor();
@@ -138,8 +175,8 @@ EditorControllerStandIn::~EditorControllerStandIn() { PI_Log(AREA_UIMEMORY, LOG_
 void EditorControllerStandIn::loadView() {
   auto& globals = KivGlobals::sharedGlobals();
   if (auto* help = globals.helpManager()) {
-    help->setCondition(PopupHelpManagerStandIn::kConditionEditor);
-    help->clearCondition(PopupHelpManagerStandIn::kConditionPrecisionTrimmer);
+    help->setCondition(PopupHelpService::kConditionEditor);
+    help->clearCondition(PopupHelpService::kConditionPrecisionTrimmer);
   }
   auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().applicationFrame());
   view->setBackgroundColor(KivStyle::getKivColor(5));
@@ -180,7 +217,12 @@ void RegisterShellScenes() {
 
 void ProjectPageStandIn::importProjectFromURL(const std::string& url) {
   importedURLs_.push_back(url);
-  PI_Log(AREA_UIPROJECTS, LOG_WARNING, "project archive %@ kept for the import screen, which is not built yet", url);
+  const std::string name = std::filesystem::path(PI_Paths_PathForFileURL(url)).filename().string();
+  PI_Log(AREA_UIPROJECTS, LOG_ERROR, "project archive %@ not imported: the import screen is not built yet", url);
+  auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("ERROR"),
+                                                 Foundation::FormatLocalised(Foundation::LocalizedString("PROJECT_IMPORT_NOT_YET"), name),
+                                                 nullptr, Foundation::LocalizedString("OK"));
+  alert->show();
 }
 
 }  // namespace Shell

@@ -1,5 +1,6 @@
 // Named stand-ins of the two main screens until their own issues land: the project page (lists
-// the projects, makes one, opens one) and the editor (a back button). Both are registered as the
+// the projects, makes one, opens one, opens the settings, shows popup help while it is on screen)
+// and the editor (a back button). Both are registered as the
 // scenes the shell switches between.
 #pragma once
 
@@ -23,6 +24,8 @@ class ProjectPageStandIn : public UI::UIViewController, public ProjectArchiveImp
   ~ProjectPageStandIn() override;
   void loadView() override;
   void viewWillLayoutSubviews() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   // Makes a new project and opens it in the editor.
   void createProject();

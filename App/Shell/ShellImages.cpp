@@ -67,6 +67,104 @@ UI::UIImage BackgroundText(double scale) {
   return context.MakeImage().Resizable(Graphics::EdgeInsets{8, 8, 8, 8});
 }
 
+// A play triangle in a ring: the link strip of a popup help bubble.
+UI::UIImage VideoPlay(double scale) {
+  Context context = Context::ForImage(Size{22, 22}, scale);
+  context.SetStrokeColor(Color::White());
+  context.SetLineWidth(1.5);
+  context.BeginPath();
+  context.AddEllipseInRect(Rect(1.5, 1.5, 19, 19));
+  context.StrokePath();
+  context.SetFillColor(Color::White());
+  context.BeginPath();
+  context.MoveTo(Point{8.5, 6.5});
+  context.AddLineTo(Point{16, 11});
+  context.AddLineTo(Point{8.5, 15.5});
+  context.ClosePath();
+  context.FillPath();
+  return context.MakeImage().WithRenderingMode(Graphics::RenderingMode::Template);
+}
+
+// A pair of joined eighth notes: audio clips and assets.
+UI::UIImage AudioIcon(double scale) {
+  Context context = Context::ForImage(Size{64, 64}, scale);
+  context.SetFillColor(Color::White(0.85));
+  // One path, filled once, so that the parts do not show where they overlap.
+  context.BeginPath();
+  for (double x : {14.0, 40.0}) {
+    context.AddEllipseInRect(Rect(x, 40, 14, 10));
+    context.AddRect(Rect(x + 11, 14, 3, 31));
+  }
+  // The beam, rising to the right.
+  context.MoveTo(Point{25, 14});
+  context.AddLineTo(Point{54, 8});
+  context.AddLineTo(Point{54, 15});
+  context.AddLineTo(Point{25, 21});
+  context.ClosePath();
+  context.FillPath();
+  return context.MakeImage();
+}
+
+// Red diagonal bands that join up when repeated: drawn, tiled, where a media file is missing.
+UI::UIImage MissingMedia(double scale) {
+  constexpr double kSide = 12;
+  Context context = Context::ForImage(Size{kSide, kSide}, scale);
+  context.SetFillColor(Color{0.75, 0.1, 0.1, 0.65});
+  // The bands where (x + y) mod 12 lies within 0 to 5.
+  for (double c = 0; c <= 2 * kSide; c += kSide) {
+    context.BeginPath();
+    context.MoveTo(Point{c, 0});
+    context.AddLineTo(Point{c + 5, 0});
+    context.AddLineTo(Point{c + 5 - kSide, kSide});
+    context.AddLineTo(Point{c - kSide, kSide});
+    context.ClosePath();
+    context.FillPath();
+  }
+  return context.MakeImage();
+}
+
+// A ring round a play sign: a scene clip still to be rendered.
+UI::UIImage StoryboardRenderIcon(double scale) {
+  Context context = Context::ForImage(Size{26, 26}, scale);
+  context.SetStrokeColor(Color::White());
+  context.SetLineWidth(2.5);
+  context.BeginPath();
+  context.AddEllipseInRect(Rect(1.5, 1.5, 23, 23));
+  context.StrokePath();
+  context.SetFillColor(Color::White());
+  context.BeginPath();
+  context.MoveTo(Point{10, 7.5});
+  context.AddLineTo(Point{19, 13});
+  context.AddLineTo(Point{10, 18.5});
+  context.ClosePath();
+  context.FillPath();
+  return context.MakeImage();
+}
+
+// A bold T: a title clip.
+UI::UIImage StoryboardTitleIcon(double scale) {
+  Context context = Context::ForImage(Size{26, 26}, scale);
+  context.SetFillColor(Color::White());
+  context.FillRect(Rect(3, 3, 20, 5));
+  context.FillRect(Rect(10.5, 3, 5, 20));
+  return context.MakeImage();
+}
+
+// Two chevrons pointing on: a clip played at another speed.
+UI::UIImage SpeedClipIcon(double scale) {
+  Context context = Context::ForImage(Size{16, 12}, scale);
+  context.SetFillColor(Color::White());
+  for (double x : {1.0, 8.0}) {
+    context.BeginPath();
+    context.MoveTo(Point{x, 1});
+    context.AddLineTo(Point{x + 7, 6});
+    context.AddLineTo(Point{x, 11});
+    context.ClosePath();
+    context.FillPath();
+  }
+  return context.MakeImage();
+}
+
 }  // namespace
 
 UI::UIImage DrawShellImage(const std::string& name, double scale) {
@@ -74,6 +172,12 @@ UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "back-arrow") return BackArrow(scale);
   if (name == "sliderThumb") return SliderThumb(scale);
   if (name == "background-text") return BackgroundText(scale);
+  if (name == "video-play") return VideoPlay(scale);
+  if (name == "audioicon") return AudioIcon(scale);
+  if (name == "missingMedia") return MissingMedia(scale);
+  if (name == "editorStoryboardRenderIcon") return StoryboardRenderIcon(scale);
+  if (name == "editorStoryboardTitleIcon") return StoryboardTitleIcon(scale);
+  if (name == "speedClipIcon") return SpeedClipIcon(scale);
   return {};
 }
 

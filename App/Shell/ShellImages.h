@@ -1,7 +1,10 @@
 // The app's own small pictures, drawn in code: "picker-arrow" (a button background with a
 // down-pointing arrow at its right end, stretched between its caps), "back-arrow" (a chevron
-// pointing left), "sliderThumb" (a round thumb) and "background-text" (a text field's rounded
-// frame). The tinted ones are drawn in white for use as templates.
+// pointing left), "sliderThumb" (a round thumb), "background-text" (a text field's rounded
+// frame), "video-play" (a play triangle in a ring), "audioicon" (audio clips and assets),
+// "missingMedia" (a pattern drawn tiled where a media file is missing), and the clip tile's
+// "editorStoryboardRenderIcon", "editorStoryboardTitleIcon" and "speedClipIcon". The tinted ones
+// are drawn in white for use as templates.
 #pragma once
 
 #include <string>

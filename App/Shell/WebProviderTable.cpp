@@ -1,5 +1,7 @@
-// The web-provider table: fixed entries here, every secret from the deployment configuration.
+// The web-provider table: fixed entries here, every secret and host from the deployment configuration.
 #include "App/Shell/WebProviderTable.h"
+
+#include "Components/WebEngine/WebEngine/WEDeployment.h"
 
 namespace Shell {
 namespace {
@@ -29,6 +31,8 @@ WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration&
     if (oauth2) TakeConfigured(row, entries, {o2[0], o2[1]});
     if (oauth1) TakeConfigured(row, entries, {WEKeyOAuth1ConsumerKey, WEKeyOAuth1ConsumerSecret});
     if (portal) TakeConfigured(row, entries, {WEKeyCustomSharedKey});
+    // A provider's addresses are its own, also when it shares another's registration.
+    for (const auto& [key, value] : WEDeploymentHosts(deployment, name)) row[key] = value;
     table.order.push_back(name);
     table.rows[name] = std::move(row);
   };

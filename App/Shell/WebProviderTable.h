@@ -1,6 +1,7 @@
 // The web-service registrations every sign-in is configured from: per provider the app's name,
 // the fixed scopes and redirect addresses, and the client ids, secrets and portal key that the
-// deployment configuration gives each installation (empty when it gives none).
+// deployment configuration gives each installation (empty when it gives none), with the service's
+// hosts (its "host..." entries, none when it gives none).
 #pragma once
 
 #include <map>

@@ -10,12 +10,19 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "App/Export/ExportScenes.h"
+#include "App/Projects/PopupHelpManager.h"
+#include "App/Projects/ProjectsScenes.h"
+#include "App/Projects/SettingsController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ScreenStandIns.h"
+#include "App/Shell/SettingsPresenter.h"
+#include "App/Story/PiconWaveformManager.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
+#include "Platform/Media/PI_Media.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace Wiring {
@@ -33,10 +40,12 @@ void RegisterStartHooks() {
   xmlInitParser();
 
   PI_Media_RegisterFillHook();
+  PI_Media_RegisterWarningLog();
   TimelineModel::SetAssetLibraryAccess(std::make_shared<TimelineModel::AssetLibraryAccess>());
   PI_Paths_SetLibraryHooks(LibraryModel::AssetLibrary::PathHooks());
   RegisterTitleSceneReader();
   Shell::SetTitleTextEditorFactory(CreateTitleTextEditor);
+  Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<Story::PiconWaveformManager>(); });
   // The enumeration's hooks, the photo library's pictures and the older photo-library URLs.
   PI_Library_RegisterEnumeration(*LibraryModel::AssetLibrary::Shared());
   // The render engine's GL ES 2 back end and its standard nodes, before any render instance is
@@ -45,6 +54,12 @@ void RegisterStartHooks() {
   OrsaNodesStandard::InstallNodesStandard();
 }
 
-void RegisterScenes() { Shell::RegisterShellScenes(); }
+void RegisterScenes() {
+  Shell::RegisterShellScenes();
+  Projects::RegisterProjectsScenes();
+  Export::RegisterExportScenes();
+  Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
+  Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
+}
 
 }  // namespace Wiring

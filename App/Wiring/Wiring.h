@@ -10,12 +10,15 @@ namespace Wiring {
 //   PI_Paths_SetLibraryHooks                the asset library's path hooks
 //   TimelineModel::SetTitleSceneReaderHook  the title adapter's private-instance scene reader
 //   Shell::SetTitleTextEditorFactory       default title texts through a private title instance
+//   Shell::SetPiconWaveformManagerFactory  the story area's thumbnail and waveform service
 //   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
 void RegisterStartHooks();
 
-// Registers the storyboards' scenes: the shell's stand-ins until the screens of their own issues
-// register theirs under the same names.
+// Registers the storyboards' scenes (the shell's stand-ins until the screens of their own issues
+// register theirs under the same names) and the shell's hooks into the screens:
+//   Shell::SetPopupHelpFactory    the popup help manager, made with the root view controller
+//   Shell::SetSettingsPresenter   the settings popover
 void RegisterScenes();
 
 }  // namespace Wiring

@@ -352,6 +352,17 @@ bool GeometryNode::LightTypesChanged() {
   return true;
 }
 
+bool GeometryNode::LightTypesChanged(const IScene& scene) {
+  const bool own = LightTypesChanged();
+  const OrsaScene& lit = SceneOf(scene);
+  bool same = true;
+  for (int i = 0; i < 4; ++i) same = same && lit.lights[i].LightType == sceneLightTypes_[i];
+  if (!same) {
+    for (int i = 0; i < 4; ++i) sceneLightTypes_[i] = lit.lights[i].LightType;
+  }
+  return own || !same;
+}
+
 int32_t GeometryNode::TextureUsageWord() const {
   if (GetInputCount() > 1 && GetInput(1)) return 0x21;
   if (GetInputCount() > 0 && GetInput(0)) return 0x1;
@@ -362,7 +373,7 @@ bool GeometryNode::BindShader(const std::shared_ptr<IInstanceInternal>& instance
                               const std::shared_ptr<IScene>& scene, const RenderPtr& renderer) {
   const bool lighting = UsesLighting(*scene);
   const int32_t word = TextureUsageWord();
-  if (LightTypesChanged() || scene->LightTypesChanged()) program_.reset();
+  if (LightTypesChanged(*scene)) program_.reset();
   if (!program_) {
     const std::string vertex = BuildShader(0, lighting, word, instance, scene, renderer);
     const std::string pixel = BuildShader(1, lighting, word, instance, scene, renderer);

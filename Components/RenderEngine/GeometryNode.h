@@ -73,6 +73,10 @@ class GeometryNode : public OrsaNode {
 
   bool UsesLighting(const IScene& scene) const;
   bool LightTypesChanged();
+  // Whether the node's own or the scene's light types differ from those its program was last
+  // built for; both copies are brought up to date. Each node keeps its own copy of the scene's
+  // types, so every node sees a change of the scene's lights, not only the first that asks.
+  bool LightTypesChanged(const IScene& scene);
   // The visible rectangle at the distance.
   void GetViewPlaneSize(double& width, double& height, const IInstanceInternal& instance, const IScene& scene,
                         double distance) const;
@@ -113,6 +117,10 @@ class GeometryNode : public OrsaNode {
   Value SpecialBlend{int32_t{1}};
   Value TintDVDSim{int32_t{0}};
 
+ protected:
+  // The next BindShader builds the program again.
+  void DropProgram() { program_.reset(); }
+
  private:
   // The node's own light block when its type is set, else the scene's.
   const SceneLight* ChosenLight(const IScene& scene, int index) const;
@@ -125,6 +133,7 @@ class GeometryNode : public OrsaNode {
   std::weak_ptr<GeometryNode> parent_;
   std::vector<std::weak_ptr<GeometryNode>> children_;
   Value lightTypes_[4];
+  Value sceneLightTypes_[4];
 };
 
 }  // namespace Orsa

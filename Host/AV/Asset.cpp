@@ -1,6 +1,7 @@
 // Reading a media file's track facts through libavformat.
 #include "Host/AV/Asset.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Host/AV/LibAVSupport.h"
@@ -25,11 +26,28 @@ Graphics::AffineTransform TransformFromDisplayMatrix(const int32_t* m) {
   return t;
 }
 
-AssetTrack DescribeTrack(const AVFormatContext* input, const AVStream* stream) {
+// The container's track number where it has one above 0 (MP4 and MOV track ids), else the
+// position from 1. Where that gives two tracks one number (AVI numbers its streams from 0), every
+// track is numbered by its position instead.
+std::vector<int64_t> TrackNumbers(const AVFormatContext* input) {
+  std::vector<int64_t> numbers;
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    const AVStream* stream = input->streams[i];
+    numbers.push_back(stream->id > 0 ? stream->id : stream->index + 1);
+  }
+  std::vector<int64_t> sorted = numbers;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    for (unsigned i = 0; i < input->nb_streams; ++i) numbers[i] = input->streams[i]->index + 1;
+  }
+  return numbers;
+}
+
+AssetTrack DescribeTrack(const AVFormatContext* input, const AVStream* stream, int64_t trackID) {
   const AVCodecParameters* par = stream->codecpar;
   AssetTrack track;
   track.streamIndex = stream->index;
-  track.trackID = stream->id > 0 ? stream->id : stream->index + 1;
+  track.trackID = trackID;
   track.codecName = avcodec_get_name(par->codec_id);
   track.naturalTimeScale = stream->time_base.den;
 
@@ -104,8 +122,9 @@ std::shared_ptr<const Asset> Asset::Open(const std::string& path, Error* error) 
   asset->path_ = path;
   asset->formatName_ = input->iformat->name;
   bool playable = false;
+  const std::vector<int64_t> numbers = TrackNumbers(input.get());
   for (unsigned i = 0; i < input->nb_streams; ++i) {
-    AssetTrack track = DescribeTrack(input.get(), input->streams[i]);
+    AssetTrack track = DescribeTrack(input.get(), input->streams[i], numbers[i]);
     playable = playable || track.mediaType != MediaType::Other;
     asset->tracks_.push_back(std::move(track));
   }

@@ -5,11 +5,17 @@
 
 namespace AV {
 
-double AssetTrack::PresentationWidth() const {
+double AssetTrack::PixelAspectRatio() const {
   if (hasPixelAspect && pixelAspect.horizontalSpacing > 0 && pixelAspect.verticalSpacing > 0) {
-    return static_cast<double>(naturalWidth) * pixelAspect.horizontalSpacing / pixelAspect.verticalSpacing;
+    return static_cast<double>(pixelAspect.horizontalSpacing) / pixelAspect.verticalSpacing;
   }
-  return naturalWidth;
+  return 1.0;
+}
+
+double AssetTrack::PresentationWidth() const {
+  if (PixelAspectRatio() == 1.0) return naturalWidth;
+  // Multiplied before the division, so whole widths stay whole.
+  return static_cast<double>(naturalWidth) * pixelAspect.horizontalSpacing / pixelAspect.verticalSpacing;
 }
 
 double AssetTrack::PresentationHeight() const { return naturalHeight; }

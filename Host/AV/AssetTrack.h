@@ -39,6 +39,8 @@ struct AssetTrack {
   int32_t channelCount = 0;
   int32_t sampleRate = 0;
 
+  // Width over height of one stored pixel: 1 unless the file states another aspect.
+  double PixelAspectRatio() const;
   // The picture size with the pixel aspect applied (width stretched), before the transform.
   double PresentationWidth() const;
   double PresentationHeight() const;

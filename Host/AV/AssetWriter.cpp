@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Host/AV/LibAVSupport.h"
@@ -41,7 +42,45 @@ const char* ProfileName(H264Profile profile) {
   return "high";
 }
 
+// The disk of the tests: while a budget is set, writers together may write that many more bytes,
+// and a write beyond it fails as it does on a full disk. The file's own write is wrapped, so the
+// writer meets the failure where a real disk gives it.
+std::mutex diskMutex;
+std::optional<int64_t> diskSpace;
+
+template <typename Write>
+struct DiskSpaceWrite;
+template <typename Buffer>
+struct DiskSpaceWrite<int (*)(void*, Buffer, int)> {
+  static inline int (*plain)(void*, Buffer, int) = nullptr;
+  static int Write(void* opaque, Buffer data, int size) {
+    {
+      std::lock_guard<std::mutex> lock(diskMutex);
+      if (diskSpace) {
+        if (*diskSpace < size) return AVERROR(ENOSPC);
+        *diskSpace -= size;
+      }
+    }
+    return plain(opaque, data, size);
+  }
+};
+using WriteWithinDiskSpace = DiskSpaceWrite<decltype(AVIOContext::write_packet)>;
+
+void UseTestDiskSpace(AVIOContext* file) {
+  {
+    std::lock_guard<std::mutex> lock(diskMutex);
+    if (!diskSpace) return;
+  }
+  WriteWithinDiskSpace::plain = file->write_packet;
+  file->write_packet = &WriteWithinDiskSpace::Write;
+}
+
 }  // namespace
+
+void AssetWriter::SetDiskSpaceForTesting(std::optional<int64_t> bytes) {
+  std::lock_guard<std::mutex> lock(diskMutex);
+  diskSpace = bytes;
+}
 
 struct AssetWriter::State {
   std::unique_ptr<AVFormatContext, OutputDeleter> output;
@@ -232,6 +271,7 @@ bool AssetWriter::StartWriting() {
   int result = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &ioOptions);
   av_dict_free(&ioOptions);
   if (result < 0) return Fail(ErrorCode::WriteFailed, "cannot create \"" + path_ + "\"", result);
+  UseTestDiskSpace(output->pb);
   av_freep(&output->url);
   output->url = av_strdup(url.c_str());
   av_freep(&output->protocol_whitelist);
@@ -425,13 +465,11 @@ bool AssetWriter::AppendAudio(const AudioBuffer& buffer) {
       state_->resampleChannels != buffer.channelCount) {
     AVChannelLayout inLayout{};
     av_channel_layout_default(&inLayout, buffer.channelCount);
-    SwrContext* raw = nullptr;
-    int result = swr_alloc_set_opts2(&raw, &codec->ch_layout, codec->sample_fmt, codec->sample_rate, &inLayout,
-                                     inFormat, buffer.sampleRate, 0, nullptr);
+    int result = 0;
+    state_->resampler = LibAV::OpenResampler(codec->ch_layout, codec->sample_fmt, codec->sample_rate, inLayout,
+                                             inFormat, buffer.sampleRate, &result);
     av_channel_layout_uninit(&inLayout);
-    state_->resampler.reset(raw);
-    if (result >= 0) result = swr_init(state_->resampler.get());
-    if (result < 0) return Fail(ErrorCode::EncodeFailed, "cannot convert the audio", result);
+    if (!state_->resampler) return Fail(ErrorCode::EncodeFailed, "cannot convert the audio", result);
     state_->resampleFormat = inFormat;
     state_->resampleRate = buffer.sampleRate;
     state_->resampleChannels = buffer.channelCount;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Host/AV/AudioBuffer.h"
@@ -74,6 +75,10 @@ class AssetWriter {
   bool HasAudioInput() const;
   // Pictures so far that went to the encoder without a conversion.
   int64_t UnconvertedVideoFrames() const;
+
+  // Tests: from now on all writers together may write `bytes` more bytes to their files, and a
+  // write beyond that fails as on a full disk ("No space left on device"); nothing lifts it.
+  static void SetDiskSpaceForTesting(std::optional<int64_t> bytes);
 
   const std::string& Path() const { return path_; }
   WriterStatus status() const { return status_.load(); }

@@ -79,15 +79,14 @@ bool AudioReader::PrepareResampler() {
   } else {
     av_channel_layout_copy(&inLayout, &frame->ch_layout);
   }
-  SwrContext* raw = nullptr;
   AVSampleFormat outFormat = format_ == SampleFormat::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
-  int result = swr_alloc_set_opts2(&raw, &outLayout, outFormat, sampleRate_, &inLayout,
-                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+  int result = 0;
+  LibAV::ResamplePtr resampler = LibAV::OpenResampler(outLayout, outFormat, sampleRate_, inLayout,
+                                                      static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
+                                                      &result);
   av_channel_layout_uninit(&outLayout);
   av_channel_layout_uninit(&inLayout);
-  LibAV::ResamplePtr resampler(raw);
-  if (result >= 0) result = swr_init(resampler.get());
-  if (result < 0) {
+  if (!resampler) {
     error_ = LibAV::MakeError(ErrorCode::DecodeFailed, "cannot convert the audio", result);
     return false;
   }

@@ -53,6 +53,8 @@ std::shared_ptr<VideoFrame> ImageGenerator::CopyImageAtTime(const Time& time, Ti
     haveHeld = true;
     if (ticks >= target) break;
   }
+  // Past the break of a file cut short the frame held is not the one at the time asked.
+  if (haveHeld && target >= decoder_->BreakTicks()) haveHeld = false;
   if (!haveHeld) {
     if (error) {
       *error = decoder_->error() ? decoder_->error() : Error{ErrorCode::DecodeFailed, "no frame could be decoded"};

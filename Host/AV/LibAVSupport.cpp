@@ -14,6 +14,7 @@
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 }
 
 namespace AV::LibAV {
@@ -66,6 +67,21 @@ std::string Describe(const std::string& what, int libraryError) {
 
 Error MakeError(ErrorCode code, const std::string& what, int libraryError) {
   return Error{code, Describe(what, libraryError)};
+}
+
+ResamplePtr OpenResampler(const AVChannelLayout& outLayout, AVSampleFormat outFormat, int outRate,
+                          const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate, int* result) {
+  SwrContext* raw = nullptr;
+  // This FFmpeg takes the layouts by pointer to non-const; it only reads them.
+  int status = swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&outLayout), outFormat, outRate,
+                                   const_cast<AVChannelLayout*>(&inLayout), inFormat, inRate, 0, nullptr);
+  ResamplePtr resampler(raw);
+  // The converter scales a downmix to at most 1 only for integer output unless asked to.
+  if (status >= 0) status = av_opt_set_double(resampler.get(), "rematrix_maxval", 1.0, 0);
+  if (status >= 0) status = swr_init(resampler.get());
+  if (result) *result = status;
+  if (status < 0) return nullptr;
+  return resampler;
 }
 
 std::string TemporaryPathBeside(const std::string& path) {

@@ -62,6 +62,13 @@ InputPtr OpenInput(const std::string& path, Error* error);
 // A decoder for one stream of an open input (threads as the machine allows).
 CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error);
 
+// A sample converter between two layouts, formats and rates, made ready. A downmix (5.1 to
+// stereo) keeps the gains into each output channel summing to at most 1, so a full-scale source
+// never clips; stereo and mono go through at their level. Null with the library's error in
+// `result`.
+ResamplePtr OpenResampler(const AVChannelLayout& outLayout, AVSampleFormat outFormat, int outRate,
+                          const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate, int* result);
+
 // Stream timestamps <-> media times.
 Time StreamTime(int64_t pts, AVRational timeBase);
 int64_t StreamTicks(const Time& time, AVRational timeBase);  // rounded to the nearest tick

@@ -22,6 +22,46 @@ PlayerItem::PlayerItem(std::shared_ptr<const Composition> composition, VideoComp
       videoComposition_(std::move(videoComposition)),
       audioMix_(std::move(audioMix)) {}
 
+std::shared_ptr<PlayerItem> PlayerItem::WithFile(const std::string& path) {
+  using namespace Graphics;
+  auto composition = std::make_shared<Composition>();
+  VideoComposition video;
+  Error error;
+  std::shared_ptr<const Asset> asset = Asset::Open(path, &error);
+  if (!asset) {
+    auto item = std::make_shared<PlayerItem>(composition, video, AudioMix{});
+    item->loadError_ = error;
+    return item;
+  }
+  auto addTrack = [&](const AssetTrack& source) {
+    std::shared_ptr<CompositionTrack> track = composition->AddMutableTrack(source.mediaType, source.trackID);
+    track->SetNaturalTimeScale(source.naturalTimeScale);
+    const TimeRange range = source.timeRange;
+    const TimeRange target{Time::Zero(range.start.timescale), range.duration};
+    track->SetSegments({{path, source.trackID, range, target}});
+    return std::make_pair(track, target);
+  };
+  if (const AssetTrack* picture = asset->FirstTrack(MediaType::Video)) {
+    auto [track, target] = addTrack(*picture);
+    // The stored picture widened by its pixel aspect, turned upright, moved back into view.
+    const double width = picture->naturalWidth, height = picture->naturalHeight;
+    AffineTransform place = TransformConcat(
+        TransformMakeScale(width > 0 ? picture->PresentationWidth() / width : 1, 1), picture->preferredTransform);
+    const Rect shown = TransformApplyToRect(place, Rect{0, 0, width, height});
+    place = TransformConcat(place, TransformMakeTranslation(-shown.origin.x, -shown.origin.y));
+    video.renderSize = Size{std::round(shown.size.width), std::round(shown.size.height)};
+    composition->SetNaturalSize(video.renderSize);
+    if (picture->nominalFrameRate > 0) video.frameDuration = Time::FromSeconds(1.0 / picture->nominalFrameRate, 600);
+    VideoCompositionInstruction instruction;
+    instruction.timeRange = target;
+    instruction.layerInstructions.emplace_back(track->TrackID());
+    instruction.layerInstructions.back().SetTransformAtTime(place, Time::Zero());
+    video.instructions.push_back(std::move(instruction));
+  }
+  if (const AssetTrack* sound = asset->FirstTrack(MediaType::Audio)) addTrack(*sound);
+  return std::make_shared<PlayerItem>(composition, video, AudioMix{});
+}
+
 Error PlayerItem::GetError() const {
   std::lock_guard lock(mutex_);
   return error_;
@@ -52,6 +92,8 @@ struct Player::Engine {
   std::mutex sinkMutex;
   FrameSink sink;
   std::atomic<bool> busy{false};
+  // Counted here, not in the player: a picture may reach the sink after the player is gone.
+  std::atomic<int64_t> shown{0};
 
   std::mutex audioMutex;
   std::unique_ptr<AudioMixer> mixer;
@@ -98,6 +140,10 @@ Player::Player(std::shared_ptr<PlayerItem> item) : item_(std::move(item)), engin
   std::shared_ptr<PlayerItem> playerItem = item_;
   engine->queue.Async([engine, playerItem] {
     // Every file the item plays must open.
+    if (playerItem->loadError_) {
+      playerItem->SetStatus(PlayerItemStatus::Failed, playerItem->loadError_);
+      return;
+    }
     Error error;
     for (const auto& track : playerItem->GetComposition()->Tracks()) {
       for (const auto& segment : track->Segments()) {
@@ -111,6 +157,7 @@ Player::Player(std::shared_ptr<PlayerItem> item) : item_(std::move(item)), engin
     }
     engine->compositor = std::make_unique<VideoCompositor>(playerItem->GetComposition(),
                                                            playerItem->GetVideoComposition());
+    engine->compositor->SetHoldsLastGoodFrame(true);
     {
       std::lock_guard lock(engine->audioMutex);
       engine->mixer = std::make_unique<AudioMixer>(playerItem->GetComposition(), playerItem->GetAudioMix());
@@ -128,6 +175,8 @@ Player::~Player() {
   engine_->sink = nullptr;
 }
 
+int64_t Player::FramesShown() const { return engine_->shown.load(); }
+
 void Player::SetFrameSink(FrameSink sink) {
   std::lock_guard lock(engine_->sinkMutex);
   engine_->sink = std::move(sink);
@@ -139,6 +188,14 @@ double Player::MediaSeconds() const {
 }
 
 Time Player::CurrentTime() const { return Time::FromSeconds(MediaSeconds(), timescale_); }
+
+Time Player::PictureTime(const Time& time) const {
+  const Time duration = item_->Duration();
+  if (!time.IsValid() || time < Time::Zero()) return Time::Zero(timescale_);
+  if (time < duration) return time;
+  const Time last = Subtract(duration, Time(1, 90000));
+  return last < Time::Zero() ? Time::Zero(timescale_) : last;
+}
 
 void Player::SetRate(double rate) {
   if (rate == rate_) return;
@@ -232,22 +289,25 @@ void Player::RequestFrame(double seconds, std::function<void()> then) {
     Time grid = time.ConvertScale(step.timescale);
     time = Time(grid.value / step.value * step.value, step.timescale);
   }
-  std::atomic<int64_t>* shown = &shown_;
-  engine->queue.Async([engine, time, then, shown] {
+  time = PictureTime(time);
+  engine->queue.Async([engine, time, then] {
+    std::shared_ptr<VideoFrame> copy;
     if (engine->compositor) {
-      std::shared_ptr<VideoFrame> frame = engine->compositor->Compose(time);
-      if (frame) {
+      if (std::shared_ptr<VideoFrame> frame = engine->compositor->Compose(time)) {
         // The compositor reuses its picture: the sink gets its own copy.
-        auto copy = std::make_shared<VideoFrame>(frame->Width(), frame->Height(), false);
+        copy = std::make_shared<VideoFrame>(frame->Width(), frame->Height(), false);
         std::memcpy(copy->Data(), frame->Data(), frame->DataSize());
         copy->presentationTime = frame->presentationTime;
         copy->duration = frame->duration;
-        std::lock_guard lock(engine->sinkMutex);
-        if (engine->sink) engine->sink(copy);
-        ++*shown;
       }
     }
+    // Composing is done: a tick that comes while the sink takes the picture is not skipped.
     engine->busy = false;
+    if (copy) {
+      std::lock_guard lock(engine->sinkMutex);
+      if (engine->sink) engine->sink(copy);
+      ++engine->shown;
+    }
     if (then) Dispatch::MainQueue().Async(then);
   });
 }
@@ -269,21 +329,24 @@ void Player::SeekToTime(const Time& time, std::function<void(bool)> completion) 
   uint64_t generation = ++seekGeneration_;
   // The exact picture is composed with the requested time itself, not the frame grid.
   std::shared_ptr<Engine> engine = engine_;
-  Time exact = time;
-  std::atomic<int64_t>* shown = &shown_;
+  const Time exact = PictureTime(time);
+  // The picture carries the time the player moved to.
+  const Time position = !time.IsValid() || time < Time::Zero() ? Time::Zero(timescale_)
+                        : time > item_->Duration()              ? item_->Duration()
+                                                                : time;
   engine->busy = true;
   std::weak_ptr<char> alive = life_;
   Player* self = this;
-  engine->queue.Async([engine, exact, shown, generation, alive, self] {
+  engine->queue.Async([engine, exact, position, generation, alive, self] {
     if (engine->compositor) {
       std::shared_ptr<VideoFrame> frame = engine->compositor->Compose(exact);
       if (frame) {
         auto copy = std::make_shared<VideoFrame>(frame->Width(), frame->Height(), false);
         std::memcpy(copy->Data(), frame->Data(), frame->DataSize());
-        copy->presentationTime = exact;
+        copy->presentationTime = position;
         std::lock_guard lock(engine->sinkMutex);
         if (engine->sink) engine->sink(copy);
-        ++*shown;
+        ++engine->shown;
       }
     }
     engine->busy = false;

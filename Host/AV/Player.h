@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Host/AV/AudioMix.h"
@@ -28,6 +29,10 @@ enum class PlayerItemStatus { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
 class PlayerItem {
  public:
   PlayerItem(std::shared_ptr<const Composition> composition, VideoComposition videoComposition, AudioMix audioMix);
+  // One file with its sound (a preview of a library item): its first video track, shown upright at
+  // its display size, and its first audio track, over their own lengths. A file that does not open
+  // gives an item that fails with the file's error once a player checks it.
+  static std::shared_ptr<PlayerItem> WithFile(const std::string& path);
 
   const std::shared_ptr<const Composition>& GetComposition() const { return composition_; }
   const VideoComposition& GetVideoComposition() const { return videoComposition_; }
@@ -47,6 +52,7 @@ class PlayerItem {
   std::shared_ptr<const Composition> composition_;
   VideoComposition videoComposition_;
   AudioMix audioMix_;
+  Error loadError_;  // why WithFile could not describe the file
   std::atomic<PlayerItemStatus> status_{PlayerItemStatus::Unknown};
   mutable std::mutex mutex_;
   Error error_;
@@ -85,7 +91,7 @@ class Player {
   void RemoveTimeObserver(int token);
 
   // Pictures composed and pictures skipped because composing lagged behind.
-  int64_t FramesShown() const { return shown_.load(); }
+  int64_t FramesShown() const;
   int64_t FramesDropped() const { return dropped_.load(); }
 
  private:
@@ -101,6 +107,9 @@ class Player {
     std::function<void()> boundaryBlock;
   };
   double MediaSeconds() const;
+  // The time whose picture shows for `time`: the first frame before 0, and the last frame (the one
+  // on screen just before the end) at the end and beyond, where no clip covers the time.
+  Time PictureTime(const Time& time) const;
   void Tick();
   void StartTimer();
   void RequestFrame(double seconds, std::function<void()> then);
@@ -119,7 +128,7 @@ class Player {
   int nextToken_ = 1;
   uint64_t seekGeneration_ = 0;
   std::function<void(bool)> pendingSeek_;
-  std::atomic<int64_t> shown_{0}, dropped_{0};
+  std::atomic<int64_t> dropped_{0};
   std::shared_ptr<char> life_ = std::make_shared<char>();  // main-queue blocks check the player lives
 };
 

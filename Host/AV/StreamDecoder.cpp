@@ -1,6 +1,9 @@
 // Packet reading and decoding for one stream.
 #include "Host/AV/StreamDecoder.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace AV {
 
 namespace {
@@ -22,6 +25,7 @@ std::unique_ptr<StreamDecoder> StreamDecoder::Open(const std::string& path, int 
   for (unsigned i = 0; i < input->nb_streams; ++i) {
     if (static_cast<int>(i) != streamIndex) input->streams[i]->discard = AVDISCARD_ALL;
   }
+  decoder->path_ = path;
   decoder->origin_ = LibAV::OriginTicks(input.get(), decoder->stream_);
   decoder->input_ = std::move(input);
   decoder->codec_ = std::move(codec);
@@ -40,11 +44,38 @@ bool StreamDecoder::SeekBefore(int64_t ticks) {
   }
   avcodec_flush_buffers(codec_.get());
   draining_ = false;
-  ended_ = false;
   badPackets_ = 0;
   nextGuess_ = AV_NOPTS_VALUE;
+  if (result < 0) {
+    // Where reading would go on from is unknown: its frames would stand for times they do not show.
+    error_ = LibAV::MakeError(ErrorCode::DecodeFailed, "cannot seek in \"" + path_ + "\"", result);
+    ended_ = true;
+    return false;
+  }
+  ended_ = false;
   error_ = Error{};
-  return result >= 0;
+  return true;
+}
+
+bool StreamDecoder::FoundBreak() {
+  const int64_t fileSize = input_->pb ? avio_size(input_->pb) : -1;
+  if (fileSize < 0) return false;
+  int64_t first = kNoBreak;
+  for (int i = 0, n = avformat_index_get_entries_count(stream_); i < n; ++i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
+    if (!entry || entry->timestamp == AV_NOPTS_VALUE) continue;
+    const bool beyond = entry->size > 0 ? entry->pos + entry->size > fileSize : entry->pos >= fileSize;
+    if (beyond) first = std::min(first, entry->timestamp - origin_);
+  }
+  if (first == kNoBreak) return false;
+  breakTicks_ = std::min(breakTicks_, first);
+  char seconds[32];
+  snprintf(seconds, sizeof seconds, "%.2f", av_q2d(stream_->time_base) * static_cast<double>(breakTicks_));
+  breakError_ = Error{ErrorCode::DecodeFailed, "\"" + path_ + "\" breaks off at " + seconds +
+                                                   " s: the file ends before its index says (it is damaged or was "
+                                                   "not copied whole)"};
+  error_ = breakError_;
+  return true;
 }
 
 bool StreamDecoder::Feed() {
@@ -53,8 +84,9 @@ bool StreamDecoder::Feed() {
     av_packet_unref(packet_.get());
     int result = av_read_frame(input_.get(), packet_.get());
     if (result < 0) {
-      if (result != AVERROR_EOF && result != AVERROR(EAGAIN)) {
-        // A truncated or damaged file: deliver what was decoded, then report.
+      // A file cut short ends early, as an end or as a read error: deliver what was decoded
+      // before the break, then report.
+      if (!FoundBreak() && result != AVERROR_EOF && result != AVERROR(EAGAIN)) {
         error_ = LibAV::MakeError(ErrorCode::DecodeFailed, "cannot read the media data", result);
       }
       draining_ = true;
@@ -93,6 +125,7 @@ bool StreamDecoder::Next(AVFrame* frame, int64_t& ticks) {
       }
       nextGuess_ = pts + length;
       ticks = pts - origin_;
+      if (ticks >= breakTicks_) continue;  // a frame past the break has lost data before it
       return true;
     }
     if (result == AVERROR_EOF) {

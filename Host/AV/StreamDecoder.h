@@ -21,19 +21,33 @@ class StreamDecoder {
   AVCodecContext* Codec() const { return codec_.get(); }
 
   // Repositions before `ticks` (stream ticks from the media's origin): the next frames start at
-  // or before a key frame at or before it.
+  // or before a key frame at or before it, or at the file's start where the file cannot seek
+  // there (the caller reads forward to its time). False, with the error set and nothing more to
+  // read, when the file cannot seek at all.
   bool SeekBefore(int64_t ticks);
 
   // The next decoded frame, its time in stream ticks from the media's origin in `ticks`.
-  // Returns false at the end (error() tells whether the end was a failure).
+  // Returns false at the end (error() tells whether the end was a failure). Frames at or after
+  // the break of a file cut short are never given.
   bool Next(AVFrame* frame, int64_t& ticks);
 
   const Error& error() const { return error_; }
+  // Where the file's data ends although its index lists more (a half-copied or cut file), in
+  // stream ticks from the media's origin; kNoBreak while reading has found none. Every frame
+  // before it is in the file.
+  static constexpr int64_t kNoBreak = INT64_MAX;
+  int64_t BreakTicks() const { return breakTicks_; }
+  // What is wrong with the file once its break is known; kept over seeks.
+  const Error& BreakError() const { return breakError_; }
 
  private:
   StreamDecoder() = default;
   bool Feed();  // sends one packet (or the drain signal); false when nothing is left
+  // At the end of the data: whether the index lists samples of the track beyond the file's end.
+  // Sets the break and the error when it does.
+  bool FoundBreak();
 
+  std::string path_;
   LibAV::InputPtr input_;
   LibAV::CodecPtr codec_;
   LibAV::PacketPtr packet_;
@@ -43,6 +57,8 @@ class StreamDecoder {
   bool draining_ = false;
   bool ended_ = false;
   int badPackets_ = 0;
+  int64_t breakTicks_ = kNoBreak;
+  Error breakError_;
   Error error_;
 };
 

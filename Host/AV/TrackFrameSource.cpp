@@ -1,6 +1,8 @@
 // Forward decoding of composition segments with one decoder per file.
 #include "Host/AV/TrackFrameSource.h"
 
+#include "Host/AV/Warning.h"
+
 namespace AV {
 
 namespace {
@@ -28,14 +30,19 @@ bool FileFrameCursor::Decode(LibAV::FramePtr& into, int64_t& ticks) {
 }
 
 const AVFrame* FileFrameCursor::FrameAt(int64_t ticks, int64_t* frameTicks) {
+  // A file cut short has no frame to show from its break on.
+  if (ticks >= decoder_->BreakTicks()) return nullptr;
   AVRational tb = TimeBase();
   int64_t ahead = av_rescale_q(static_cast<int64_t>(kSeekAheadSeconds * 1000), AVRational{1, 1000}, tb);
   bool behind = haveCurrent_ && ticks < currentTicks_;
   bool farAhead = haveCurrent_ && ticks - currentTicks_ > ahead && !(haveNext_ && ticks < nextTicks_);
-  if (!positioned_ || behind || farAhead) {
-    if (positioned_ || ticks > 0) decoder_->SeekBefore(std::max<int64_t>(ticks, 0));
+  // A read that found nothing (past a break, or a failed seek) is tried afresh from a seek.
+  if (!positioned_ || !haveCurrent_ || behind || farAhead) {
+    bool placed = true;
+    if (positioned_ || ticks > 0) placed = decoder_->SeekBefore(std::max<int64_t>(ticks, 0));
     positioned_ = true;
-    haveCurrent_ = haveNext_ = ended_ = false;
+    haveCurrent_ = haveNext_ = false;
+    ended_ = !placed;
   }
   for (;;) {
     if (!haveNext_) {
@@ -50,8 +57,16 @@ const AVFrame* FileFrameCursor::FrameAt(int64_t ticks, int64_t* frameTicks) {
     if (currentTicks_ >= ticks) break;  // the first frame stands for earlier times
   }
   if (!haveCurrent_) return nullptr;
+  // The last frame before a break found on the way does not stand for the times after it.
+  if (ticks >= decoder_->BreakTicks()) return nullptr;
   if (frameTicks) *frameTicks = currentTicks_;
   return current_.get();
+}
+
+const AVFrame* FileFrameCursor::LastFrameBeforeBreak(int64_t* frameTicks) {
+  const int64_t at = decoder_->BreakTicks();
+  if (at == StreamDecoder::kNoBreak || at <= 0) return nullptr;
+  return FrameAt(at - 1, frameTicks);
 }
 
 FileFrameCursor* TrackFrameSource::CursorFor(const std::string& path, int64_t trackID, Error* error) {
@@ -74,6 +89,12 @@ FileFrameCursor* TrackFrameSource::CursorFor(const std::string& path, int64_t tr
   return (cursors_[key] = std::move(cursor)).get();
 }
 
+double TrackFrameSource::PixelAspectRatio(const CompositionTrackSegment& segment) {
+  if (segment.IsEmpty()) return 1.0;
+  FileFrameCursor* cursor = CursorFor(segment.path, segment.trackID, nullptr);
+  return cursor ? cursor->Track().PixelAspectRatio() : 1.0;
+}
+
 const AVFrame* TrackFrameSource::FrameAt(const CompositionTrackSegment& segment, const Time& time, Time* sourceTime,
                                          Error* error) {
   if (segment.IsEmpty()) return nullptr;
@@ -81,7 +102,13 @@ const AVFrame* TrackFrameSource::FrameAt(const CompositionTrackSegment& segment,
   if (!cursor) return nullptr;
   Time source = segment.SourceTime(time);
   int64_t frameTicks = 0;
-  const AVFrame* frame = cursor->FrameAt(LibAV::StreamTicks(source, cursor->TimeBase()), &frameTicks);
+  const int64_t ticks = LibAV::StreamTicks(source, cursor->TimeBase());
+  const AVFrame* frame = cursor->FrameAt(ticks, &frameTicks);
+  if (!frame && holdsLastGoodFrame_ && ticks >= cursor->BreakTicks()) {
+    // Playback goes on over a file cut short, on its last good picture; the damage is told once.
+    if (warned_.insert(std::make_pair(segment.path, segment.trackID)).second) Warn(cursor->error().description);
+    frame = cursor->LastFrameBeforeBreak(&frameTicks);
+  }
   if (!frame) {
     if (error) {
       *error = cursor->error() ? cursor->error() : Error{ErrorCode::DecodeFailed, "no frame could be decoded"};

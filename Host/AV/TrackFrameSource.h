@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -23,9 +24,13 @@ class FileFrameCursor {
   // at or before it, the first frame for earlier times, the last for later ones. Null when nothing
   // could be decoded. `frameTicks` gets its time.
   const AVFrame* FrameAt(int64_t ticks, int64_t* frameTicks = nullptr);
+  // For a file cut short: the last frame before its break (null while none is known).
+  const AVFrame* LastFrameBeforeBreak(int64_t* frameTicks = nullptr);
+  int64_t BreakTicks() const { return decoder_->BreakTicks(); }
   AVRational TimeBase() const { return decoder_->Stream()->time_base; }
   const AssetTrack& Track() const { return track_; }
-  const Error& error() const { return decoder_->error(); }
+  // The last read's error, else what is wrong with a file cut short.
+  const Error& error() const { return decoder_->error() ? decoder_->error() : decoder_->BreakError(); }
   // Frames decoded so far (for the benchmarks).
   int64_t DecodedFrames() const { return decoded_; }
 
@@ -45,14 +50,21 @@ class FileFrameCursor {
 class TrackFrameSource {
  public:
   // The frame of `segment` at composition time `time`, null for an empty segment or a file that
-  // cannot be read (error set).
+  // cannot be read (error set), or a time past the break of a file cut short.
   const AVFrame* FrameAt(const CompositionTrackSegment& segment, const Time& time, Time* sourceTime = nullptr,
                          Error* error = nullptr);
   FileFrameCursor* CursorFor(const std::string& path, int64_t trackID, Error* error);
+  // Playback: past the break of a file cut short, its last good frame stands (told once per
+  // file) instead of no frame.
+  void SetHoldsLastGoodFrame(bool on) { holdsLastGoodFrame_ = on; }
+  // Width over height of one stored pixel of the segment's track; 1 when unknown.
+  double PixelAspectRatio(const CompositionTrackSegment& segment);
 
  private:
   std::map<std::pair<std::string, int64_t>, std::unique_ptr<FileFrameCursor>> cursors_;
   std::map<std::string, std::shared_ptr<const Asset>> assets_;
+  bool holdsLastGoodFrame_ = false;
+  std::set<std::pair<std::string, int64_t>> warned_;
 };
 
 }  // namespace AV

@@ -139,7 +139,12 @@ bool VideoCompositor::DrawLayer(VideoFrame& target, const Layer& layer, const Ti
   const AVFrame* frame = source_.FrameAt(*segment, time, &frameTime, error);
   if (!frame) return false;
 
-  const Graphics::AffineTransform& t = layer.transform;
+  // The placement is made for the picture as shown: stored pixels are first stretched by their
+  // aspect (a 480 x 360 picture of 4:3 pixels is shown 640 x 360).
+  Graphics::AffineTransform t = layer.transform;
+  const double pixelAspect = source_.PixelAspectRatio(*segment);
+  t.a *= pixelAspect;
+  t.b *= pixelAspect;
   bool aligned = IsAxisAligned(t);
   int x0 = 0, y0 = 0, w = frame->width, h = frame->height;
   if (aligned) {
@@ -202,6 +207,7 @@ const AVFrame* VideoCompositor::PassThroughFrame(const Time& time) {
     return nullptr;
   }
   auto track = composition_->TrackWithID(drawn[0].trackID);
+  if (source_.PixelAspectRatio(*track->SegmentAt(time)) != 1.0) return nullptr;
   const AVFrame* frame = source_.FrameAt(*track->SegmentAt(time), time);
   if (!frame || frame->width != width_ || frame->height != height_) return nullptr;
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));

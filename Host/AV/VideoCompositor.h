@@ -30,6 +30,10 @@ class VideoCompositor {
   // decoder's own frame (valid until the next call), else null: the writer can encode it as it is.
   const AVFrame* PassThroughFrame(const Time& time);
 
+  // Playback: past the break of a source cut short its last good frame is drawn (and the damage
+  // told once) where an export fails.
+  void SetHoldsLastGoodFrame(bool on) { source_.SetHoldsLastGoodFrame(on); }
+
   int RenderWidth() const { return width_; }
   int RenderHeight() const { return height_; }
   const VideoComposition& GetVideoComposition() const { return videoComposition_; }

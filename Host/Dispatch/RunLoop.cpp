@@ -160,6 +160,15 @@ size_t RunLoop::RunReady() {
   return ran + ServeSources();
 }
 
+std::vector<int> RunLoop::ReadSourceDescriptors() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<int> descriptors;
+  for (const auto& source : sources_) {
+    if (source->IsValid()) descriptors.push_back(source->fd_);
+  }
+  return descriptors;
+}
+
 size_t RunLoop::ServeSources() {
   std::vector<std::shared_ptr<FileDescriptorSource>> sources;
   {
@@ -317,6 +326,17 @@ double RunLoop::TimeUntilNextEvent() const {
   double earliest = EarliestFireDateLocked();
   if (earliest >= kForever) return kForever;
   return std::max(0.0, earliest - Now());
+}
+
+void RunLoop::ResetTimersForTesting() {
+  std::vector<std::shared_ptr<Timer>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& timer : timers_) timer->Invalidate();
+    dropped.swap(timers_);
+    timersChanged_ = true;
+  }
+  // Their blocks go here, outside the lock: what they hold may schedule again as it goes.
 }
 
 }  // namespace Dispatch

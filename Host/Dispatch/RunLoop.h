@@ -44,6 +44,8 @@ class RunLoop {
   // closed cancels its source. Descriptors are polled, without waiting, in every turn; a loop
   // that waits on the real clock also wakes for them, one on a virtual clock does not.
   std::shared_ptr<FileDescriptorSource> AddReadSource(int fd, FileDescriptorHandler handler);
+  // The descriptors of the sources, for an outside event wait that must also wake for them.
+  std::vector<int> ReadSourceDescriptors() const;
   // Cancels every delayed perform of `target` that has not run yet.
   void CancelPerforms(const void* target);
   // Ends the innermost Run; nothing when the loop is not in Run.
@@ -71,6 +73,11 @@ class RunLoop {
   // Seconds until the loop has something to do: 0 when work is ready, kForever when nothing is
   // posted or scheduled.
   double TimeUntilNextEvent() const;
+
+  // --- For test programs, between cases.
+  // Drops every timer and delayed perform, invalidated so that their holders see them end: none
+  // that one case scheduled fires in a later one. Posted blocks and sources stay.
+  void ResetTimersForTesting();
 
  private:
   RunLoop() = default;

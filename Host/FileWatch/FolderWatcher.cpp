@@ -1,5 +1,6 @@
-// The folder watcher over inotify: entry events of the watched folders only (create, delete and
-// both halves of a rename), drained in one read per turn so a burst of changes is one notice.
+// The folder watcher over inotify: entry events of the watched folders (create, delete and both
+// halves of a rename, and finished writes when asked), drained in one read per turn so a burst of
+// changes is one notice.
 #include "Host/FileWatch/FolderWatcher.h"
 
 #include <sys/inotify.h>
@@ -25,15 +26,17 @@ void Log(const std::string& message) {
 
 }  // namespace
 
-FolderWatcher::FolderWatcher(std::vector<std::string> folders, ChangeHandler onChange)
-    : folders_(std::move(folders)), onChange_(std::move(onChange)) {
+FolderWatcher::FolderWatcher(std::vector<std::string> folders, ChangeHandler onChange, Events events)
+    : folders_(std::move(folders)),
+      onChange_(std::move(onChange)),
+      changeEvents_(events == Events::EntriesAndFinishedWrites ? kEntryEvents | IN_CLOSE_WRITE : kEntryEvents) {
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) {
     Log(Foundation::Format("cannot create an inotify descriptor (%s); no folder is watched", std::strerror(errno)));
     return;
   }
   for (const auto& folder : folders_) {
-    int wd = inotify_add_watch(fd_, folder.c_str(), kEntryEvents | kSelfEvents | IN_ONLYDIR);
+    int wd = inotify_add_watch(fd_, folder.c_str(), changeEvents_ | kSelfEvents | IN_ONLYDIR);
     if (wd < 0) {
       Log(Foundation::Format("cannot watch the folder %@ (%s); it is skipped", folder, std::strerror(errno)));
       continue;
@@ -88,7 +91,7 @@ void FolderWatcher::Serve() {
       }
       auto watch = watches_.find(event->wd);
       if (watch == watches_.end()) continue;
-      if (event->mask & kEntryEvents) changed = true;
+      if (event->mask & changeEvents_) changed = true;
       if (event->mask & kSelfEvents) {
         // The folder itself went away: what it held is gone for the app too.
         changed = true;

@@ -3,6 +3,7 @@
 // sub-folder are not changes of the watched folder's entries and tell nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,11 +18,15 @@ class FolderWatcher {
  public:
   using ChangeHandler = std::function<void()>;
 
+  // What counts as a change: the entries only, or also a file in a watched folder that was
+  // written and closed (a copy that has just finished, say).
+  enum class Events { Entries, EntriesAndFinishedWrites };
+
   // Watches `folders` through one inotify descriptor served by the main run loop; `onChange` runs
   // on the loop's thread once for each turn of the loop in which the entries of a watched folder
   // changed. A folder that cannot be watched is logged and skipped. Create, serve and destroy the
   // watcher on the main thread.
-  FolderWatcher(std::vector<std::string> folders, ChangeHandler onChange);
+  FolderWatcher(std::vector<std::string> folders, ChangeHandler onChange, Events events = Events::Entries);
   // Stops watching: the handler is never called again.
   ~FolderWatcher();
   FolderWatcher(const FolderWatcher&) = delete;
@@ -39,6 +44,7 @@ class FolderWatcher {
 
   const std::vector<std::string> folders_;
   ChangeHandler onChange_;
+  uint32_t changeEvents_ = 0;
   int fd_ = -1;
   std::map<int, std::string> watches_;  // inotify watch descriptor -> folder
   std::shared_ptr<Dispatch::FileDescriptorSource> source_;

@@ -40,9 +40,19 @@ DeploymentConfiguration::Entries TextEntries(const Json& object, const std::stri
 
 }  // namespace
 
-const DeploymentConfiguration& DeploymentConfiguration::Standard() {
-  static const DeploymentConfiguration* standard = new DeploymentConfiguration(ConfigFolder() + "/Deployment.json");
+namespace {
+
+DeploymentConfiguration& StandardConfiguration() {
+  static DeploymentConfiguration* standard = new DeploymentConfiguration(ConfigFolder() + "/Deployment.json");
   return *standard;
+}
+
+}  // namespace
+
+const DeploymentConfiguration& DeploymentConfiguration::Standard() { return StandardConfiguration(); }
+
+void DeploymentConfiguration::ResetStandardForTesting() {
+  StandardConfiguration() = DeploymentConfiguration(ConfigFolder() + "/Deployment.json");
 }
 
 DeploymentConfiguration::DeploymentConfiguration(std::string path) : path_(std::move(path)) {

@@ -18,6 +18,8 @@ class DeploymentConfiguration {
 
   // ConfigFolder()/"Deployment.json", read on first use.
   static const DeploymentConfiguration& Standard();
+  // Tests: the standard configuration is read again, from the config folder of the current home.
+  static void ResetStandardForTesting();
   // The configuration in the file at `path`, read now. A damaged file is logged (where, never
   // what) and reads as empty; entries that are not texts are skipped.
   explicit DeploymentConfiguration(std::string path);
@@ -32,7 +34,7 @@ class DeploymentConfiguration {
   const std::string& Path() const { return path_; }
 
  private:
-  const std::string path_;
+  std::string path_;
   std::map<std::string, Entries> providers_;
   std::map<std::string, Entries> sections_;
 };

@@ -77,3 +77,25 @@ void Display::SetDefault(const std::shared_ptr<Display>& display) {
 }
 
 }  // namespace GL
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNWICK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNWICK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef TARNWICK_ADDRESS_SANITIZER
+// Every program that makes a display loads the system's GL driver, which loads the LLVM library
+// with thread-local data of its own. The address sanitizer of GCC 12 and LLVM 16 and before
+// records such a block's range from what it takes for a glibc 2.19 header whenever the block lands
+// 16 bytes past a page boundary (1 in 256 of them): in fact the allocator's own chunk header, so the
+// range is garbage and the leak check at exit dies scanning it ("Tracer caught signal 11"), in
+// whichever program and on whichever machine the allocations happen to fall so. Without this
+// recording the blocks are still scanned, reached from each thread's own table of them. Options
+// given in ASAN_OPTIONS still win.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
+#endif

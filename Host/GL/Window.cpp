@@ -30,6 +30,13 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
   return window;
 }
 
+std::unique_ptr<Window> Window::CreateTextureLayer(Context& share, int pixelWidth, int pixelHeight) {
+  std::unique_ptr<Window> window(new Window());
+  window->display_ = share.GetDisplay();
+  window->textureLayer_ = std::make_unique<TextureLayer>(share, pixelWidth, pixelHeight);
+  return window;
+}
+
 Window::~Window() {
   if (surface_) {
     eglMakeCurrent(display_->Handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -43,17 +50,25 @@ Window::~Window() {
 }
 
 int Window::PixelWidth() const {
+  if (textureLayer_) return textureLayer_->PixelWidth();
   int width = 0, height = 0;
   SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window_), &width, &height);
   return width;
 }
 
 int Window::PixelHeight() const {
+  if (textureLayer_) return textureLayer_->PixelHeight();
   int width = 0, height = 0;
   SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(window_), &width, &height);
   return height;
 }
 
-void Window::PumpEvents() { SDL_PumpEvents(); }
+void Window::PumpEvents() {
+  if (window_) SDL_PumpEvents();
+}
+
+void Window::Raise() {
+  if (window_) SDL_RaiseWindow(static_cast<SDL_Window*>(window_));
+}
 
 }  // namespace GL

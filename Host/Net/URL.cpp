@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Host/Foundation/FileURL.h"
+
 namespace Net {
 namespace {
 
@@ -20,13 +22,6 @@ std::optional<std::string> Part(CURLU* handle, CURLUPart part) {
   std::string result = value;
   curl_free(value);
   return result;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -59,37 +54,14 @@ std::string URL::base() const {
   return scheme + "://" + host + (defaultPort ? "" : ":" + std::to_string(port)) + path;
 }
 
-std::string PercentEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string result;
-  result.reserve(text.size());
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      result += static_cast<char>(c);
-    } else {
-      result += '%';
-      result += hex[c >> 4];
-      result += hex[c & 15];
-    }
-  }
-  return result;
-}
+std::string PercentEncode(std::string_view text) { return Foundation::PercentEscape(text, "-._~"); }
 
 std::string PercentDecode(std::string_view text, bool plusIsSpace) {
-  std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      result += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else if (c == '+' && plusIsSpace) {
-      result += ' ';
-    } else {
-      result += c;
-    }
-  }
-  return result;
+  if (!plusIsSpace) return Foundation::DecodePercentEscapes(text);
+  // A "+" that stands in the text is a blank; one written "%2B" stays a "+".
+  std::string blanks(text);
+  std::replace(blanks.begin(), blanks.end(), '+', ' ');
+  return Foundation::DecodePercentEscapes(blanks);
 }
 
 std::string FormEncode(const Parameters& parameters) {

@@ -19,8 +19,7 @@
 
 #include "Host/AV/Asset.h"
 #include "Host/AV/ImageGenerator.h"
-#include "Host/Dispatch/MainQueue.h"
-#include "Host/FileWatch/FolderWatcher.h"
+#include "Host/FileWatch/FolderTreeWatcher.h"
 #include "Host/Foundation/Digest.h"
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
@@ -465,14 +464,7 @@ void PhotoLibrary::RemoveChangeObserver(int token) {
 }
 
 void PhotoLibrary::StartWatching() {
-  std::vector<std::string> folders{Root()};
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(Root(), fs::directory_options::skip_permission_denied, error), end;
-       !error && it != end; it.increment(error)) {
-    std::error_code entryError;
-    if (it->is_directory(entryError) && !it->is_symlink(entryError)) folders.push_back(it->path().string());
-  }
-  watcher_ = std::make_unique<FileWatch::FolderWatcher>(std::move(folders), [this] { OnFolderChange(); });
+  watcher_ = std::make_unique<FileWatch::FolderTreeWatcher>(Root(), [this] { OnFolderChange(); });
 }
 
 void PhotoLibrary::StopWatching() { watcher_.reset(); }
@@ -482,10 +474,6 @@ void PhotoLibrary::OnFolderChange() {
     std::lock_guard<std::mutex> lock(mutex_);
     stale_ = true;
   }
-  // A new album folder is watched from now on; the watcher is not replaced from inside its own call.
-  Dispatch::MainQueue().Async([this] {
-    if (watcher_) StartWatching();
-  });
   std::vector<std::function<void()>> observers;
   {
     std::lock_guard<std::mutex> lock(observersMutex_);

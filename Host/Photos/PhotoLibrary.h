@@ -15,7 +15,7 @@
 #include "Host/Graphics/Image.h"
 
 namespace FileWatch {
-class FolderWatcher;
+class FolderTreeWatcher;
 }
 
 namespace Photos {
@@ -93,7 +93,8 @@ class PhotoLibrary {
   std::optional<std::string> SaveImage(const Graphics::Image& image, const std::string& album = "");
   std::optional<std::string> SaveVideoFile(const std::string& moviePath, const std::string& album = "");
 
-  // Change notices: watching runs on the main run loop; observers are told there once per turn.
+  // Change notices: watching runs on the main run loop over the whole folder tree (new albums and
+  // finished copies too); observers are told there once per turn.
   int AddChangeObserver(std::function<void()> observer);
   void RemoveChangeObserver(int token);
   void StartWatching();  // main thread
@@ -121,7 +122,7 @@ class PhotoLibrary {
   std::mutex observersMutex_;
   std::map<int, std::function<void()>> observers_;
   int nextToken_ = 1;
-  std::unique_ptr<FileWatch::FolderWatcher> watcher_;
+  std::unique_ptr<FileWatch::FolderTreeWatcher> watcher_;
 };
 
 }  // namespace Photos

@@ -19,6 +19,7 @@ struct ExternalTexture {
   int pixelWidth = 0;
   int pixelHeight = 0;
   bool bottomRowFirst = true;  // as GL draws into a framebuffer
+  bool blueFirst = false;       // bytes uploaded in BGRA order (decoded video) into an RGBA texture
   explicit operator bool() const { return name != 0 && pixelWidth > 0 && pixelHeight > 0; }
 };
 

@@ -303,6 +303,8 @@ bool Compositor::attachHostWindow(std::unique_ptr<GL::Window> window) {
   return true;
 }
 
+void Compositor::shutDown() { instance().reset(); }
+
 void Compositor::releaseTexture(uint32_t name) {
   if (name == 0) return;
   std::lock_guard<std::mutex> lock(ReleasedMutex());
@@ -804,6 +806,7 @@ void Compositor::drawContents(UIView& view, const AffineTransform& toTarget, dou
   if (const ExternalTexture& external = layer.externalTexture()) {
     draw.texture = external.name;
     draw.rect = b;
+    draw.swizzle = external.blueFirst;
     if (external.bottomRowFirst) draw.uv = Rect(0, 1, 1, -1);
     drawTexture(draw, toTarget, pass);
     return;

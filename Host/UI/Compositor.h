@@ -47,6 +47,9 @@ class Compositor {
   static bool attachHostWindow(std::unique_ptr<GL::Window> window);
   // A texture of a store that went away: deleted when the compositor next has its context.
   static void releaseTexture(uint32_t name);
+  // Lets go of the compositor with its GL objects, context and host window, before the program
+  // ends: the driver frees what it still keeps for the context only when the context goes.
+  static void shutDown();
 
   ~Compositor();
   Compositor(const Compositor&) = delete;

@@ -1,6 +1,7 @@
-// The mail composer. The desktop has no mail account the app may send through, so it always
-// answers that it cannot send mail and the screens offer other ways; a composer made anyway keeps
-// what it is given and shows nothing.
+// The mail composer. On the desktop the mail is written in the desktop's own mail program: when
+// the composer comes on screen it hands its recipients, subject, body and attachments (written
+// to files of the caches folder) over, and tells its delegate once a mail program took it (sent)
+// or none could (failed). Without the desktop's mail helper it cannot send mail.
 #pragma once
 
 #include <memory>
@@ -31,7 +32,8 @@ class MFMailComposeViewController : public UIViewController {
     std::string fileName;
   };
 
-  static bool canSendMail() { return false; }
+  static bool canSendMail();
+  void viewDidAppear(bool animated) override;
 
   std::shared_ptr<MFMailComposeViewControllerDelegate> mailComposeDelegate() const { return delegate_.lock(); }
   void setMailComposeDelegate(const std::shared_ptr<MFMailComposeViewControllerDelegate>& delegate) {
@@ -57,6 +59,7 @@ class MFMailComposeViewController : public UIViewController {
   bool bodyIsHTML_ = false;
   std::vector<std::string> recipients_;
   std::vector<Attachment> attachments_;
+  bool handedOver_ = false;
 };
 
 }  // namespace UI

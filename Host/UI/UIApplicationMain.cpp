@@ -4,16 +4,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/FileURL.h"
 #include "Host/Foundation/Format.h"
 #include "Host/GL/Window.h"
 #include "Host/UI/Compositor.h"
+#include "Host/UI/RunLoopSourceWaker.h"
 #include "Host/UI/SDLEventTranslator.h"
+#include "Host/UI/SingleInstance.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UILog.h"
 #include "Host/UI/UIScreen.h"
@@ -32,7 +38,27 @@ int WaitMilliseconds(double seconds) {
 
 }  // namespace
 
+std::vector<std::string> FileURLsOfArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> urls;
+  for (const std::string& argument : arguments) {
+    std::error_code error;
+    const auto path = std::filesystem::absolute(argument, error);
+    if (!error && std::filesystem::is_regular_file(path, error)) urls.push_back(Foundation::FileURLForPath(path.string()));
+  }
+  return urls;
+}
+
 int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
+  const std::string title = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("app");
+  const std::vector<std::string> urls =
+      FileURLsOfArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  // One app per user and data folder: a second start gives its files to the first and ends.
+  SingleInstance instance(SingleInstance::DefaultSocketPath(title));
+  if (!instance.SocketPath().empty() && instance.ClaimOrHandOver(urls) == SingleInstance::Claim::HandedOver) {
+    std::fprintf(stderr, "%s: already running; %zu file(s) handed to it\n", title.c_str(), urls.size());
+    return 0;
+  }
+
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogUIProblem(Foundation::Format("cannot start SDL: %@", SDL_GetError()));
     return 1;
@@ -40,7 +66,6 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
   wakeUpEventType = SDL_RegisterEvents(1);
 
   const Size first = UIScreen::FirstWindowSize();
-  const std::string title = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("app");
   auto glWindow = GL::Window::Create(title, int(first.width), int(first.height));
   if (!glWindow) {
     LogUIProblem(Foundation::Format("cannot open a GL window: %@", SDL_GetError()));
@@ -48,6 +73,7 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     return 1;
   }
   const int pixelWidth = glWindow->PixelWidth();
+  GL::Window* hostWindow = glWindow.get();  // the compositor keeps it until the end
   if (!Compositor::attachHostWindow(std::move(glWindow))) {
     LogUIProblem("cannot draw into the window");
     SDL_Quit();
@@ -60,23 +86,26 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
   SDLEventTranslator translator({double(width), double(height)}, pixelRatio);
 
   Dispatch::RunLoop& loop = Dispatch::RunLoop::Main();
-  loop.SetWakeUpHandler([] {
+  const auto wakeUp = [] {
     if (wakeUpPending.exchange(true)) return;
     SDL_Event event{};
     event.type = wakeUpEventType;
     SDL_PushEvent(&event);
-  });
+  };
+  loop.SetWakeUpHandler(wakeUp);
+  // The loop's descriptor sources (folder watches, the instance socket) end SDL's wait too.
+  auto sourceWaker = std::make_unique<RunLoopSourceWaker>(loop, wakeUp);
 
   UIApplication& app = UIApplication::shared();
   app.setDelegate(std::move(delegate));
   // A new window has the focus; SDL tells when it loses it.
   app.setHostFocused(true);
   app.finishLaunching();
-  for (int i = 1; i < argc; ++i) {
-    std::error_code error;
-    const auto path = std::filesystem::absolute(argv[i], error);
-    if (!error && std::filesystem::is_regular_file(path, error)) app.openURL("file://" + path.string());
-  }
+  for (const std::string& url : urls) app.openURL(url);
+  instance.SetHandler([&app, hostWindow](const std::vector<std::string>& handed) {
+    hostWindow->Raise();
+    for (const std::string& url : handed) app.openURL(url);
+  });
 
   while (!app.isTerminating()) {
     SDL_Event event;
@@ -90,9 +119,12 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
       } while (!app.isTerminating() && SDL_PollEvent(&event));
     }
     loop.RunUntilIdle();
+    sourceWaker->LoopDidTurn();
   }
 
+  sourceWaker.reset();
   loop.SetWakeUpHandler({});
+  Compositor::shutDown();  // the window's context and surface go before SDL closes the window
   SDL_Quit();
   return 0;
 }

@@ -1,12 +1,11 @@
 // The open-in menu over the desktop's chooser and opener.
 #include "Host/UI/UIDocumentInteractionController.h"
 
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Desktop.h"
+#include "Host/Foundation/FileURL.h"
 #include "Host/UI/UILog.h"
 
 namespace UI {
@@ -22,29 +21,6 @@ UIDocumentInteractionController::HandOff& CurrentHandOff() {
   return *handOff;
 }
 
-// A file URL of the path with everything but unreserved characters and slashes escaped, so that
-// the desktop opener takes names with blanks.
-std::string FileURLForPath(const std::string& path) {
-  std::string url = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += char(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      url += escaped;
-    }
-  }
-  return url;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::shared_ptr<UIDocumentInteractionController> UIDocumentInteractionController::interactionControllerWithURL(
@@ -57,15 +33,7 @@ std::string UIDocumentInteractionController::path() const {
   if (url_.rfind("file://", 0) != 0) return {};
   std::string encoded = url_.substr(7);
   if (encoded.rfind("localhost/", 0) == 0) encoded = encoded.substr(9);
-  std::string decoded;
-  for (size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%' && i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 && HexValue(encoded[i + 2]) >= 0) {
-      decoded += char(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2]));
-      i += 2;
-    } else {
-      decoded += encoded[i];
-    }
-  }
+  const std::string decoded = Foundation::DecodePercentEscapes(encoded);
   return decoded.empty() || decoded.front() != '/' ? std::string() : decoded;
 }
 
@@ -127,7 +95,7 @@ void UIDocumentInteractionController::finish(uint64_t generation) {
   dismissMenuAnimated(false);
   if (!application) return;
   const HandOff handOff = CurrentHandOff();
-  const bool handed = handOff ? handOff(file, *application) : Foundation::OpenURL(FileURLForPath(file));
+  const bool handed = handOff ? handOff(file, *application) : Foundation::OpenURL(Foundation::FileURLForPath(file));
   if (!handed) {
     LogUIProblem("Open in: " + *application + " could not take " + file);
     return;

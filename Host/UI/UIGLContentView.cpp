@@ -13,8 +13,9 @@ GL::Context* UIGLContentView::shareContext() {
   return compositor ? &compositor->context() : nullptr;
 }
 
-void UIGLContentView::setContentTexture(uint32_t texture, int pixelWidth, int pixelHeight, bool bottomRowFirst) {
-  layer().setExternalTexture({texture, pixelWidth, pixelHeight, bottomRowFirst});
+void UIGLContentView::setContentTexture(uint32_t texture, int pixelWidth, int pixelHeight, bool bottomRowFirst,
+                                        bool blueFirst) {
+  layer().setExternalTexture({texture, pixelWidth, pixelHeight, bottomRowFirst, blueFirst});
 }
 
 void UIGLContentView::contentDidChange() {

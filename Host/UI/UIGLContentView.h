@@ -18,8 +18,10 @@ class UIGLContentView : public UIView {
   static GL::Context* shareContext();
 
   // Shows `texture` (in the compositor's share group) over the background, stretched to the
-  // bounds; 0 shows the background only. GL draws bottom row first, hence the default.
-  void setContentTexture(uint32_t texture, int pixelWidth, int pixelHeight, bool bottomRowFirst = true);
+  // bounds; 0 shows the background only. GL draws bottom row first, hence the default; pictures
+  // uploaded from memory come top row first, and decoded video with blue first.
+  void setContentTexture(uint32_t texture, int pixelWidth, int pixelHeight, bool bottomRowFirst = true,
+                         bool blueFirst = false);
   const ExternalTexture& contentTexture() const { return layer().externalTexture(); }
   // The texture has new pixels: the window composites again.
   void contentDidChange();

@@ -67,7 +67,6 @@ class AccessoryGlyph : public UIView {
 UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier)
     : UIView(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
   setBackgroundColor(Color::White());
-  normalBackground_ = Color::White();
   contentView_ = std::make_shared<UIView>(bounds());
   contentView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
   imageView_ = std::make_shared<UIImageView>();
@@ -150,7 +149,14 @@ void UITableViewCell::setHighlighted(bool highlighted, bool animated) {
 void UITableViewCell::updateSelectionLook() {
   const bool lit = (selected_ || highlighted_) && selectionStyle_ != UITableViewCellSelectionStyle::None;
   const bool blue = selectionStyle_ == UITableViewCellSelectionStyle::Blue;
-  setBackgroundColor(lit ? std::optional<Color>(blue ? kSelectedBlue : kSelectedGray) : normalBackground_);
+  // The background the app gave the cell comes back when the selection look goes.
+  if (lit && !selectionLookShown_) normalBackground_ = backgroundColor();
+  if (lit) {
+    setBackgroundColor(blue ? kSelectedBlue : kSelectedGray);
+  } else if (selectionLookShown_) {
+    setBackgroundColor(normalBackground_);
+  }
+  selectionLookShown_ = lit;
   textLabel_->setHighlightedTextColor(blue ? std::optional<Color>(Color::White()) : std::nullopt);
   textLabel_->setHighlighted(lit);
   if (detailTextLabel_) {

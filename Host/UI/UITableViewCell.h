@@ -78,7 +78,9 @@ class UITableViewCell : public UIView {
   bool selected_ = false;
   bool highlighted_ = false;
   EdgeInsets separatorInset_{0, 15, 0, 0};
+  // The background under the selection look, while it is shown.
   std::optional<Color> normalBackground_;
+  bool selectionLookShown_ = false;
 };
 
 class UITableViewHeaderFooterView : public UIView {

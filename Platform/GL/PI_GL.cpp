@@ -31,8 +31,9 @@ void AllocateOffscreenStorage(int32_t& width, int32_t& height, uint32_t framebuf
 
 PI_GLContext PI_GL_CreateContext(GL::Window* view, int32_t& width, int32_t& height, uint32_t& framebuffer,
                                  uint32_t& renderbuffer) {
-  std::unique_ptr<GL::Context> context =
-      GL::Context::Create(view ? view->GetDisplay() : GL::Display::Default(), nullptr, view);
+  GL::TextureLayer* layer = view ? view->GetTextureLayer() : nullptr;
+  std::unique_ptr<GL::Context> context = GL::Context::Create(
+      view ? view->GetDisplay() : GL::Display::Default(), layer ? &layer->ShareContext() : nullptr, view);
   if (!context) {
     PI_SystemLog("Failed to create ES context");
     return nullptr;
@@ -43,6 +44,15 @@ PI_GLContext PI_GL_CreateContext(GL::Window* view, int32_t& width, int32_t& heig
   }
   SetPixelPacking();
   if (framebuffer != 0) return context.release();
+  if (layer) {
+    // The view's framebuffer is one of our own, drawing into the layer's textures in turn.
+    GL::Api().GenFramebuffers(1, &framebuffer);
+    renderbuffer = 0;
+    width = layer->PixelWidth();
+    height = layer->PixelHeight();
+    if (!layer->AttachDrawTexture(framebuffer, width, height)) PI_SystemLog("Failed to make complete framebuffer object for the layer");
+    return context.release();
+  }
   if (view) {
     // On screen the view is the window's own framebuffer.
     framebuffer = 0;
@@ -73,6 +83,10 @@ void PI_GL_SetDefaultRenderTarget(PI_GLContext context, uint32_t framebuffer) {
 bool PI_GL_PresentRenderBuffer(PI_GLContext context, uint32_t renderbuffer) {
   if (!context) return false;
   if (!context->MakeCurrent()) return false;
+  if (GL::Window* view = context->GetWindow(); view && view->GetTextureLayer()) {
+    view->GetTextureLayer()->PublishFrame();
+    return true;
+  }
   if (!context->GetWindow()) GL::Api().BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
   return context->SwapBuffers();
 }
@@ -80,6 +94,14 @@ bool PI_GL_PresentRenderBuffer(PI_GLContext context, uint32_t renderbuffer) {
 void PI_GL_ResizeRenderBuffer(PI_GLContext context, GL::Window* view, int32_t& width, int32_t& height,
                               uint32_t framebuffer, uint32_t renderbuffer) {
   if (!context) return;
+  if (GL::TextureLayer* layer = view ? view->GetTextureLayer() : nullptr) {
+    // The next frame is drawn at the size the layer's view asks for now.
+    context->MakeCurrent();
+    width = layer->PixelWidth();
+    height = layer->PixelHeight();
+    layer->AttachDrawTexture(framebuffer, width, height);
+    return;
+  }
   if (view) {
     // The window surface follows the window by itself; only the size changes.
     const int viewWidth = view->PixelWidth();
@@ -100,6 +122,7 @@ void PI_GL_ResizeRenderBuffer(PI_GLContext context, GL::Window* view, int32_t& w
 void PI_GL_DestroyContext(PI_GLContext context, uint32_t framebuffer, uint32_t renderbuffer) {
   if (!context) return;
   context->MakeCurrent();
+  if (GL::Window* view = context->GetWindow(); view && view->GetTextureLayer()) view->GetTextureLayer()->DetachProducer();
   if (framebuffer != 0) GL::Api().DeleteFramebuffers(1, &framebuffer);
   if (renderbuffer != 0) GL::Api().DeleteRenderbuffers(1, &renderbuffer);
   GL::Context::ClearCurrent();

@@ -1,6 +1,8 @@
 // The drawing glue of the render engine's GL back end: contexts with their view framebuffer,
 // presentation and the texture cache for video frames. Failures are logged to the system log.
-// A view is a window; without one the view framebuffer is a renderbuffer-backed framebuffer object.
+// A view is a window or a texture layer (its framebuffer draws into the layer's textures, and
+// presenting hands the frame to the view that shows it); without one the view framebuffer is a
+// renderbuffer-backed framebuffer object.
 #pragma once
 
 #include <cstdint>

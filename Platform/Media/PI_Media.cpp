@@ -2,6 +2,8 @@
 #include "Platform/Media/PI_Media.h"
 
 #include "Host/AV/Asset.h"
+#include "Host/AV/Warning.h"
+#include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
 const std::shared_ptr<Dispatch::SerialQueue>& PI_Media_GetQueue() {
@@ -20,4 +22,8 @@ PI_VideoSize PI_Media_GetVideoNaturalSize(const std::string& url) {
   std::vector<const AV::AssetTrack*> video = asset->TracksWithMediaType(AV::MediaType::Video);
   if (video.empty() || video.front()->naturalWidth <= 0 || video.front()->naturalHeight <= 0) return {};
   return PI_VideoSize{video.front()->naturalWidth, video.front()->naturalHeight};
+}
+
+void PI_Media_RegisterWarningLog() {
+  AV::SetWarningHandler([](const std::string& text) { PI_Log(AREA_PI_MEDIA, LOG_WARNING, "%@", text); });
 }

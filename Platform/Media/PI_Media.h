@@ -21,3 +21,7 @@ struct PI_VideoSize {
 // coded size, before any rotation it is shown with. (0, 0) when nothing opens there or the movie
 // has no video track. Only local files are opened.
 PI_VideoSize PI_Media_GetVideoNaturalSize(const std::string& url);
+
+// Sends what the media framework works around (a source cut short played as far as it goes) to
+// the log, as warnings of the media area. Once, at start.
+void PI_Media_RegisterWarningLog();

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "Host/Foundation/FileURL.h"
 #include "Host/Foundation/Folders.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -73,33 +74,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string DecodePercentEscapes(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    int high = -1;
-    int low = -1;
-    if (text[i] == '%' && i + 2 < text.size()) {
-      high = HexValue(text[i + 1]);
-      low = HexValue(text[i + 2]);
-    }
-    if (high >= 0 && low >= 0) {
-      decoded += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
-
 }  // namespace
 
 void PI_Paths_ResetForTesting() {
@@ -166,21 +140,7 @@ std::string PI_Paths_GetContentTokenURL(const std::string& fileName) {
 std::string PI_Paths_AddPercentEscapes(const std::string& text) {
   // Characters that may stand in a URL as they are; everything else (blanks, "%", non-ASCII bytes
   // of the UTF-8 form, controls) is escaped.
-  constexpr std::string_view kLegal = "-._~!*'();:@&=+$,/?#";
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (unsigned char c : text) {
-    bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (alnum || kLegal.find(static_cast<char>(c)) != std::string_view::npos) {
-      escaped += static_cast<char>(c);
-    } else {
-      escaped += '%';
-      escaped += kHex[c >> 4];
-      escaped += kHex[c & 15];
-    }
-  }
-  return escaped;
+  return Foundation::PercentEscape(text, "-._~!*'();:@&=+$,/?#");
 }
 
 std::string PI_Paths_FileURLForPath(const std::string& path) {
@@ -194,7 +154,7 @@ std::string PI_Paths_PathForFileURL(const std::string& url) {
   if (StartsWith(rest, "localhost/")) rest.remove_prefix(std::string_view("localhost").size());
   if (rest.empty() || rest.front() != '/') return std::string();
   std::string literal(rest);
-  std::string decoded = DecodePercentEscapes(rest);
+  std::string decoded = Foundation::DecodePercentEscapes(rest);
   if (decoded.find('\0') != std::string::npos) return std::string();  // would cut the path short
   if (decoded == literal) return literal;
   // Our own URLs carry no escapes, so a file whose name holds "%20" is still found by its URL.

@@ -3,6 +3,7 @@
 #include "Platform/Paths/PI_Paths.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -55,6 +56,19 @@ std::string WithUserFolder(std::string root, bool create) {
   if (!user.empty()) root += "/" + user;
   if (create) CreateFolder(root);
   return root;
+}
+
+// A regular file (or a link to one) that starts as every SQLite database does.
+bool IsProjectDatabase(const fs::path& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char start[sizeof kHeader] = {};
+  const bool read = std::fread(start, 1, sizeof start, file) == sizeof start;
+  std::fclose(file);
+  return read && std::memcmp(start, kHeader, sizeof kHeader) == 0;
 }
 
 std::string DocumentsRoot(bool create) { return WithUserFolder(Foundation::DocumentsFolder(), create); }
@@ -176,6 +190,8 @@ bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager) {
     anyEntry = true;
     std::string name = it->path().filename().string();
     if (name.ends_with("-journal")) continue;  // the database's journal, not a project
+    // A project being made, and whatever else lies there (a folder, notes, a picture), is no project.
+    if (PI_Paths_IsPartialName(name) || !IsProjectDatabase(it->path())) continue;
     manager.SetTimelinePath(name, it->path().string());
   }
   return anyEntry;
@@ -312,19 +328,27 @@ bool PI_Paths_MoveFile(const std::string& from, const std::string& to) {
 
 bool PI_Paths_CopyFile(const std::string& from, const std::string& to) { return CopyItem(from, to); }
 
-bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t capacity) {
+namespace {
+
+// The first free path of the numbered names made from the last component of `path`. A file
+// name's text after its last "." is its extension and stays at the end; a project name has none,
+// and digits right after a "." in it belong to the name ("v1.2"), not to the count.
+bool UniquePath(const std::string& path, bool hasExtension, char* buffer, size_t capacity) {
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   size_t slash = trimmed.rfind('/');
   bool hasFolder = slash != std::string::npos;
   std::string folder = hasFolder ? trimmed.substr(0, slash) : std::string();
   std::string last = hasFolder ? trimmed.substr(slash + 1) : trimmed;
-  size_t dot = last.rfind('.');
+  size_t dot = hasExtension ? last.rfind('.') : std::string::npos;
   std::string base = dot == std::string::npos ? last : last.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : last.substr(dot + 1);
 
   size_t keep = base.find_last_not_of("0123456789 ");
   keep = keep == std::string::npos ? 0 : keep + 1;  // a name of digits and blanks strips to ""
+  if (!hasExtension && keep > 0 && base[keep - 1] == '.') {
+    while (keep < base.size() && base[keep] != ' ') ++keep;
+  }
   std::string run = base.substr(keep);
   base.resize(keep);
   int64_t number = 0;
@@ -343,6 +367,16 @@ bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t ca
   }
   if (candidate.empty()) return false;
   return CopyToBuffer(candidate, buffer, capacity);
+}
+
+}  // namespace
+
+bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t capacity) {
+  return UniquePath(path, true, buffer, capacity);
+}
+
+bool PI_Paths_GetUniqueProjectPath(const std::string& path, char* buffer, size_t capacity) {
+  return UniquePath(path, false, buffer, capacity);
 }
 
 bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t capacity) {

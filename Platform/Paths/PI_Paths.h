@@ -58,6 +58,8 @@ std::string PI_Paths_GetContentFilePath(const std::string& fileName);
 std::string PI_Paths_GetContentTokenURL(const std::string& fileName);
 bool PI_Paths_IsContentPath(const std::string& pathOrURL);
 
+// Lists the project databases of Documents / "Projects": not journals, not projects being made,
+// not folders or other files that lie there.
 bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager);
 bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImported);
 void PI_Paths_DeleteImportedFolder(const std::string& folderPath);
@@ -80,6 +82,22 @@ std::string PI_Paths_PathInsideFolder(const std::string& path, const std::string
 bool PI_Paths_RemoveFile(const std::string& path);
 bool PI_Paths_MoveFile(const std::string& from, const std::string& to);
 bool PI_Paths_CopyFile(const std::string& from, const std::string& to);
+// Files written under a partial name until they are whole: hidden in their folder (".<name>.partial"),
+// never listed as projects and never taken for media. A kill mid-write leaves only a partial file,
+// which the next start removes.
+std::string PI_Paths_PartialPathFor(const std::string& path);
+// Also true for a partial database's journal.
+bool PI_Paths_IsPartialName(const std::string& name);
+// Removes what interrupted writes left under partial names right in `folder`; answers how many.
+int PI_Paths_RemovePartialFiles(const std::string& folder);
+// Moves the whole file `from` to `to`, which must not exist yet (it is never replaced).
+bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason = nullptr);
+// Copies `from` to `to` under the partial name and moves the copy into place once it is whole and
+// on disk. On failure neither name is left and `reason` (optional) holds the system's reason.
+bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std::string* reason = nullptr);
+// Tests: called after each block written by PI_Paths_CopyFileWhole with the bytes copied so far;
+// an answer other than 0 fails the copy with that system error (a full disk, say).
+void PI_Paths_SetCopyProgressHookForTesting(std::function<int(int64_t copiedBytes)> hook);
 // The whole file as UTF-8 text; false (and a log line) when it cannot be read.
 bool PI_Paths_StringFromFileURL(const std::string& fileURL, std::string& text);
 
@@ -92,6 +110,9 @@ inline std::string PI_Paths_TokenToFull(const std::string& storedURL) {
 std::string PI_Paths_RerootDocumentsURL(const std::string& url);
 std::string PI_Paths_AddPercentEscapes(const std::string& text);
 bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t capacity);
+// The same for a project's database path: the whole last component is the project's name, so a
+// "." in it is part of the name ("Trip v1.2" gives "Trip v1.2 1").
+bool PI_Paths_GetUniqueProjectPath(const std::string& path, char* buffer, size_t capacity);
 bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t capacity);
 
 // File URLs and paths: the one helper pair every module uses ("file://" + path, no escapes).

@@ -1,6 +1,8 @@
-// Test entry point: every test case gets a fresh, private home for the app's folders and the
-// registered resets of process-wide state, and runs headless (no display, no sound card), unless
-// the caller chose otherwise. So a program passes run whole as well as one case per process.
+// Test entry point: every test case gets a fresh, private home for the app's folders (with the
+// settings and deployment configuration read from it), a main run loop without the timers and
+// delayed performs of earlier cases and the registered resets of process-wide state, and runs
+// headless (no display, no sound card), unless the caller chose otherwise. So a program passes run
+// whole, one case per process and in any order.
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <stdlib.h>
@@ -9,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/Deployment.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "tests/Support/TestHome.h"
 
@@ -43,7 +47,9 @@ class HomePerTest : public ::testing::EmptyTestEventListener {
     environment_ = Environment();
     locale_ = setlocale(LC_ALL, nullptr);
     home_ = std::make_unique<TestSupport::TestHome>();
+    Dispatch::RunLoop::Main().ResetTimersForTesting();
     Foundation::UserDefaults::ResetStandardForTesting();
+    Foundation::DeploymentConfiguration::ResetStandardForTesting();
     TestSupport::RunResets();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {

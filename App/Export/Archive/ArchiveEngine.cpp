@@ -63,10 +63,10 @@ std::string PathExtension(const std::string& url) {
   return dot == std::string::npos || dot == 0 ? std::string() : last.substr(dot + 1);
 }
 
-std::string LastPathComponent(const std::string& url) {
-  const std::string path = URLPath(url);
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The file's own name: the last component of the file URL's path with its escapes decoded, as
+// the desktop format's manifest names it.
+std::string FileNameOfURL(const std::string& fileURL) {
+  return fs::path(PI_Paths_PathForFileURL(fileURL)).filename().string();
 }
 
 const char* KindWord(LibraryModel::AssetType type) {
@@ -297,7 +297,7 @@ void ArchiveEngine::buildMediaArray() {
             info.exportFileURL = PI_Paths_FileURLForPath((fs::path(folder) / file).string());
             info.temporaryCopy = true;
           }
-          info.baseName = LastPathComponent(info.exportFileURL);
+          info.baseName = FileNameOfURL(info.exportFileURL);
           byURL[url] = list.size();
           list.push_back(std::move(info));
         }

@@ -166,7 +166,8 @@ void ArchiveFormatterTW16::writeMedia(const TimelineModel::IMedia& media, XMLStr
                                      : std::string());
   writer.WriteAttribute("streams", StreamsText(media.GetStreams()));
   writer.WriteAttribute("fitMode", FitModeName(static_cast<int32_t>(media.GetFitMode())));
-  const int32_t rotation = media.GetRotationDegrees() + media.GetRotation() * 90;
+  // The whole turn (the user's quarter turns are in it already); a full turn is none.
+  const int32_t rotation = media.GetRotationDegrees() % 360;
   if (rotation != 0) {
     const char* name = "";
     if (rotation == 90 || rotation == -270) name = "Right90";

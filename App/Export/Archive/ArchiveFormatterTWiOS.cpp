@@ -380,7 +380,9 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     if (engine_.isCancelled()) return fail(0);
   }
   if (engine_.isCancelled()) return fail(0);
-  if (!databaseRead || (magic == kMagicTWiOSEnded && !endSeen)) return fail(AEError::kWrongFormat);
+  // Our writer always ends with the end marker: without it the archive was cut short, at a chunk's
+  // end as much as inside one, and what was read is no whole project.
+  if (!databaseRead || !endSeen) return fail(AEError::kWrongFormat);
   if (!IsSoundProjectDatabase((fs::path(ProjectsFolder()) / name).string())) return fail(AEError::kWrongFormat);
   if (library) library->ReloadCategoriesAndGroups();
 

@@ -138,5 +138,6 @@ void PI_Library_SetMusicLibrary(Music::MusicLibrary* library);
 void PI_Library_RegisterEnumeration(LibraryModel::AssetLibrary& library);
 
 // Test hook: called on the library queue before each item of the songs and photo steps with the
-// step's name ("songs", "photos") and the item's index.
+// step's name ("songs", "photos") and the item's index, and as ("count", 0) when a device count
+// starts (also the one that records the end of a first build).
 void PI_Library_SetItemObserverForTesting(std::function<void(const char* step, int32_t index)> observer);

@@ -265,6 +265,7 @@ void PI_Library_FingerprintFolder(const std::string& folder, int32_t& count, PI_
 }
 
 void PI_Library_StartDeviceCount(LibraryModel::IAssetLibrary& library) {
+  PI_Library_NotifyItem("count", 0);
   int32_t pvcount = 0, acount = 0, crcount = 0, ucount = 0, ccount = 0;
 
   Photos::PhotoLibrary& photos = PI_Library_PhotoLibrary();

@@ -53,6 +53,7 @@ void SongsStep(IAssetLibrary& library) {
     if (library.HasAssetForURL(url)) continue;  // now recorded as seen
     if (!rebuild.empty() && rebuild == item.title) continue;  // the item during which a run stopped
     PI_Library_StoreRebuildGroup(item.title);
+    PI_Library_SetProgressCategory(item.title);  // the song being read, as a group's name in the photo step
 
     std::shared_ptr<IAsset> asset = library.CreateAsset();
     asset->SetURL(url);

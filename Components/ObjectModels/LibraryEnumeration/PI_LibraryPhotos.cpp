@@ -71,6 +71,17 @@ void AddNewLibraryAsset(IAssetLibrary& library, const FetchGroup& group, const P
   PI_Library_AdvanceProgressCount();
 }
 
+// The progress screen's text of a photo category.
+std::string ProgressTextOfCategory(const std::string& category) {
+  static const std::pair<const char*, const char*> kTexts[] = {
+      {"Library", "PROGRESS_LIBRARY"}, {"CameraRoll", "Camera Roll"}, {"Album", "PROGRESS_ALBUMS"},
+      {"Event", "PROGRESS_EVENTS"},    {"Faces", "PROGRESS_FACES"},
+  };
+  for (const auto& [name, text] : kTexts)
+    if (category == name) return text;
+  return category;
+}
+
 void AddPHAsset(IAssetLibrary& library, const FetchGroups& groups, size_t groupIndex, size_t assetIndex,
                 bool groupIcon) {
   if (!PI_Library_Running) return;
@@ -79,7 +90,8 @@ void AddPHAsset(IAssetLibrary& library, const FetchGroups& groups, size_t groupI
   PI_Library_NotifyItem("photos", static_cast<int32_t>(assetIndex));
   if (assetIndex == 0) {
     PI_Log(AREA_PI_LIBRARY, LOG_DETAIL, "  Adding assets for %@ - %@", group.category, group.group);
-    if (!group.group.empty()) PI_Library_SetProgressCategory(group.group);
+    // A whole-library fetch has no group name: the screen shows its category's text instead.
+    PI_Library_SetProgressCategory(group.group.empty() ? ProgressTextOfCategory(group.category) : group.group);
     PI_Library_StoreRebuildGroup(group.group);
   }
   AssetType type = item.mediaType == Photos::MediaType::Image ? atPhoto : atVideo;

@@ -3,8 +3,11 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -24,6 +27,10 @@ using SQLite::Transaction;
 namespace {
 
 constexpr int kPathCapacity = 1024;
+// The user version of a library whose full build has not finished (0 otherwise).
+constexpr int32_t kBuildUnfinished = 1;
+// Below this much free space a failing open is a full disk.
+constexpr uintmax_t kFullDiskBytes = 256 * 1024;
 constexpr int kReleaseMemoryBytes = 99999999;
 
 constexpr const char* kSchema[] = {
@@ -148,6 +155,9 @@ bool AssetLibrary::OpenLibrary(bool deleteFirst) {
     PI_Paths_RemoveOldLibraryFiles(kFileName);  // with its journal
   }
 
+  openError_.clear();
+  std::error_code fileError;
+  const bool existed = std::filesystem::exists(path, fileError);
   OpenResult result = OpenDatabase(path);
   if (result == OpenResult::Unreadable) {
     // The database is a cache of the device's media: start a new one, the next enumeration refills it.
@@ -162,10 +172,44 @@ bool AssetLibrary::OpenLibrary(bool deleteFirst) {
   // Only now: the journal of an interrupted write, which also carries the file's name, has been
   // played back by the first read and is gone.
   PI_Paths_RemoveOldLibraryFiles(kFileName);
-  if (!db_.IsOpen()) return false;
+  if (result == OpenResult::Failed || !db_.IsOpen()) {
+    // Nothing half-made stays: a database without its tables would answer every query with an
+    // error. The next open tries again.
+    openError_ = db_.IsOpen() ? db_.ErrorMessage() : "the database could not be opened";
+    const std::filesystem::space_info space = std::filesystem::space(std::filesystem::path(path).parent_path(), fileError);
+    if (!fileError && space.available < kFullDiskBytes) openError_ = std::strerror(ENOSPC);
+    PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::OpenLibrary, the library cannot be used: %s\n", openError_);
+    statements_ = Statements();
+    db_.Close();
+    if (!existed) PI_Paths_RemoveFile(path);
+    return false;
+  }
+  if (IsBuildUnfinished()) {
+    // Killed or stopped during a full build: what it wrote is cleared and the build runs again.
+    PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::OpenLibrary, the last library build did not finish; it runs again\n");
+    ClearLibrary();
+  }
   ReloadCategoriesAndGroups();
   open_ = true;
   return result == OpenResult::Ready;
+}
+
+std::string AssetLibrary::OpenError() {
+  Lock lock;
+  return openError_;
+}
+
+bool AssetLibrary::IsBuildUnfinished() {
+  Lock lock;
+  SQLite::Statement version = db_.Prepare("PRAGMA user_version;");
+  return version.Step() == StepResult::Row && version.ColumnInt(0) == kBuildUnfinished;
+}
+
+bool AssetLibrary::MarkBuildUnfinished(bool unfinished) {
+  Lock lock;
+  const bool marked = db_.Execute(unfinished ? "PRAGMA user_version = 1;" : "PRAGMA user_version = 0;");
+  if (!marked) PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary: the build's state was not written, error = %s\n", db_.ErrorMessage());
+  return marked;
 }
 
 AssetLibrary::OpenResult AssetLibrary::OpenDatabase(const std::string& path) {
@@ -265,6 +309,27 @@ void AssetLibrary::CloseLibrary() {
   statements_ = Statements();
   db_.Close();
   open_ = false;
+  iconCache_.Clear();
+}
+
+void AssetLibrary::ResetForTesting() {
+  Lock lock;
+  enumerating_ = false;
+  runOpen_ = false;
+  firstBuild_ = false;
+  changed_ = false;
+  unbatched_ = false;
+  changeMask_ = 0;
+  seenIDs_.clear();
+  enumerationCounter_ = 0;
+  urlCache_.clear();
+  ForgetTitles();
+  pendingGroupCounts_.clear();
+  for (auto& categories : categories_) categories.clear();
+  for (auto& groups : groups_) groups.clear();
+  heldCounts_ = DeviceCounts();
+  deviceChanged_ = false;
+  majorChange_ = false;
   iconCache_.Clear();
 }
 
@@ -424,8 +489,15 @@ void AssetLibrary::SetDeviceCounts(int32_t pvcount, int32_t acount, int32_t crco
   Lock lock;
   enumerating_ = false;
   if (firstBuild_) {
-    // The count of a freshly built library: it becomes the reference for the next checks.
-    if (!incomplete) WriteDeviceCounts(counts);
+    // The count of a freshly built library: it becomes the reference for the next checks, and
+    // with it, last, the build is recorded as finished.
+    if (!incomplete) {
+      Transaction finish = Transaction::Begin(db_);
+      WriteDeviceCounts(counts);
+      MarkBuildUnfinished(false);
+      if (!finish.Commit())
+        PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::SetDeviceCounts, error = %s\n", finish.ErrorMessage());
+    }
     firstBuild_ = false;
     changed_ = true;
     unbatched_ = false;
@@ -502,6 +574,8 @@ bool AssetLibrary::BeginEnumeration() {
     runOpen_ = true;
     if (!db_.Execute("BEGIN"))
       PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::BeginEnumeration, error = %s\n", db_.ErrorMessage());
+    // Committed with the build's first assets: a library that holds any of them knows it is unfinished.
+    if (firstBuild_) MarkBuildUnfinished(true);
   }
   if (!hooks.startEnumeration(*this, mask)) {
     Lock lock;

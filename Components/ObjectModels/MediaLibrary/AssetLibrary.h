@@ -50,6 +50,13 @@ class AssetLibrary : public IAssetLibrary {
   AssetLibrary& operator=(const AssetLibrary&) = delete;
 
   void SetEnumerationHooks(EnumerationHooks hooks);
+  // Tests: a closed library's memory of runs (held device counts, change flags and mask, caches)
+  // is put back as a new process has it, so that no case sees what an earlier one counted.
+  void ResetForTesting();
+  // Why the last OpenLibrary could not make the database usable (a full disk, say); "" when it could.
+  std::string OpenError();
+  // A full build that was begun and has not recorded its completion (also in an earlier run).
+  bool IsBuildUnfinished();
 
   // IAssetLibrary
   bool OpenLibrary(bool deleteFirst) override;
@@ -176,9 +183,14 @@ class AssetLibrary : public IAssetLibrary {
   // Takes the enumerating flag for a device count or a run; false while one goes on.
   bool ClaimEnumerating(bool canStart, Foundation::FormatLiteral cannotStart);
 
+  // The database header's user version marks a full build under way until its completion is
+  // recorded, last of all, with the device counts of the library it built.
+  bool MarkBuildUnfinished(bool unfinished);
+
   SQLite::Database db_;
   Statements statements_;
   bool open_ = false;
+  std::string openError_;
 
   std::atomic<bool> enumerating_{false};  // also read without the lock by the app's checks
   bool runOpen_ = false;  // a run (not just a device count): the batch, seen ids and pending counts are its

@@ -140,7 +140,8 @@ void PI_CreateIOSCompositionForExport(const std::shared_ptr<TimelineModel::ITime
                                       TimelineModel::Time rangeStart, TimelineModel::Time rangeLength,
                                       RenderModel::OutputSettings settings, PI_ExportCompletion completion) {
   const uint64_t ticket = Delivery().TakeTicket();
-  auto build = [ticket, timeline, rangeStart, rangeLength, settings, completion = std::move(completion)]() mutable {
+  auto build = [ticket, timeline, rangeStart, rangeLength, settings,
+                completion = std::move(completion)](const AV::Error& photoFailure) mutable {
     PI_Log(AREA_PI_MEDIA, LOG_INFO, "PI_CreateIOSCompositionForExport - started");
     const PI_FrameSize size = PI_Media_GetExportSize(settings);
     RenderModel::CompositionSet set = RenderModel::BuildTimelineComposition(timeline, size.width, size.height, false, false);
@@ -153,6 +154,8 @@ void PI_CreateIOSCompositionForExport(const std::shared_ptr<TimelineModel::ITime
     if (session) {
       session->setVideoComposition(*set.videoComposition);
       session->setAudioMix(*set.audioMix);
+      // A photo without its movie would export as a blank: the export fails with the disk's error.
+      if (photoFailure) session->setPreparationError(photoFailure);
       PI_Log(AREA_PI_MEDIA, LOG_INFO, "PI_CreateIOSCompositionForExport - finished");
     } else {
       PI_Log(AREA_PI_MEDIA, LOG_ERROR, "PI_CreateIOSCompositionForExport - no export session could be made");
@@ -162,7 +165,8 @@ void PI_CreateIOSCompositionForExport(const std::shared_ptr<TimelineModel::ITime
     });
   };
   // Handed to the media queue without waiting: the photo run may end on that queue itself.
-  RenderModel::RenderPhotosToVideo(timeline, [build = std::move(build)]() mutable {
-    PI_Media_GetQueue()->Async(std::move(build));
-  });
+  RenderModel::RenderPhotosToVideo(
+      timeline, RenderModel::PhotoRunResult([build = std::move(build)](const AV::Error& photoFailure) mutable {
+        PI_Media_GetQueue()->Async([build = std::move(build), photoFailure]() mutable { build(photoFailure); });
+      }));
 }

@@ -151,6 +151,11 @@ void PIAssetExportSession::setExportFolderForTesting(std::string folder) {
   exportFolder_ = std::move(folder);
 }
 
+void PIAssetExportSession::setPreparationError(const AV::Error& error) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  preparationError_ = error;
+}
+
 void PIAssetExportSession::KeepError(const AV::Error& error) {
   std::lock_guard<std::mutex> lock(mutex_);
   error_ = error;
@@ -269,6 +274,16 @@ void PIAssetExportSession::ExportAsynchronously(Completion completion) {
     return;
   }
   completion_ = std::move(completion);
+  AV::Error unprepared;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unprepared = preparationError_;
+  }
+  if (unprepared) {
+    KeepError(unprepared);
+    CompleteWithStatus(kExportFailed);
+    return;
+  }
   if (!PrepareReader() || !PrepareWriter()) {
     CompleteWithStatus(kExportFailed);
     return;

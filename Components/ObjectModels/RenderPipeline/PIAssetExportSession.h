@@ -115,6 +115,10 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
   // The session's copy, with the profile that preparing the writer chose.
   OutputSettings settings() const;
 
+  // What the timeline needed before it could be exported could not be made (a photo's movie on a
+  // full disk): the export then fails at its start with this error, writing nothing.
+  void setPreparationError(const AV::Error& error);
+
   // The model identifier the audio rate rule reads; the machine's model unless set (tests).
   void setModelIdentifierForTesting(std::string identifier);
   // The folder the movie must be written in; the Documents folder unless set (tests, in their
@@ -135,6 +139,7 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
   OutputSettings settings_;
   std::string outputPath_;
   AV::Error error_;
+  AV::Error preparationError_;
   AV::Time progressTime_;
   AV::Time maxDuration_;
   AV::TimeRange timeRange_;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,15 +26,16 @@ constexpr const char* kMissingPhotoMovie = "MissingPhoto.mov";
 
 struct WaitingCaller {
   std::shared_ptr<TimelineModel::ITimeline> timeline;
-  PhotoRunCompletion completion;
+  PhotoRunResult completion;
 };
 
-// The one run: its pending writes (with one more held while the loop counts), its completion
-// and the callers that came while it ran.
+// The one run: its pending writes (with one more held while the loop counts), its completion,
+// the first movie its writer could not write, and the callers that came while it ran.
 struct PhotoRun {
   std::mutex mutex;
   int pending = 0;
-  PhotoRunCompletion completion;
+  PhotoRunResult completion;
+  AV::Error writeFailure;
   std::vector<WaitingCaller> waiting;
 };
 
@@ -44,7 +46,8 @@ PhotoRun& Run() {
 
 void EndOfWrite() {
   PhotoRun& run = Run();
-  PhotoRunCompletion completion;
+  PhotoRunResult completion;
+  AV::Error writeFailure;
   std::vector<WaitingCaller> waiting;
   {
     std::lock_guard<std::mutex> lock(run.mutex);
@@ -52,10 +55,11 @@ void EndOfWrite() {
     run.pending = 0;
     completion = std::move(run.completion);
     run.completion = nullptr;
+    writeFailure = std::exchange(run.writeFailure, AV::Error{});
     waiting.swap(run.waiting);
   }
   PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "RenderPhotosToVideo - complete");
-  if (completion) completion();
+  if (completion) completion(writeFailure);
   // Photos added since the run started are written for those who waited.
   for (WaitingCaller& caller : waiting) RenderPhotosToVideo(caller.timeline, std::move(caller.completion));
 }
@@ -72,6 +76,20 @@ void MarkMissing(TimelineModel::IMedia& media, const char* line) {
   PI_Log(AREA_PI_MEDIA, LOG_ERROR, "%@", line);
 }
 
+// The photo's movie could not be written (a full disk): the photo stays as it was, not missing
+// and not saved, for a later run to write, and the run fails with the writer's error.
+void WriteFailed(TimelineModel::IMedia& media, const AV::Error& error) {
+  if (auto* concrete = dynamic_cast<TimelineModel::Media*>(&media)) concrete->ClearRenderPending();
+  PI_Log(AREA_PI_MEDIA, LOG_ERROR, "PI_RenderPhotoToVideo - finished with error: %@", error.description);
+  PhotoRun& run = Run();
+  std::lock_guard<std::mutex> lock(run.mutex);
+  if (!run.writeFailure) {
+    run.writeFailure = AV::Error{error ? error.code : AV::ErrorCode::WriteFailed,
+                                 "the movie of a photo could not be written: " +
+                                     (error ? error.description : std::string("the writer did not finish"))};
+  }
+}
+
 bool Qualifies(const std::shared_ptr<TimelineModel::IMedia>& media) {
   if (!media || media->HasRenderedURL() || media->IsRenderPending()) return false;
   const std::shared_ptr<LibraryModel::IAsset> asset = media->GetAsset();
@@ -86,8 +104,14 @@ bool PhotoRunIsUnderWay() {
 }
 
 void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeline, PhotoRunCompletion completion) {
+  RenderPhotosToVideo(timeline, PhotoRunResult([completion = std::move(completion)](const AV::Error&) {
+                        if (completion) completion();
+                      }));
+}
+
+void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeline, PhotoRunResult completion) {
   if (!timeline) {
-    if (completion) completion();
+    if (completion) completion(AV::Error{});
     return;
   }
   PhotoRun& run = Run();
@@ -160,7 +184,8 @@ void WriteVideoForPhoto(const std::shared_ptr<TimelineModel::ITimeline>& timelin
   if (!writer) {
     PI_Log(AREA_PI_MEDIA, LOG_ERROR, " - failure: error creating AssetWriter: %@", error.description);
     PI_Log(AREA_PI_MEDIA, LOG_ERROR, " - failure: startWriting returned NO");
-    return end("PI_RenderPhotoToVideo - finished with error");
+    WriteFailed(*media, error);
+    return end(nullptr);
   }
   AV::VideoEncoderSettings video;
   video.width = kPhotoMovieWidth;
@@ -173,7 +198,8 @@ void WriteVideoForPhoto(const std::shared_ptr<TimelineModel::ITimeline>& timelin
   video.timeScale = 600;
   if (!writer->AddVideoInput(video) || !writer->StartWriting()) {
     PI_Log(AREA_PI_MEDIA, LOG_ERROR, " - failure: startWriting returned NO");
-    return end("PI_RenderPhotoToVideo - finished with error");
+    WriteFailed(*media, writer->error());
+    return end(nullptr);
   }
   bool failed = false;
   for (int64_t ticks = 0; ticks < 60; ticks += 20) {
@@ -199,6 +225,10 @@ void PI_RenderPhotoToVideo(const std::string& outputPath, const AV::AssetWriter*
     SetRendered(*media, PI_Paths_FileURLForPath(outputPath));
     media->SetMissing(false);
     PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderPhotoToVideo - finished");
+  } else if (writer) {
+    WriteFailed(*media, writer->error());
+    if (reportEnd) reportEnd();
+    return;
   } else {
     SetRendered(*media, PI_Paths_FileURLForPath(SubstituteMoviePath(kMissingPhotoMovie)));
     media->SetMissing(true);

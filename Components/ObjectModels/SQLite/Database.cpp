@@ -50,10 +50,16 @@ bool Database::Open(const std::string& path, OpenMode mode) {
     sqlite3_close(db);  // a failed open may still have allocated a handle
     return false;
   }
+  // A lock another connection or program holds is waited for a while before a statement fails.
+  sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
   openError_.clear();
   openErrorCode_ = 0;
   db_ = db;
   return true;
+}
+
+void Database::SetBusyTimeout(int milliseconds) {
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
 bool Database::Close() {

@@ -61,7 +61,11 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Closes any open connection first. False when the file cannot be opened (see ErrorMessage).
+  // A statement waits up to kBusyTimeoutMilliseconds for a lock held elsewhere before it fails.
   bool Open(const std::string& path, OpenMode mode);
+  static constexpr int kBusyTimeoutMilliseconds = 5000;
+  // How long statements wait for such a lock from now on; 0 fails them at once.
+  void SetBusyTimeout(int milliseconds);
   // Statements still prepared on the connection should be finalized first (the cached ones are
   // finalized here). The handle is let go either way; false when statements were still open (the
   // connection is then freed when the last of them is finalized).

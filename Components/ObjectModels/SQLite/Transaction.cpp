@@ -10,7 +10,9 @@
 namespace SQLite {
 
 Transaction Transaction::Begin(Database& database) {
-  if (!database.Execute("BEGIN")) return Transaction(nullptr, std::string(), database.ErrorMessage());
+  // The write lock at the start: a lock held elsewhere is waited for (the busy timeout) here
+  // rather than failing at the first write.
+  if (!database.Execute("BEGIN IMMEDIATE")) return Transaction(nullptr, std::string(), database.ErrorMessage());
   return Transaction(&database, std::string(), std::string());
 }
 

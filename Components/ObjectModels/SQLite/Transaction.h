@@ -10,7 +10,7 @@ class Database;
 
 class Transaction {
  public:
-  // "BEGIN" ... "COMMIT", or "ROLLBACK" when not committed.
+  // A write transaction: "BEGIN IMMEDIATE" ... "COMMIT", or "ROLLBACK" when not committed.
   static Transaction Begin(Database& database);
   // "SAVEPOINT name" ... "RELEASE name", or "ROLLBACK TO name" and "RELEASE name". The name is
   // the caller's constant: letters, digits and "_".

@@ -9,6 +9,7 @@
 
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
+#include "Components/ObjectModels/TimelineModel/ProjectWriteError.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Components/ObjectModels/TimelineModel/Timecode.h"
 #include "Components/ObjectModels/TimelineModel/TrackType.h"
@@ -56,6 +57,9 @@ class ITimeline : public PI_TimelineFiles {
   // The time and clip of the unit's start (undo) or end (redo).
   virtual bool Undo(Time& time, std::shared_ptr<IClip>& clip) = 0;
   virtual bool Redo(Time& time, std::shared_ptr<IClip>& clip) = 0;
+  // Why the last unit, undo or redo that could not be begun or committed failed, for the user;
+  // none while the project stores every change.
+  virtual ProjectWriteError GetLastWriteError() const { return {}; }
 
   virtual int32_t GetIconSize() const = 0;
   virtual std::vector<uint8_t> GetIcon() const = 0;  // empty when there is none

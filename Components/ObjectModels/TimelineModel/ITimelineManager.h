@@ -27,7 +27,8 @@ class ITimelineManager : public PI_TimelinePathReceiver {
   virtual std::string GetTimelineName(int32_t index) const = 0;
   // Empty outside 0 ... count-1. Open mode 0 reads the project row only, 1 also the tracks and the
   // first 5 clips, 2 the whole project for editing. A project whose database does not open still
-  // gives a timeline; its GetOpenError says why.
+  // gives a timeline; its GetOpenError says why. A project that is open already, read at least as
+  // far as asked, is handed back as it is open, so that no one edits it through a second view.
   virtual std::shared_ptr<ITimeline> OpenTimeline(int32_t index, int32_t openMode) = 0;
   // -1 for an empty pointer or a name that is not listed.
   virtual int32_t GetTimelineIndex(const std::shared_ptr<ITimeline>& timeline) const = 0;

@@ -118,9 +118,8 @@ Time Media::GetLastFrameTime(Timecode mode) const {
 double Media::GetDisplayAspectRatio() const {
   // Audio and unfilled or missing media have no picture size: no ratio rather than NaN or infinity.
   if (facts_.cleanApertureHeight == 0 || facts_.pixelAspectVerticalSpacing == 0) return 0.0;
-  const double ratio = facts_.cleanApertureWidth *
-                       (static_cast<double>(facts_.pixelAspectHorizontalSpacing) / facts_.pixelAspectVerticalSpacing) /
-                       facts_.cleanApertureHeight;
+  // The clean-aperture size is stored with the pixel aspect applied: the picture as shown.
+  const double ratio = static_cast<double>(facts_.cleanApertureWidth) / facts_.cleanApertureHeight;
   const bool quarterTurned = facts_.preferredTransform.b == 1.0f || facts_.preferredTransform.b == -1.0f;
   if (!quarterTurned) return ratio;
   return ratio == 0.0 ? 0.0 : 1.0 / ratio;
@@ -142,6 +141,11 @@ bool Media::IsRenderPending() const {
 void Media::SetRenderPending() {
   std::lock_guard<std::mutex> lock(GetLiveMedia().mutex);
   renderPending_ = true;
+}
+
+void Media::ClearRenderPending() {
+  std::lock_guard<std::mutex> lock(GetLiveMedia().mutex);
+  renderPending_ = false;
 }
 
 void Media::CopyTo(IMedia* target) const {

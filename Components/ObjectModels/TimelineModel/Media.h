@@ -71,6 +71,8 @@ class Media : public IMedia {
   void SetMissing(bool missing) override { missing_ = missing; }
   bool IsRenderPending() const override;
   void SetRenderPending() override;
+  // A write of the rendered movie that could not be made: the next run tries again.
+  void ClearRenderPending();
   void CopyTo(IMedia* target) const override;
 
   void SetMediaID(int32_t id) { mediaID_ = id; }

@@ -14,7 +14,12 @@ namespace TimelineModel {
 using namespace LibraryModel;
 
 Timeline::Timeline(const std::string& name, const std::string& path, Timecode mode, int32_t openMode)
-    : name_(name), path_(path), mode_(mode), step_(Time::GetTimeStep(mode)), timescale_(Time::GetTimeScale(mode)) {
+    : name_(name),
+      path_(path),
+      mode_(mode),
+      openMode_(openMode),
+      step_(Time::GetTimeStep(mode)),
+      timescale_(Time::GetTimeScale(mode)) {
   if (!name.empty() || !path.empty()) {
     archive_ = std::make_shared<TimelineArchive>(this, name, path);
     // Tracks written to a database that did not open would be lost without a word.
@@ -27,6 +32,10 @@ Timeline::Timeline(const std::string& name, const std::string& path, Timecode mo
 }
 
 Timeline::~Timeline() {
+  // A track may outlive the timeline it was in.
+  for (const std::shared_ptr<ITrack>& track : tracks_) {
+    if (Track* concrete = AsTrack(track.get())) concrete->SetDurationChangedHook(nullptr);
+  }
   if (archive_) {
     archive_->DetachTimeline();
     archive_.reset();
@@ -123,7 +132,12 @@ bool Timeline::InsertTrack(std::shared_ptr<ITrack> track, const ITrack* before) 
     Track* concrete = AsTrack(t.get());
     if (!concrete) return;
     concrete->SetTrackIndex(index);
-    if (archive_) archive_->WriteTrack(*concrete);
+    if (archive_) {
+      archive_->WriteTrack(*concrete);
+    } else {
+      // Without a database the track tells the timeline itself when its clips change.
+      concrete->SetDurationChangedHook([this] { UpdateDuration(); });
+    }
   };
   std::vector<std::shared_ptr<ITrack>> ordered;
   ordered.reserve(tracks_.size() + 1);
@@ -154,6 +168,7 @@ bool Timeline::RemoveTrack(const ITrack* track) {
   const auto index = static_cast<size_t>(at - tracks_.begin());
   tracks_.erase(at);
   Track* concrete = AsTrack(removed.get());
+  if (concrete) concrete->SetDurationChangedHook(nullptr);
   if (archive_ && concrete) archive_->DeleteTrack(*concrete);
   for (size_t i = index; i < tracks_.size(); ++i) {
     Track* following = AsTrack(tracks_[i].get());
@@ -196,6 +211,10 @@ bool Timeline::CommitTransaction(Time currentTime, const std::shared_ptr<IClip>&
 }
 
 bool Timeline::RollbackTransaction() { return archive_ ? archive_->RollbackTransaction() : false; }
+
+ProjectWriteError Timeline::GetLastWriteError() const {
+  return archive_ ? archive_->GetLastWriteError() : ProjectWriteError{};
+}
 
 bool Timeline::CanUndo() const { return archive_ ? archive_->CanUndo() : false; }
 
@@ -298,6 +317,8 @@ void Timeline::SetVolume(double volume, bool save) {
 }
 
 std::string Timeline::GetOpenError() const { return archive_ ? archive_->GetOpenError() : std::string(); }
+
+bool Timeline::IsDatabaseOpen() const { return archive_ && archive_->IsOpen(); }
 
 int32_t Timeline::GetRenderID() const { return renderID_.load(); }
 

@@ -51,6 +51,7 @@ class Timeline : public ITimeline {
 
   bool BeginTransaction(const std::string& name, Time currentTime, const std::shared_ptr<IClip>& clip) override;
   bool CommitTransaction(Time currentTime, const std::shared_ptr<IClip>& clip) override;
+  ProjectWriteError GetLastWriteError() const override;
   bool RollbackTransaction() override;
   bool CanUndo() const override;
   bool CanRedo() const override;
@@ -81,6 +82,10 @@ class Timeline : public ITimeline {
 
   // Why the project database did not open (then nothing of the project can be stored); "" when it did.
   std::string GetOpenError() const;
+  // How far the project was read when it was opened (OpenMode).
+  int32_t GetOpenMode() const { return openMode_; }
+  // Whether its project database is open (a deleted project's, or one that failed, is not).
+  bool IsDatabaseOpen() const;
 
   int32_t GetRenderID() const;
   void SetRenderID(int32_t id);
@@ -116,6 +121,7 @@ class Timeline : public ITimeline {
   Time duration_;
   std::vector<std::shared_ptr<ITrack>> tracks_;
   Timecode mode_;
+  const int32_t openMode_;
   int32_t step_;
   int32_t timescale_;
   std::string notes_;

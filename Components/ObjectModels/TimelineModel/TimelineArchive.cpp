@@ -71,6 +71,8 @@ bool TimelineArchive::Open(int32_t openMode) {
     // Reading the project row into the timeline must not write it back.
     open_ = false;
     openError_.clear();
+    givenUp_ = false;
+    unjournalledBehind_ = false;
     // SQLite would make an empty path a throw-away file: every edit would be lost at closing.
     if (path_.empty()) return Fail("the project has no database file");
     if (!database_.Open(path_, SQLite::OpenMode::ReadWriteCreate)) return Fail(database_.ErrorMessage());
@@ -227,6 +229,7 @@ void TimelineArchive::Close() {
   // Closing would drop the open unit's rows; the model gives its changes back too.
   if (transaction_) RollbackTransaction();
   CloseConnection();
+  givenUp_ = false;  // closed on purpose: no unit opens it again
 }
 
 bool TimelineArchive::IsAssetURLUsed(const std::string& url) {

@@ -12,6 +12,7 @@
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/SQLite/Statement.h"
 #include "Components/ObjectModels/TimelineModel/OpenMode.h"
+#include "Components/ObjectModels/TimelineModel/ProjectWriteError.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Components/ObjectModels/TimelineModel/Timecode.h"
 
@@ -81,6 +82,9 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool IsOpen() const { return database_.IsOpen(); }
   // Why the last Open, or a later commit that could not be undone, left the database closed.
   const std::string& GetOpenError() const { return openError_; }
+  // Why the last unit that could not be begun or committed failed (the disk full, the file held
+  // by another program); none once a unit commits.
+  const ProjectWriteError& GetLastWriteError() const { return lastWriteError_; }
   // Whether some media row stores this asset URL (full form).
   bool IsAssetURLUsed(const std::string& url);
   // The owning timeline's mode; the default mode once the timeline is gone.
@@ -91,7 +95,10 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   void DetachTimeline() { timeline_ = nullptr; }
 
   // Undo units. Undo and Redo refuse while a unit is open. A unit whose writes or COMMIT fail is
-  // taken back in memory and in the file, and CommitTransaction answers false.
+  // taken back in memory and in the file, and CommitTransaction answers false. A unit waits a few
+  // seconds for a lock another program holds on the file. When a failed unit could not be taken
+  // back in the file, the connection is closed; the next BeginTransaction opens it again and goes
+  // on once the file can be written (the rows the unit left the model ahead on written first).
   bool BeginTransaction(const std::string& name, Time time, int32_t clipID);
   bool CommitTransaction(Time time, int32_t clipID);
   // Takes the unit's journalled changes back in memory too, then rolls the file back.
@@ -186,6 +193,11 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool TakeBack(const Transaction& unit, Direction direction);
   bool WriteUnjournalledRows();
   void GiveUp(const std::string& why);
+  // After a give-up: the connection opened again, checked, and the rows the model is ahead on
+  // written; false (and closed again) while the file still cannot be written.
+  bool Reconnect();
+  // The reason of the failure that just happened on the connection, unless one is kept already.
+  void NoteWriteError();
 
   // Writes (TimelineArchiveWrites.cpp).
   // Inside a unit (or a replay) the shifts of a track's clip rows wait, and run at the end as one
@@ -235,6 +247,9 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool writeFailed_ = false;  // a statement failed since the unit, undo or redo began
   bool unitWroteUnjournalled_ = false;      // the open unit wrote track rows or the project row
   std::vector<int32_t> unitDeletedTracks_;  // track rows the open unit deleted
+  bool givenUp_ = false;                    // closed after a unit that could not be taken back
+  bool unjournalledBehind_ = false;         // the file's track and project rows lag the model
+  ProjectWriteError lastWriteError_;
   std::map<int32_t, PendingShifts> pendingShifts_;  // by track id
 };
 

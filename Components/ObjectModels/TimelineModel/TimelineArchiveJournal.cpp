@@ -23,6 +23,12 @@ namespace {
 
 using Values = TimelineArchive::Values;
 
+// A unit that found the file locked runs without waiting; the next one waits again.
+struct RestoreWaits {
+  SQLite::Database& database;
+  ~RestoreWaits() { database.SetBusyTimeout(SQLite::Database::kBusyTimeoutMilliseconds); }
+};
+
 int32_t Integer32(const Values& values, const std::string& key) {
   return static_cast<int32_t>(JournalInteger(values, key));
 }
@@ -50,26 +56,37 @@ Timeline* TimelineArchive::GetTimeline() const { return dynamic_cast<Timeline*>(
 
 bool TimelineArchive::BeginTransaction(const std::string& name, Time time, int32_t clipID) {
   TALock lock;
-  if (transaction_ || !database_.IsOpen()) return false;
-  if (!database_.Execute("BEGIN")) {
-    // Without its own SQLite transaction a unit could be neither committed whole nor taken back.
+  if (transaction_) return false;
+  // A project without its database (a temporary one, or one closed) has no units.
+  if (!database_.IsOpen() && !givenUp_) return false;
+  lastWriteError_ = ProjectWriteError{};
+  if (!database_.IsOpen()) Reconnect();
+  if (database_.IsOpen() && !database_.Execute("BEGIN IMMEDIATE")) {
+    // The write lock is taken at the start, so a lock another program holds is waited for here.
+    // Still held: the unit goes on without waiting again, its writes fail at once and it is
+    // taken back at its commit, which says why.
     PI_Log(AREA_ARCHIVE, LOG_WARNING, "Error in BEGIN for BeginTransaction %s", database_.ErrorMessage());
-    return false;
+    NoteWriteError();
+    database_.SetBusyTimeout(0);
+    // Without its own SQLite transaction a unit could be neither committed whole nor taken back.
+    if (!database_.Execute("BEGIN")) GiveUp("the project database can no longer be written");
   }
   current_.clear();
   current_.name = name;
   current_.beginTime = time;
   current_.beginClipID = clipID;
   transaction_ = true;
-  writeFailed_ = false;
+  // Nothing of a unit on a database that cannot be opened is stored: it is taken back at its commit.
+  writeFailed_ = !database_.IsOpen();
   unitWroteUnjournalled_ = false;
-  unitDeletedTracks_.clear();
+  if (!unjournalledBehind_) unitDeletedTracks_.clear();
   return true;
 }
 
 bool TimelineArchive::CommitTransaction(Time time, int32_t clipID) {
   TALock lock;
   if (!transaction_) return false;
+  const RestoreWaits restore{database_};
   FlushShifts();
   current_.endTime = time;
   current_.endClipID = clipID;
@@ -84,11 +101,13 @@ bool TimelineArchive::CommitTransaction(Time time, int32_t clipID) {
   // A COMMIT that fails may leave the transaction open or roll it back; either way the unit is lost.
   if (!database_.Execute("COMMIT") || database_.InTransaction()) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Error in COMMIT, %s", database_.ErrorMessage());
+    NoteWriteError();
     TakeBack(unit, Direction::Backwards);
     return false;
   }
   unitWroteUnjournalled_ = false;
   unitDeletedTracks_.clear();
+  lastWriteError_ = ProjectWriteError{};
   if (!unit.actions.empty()) {
     if (undo_.size() >= static_cast<size_t>(kMaxUndoUnits)) undo_.erase(undo_.begin());
     undo_.push_back(std::move(unit));
@@ -100,6 +119,7 @@ bool TimelineArchive::CommitTransaction(Time time, int32_t clipID) {
 bool TimelineArchive::RollbackTransaction() {
   TALock lock;
   if (!transaction_) return false;
+  const RestoreWaits restore{database_};
   Transaction unit = std::move(current_);
   current_.clear();
   transaction_ = false;
@@ -138,7 +158,9 @@ bool TimelineArchive::ReplayNewest(Direction direction) {
   std::vector<Transaction>& to = undo ? redo_ : undo_;
   // While a unit is open the replay's writes would be journalled into it.
   if (from.empty() || transaction_ || !database_.IsOpen()) return false;
-  if (!database_.Execute("BEGIN")) {
+  lastWriteError_ = ProjectWriteError{};
+  if (!database_.Execute("BEGIN IMMEDIATE")) {
+    NoteWriteError();
     if (undo) {
       PI_Log(AREA_ARCHIVE, LOG_WARNING, "Error in BEGIN for UndoTransaction %s", database_.ErrorMessage());
     } else {
@@ -155,6 +177,7 @@ bool TimelineArchive::ReplayNewest(Direction direction) {
   replaying_ = false;
   if (writeFailed_ || !database_.Execute("COMMIT") || database_.InTransaction()) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Error in UndoTransaction::COMMIT, %s", database_.ErrorMessage());
+    NoteWriteError();
     TakeBack(unit, undo ? Direction::Forwards : Direction::Backwards);
     return false;
   }
@@ -181,27 +204,36 @@ bool TimelineArchive::TakeBack(const Transaction& unit, Direction direction) {
   DropShifts();
   // The replay's writes go into a transaction that is rolled back: the file goes back to (or
   // already holds) the state that the replay gives the model.
-  const bool inTransaction = database_.InTransaction() || database_.Execute("BEGIN");
+  const bool inTransaction = database_.InTransaction() || database_.Execute("BEGIN IMMEDIATE");
   // Without one, the replay's writes would be applied on top of a file that already went back.
-  if (!inTransaction) CloseConnection();
+  if (!inTransaction) {
+    NoteWriteError();
+    CloseConnection();
+  }
   replaying_ = true;
   Replay(unit, direction);
   RestoreTimelineMarks();
   replaying_ = false;
   DropShifts();
+  // Given up, the file holds the units committed before; the model is back there too, but for
+  // the track and project rows the unit wrote, which are written when the file opens again.
+  unjournalledBehind_ = unjournalledBehind_ || unjournalled;
   if (!inTransaction) {
     GiveUp("the project database can no longer be written");
     return false;
   }
   if (!database_.Execute("ROLLBACK")) {
+    NoteWriteError();
     CloseConnection();  // closing drops what was not committed
     GiveUp("the project database can no longer be written");
     return false;
   }
-  if (unjournalled && !WriteUnjournalledRows()) {
+  if (unjournalledBehind_ && !WriteUnjournalledRows()) {
+    NoteWriteError();
     GiveUp("the project database can no longer be written");
     return false;
   }
+  unjournalledBehind_ = false;
   return true;
 }
 
@@ -209,9 +241,12 @@ bool TimelineArchive::WriteUnjournalledRows() {
   // Tracks and the project row are not journalled: they keep what the model holds, and the
   // track rows that the unit deleted stay deleted.
   Timeline* timeline = GetTimeline();
-  std::vector<int32_t> deleted;
-  std::swap(deleted, unitDeletedTracks_);
-  if (!timeline) return true;
+  // Kept until written: a write that fails is made again when the file opens again.
+  const std::vector<int32_t> deleted = unitDeletedTracks_;
+  if (!timeline) {
+    unitDeletedTracks_.clear();
+    return true;
+  }
   const bool suspended = suspended_;
   suspended_ = false;
   writeFailed_ = false;
@@ -231,6 +266,7 @@ bool TimelineArchive::WriteUnjournalledRows() {
   suspended_ = suspended;
   const bool written = rows.IsActive() && !writeFailed_ && rows.Commit();
   writeFailed_ = false;
+  if (written) unitDeletedTracks_.clear();
   return written;
 }
 
@@ -239,7 +275,41 @@ void TimelineArchive::GiveUp(const std::string& why) {
   DropShifts();
   CloseConnection();
   openError_ = why;
+  givenUp_ = true;
   ClearHistory();
+}
+
+bool TimelineArchive::Reconnect() {
+  // The file is never made anew here: one that went away stays away.
+  if (!database_.Open(path_, SQLite::OpenMode::ReadWrite)) {
+    lastWriteError_ = ProjectWriteErrorFor(database_.ErrorCode(), database_.ErrorMessage());
+    return false;
+  }
+  database_.Execute("PRAGMA synchronous=EXTRA;");
+  std::string why;
+  if (!CheckIntegrity(why)) {
+    lastWriteError_ = ProjectWriteErrorFor(database_.ErrorCode(), why);
+    CloseConnection();
+    return false;
+  }
+  if (unjournalledBehind_) {
+    if (!WriteUnjournalledRows()) {
+      NoteWriteError();
+      CloseConnection();
+      return false;
+    }
+    unjournalledBehind_ = false;
+  }
+  assetLookup_ = database_.Prepare("SELECT mediaid FROM Media WHERE assetUrl = ?;");
+  givenUp_ = false;
+  openError_.clear();
+  PI_Log(AREA_TIMELINE, LOG_INFO, "Project database %s can be written again", path_);
+  return true;
+}
+
+void TimelineArchive::NoteWriteError() {
+  if (lastWriteError_) return;
+  lastWriteError_ = ProjectWriteErrorFor(database_.ErrorCode(), database_.ErrorMessage());
 }
 
 void TimelineArchive::Replay(const Transaction& unit, Direction direction) {

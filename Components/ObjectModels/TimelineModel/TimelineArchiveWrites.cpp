@@ -81,7 +81,10 @@ void TimelineArchive::Changed() {
   if (timeline_) timeline_->IncrementChangeCount();
 }
 
-void TimelineArchive::WriteFailed() { writeFailed_ = true; }
+void TimelineArchive::WriteFailed() {
+  writeFailed_ = true;
+  NoteWriteError();
+}
 
 void TimelineArchive::WroteUnjournalled() {
   if (transaction_ && !replaying_) unitWroteUnjournalled_ = true;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/ObjectModels/SQLite/Database.h"
+#include "Components/ObjectModels/SQLite/Statement.h"
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -19,6 +21,23 @@ constexpr const char* kProjectsFolder = "Projects";
 constexpr const char* kJournalSuffix = "-journal";
 // Paths are made in buffers of this size, as every caller of the platform layer does.
 constexpr size_t kPathCapacity = 1024;
+
+// A new project's database holds its row and its four tracks, the primary video track first.
+bool IsWholeNewProject(const std::string& path, std::string& why) {
+  SQLite::Database database;
+  if (!database.Open(path, SQLite::OpenMode::ReadOnly)) {
+    why = database.ErrorMessage();
+    return false;
+  }
+  SQLite::Statement tracks = database.Prepare("SELECT count(*) FROM Tracks;");
+  if (tracks.Step() != SQLite::StepResult::Row) {
+    why = tracks.ErrorMessage();
+    return false;
+  }
+  const int32_t count = tracks.ColumnInt(0);
+  if (count != 4) why = std::to_string(count) + " of 4 tracks";
+  return count == 4;
+}
 
 // Gathers a listing of the "Projects" folder.
 class ProjectListing : public PI_TimelinePathReceiver {
@@ -39,7 +58,8 @@ std::string TimelineManager::ProjectPathFor(const std::string& name) {
 
 bool TimelineManager::IsUsableName(const std::string& name) {
   // A name ending like a journal would never be listed.
-  return PI_Paths_IsValidName(name) && name.size() <= kMaxNameBytes && !name.ends_with(kJournalSuffix);
+  return PI_Paths_IsValidName(name) && name.size() <= kMaxNameBytes && !name.ends_with(kJournalSuffix) &&
+         !PI_Paths_IsPartialName(name);
 }
 
 void TimelineManager::Refresh() {
@@ -70,8 +90,42 @@ std::shared_ptr<ITimeline> TimelineManager::OpenTimeline(int32_t index, int32_t 
     name = entry->first;
     path = entry->second;
   }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::shared_ptr<Timeline> open = OpenHandleLocked(name, path, openMode)) return open;
+  }
   // The stored timecode replaces this one when the project row is read.
-  return std::make_shared<Timeline>(name, path, tc30, openMode);
+  auto timeline = std::make_shared<Timeline>(name, path, tc30, openMode);
+  RememberOpen(timeline);
+  return timeline;
+}
+
+std::shared_ptr<Timeline> TimelineManager::OpenHandleLocked(const std::string& name, const std::string& path,
+                                                            int32_t openMode) const {
+  const auto entry = open_.find(name);
+  std::shared_ptr<Timeline> open = entry == open_.end() ? nullptr : entry->second.lock();
+  if (!open || open->GetName() != name || open->GetPath() != path || !open->IsDatabaseOpen() ||
+      open->GetOpenMode() < openMode) {
+    return nullptr;
+  }
+  return open;
+}
+
+void TimelineManager::RememberOpen(const std::shared_ptr<Timeline>& timeline) {
+  if (!timeline->IsDatabaseOpen()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A handle read further that is open meanwhile stays the one handed out.
+  if (OpenHandleLocked(timeline->GetName(), timeline->GetPath(), timeline->GetOpenMode())) return;
+  open_[timeline->GetName()] = timeline;
+  std::erase_if(open_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+void TimelineManager::ForgetOpen(const Timeline& timeline) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(open_, [&timeline](const auto& entry) {
+    const std::shared_ptr<Timeline> open = entry.second.lock();
+    return !open || open.get() == &timeline;
+  });
 }
 
 std::shared_ptr<ITimeline> TimelineManager::OpenByName(const std::string& name, int32_t openMode) {
@@ -118,14 +172,29 @@ std::shared_ptr<ITimeline> TimelineManager::CreateTimeline(const std::string& na
   }
   const std::string path = ProjectPathFor(candidate);
   if (path.empty()) return nullptr;
-  auto timeline = std::make_shared<Timeline>(candidate, path, mode, 2);
+  // Made under a partial name and moved into "Projects" only when whole: a kill meanwhile leaves
+  // nothing that is listed.
+  const std::string partial = PI_Paths_PartialPathFor(path);
+  if (files_->Exists(partial) || files_->Exists(partial + kJournalSuffix)) RemoveDatabaseFile(partial);
+  std::string why;
+  {
+    Timeline building(candidate, partial, mode, omEdit);
+    why = building.GetOpenError();
+  }
+  if (std::string lack; why.empty() && !IsWholeNewProject(partial, lack)) why = "the new project is not whole (" + lack + ")";
+  if (why.empty() && !PI_Paths_MovePartialIntoPlace(partial, path, &why)) why = "it could not be moved into place (" + why + ")";
+  if (!why.empty()) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot create project %s: %s", candidate, why);
+    if (files_->Exists(partial)) RemoveDatabaseFile(partial);
+    return nullptr;
+  }
+  auto timeline = std::make_shared<Timeline>(candidate, path, mode, omEdit);
   if (!timeline->GetOpenError().empty()) {
-    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot create project %s: %s", candidate, timeline->GetOpenError());
-    timeline.reset();
-    RemoveDatabaseFile(path);
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot open the new project %s: %s", candidate, timeline->GetOpenError());
     return nullptr;
   }
   SetTimelinePath(candidate, path);
+  RememberOpen(timeline);
   return timeline;
 }
 
@@ -143,6 +212,7 @@ int32_t TimelineManager::RenameTimeline(const std::shared_ptr<ITimeline>& projec
   }
 
   timeline->PrepareRename();
+  ForgetOpen(*timeline);
   const auto giveUp = [&](const char* step) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot rename project %s to %s: %s", oldName, newName, step);
     if (files_->Exists(oldPath)) timeline->SetNameAndPath(oldName, oldPath);
@@ -182,6 +252,7 @@ int32_t TimelineManager::DeleteTimeline(const std::shared_ptr<ITimeline>& projec
   // Without a name the project files of every project would be meant.
   if (!IsUsableName(name) || path.empty()) return -1;
   timeline->CloseForDelete();
+  ForgetOpen(*timeline);
   if (!files_->RemoveFile(path)) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot delete project %s: its database could not be removed", name);
     // Its media stay: the project is still there (or was never there).
@@ -211,7 +282,7 @@ int32_t TimelineManager::DuplicateTimeline(const std::shared_ptr<ITimeline>& pro
   if (!IsUsableName(name) || path.empty()) return -1;
   char copyPath[kPathCapacity];
   char copyName[kPathCapacity];
-  if (!PI_Paths_GetUniqueFilePath(path, copyPath, sizeof copyPath) ||
+  if (!PI_Paths_GetUniqueProjectPath(path, copyPath, sizeof copyPath) ||
       !PI_Paths_GetLastPathComponent(copyPath, copyName, sizeof copyName) || !IsUsableName(copyName) ||
       HasTimeline(copyName)) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: no free name", name);
@@ -219,6 +290,7 @@ int32_t TimelineManager::DuplicateTimeline(const std::shared_ptr<ITimeline>& pro
   }
 
   timeline->CloseForDuplicate();
+  ForgetOpen(*timeline);
   if (!files_->CopyFile(path, copyPath)) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: the database could not be copied", name);
     return -1;

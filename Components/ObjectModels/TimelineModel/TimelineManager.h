@@ -49,6 +49,11 @@ class TimelineManager : public ITimelineManager {
   static std::string ProjectPathFor(const std::string& name);
   static bool IsUsableName(const std::string& name);
   std::shared_ptr<ITimeline> OpenByName(const std::string& name, int32_t openMode);
+  // The handle of the project at `path` that is open and read at least as far as `openMode`.
+  std::shared_ptr<Timeline> OpenHandleLocked(const std::string& name, const std::string& path, int32_t openMode) const;
+  void RememberOpen(const std::shared_ptr<Timeline>& timeline);
+  // A handle that a rename, delete or duplicate emptied is never handed back.
+  void ForgetOpen(const Timeline& timeline);
   // Removes a database file that this manager made, with its journal.
   void RemoveDatabaseFile(const std::string& path);
 
@@ -56,6 +61,8 @@ class TimelineManager : public ITimelineManager {
   // Also extended from the archive engine's queue (UpdateMediaReferences).
   mutable std::mutex mutex_;
   std::map<std::string, std::string> projects_;  // name -> database path, in byte order
+  // name -> the handle handed out for it, so that one project is not edited through two views
+  std::map<std::string, std::weak_ptr<Timeline>> open_;
 };
 
 }  // namespace TimelineModel

@@ -224,9 +224,15 @@ void Track::ShiftClips(Time from, int64_t delta) {
     }
   }
   if (!moved) return;
+  if (std::shared_ptr<TimelineArchive> archive = archive_.lock()) archive->ShiftClipRows(*this, from, delta);
+  UpdateTimelineDuration();
+}
+
+void Track::UpdateTimelineDuration() {
   if (std::shared_ptr<TimelineArchive> archive = archive_.lock()) {
-    archive->ShiftClipRows(*this, from, delta);
     archive->UpdateTimelineDuration();
+  } else if (durationChanged_) {
+    durationChanged_();
   }
 }
 

@@ -1,6 +1,7 @@
 // A track of a timeline, bound to its project database (none for a track that lives in memory).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,9 @@ class Track : public ITrack {
   // Moves every clip that starts at or after `from` (every clip for 0) by delta ticks, shifts their
   // rows with one statement and has the timeline recompute its duration.
   void ShiftClips(Time from, int64_t delta);
+  // A track without a project database has no one to tell the timeline of its changes: the
+  // timeline that holds it gives it this, to recompute its duration when the clips change.
+  void SetDurationChangedHook(std::function<void()> hook) { durationChanged_ = std::move(hook); }
 
  private:
   static bool IsTransition(const IClip& clip) { return clip.GetAssetType() == LibraryModel::atVTransition; }
@@ -140,6 +144,8 @@ class Track : public ITrack {
   // The source time that a length of the timeline shows at the media's speed (none for a still).
   Time SourceSpan(const IMedia& media, Time onTimeline) const;
   std::shared_ptr<LibraryModel::IAsset> GetBlankVideoAsset() const;
+  // Has the timeline recompute its duration: through the project database, or the hook without one.
+  void UpdateTimelineDuration();
 
   int32_t trackID_ = -1;
   int32_t trackIndex_ = -1;
@@ -147,6 +153,7 @@ class Track : public ITrack {
   bool audio_;
   std::vector<std::shared_ptr<IClip>> clips_;
   std::weak_ptr<TimelineArchive> archive_;
+  std::function<void()> durationChanged_;
   Timecode mode_;
   int32_t step_;
   int32_t timescale_;

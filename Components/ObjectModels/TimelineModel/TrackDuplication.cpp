@@ -126,11 +126,16 @@ void Track::ValidateClipMedia(IClip& clip, const IClip* previous) {
     }
     // A media must not play past the end of its source (by half a frame or more: a change of frame
     // rate rounds lengths to the new frame): its in-point moves earlier, and when the whole source
-    // is too short at its speed, the media (and a clip it fills) gets shorter.
+    // is too short at its speed, the media (and a clip it fills) gets shorter. A source without an
+    // end (the blank video is a movie of unlimited length) has nothing to play past.
     const Time span = Time::Multiply(media->GetDuration(), mode_, media->GetSpeed());
     const Time sourceEnd = Time::Rescale(media->GetMaxDuration(), timescale_);
-    if (!media->HasInfiniteDuration() && !media->IsMissing() && media->GetSpeed() != 0 && full.value > 0 &&
-        2 * (media->GetStartTime() + span - sourceEnd).value >= step_) {
+    const bool unlimited = media->GetMaxDuration().value == Time::kInfiniteValue;
+    const Time start = media->GetStartTime();
+    const __int128 overrun = static_cast<__int128>(start.value) + Time::Rescale(span, start.timescale).value -
+                             Time::Rescale(sourceEnd, start.timescale).value;
+    if (!media->HasInfiniteDuration() && !unlimited && !media->IsMissing() && media->GetSpeed() != 0 &&
+        full.value > 0 && 2 * overrun >= step_) {
       warn("Media ends after its source");
       media->SetStartTime(Larger(At(0), full - span));
       if (span > full) {

@@ -457,7 +457,7 @@ void Track::NormaliseClips(Time from, bool loadCheck, bool everyClip) {
     // The clips after each deleted one are marked by the deletion.
     NormaliseClips(At(0), false, everyClip);
   } else {
-    if (std::shared_ptr<TimelineArchive> archive = archive_.lock()) archive->UpdateTimelineDuration();
+    UpdateTimelineDuration();
     ReservedNoOp();
   }
   PI_Log(AREA_TIMELINE, LOG_DETAIL, "UpdateTimesForAllClips - finished");

@@ -489,7 +489,8 @@ class CIMGInstance final : public IIMGInstance,
   const char* TypeText(const char* operation, int32_t typeID, Read&& read);
   bool AddMotionInternal(int32_t layerID, int32_t motionID, const std::string& motionName);
   bool CanAddMotionRoot(int32_t layerID, int32_t motionID);
-  int32_t FirstBackgroundOfKinds(std::initializer_list<const char*> kinds);
+  // The first background object of the kinds in id order, leaving out the objects of that name.
+  int32_t FirstBackgroundOfKinds(std::initializer_list<const char*> kinds, const char* exceptName = nullptr);
   template <class Build>
   int32_t ReplaceBackground(const char* operation, const char* parameter, Build&& build);
 

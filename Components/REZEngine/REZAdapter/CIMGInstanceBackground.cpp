@@ -20,6 +20,7 @@ constexpr const char* kWord = "IIMGSceneBackground";
 constexpr int32_t kLogAdapterBackground = 107;  // the title adapter's scene background
 constexpr const char* kFlag = "fBackground";
 // The picture a luma keyer keys against, from the application's content folder.
+constexpr const char* kHiddenName = "SpecialHidden";
 constexpr const char* kHiddenImage = "?{TarnwickContent}MotionTitles\\-Objects\\01 - Shapes.png";
 
 bool IsKind(const std::shared_ptr<Object>& object, const char* className) {
@@ -30,13 +31,14 @@ const void* Address(const void* self) { return self; }
 
 }  // namespace
 
-int32_t CIMGInstance::FirstBackgroundOfKinds(std::initializer_list<const char*> kinds) {
+int32_t CIMGInstance::FirstBackgroundOfKinds(std::initializer_list<const char*> kinds, const char* exceptName) {
   if (!graphFactory_) return -1;
   // The graph lists its objects in ascending id order.
   for (int32_t n = 0; n < graphFactory_->GetObjectCount(); ++n) {
     std::shared_ptr<Object> object = graphFactory_->GetObject(n);
     if (!object || object->IsDestroyed()) continue;
     if (!std::any_of(kinds.begin(), kinds.end(), [&](const char* kind) { return IsKind(object, kind); })) continue;
+    if (exceptName && object->GetNameText() == exceptName) continue;
     if (HasParmString(object->GetObjectID(), "Flags", kFlag)) return object->GetObjectID();
   }
   return -1;
@@ -99,7 +101,21 @@ int32_t CIMGInstance::GetBackgroundGeometryID() {
 
 int32_t CIMGInstance::GetBackgroundImageID() {
   return Guarded(kWord, this, "GetBackgroundImageID", -1, [&] {
-    const int32_t id = FirstBackgroundOfKinds({"ImageExplicit", "ImageGradient"});
+    // Ids are reused, so the lowest id says nothing: the luma keyer's hidden key picture may
+    // have a lower one than the media. The picture is the one the background layer shows.
+    int32_t id = -1;
+    const int32_t geometry = GetBackgroundGeometryID();
+    if (IsKind(FindObject(geometry), "MediaLayer")) {
+      const int32_t fill = GetParmLong(geometry, "FillImage");
+      const std::shared_ptr<Object> provider = FindObject(fill);
+      if ((IsKind(provider, "ImageExplicit") || IsKind(provider, "ImageGradient")) &&
+          HasParmString(fill, "Flags", kFlag)) {
+        id = fill;
+      }
+    }
+    // A background layer that holds no picture of its own: the first background picture that
+    // is not the hidden key picture.
+    if (id == -1) id = FirstBackgroundOfKinds({"ImageExplicit", "ImageGradient"}, kHiddenName);
     Log(kLogAdapterBackground, "IIMGSceneBackground(%X)::GetBackgroundImageID() - return %d\n", Address(this), id);
     return id;
   });
@@ -214,7 +230,7 @@ void CIMGInstance::AddLumaKeyer() {
       SetParmBitValue(keyer, "Flags", kFlag, true, false);
       ConnectObjects(REZEngine::ctMaterialToShader, material, keyer, -1, false);
       const int32_t hidden = CreateObject("ImageExplicit", -1, -1, false);
-      SetParmString(hidden, "Name", "SpecialHidden");
+      SetParmString(hidden, "Name", kHiddenName);
       SetParmString(hidden, "ImageName", kHiddenImage);
       SetParmBitValue(hidden, "Flags", kFlag, true, false);
       ConnectObjects(REZEngine::ctSceneToImage, sceneObjectID_, hidden, -1, true);
@@ -236,7 +252,7 @@ void CIMGInstance::DeleteLumaKeyer() {
     const int32_t images = GetObjectCount("ImageExplicit");
     for (int32_t i = 0; i < images; ++i) {
       const int32_t id = GetObject("ImageExplicit", i);
-      if (id != -1 && std::string(GetParmString(id, "Name")) == "SpecialHidden") {
+      if (id != -1 && std::string(GetParmString(id, "Name")) == kHiddenName) {
         DestroyObject(id, true, true, true, true);
         break;
       }

@@ -11,19 +11,19 @@
 namespace REZEngine {
 
 Parameter::Parameter(const ParameterType& definition, Object* owner)
-    : definition_(&definition),
+    : calcValue_(definition.GetDefaultValue()),
       usage_(definition.GetUsage()),
+      owner_(owner),
       value_(definition.GetDefaultValue()),
-      calcValue_(definition.GetDefaultValue()),
-      owner_(owner) {}
+      definition_(&definition) {}
 
 Parameter::Parameter(const Parameter& other)
-    : definition_(other.definition_),
-      usage_(other.usage_),
-      value_(other.value_),
-      calcValue_(other.calcValue_),
+    : calcValue_(other.calcValue_),
       changed_(other.changed_),
-      owner_(other.owner_) {}
+      usage_(other.usage_),
+      owner_(other.owner_),
+      value_(other.value_),
+      definition_(other.definition_) {}
 
 Parameter& Parameter::operator=(const Parameter& other) {
   if (this != &other) *this = Parameter(other);
@@ -40,6 +40,8 @@ Parameter& Parameter::operator=(Parameter&& other) noexcept {
   changed_ = other.changed_;
   owner_ = other.owner_;
   observers_ = std::move(other.observers_);
+  // The values may differ without the flag: the holder hears of it either way.
+  NoteChange();
   return *this;
 }
 
@@ -53,6 +55,12 @@ Parameter& Parameter::Empty() {
 const std::string& Parameter::GetRange() const { return ownRange_ ? *ownRange_ : definition_->GetRange(); }
 
 void Parameter::SetRange(const std::string& range) { ownRange_ = std::make_unique<std::string>(range); }
+
+void Parameter::SetChangeNote(uint64_t* note, int32_t bit) {
+  changeNote_ = note;
+  noteBit_ = static_cast<uint8_t>(bit < 0 ? 0 : bit > 63 ? 63 : bit);
+  if (changed_) NoteChange();
+}
 
 void Parameter::MarkOwnerChanged(bool crossesDefault) {
   owner_->SetHaveCalcValuesChanged(true);
@@ -71,7 +79,10 @@ void Parameter::SetValue(const Value& value) {
   value_ = value;
   calcValue_ = value;
   bool flags = (usage_ & usageNoFlags) == 0;
-  if (flags) changed_ = true;
+  if (flags) {
+    changed_ = true;
+    NoteChange();
+  }
   if (!owner_) return;
   if (flags) MarkOwnerChanged(crossesDefault);
   NotifyObservers(9, owner_->GetSelf(), (usage_ & usageNotifyOwner) != 0);
@@ -81,6 +92,7 @@ void Parameter::SetCalcValue(const Value& value) {
   if (value == calcValue_) return;
   calcValue_ = value;
   changed_ = true;
+  NoteChange();
   if (!owner_) return;
   if ((usage_ & usageNoFlags) == 0) MarkOwnerChanged(false);
   NotifyObservers(10, owner_->GetSelf(), (usage_ & usageNotifyOwner) != 0);
@@ -88,6 +100,7 @@ void Parameter::SetCalcValue(const Value& value) {
 
 void Parameter::ResetCalcValue() {
   changed_ = true;
+  NoteChange();
   SetCalcValue(value_);
 }
 
@@ -162,6 +175,7 @@ void Parameter::Serialize(ArchiveItem& item, int32_t direction) {
   }
   calcValue_ = value_;
   changed_ = true;
+  NoteChange();
   if (owner_) NotifyObservers(9, owner_->GetSelf(), (usage_ & usageNotifyOwner) != 0);
 }
 

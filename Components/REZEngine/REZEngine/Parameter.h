@@ -16,7 +16,9 @@ namespace REZEngine {
 class ArchiveItem;
 class Object;
 
-class Parameter {
+// Aligned to a cache line, with what a frame reads and marks (the calculated value, the changed
+// flag and its note) in the first one.
+class alignas(64) Parameter {
  public:
   explicit Parameter(const ParameterType& definition, Object* owner = nullptr);
   // A copy shares the definition and takes the values, flag and owner, but neither the own
@@ -52,10 +54,20 @@ class Parameter {
   void ResetCalcValue();
 
   bool HasChanged() const { return changed_; }
-  void SetHasChanged(bool changed) { changed_ = changed; }
+  void SetHasChanged(bool changed) {
+    changed_ = changed;
+    if (changed) NoteChange();
+  }
+  // A parameter without an owning object (a segment's) also sets its bit in its holder's set of
+  // changed parameters when it changes, so the holder passes over what did not change without
+  // reading it. Copies do not take the note; assignment keeps the target's.
+  void SetChangeNote(uint64_t* note, int32_t bit);
+  uint64_t* GetChangeNote() const { return changeNote_; }
   bool IsCalcValueDefault() const { return calcValue_ == GetDefaultValue(); }
 
   bool AddObserver(const std::shared_ptr<Object>& observer);
+  // Observers added and not yet found gone.
+  int32_t GetObserverCount() const { return observers_ ? static_cast<int32_t>(observers_->size()) : 0; }
   void NotifyObservers(int32_t reason, const std::shared_ptr<Object>& changedObject, bool notifyOwner);
 
   // Overrides the definition's range descriptor text for this parameter only.
@@ -67,14 +79,19 @@ class Parameter {
 
  private:
   void MarkOwnerChanged(bool crossesDefault);
+  void NoteChange() {
+    if (changeNote_) *changeNote_ |= uint64_t{1} << noteBit_;
+  }
 
-  const ParameterType* definition_;
-  int32_t usage_;
-  std::unique_ptr<std::string> ownRange_;
-  Value value_;
   Value calcValue_;
   bool changed_ = false;
+  uint8_t noteBit_ = 0;
+  int32_t usage_;
+  uint64_t* changeNote_ = nullptr;
   Object* owner_ = nullptr;
+  Value value_;
+  const ParameterType* definition_;
+  std::unique_ptr<std::string> ownRange_;
   std::unique_ptr<std::vector<std::weak_ptr<Object>>> observers_;
 };
 

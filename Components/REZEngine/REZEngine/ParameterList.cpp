@@ -28,6 +28,10 @@ void ParameterList::MakeOwnNameIndex() {
 
 int32_t ParameterList::Add(const Parameter& parameter) {
   parmList_.push_back(parameter);
+  // A parameter added to a segment's list reports its changes to the segment like the others.
+  if (parmList_.size() > 1) {
+    parmList_.back().SetChangeNote(parmList_.front().GetChangeNote(), static_cast<int32_t>(parmList_.size() - 1));
+  }
   MakeOwnNameIndex();
   auto position = static_cast<int32_t>(parmList_.size() - 1);
   (*nameList_)[parameter.GetName()] = position;

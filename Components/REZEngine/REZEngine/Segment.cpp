@@ -83,7 +83,18 @@ const ParameterList& MasterList() {
 
 }  // namespace
 
-Segment::Segment() : parameterList_(MasterList()) {}
+Segment::Segment() : parameterList_(MasterList()) {
+  for (int32_t i = 0; i < parameterList_.GetCount(); ++i) parameterList_.GetParameter(i).SetChangeNote(&changes_, i);
+}
+
+void Segment::ClearChanged() {
+  if (changes_ == 0) return;
+  const int32_t count = parameterList_.GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (changes_ & ChangeBit(i)) parameterList_.GetParameter(i).SetHasChanged(false);
+  }
+  changes_ = 0;
+}
 
 bool Segment::AddChild(const std::shared_ptr<Segment>& child) {
   if (!child) return false;

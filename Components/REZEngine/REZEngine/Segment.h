@@ -24,6 +24,9 @@ class Segment {
 
   // A copy of the segments' master list; no parent, owner or children.
   Segment();
+  // Its parameters report their changes to it: it is neither copied nor moved.
+  Segment(const Segment&) = delete;
+  Segment& operator=(const Segment&) = delete;
 
   void SetSelf(const std::shared_ptr<Segment>& self) { self_ = self; }
   void SetOwner(SegmentObject* owner) { owner_ = owner; }
@@ -35,12 +38,20 @@ class Segment {
   bool AddChild(const std::shared_ptr<Segment>& child);
   int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
   std::shared_ptr<Segment> GetChild(int32_t index) const;
+  const std::vector<std::shared_ptr<Segment>>& GetChildren() const { return children_; }
 
   ParameterList& GetParameterList() { return parameterList_; }
-  void ClearChanged() { parameterList_.SetAllChanged(false); }
+  // The parameters that changed since the last ClearChanged: a bit for each of the first 63, the
+  // last bit for all beyond. A parameter whose bit is clear has no changed flag.
+  uint64_t GetChanges() const { return changes_; }
+  bool HasChanges() const { return changes_ != 0; }
+  static uint64_t ChangeBit(int32_t index) { return uint64_t{1} << (index < 0 ? 0 : index > 63 ? 63 : index); }
+  // Clears the changed flags of the parameters that changed.
+  void ClearChanged();
 
  private:
   ParameterList parameterList_;
+  uint64_t changes_ = ~uint64_t{0};
   std::weak_ptr<Segment> self_;
   std::weak_ptr<Segment> parent_;
   SegmentObject* owner_ = nullptr;

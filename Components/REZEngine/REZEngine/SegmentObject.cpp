@@ -45,7 +45,10 @@ ParameterList& EmptyItem() {
 void ClearChangedTree(const std::shared_ptr<Segment>& segment, int32_t depth) {
   if (!segment || depth > kMaxSegmentDepth) return;
   segment->ClearChanged();
-  for (int32_t i = 0; i < segment->GetChildCount(); ++i) ClearChangedTree(segment->GetChild(i), depth + 1);
+  const std::vector<std::shared_ptr<Segment>>& children = segment->GetChildren();
+  // The children lie apart in memory: they are fetched together, not one after another.
+  for (const std::shared_ptr<Segment>& child : children) __builtin_prefetch(child.get());
+  for (const std::shared_ptr<Segment>& child : children) ClearChangedTree(child, depth + 1);
 }
 
 }  // namespace
@@ -112,7 +115,7 @@ std::shared_ptr<Segment> SegmentObject::CreateSegment(int32_t divisionIndex, boo
 
 bool SegmentObject::AddRootSegment(const std::shared_ptr<Segment>& segment) {
   rootSegments_.push_back(segment);
-  divisionsDirty_ = true;
+  SetDivisionsDirty();
   return true;
 }
 
@@ -127,7 +130,7 @@ bool SegmentObject::ClearAllSegments() {
   for (DivisionData& division : divisions_) division.segments.clear();
   rootSegments_.clear();
   nextSegmentID_ = 1;
-  divisionsDirty_ = true;
+  SetDivisionsDirty();
   Log(kLogSegments, "SegmentObject::ClearAllSegments - end\n");
   return true;
 }
@@ -143,7 +146,7 @@ void SegmentObject::FileSegment(const std::shared_ptr<Segment>& segment, int32_t
   int32_t division = segment->GetParameterList().GetParameter(Segment::indexDivisionIndex).GetValue().AsLong();
   // A piece naming no division is left out of the lists, its children are still filed.
   if (division >= 0 && division < GetDivisionCount()) divisions_[static_cast<size_t>(division)].segments.push_back(segment);
-  for (int32_t i = 0; i < segment->GetChildCount(); ++i) FileSegment(segment->GetChild(i), depth + 1);
+  for (const std::shared_ptr<Segment>& child : segment->GetChildren()) FileSegment(child, depth + 1);
 }
 
 void SegmentObject::RebuildDivisions() {

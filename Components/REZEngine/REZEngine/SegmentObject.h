@@ -53,7 +53,13 @@ class SegmentObject : public Transform {
   std::shared_ptr<Segment> GetSegment(int32_t divisionIndex, int32_t index);
   // The first in division order, then list order.
   std::shared_ptr<Segment> FindSegmentByID(int32_t segID);
-  void SetDivisionsDirty() { divisionsDirty_ = true; }
+  void SetDivisionsDirty() {
+    divisionsDirty_ = true;
+    ++treeRevision_;
+  }
+  // Counts the changes of the segment tree (segments added, the tree cleared): what was looked
+  // up in the tree holds while it stays the same.
+  uint64_t GetTreeRevision() const { return treeRevision_; }
 
   int32_t GetDivisionCount() override;
   std::string GetDivisionName(int32_t division) override;
@@ -76,6 +82,7 @@ class SegmentObject : public Transform {
   std::vector<DivisionData> divisions_;
   int32_t nextSegmentID_ = 1;
   bool divisionsDirty_ = true;
+  uint64_t treeRevision_ = 0;
 };
 
 }  // namespace REZEngine

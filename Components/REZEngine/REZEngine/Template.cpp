@@ -136,11 +136,21 @@ bool Template::AddMapping(const std::string& parmName, const std::string& mapObj
     Log(kLogError, "Template::AddMapping(%s) - more than %d mappings refused\n", parmName, kMaxMappings);
     return false;
   }
-  Mapping mapping(parmName, mapObjectName, mapParmName, mapExpression);
-  Resolve(mapping);
-  mappings_.push_back(std::move(mapping));
-  GetParameterList().FindParameter(parmName).AddObserver(GetSelf());
+  // A name the template lacks would make the template observe the lookups' shared empty
+  // parameter, which every object's failed lookup returns.
+  if (GetParameterList().GetIndex(parmName) < 0) {
+    Log(kLogError, "Template::AddMapping(%s) - the template has no parameter of that name; refused\n", parmName);
+    return false;
+  }
+  AppendMapping(Mapping(parmName, mapObjectName, mapParmName, mapExpression));
   return true;
+}
+
+void Template::AppendMapping(Mapping mapping) {
+  Resolve(mapping);
+  Parameter& parameter = GetParameterList().FindParameter(mapping.parmName);
+  mappings_.push_back(std::move(mapping));
+  if (!parameter.GetName().empty()) parameter.AddObserver(GetSelf());
 }
 
 bool Template::GetMappingValues(int32_t index, std::string& parmName, std::string& mapObjectName,
@@ -186,10 +196,14 @@ bool Template::Serialize(ArchiveItem& item, int32_t direction) {
   }
   ArchiveItem list = item.FindChild("rezMappingList");
   for (const ArchiveItem& entry : list.GetChildren()) {
-    if (!AddMapping(entry.GetAttribute("parmName").AsString(), entry.GetAttribute("mapObjectName").AsString(),
-                    entry.GetAttribute("mapParmName").AsString(), entry.GetAttribute("mapExpression").AsString())) {
+    if (GetMappingCount() >= kMaxMappings) {
+      Log(kLogError, "Template::Serialize() - more than %d mappings, the rest is not read\n", kMaxMappings);
       break;
     }
+    // A stored mapping whose parameter the template lacks stays, inert, so the document is
+    // written back as it was read.
+    AppendMapping(Mapping(entry.GetAttribute("parmName").AsString(), entry.GetAttribute("mapObjectName").AsString(),
+                          entry.GetAttribute("mapParmName").AsString(), entry.GetAttribute("mapExpression").AsString()));
   }
   return true;
 }

@@ -70,6 +70,8 @@ class Template : public Object, public ITemplate {
   bool DeleteMapping(int32_t index) override;
 
  private:
+  // Resolves the mapping, appends it and observes its template parameter when there is one.
+  void AppendMapping(Mapping mapping);
   void Resolve(Mapping& mapping);
   void Apply(Mapping& mapping);
   bool IsStringMapping(const Mapping& mapping) const;

@@ -3,6 +3,7 @@
 #include "Components/REZEngine/REZObjectsStandard/Keyframer.h"
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "Components/REZEngine/REZEngine/Archive.h"
@@ -117,12 +118,15 @@ void Keyframer::SetModesFrom(const std::string& text) {
 
 void Keyframer::FollowModifyParameters() {
   std::string text = GetParameterList().GetParameter(Behavior::indexModifyParameters).GetValue().AsString();
-  for (const std::string& name : Foundation::SplitText(text, ";,")) {
-    if (!name.empty() && !HasCurve(name)) timeCurves_[name] = std::make_shared<TimeCurve>(name, tcbConstant, tcbConstant);
+  std::set<std::string> names;
+  for (std::string& name : Foundation::SplitText(text, ";,")) {
+    if (name.empty()) continue;
+    if (!HasCurve(name)) timeCurves_[name] = std::make_shared<TimeCurve>(name, tcbConstant, tcbConstant);
+    names.insert(std::move(name));
   }
-  // A plain substring test: a curve survives while its name occurs anywhere in the list.
+  // Whole names only: a curve named "Scale" goes when the list holds "ScaleX" but not "Scale".
   for (auto curve = timeCurves_.begin(); curve != timeCurves_.end();) {
-    curve = text.find(curve->first) == std::string::npos ? timeCurves_.erase(curve) : std::next(curve);
+    curve = names.count(curve->first) == 0 ? timeCurves_.erase(curve) : std::next(curve);
   }
   SetModesFrom(text);
 }

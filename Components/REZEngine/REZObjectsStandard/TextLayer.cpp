@@ -123,6 +123,8 @@ bool TextLayer::DestroyDependents() {
   DestroyGlyphCache();
   baseMaterial_.reset();
   baseMaterialID_ = -1;
+  // The placement holds the segments and details it was worked out from: they go with the build.
+  placement_ = Placement();
   return SegmentObject::DestroyDependents();
 }
 
@@ -152,7 +154,15 @@ bool TextLayer::Initialize(bool createDependents) {
   } else {
     tsLayer_ = MakeLayout(720, 480, 1.0);
   }
-  if (createDependents) RebuildText(false);
+  // A font and look given before the layout existed are its current ones, as they would have
+  // been after a notification: the letters of "TextString" take them.
+  tsLayer_->SetDefaultFontID(Calc(*this, "CurrentFontID").AsLong());
+  tsLayer_->SetDefaultLookID(Calc(*this, "CurrentLookID").AsLong());
+  if (createDependents) {
+    RebuildText(false);
+    // The build placed no glyphs: letters it found are drawn by the first frame's Prepare.
+    if (tsLayer_->GetLetterCount() > 0) Parm(*this, "IsTextChanged").SetValue(Value(true));
+  }
   SetHasDependents(true);
   ParameterList& parameters = GetParameterList();
   for (int32_t index : {indexCustomVertices, indexCustomVerticesPerSegment, indexIsVectorArt}) {
@@ -242,6 +252,8 @@ bool TextLayer::HandleNotification(int32_t reason, const std::shared_ptr<Object>
     CopyCursorToParameters();
     tsLayer_->AddText(Calc(*this, "TextString").AsString(), tsLayer_->GetDefaultFontID(), tsLayer_->GetDefaultLookID(),
                       0, 0);
+    // New letters need a new layout, also where no letter was there to delete.
+    tsLayer_->SetLaidOut(false);
     OnTextChanged();
   } else if (parameterName == "CurrentCursor") {
     tsLayer_->SetCursor(Stored(*this, "CurrentCursor").AsLong());

@@ -142,10 +142,69 @@ class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer 
   void SetFontObjects();
   void BuildSegments(bool renderGlyphs);
   void BuildMaterials();
+  // Places the lines, words, letters and details from the layout and the looks' details, as the
+  // segments' own values; each frame writes only what changed since the frame before.
   void PositionSegments();
   void RecordTextState(const std::string& name);
 
  private:
+  // Where PositionSegments puts one line, word or letter segment.
+  struct PlacedBlock {
+    std::shared_ptr<REZEngine::Segment> segment;
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  // A look detail's values that its segments take; read again each frame.
+  struct PlacedDetailValues {
+    std::shared_ptr<REZEngine::Object> detail;
+    double offsetX = 0, offsetY = 0, red = 0, green = 0, blue = 0, alpha = 0;
+    bool changed = false;
+  };
+  struct PlacedFont {
+    int32_t fontID = -1;
+    double scale = 1.0;
+    bool changed = false;
+  };
+  // One detail pass of a letter: its segment and its detail's values (-1: the base material's).
+  struct PlacedPass {
+    std::shared_ptr<REZEngine::Segment> segment;
+    int32_t values = -1;
+  };
+  struct PlacedLetter {
+    PlacedBlock block;
+    double centreY = 0, boxWidth = 0, boxHeight = 0;
+    int32_t font = -1;
+    size_t firstPass = 0, passCount = 0;
+  };
+  struct PlacedLook {
+    int32_t lookID = -1;
+    std::vector<std::shared_ptr<REZEngine::Object>> details;
+  };
+  // What the placement was worked out from and where it puts each segment: it holds while the
+  // segment tree, the layout, the anchor and the looks' details stay the same.
+  struct Placement {
+    bool valid = false;
+    const REZEngine::TextLayerImpl2* layout = nullptr;
+    uint64_t treeRevision = 0;
+    uint64_t layoutRevision = 0;
+    double textWidth = 0, textHeight = 0;
+    std::string horizontal, vertical;
+    std::vector<PlacedBlock> blocks;
+    std::vector<PlacedLetter> letters;
+    std::vector<PlacedPass> passes;
+    std::vector<PlacedDetailValues> detailValues;
+    std::vector<PlacedFont> fonts;
+    std::vector<PlacedLook> looks;
+  };
+  bool PlacementHolds();
+  void MakePlacement();
+  // Reads the fonts' sizes and the details' values again, noting which changed.
+  void RefreshPlacedValues();
+  // Writes every segment's place (all), or those of segments that changed or whose detail or
+  // font did.
+  void ApplyPlacement(bool all);
+  static PlacedDetailValues ReadDetailValues(const std::shared_ptr<REZEngine::Object>& detail);
+  double FontScale(int32_t fontID) const;
+
   // The details a letter of the look is drawn with, in the look's order; a null entry is one
   // pass with the base material (no look, or a look that is gone).
   std::vector<std::shared_ptr<REZEngine::Object>> DetailPasses(int32_t lookID) const;
@@ -187,6 +246,7 @@ class TextLayer : public REZEngine::SegmentObject, public REZEngine::ITextLayer 
   REZEngine::ShapeID2 shapeQueryKey_;
   bool cursorMoved_ = false;
   std::weak_ptr<ImageGlyphCache2> glyphCache_;
+  Placement placement_;
 };
 
 }  // namespace REZObjectsStandard

@@ -24,21 +24,6 @@ std::shared_ptr<Segment> ContainerSegment(SegmentObject& owner, int32_t division
   return owner.CreateSegment(division, true, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1);
 }
 
-void SetSegmentValue(Segment& segment, int32_t index, double value) {
-  segment.GetParameterList().GetParameter(index).SetValue(Value(value));
-}
-void SetSegmentCalc(Segment& segment, int32_t index, const Value& value) {
-  segment.GetParameterList().GetParameter(index).SetCalcValue(value);
-}
-
-// Places a line or word segment: centre x from the left, centre y upwards from the anchor.
-void PlaceBlock(Segment& segment, double anchorX, double anchorY, double x, double y, double width, double height) {
-  SetSegmentValue(segment, Segment::indexSegmentX, anchorX + x + width / 2);
-  SetSegmentValue(segment, Segment::indexSegmentY, anchorY - y - height / 2);
-  SetSegmentValue(segment, Segment::indexSegmentWidth, width);
-  SetSegmentValue(segment, Segment::indexSegmentHeight, height);
-}
-
 void SetDetailColour(Segment& segment, Object& detail, double alpha) {
   SetSegmentCalc(segment, Segment::indexObjectColorRed, Value(Calc(detail, "FillColorRed").AsDouble()));
   SetSegmentCalc(segment, Segment::indexObjectColorGreen, Value(Calc(detail, "FillColorGreen").AsDouble()));
@@ -50,9 +35,6 @@ void SetGlyphKey(Segment& segment, const ShapeID2& key) {
   SetSegmentCalc(segment, Segment::indexUniqueShapeIDUpper, Value(static_cast<int64_t>(key.high)));
   SetSegmentCalc(segment, Segment::indexUniqueShapeIDLower, Value(static_cast<int64_t>(key.low)));
 }
-
-// Letters with a glyph to draw, and (as ever) the glyph index 32.
-bool HasDetails(const TextLetterInfo2& letter) { return letter.letter.code == 32 || !letter.isSeparator; }
 
 }  // namespace
 
@@ -135,6 +117,7 @@ void TextLayer::PrepareTextLayer() {
     DeleteAllLetters();
     CopyCursorToParameters();
     tsLayer_->AddText(text, tsLayer_->GetDefaultFontID(), tsLayer_->GetDefaultLookID(), 0, 0);
+    tsLayer_->SetLaidOut(false);
   }
   tsLayer_->SetVazeCalc(Stored(*this, "VazeCalc").AsBool());
 }
@@ -168,13 +151,14 @@ void TextLayer::CalculateLayout() {
 void TextLayer::GetGlyphRect(const ShapeID2& key, double rect[4]) {
   rect[0] = rect[1] = rect[2] = rect[3] = 0.0;
   std::shared_ptr<ImageGlyphCache2> cache = Alive(glyphCache_);
-  if (cache && !cache->GetGlyphTextureRect(key, 0, rect[0], rect[1], rect[2], rect[3])) {
+  if (cache && !cache->GetGlyphTextureRect(key, kGlyphAtlasChannel, rect[0], rect[1], rect[2], rect[3])) {
     rect[0] = rect[1] = rect[2] = rect[3] = 0.0;
   }
 }
 
 void TextLayer::BuildSegments(bool renderGlyphs) {
   TextLayerLock::Scoped lock;
+  placement_.valid = false;
   ClearAllSegments();
   if (!tsLayer_) return;
   Log(kLogTextBuild, "TextLayer::BuildSegments - Setting font objects\n");
@@ -262,15 +246,15 @@ void TextLayer::BuildDetailSegments(const std::shared_ptr<Segment>& letterSegmen
   for (const std::shared_ptr<Object>& detail : DetailPasses(letter.letter.lookID)) {
     double g[4] = {0, 0, 0, 0};
     if (renderGlyphs && cache) {
-      cache->AddGlyph(key, 0, letter.bitmapWidth, letter.bitmapHeight);
+      cache->AddGlyph(key, kGlyphAtlasChannel, letter.bitmapWidth, letter.bitmapHeight);
       GetGlyphRect(key, g);
-      if (cache->IsGlyphDirty(key, 0)) {
+      if (cache->IsGlyphDirty(key, kGlyphAtlasChannel)) {
         int32_t width = 0, height = 0, rowStride = 0;
         uint8_t* pixels = nullptr;
-        cache->GetGlyphMemory(key, 0, width, height, rowStride, pixels);
+        cache->GetGlyphMemory(key, kGlyphAtlasChannel, width, height, rowStride, pixels);
         // The cell was sized by the glyph's first placement: never draw past it.
         if (pixels) tsLayer_->RenderGlyph(key, pixels, 1, rowStride, false, width, height);
-        cache->MarkGlyph(key, 0, false);
+        cache->MarkGlyph(key, kGlyphAtlasChannel, false);
       }
     }
     const double shapeBottom = 1 - g[1] - g[3];
@@ -347,7 +331,7 @@ void TextLayer::BuildMaterials() {
       baseMaterial_ = base;
       if (std::shared_ptr<Object> shader = MakeGlyphShader(base)) {
         Parm(*shader, "TextureStage").SetValue(Value("0"));
-        Parm(*shader, "Channel").SetValue(Value(0.0));
+        Parm(*shader, "Channel").SetValue(Value(static_cast<double>(kGlyphAtlasChannel)));
       }
     }
   }
@@ -376,9 +360,10 @@ void TextLayer::BuildMaterials() {
         shader = material->FindChild(ctMaterialToShader, nullptr);
       }
       if (!shader) shader = MakeGlyphShader(material);
-      const int32_t channel = i % 4;
-      Parm(*detail, "GlyphChannel").SetValue(Value(channel));
-      if (shader) Parm(*shader, "Channel").SetValue(Value(static_cast<double>(channel)));
+      Parm(*detail, "GlyphChannel").SetValue(Value(i % 4));
+      // The shader reads the atlas channel that holds the glyphs: the glyph cache places every
+      // glyph, whatever its detail, in channel 0.
+      if (shader) Parm(*shader, "Channel").SetValue(Value(static_cast<double>(kGlyphAtlasChannel)));
       const bool imageFill = Calc(*detail, "FillType").Contains("ftImage");
       Parm(*material, "MainImage").SetValue(Value(imageFill ? Calc(*detail, "FillImage").AsLong() : glyphImage));
       if (imageFill) Parm(*material, "ShapeImage").SetValue(Value(glyphImage));
@@ -396,60 +381,6 @@ void TextLayer::BuildMaterials() {
     }
     if (std::shared_ptr<Object> material = Alive(entry->second)) factory->DestroyObject(material, false);
     entry = detailMaterials_.erase(entry);
-  }
-}
-
-void TextLayer::PositionSegments() {
-  TextLayerLock::Scoped lock;
-  if (!tsLayer_) return;
-  const std::shared_ptr<GraphFactory>& factory = GetGraphFactory();
-  const double w = tsLayer_->GetTextWidth(), h = tsLayer_->GetTextHeight();
-  const std::string horizontal = Calc(*this, "JustifyHorizontal").AsString();
-  const std::string vertical = Calc(*this, "JustifyVertical").AsString();
-  const double anchorX = horizontal == "tjhCenter" ? -w / 2 : horizontal == "tjhRight" ? -w : 0.0;
-  const double anchorY = vertical == "tjvCenter" ? h / 2 : vertical == "tjvBottom" ? h : 0.0;
-  for (int32_t i = 0; i < tsLayer_->GetLineCount(); ++i) {
-    const TextLineInfo2& line = tsLayer_->GetLineInfo(i);
-    if (std::shared_ptr<Segment> segment = GetSegment(kLines, i)) {
-      PlaceBlock(*segment, anchorX, anchorY, line.x, line.y, line.width, line.height);
-    }
-  }
-  for (int32_t j = 0; j < tsLayer_->GetWordCount(); ++j) {
-    const TextWordInfo2& word = tsLayer_->GetWordInfo(j);
-    if (std::shared_ptr<Segment> segment = GetSegment(kWords, j)) {
-      PlaceBlock(*segment, anchorX, anchorY, word.x, word.y, word.width, word.height);
-    }
-  }
-  for (int32_t k = 0; k < tsLayer_->GetLetterInfoCount(); ++k) {
-    std::shared_ptr<Segment> segment = GetSegment(kLetters, k);
-    if (!segment) continue;
-    const TextLetterInfo2 letter = tsLayer_->GetLetterInfo(k);
-    const double cx = anchorX + letter.x + letter.width / 2;
-    const double cy = anchorY - letter.y - letter.height / 2;
-    SetSegmentValue(*segment, Segment::indexSegmentX, cx);
-    SetSegmentValue(*segment, Segment::indexSegmentY, -cy);
-    SetSegmentValue(*segment, Segment::indexSegmentWidth, letter.width);
-    SetSegmentValue(*segment, Segment::indexSegmentHeight, letter.height);
-    double scale = 1.0;
-    if (letter.letter.fontID != -1 && factory) {
-      std::shared_ptr<Object> font = factory->GetObjectByID(letter.letter.fontID);
-      if (font && font->GetType()->IsKindOf("Font")) scale = Calc(*font, "PointsHeight").AsDouble() / 72;
-    }
-    if (!HasDetails(letter)) continue;
-    int32_t pass = 0;
-    for (const std::shared_ptr<Object>& detail : DetailPasses(letter.letter.lookID)) {
-      std::shared_ptr<Segment> child = segment->GetChild(pass++);
-      if (!child) continue;
-      const double dx = detail ? scale * Calc(*detail, "OffsetX").AsDouble() : 0.0;
-      const double dy = detail ? scale * Calc(*detail, "OffsetY").AsDouble() : 0.0;
-      SetSegmentValue(*child, Segment::indexSegmentX, cx + dx);
-      SetSegmentValue(*child, Segment::indexSegmentY, cy + dy);
-      SetSegmentValue(*child, Segment::indexSegmentWidth, letter.boxWidth);
-      SetSegmentValue(*child, Segment::indexSegmentHeight, letter.boxHeight);
-      if (detail) {
-        SetDetailColour(*child, *detail, Calc(*detail, "Visible").AsBool() ? Calc(*detail, "Opacity").AsDouble() : 0.0);
-      }
-    }
   }
 }
 

@@ -79,7 +79,7 @@ bool TextLayer::CanInsertLetter(int32_t code, int32_t fontID, int32_t lookID, in
   // An invisible letter, or one whose look has no details, places no glyph; every detail of a
   // look draws the same glyph, so one place serves them all.
   if (!preview.visible || DetailPasses(lookID).empty()) return true;
-  return cache->CanAddGlyph(preview.glyphKey, 0, preview.bitmapWidth, preview.bitmapHeight);
+  return cache->CanAddGlyph(preview.glyphKey, kGlyphAtlasChannel, preview.bitmapWidth, preview.bitmapHeight);
 }
 
 bool TextLayer::InsertLetter(int32_t code, int32_t fontID, int32_t lookID, int32_t kerning, int32_t secondKerning) {
@@ -127,7 +127,8 @@ bool TextLayer::InsertString(const std::string& text, int32_t fontID, int32_t lo
 
 bool TextLayer::MoveCursor(const std::string& position, int32_t extend, int32_t letterIndex) {
   TextLayerLock::Scoped lock;
-  if (!tsLayer_) return false;
+  // A name the layout does not know moves nothing, and the caller hears so.
+  if (!tsLayer_ || !TextLayerImpl2::IsCursorPosition(position)) return false;
   SetFontObjects();
   CalculateLayout();
   tsLayer_->MoveCursor(PositionForFlow(position, Calc(*this, "Flow").AsString()), extend != 0, letterIndex);

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Components/REZEngine/REZEngine/Object.h"
+#include "Components/REZEngine/REZEngine/Segment.h"
+#include "Components/REZEngine/REZProvider/TextProviderRaster/ITextProvider2.h"
 #include "Components/REZEngine/REZObjectsStandard/Scene.h"
 
 namespace REZObjectsStandard::TextLayerParts {
@@ -18,6 +20,9 @@ constexpr int32_t kLogTextMaterial = 58;
 constexpr int32_t kLogTextFrame = 61;
 constexpr int32_t kLogTextBuild = 62;
 constexpr int32_t kLogTextFont = 65;
+
+// The one channel of the glyph cache: every glyph of every detail is placed there.
+constexpr int32_t kGlyphAtlasChannel = 0;
 
 inline REZEngine::Parameter& Parm(REZEngine::Object& object, const char* name) {
   return object.GetParameterList().FindParameter(name);
@@ -30,6 +35,18 @@ template <class T>
 std::shared_ptr<T> Alive(const std::weak_ptr<T>& weak) {
   std::shared_ptr<T> object = weak.lock();
   return object && !object->IsDestroyed() ? object : nullptr;
+}
+
+inline void SetSegmentValue(REZEngine::Segment& segment, int32_t index, double value) {
+  segment.GetParameterList().GetParameter(index).SetValue(REZEngine::Value(value));
+}
+inline void SetSegmentCalc(REZEngine::Segment& segment, int32_t index, const REZEngine::Value& value) {
+  segment.GetParameterList().GetParameter(index).SetCalcValue(value);
+}
+
+// Letters with a glyph to draw, and (as ever) the glyph index 32.
+inline bool HasDetails(const REZEngine::TextLetterInfo2& letter) {
+  return letter.letter.code == 32 || !letter.isSeparator;
 }
 
 struct SceneSize {

@@ -322,6 +322,8 @@ bool SegmentHandler::Process(RenderOrsa& bridge, const std::shared_ptr<Object>& 
     return TransformHandler::Process(bridge, object);
   }
   if (segmentsChanged) {
+    // A new tree is read whole.
+    data->locals.clear();
     ResetMaterialCounts(*data);
     bool complete = true;
     if (auto* segments = dynamic_cast<SegmentObject*>(object.get())) {
@@ -352,6 +354,7 @@ void SegmentHandler::UpdateMaterials(RenderOrsa& bridge, const std::shared_ptr<O
     const double value = Calc(parameters, alpha).AsDouble();
     data.objectAlpha = value == -1.0 ? 1.0 : value;
   }
+  data.walkSlot = 0;
   for (auto& [materialID, material] : data.materials) {
     material.segmentCursor = 0;
     for (SegmentPart& part : material.parts) {
@@ -448,20 +451,70 @@ void SegmentHandler::ProcessSegmentAndChildren(const std::shared_ptr<Object>& ob
   if (!segment || depth > kMaxDepth) return;
   // The state is a copy: what this segment changes reaches its subtree only.
   UpdateSegmentBuffers(object, data, segment, state);
-  for (int32_t i = 0; i < segment->GetChildCount(); ++i) {
-    ProcessSegmentAndChildren(object, data, segment->GetChild(i), state, depth + 1);
+  const std::vector<std::shared_ptr<Segment>>& children = segment->GetChildren();
+  // The children lie apart in memory: they are fetched together, not one after another.
+  for (const std::shared_ptr<Segment>& child : children) __builtin_prefetch(child.get());
+  for (const std::shared_ptr<Segment>& child : children) {
+    ProcessSegmentAndChildren(object, data, child, state, depth + 1);
   }
+}
+
+void SegmentHandler::ReadSegmentLocal(Segment& segment, SegmentLocal& local, uint64_t changes) {
+  REZEngine::ParameterList& p = segment.GetParameterList();
+  const auto wanted = [changes](int32_t index) { return (changes & Segment::ChangeBit(index)) != 0; };
+  const auto number = [&](float& field, int32_t index) {
+    if (wanted(index)) field = static_cast<float>(Calc(p, index).AsDouble());
+  };
+  const auto real = [&](double& field, int32_t index) {
+    if (wanted(index)) field = Calc(p, index).AsDouble();
+  };
+  local.segment = &segment;
+  if (wanted(Segment::indexIsNull)) local.isNull = Calc(p, Segment::indexIsNull).AsBool();
+  if (wanted(Segment::indexSegID)) local.segID = Calc(p, Segment::indexSegID).AsLong();
+  if (wanted(Segment::indexMaterialID)) local.materialID = Calc(p, Segment::indexMaterialID).AsLong();
+  real(local.red, Segment::indexObjectColorRed);
+  real(local.green, Segment::indexObjectColorGreen);
+  real(local.blue, Segment::indexObjectColorBlue);
+  real(local.alpha, Segment::indexObjectColorAlpha);
+  number(local.positionX, Segment::indexPositionX);
+  number(local.positionY, Segment::indexPositionY);
+  number(local.positionZ, Segment::indexPositionZ);
+  real(local.rotationX, Segment::indexRotationX);
+  real(local.rotationY, Segment::indexRotationY);
+  real(local.rotationZ, Segment::indexRotationZ);
+  number(local.scaleX, Segment::indexScaleX);
+  number(local.scaleY, Segment::indexScaleY);
+  number(local.scaleZ, Segment::indexScaleZ);
+  number(local.x, Segment::indexSegmentX);
+  number(local.y, Segment::indexSegmentY);
+  number(local.width, Segment::indexSegmentWidth);
+  number(local.height, Segment::indexSegmentHeight);
+  number(local.fillLeft, Segment::indexFillLeft);
+  number(local.fillBottom, Segment::indexFillBottom);
+  number(local.fillWidth, Segment::indexFillWidth);
+  number(local.fillHeight, Segment::indexFillHeight);
+  number(local.shapeLeft, Segment::indexShapeLeft);
+  number(local.shapeBottom, Segment::indexShapeBottom);
+  number(local.shapeWidth, Segment::indexShapeWidth);
+  number(local.shapeHeight, Segment::indexShapeHeight);
 }
 
 void SegmentHandler::UpdateSegmentBuffers(const std::shared_ptr<Object>& object, SegmentObjectData& data,
                                           const std::shared_ptr<Segment>& segment, State& state) {
   REZEngine::ParameterList& p = segment->GetParameterList();
   bool force = data.firstUpdate;
-  const bool isNull = Calc(p, Segment::indexIsNull).AsBool();
-  const int32_t segID = Calc(p, Segment::indexSegID).AsLong();
+  // A segment gives what it gave the frame before, but for the parameters that changed since.
+  if (data.walkSlot >= data.locals.size()) data.locals.resize(data.walkSlot + 1);
+  SegmentLocal& local = data.locals[data.walkSlot++];
+  const bool whole = force || local.segment != segment.get();
+  const uint64_t changes = whole ? ~uint64_t{0} : segment->GetChanges();
+  if (changes != 0) ReadSegmentLocal(*segment, local, changes);
+  const auto changed = [&](int32_t index) { return (changes & Segment::ChangeBit(index)) != 0 && Changed(p, index); };
+  const bool isNull = local.isNull;
+  const int32_t segID = local.segID;
   SegmentMaterialData3* material = nullptr;
   if (!isNull) {
-    auto found = data.materials.find(Calc(p, Segment::indexMaterialID).AsLong());
+    auto found = data.materials.find(local.materialID);
     if (found != data.materials.end()) material = &found->second;
     if (material && material->segmentCursor < material->segmentCount &&
         material->segmentIDs[static_cast<size_t>(material->segmentCursor)] != segID) {
@@ -470,40 +523,35 @@ void SegmentHandler::UpdateSegmentBuffers(const std::shared_ptr<Object>& object,
     }
   }
 
-  if (force || state.colorChanged || Changed(p, Segment::indexObjectColorRed) ||
-      Changed(p, Segment::indexObjectColorGreen) || Changed(p, Segment::indexObjectColorBlue) ||
-      Changed(p, Segment::indexObjectColorAlpha)) {
-    const double red = Calc(p, Segment::indexObjectColorRed).AsDouble();
-    const double alpha = Calc(p, Segment::indexObjectColorAlpha).AsDouble();
-    if (red != -1.0) {
-      state.red = red;
-      state.green = Calc(p, Segment::indexObjectColorGreen).AsDouble();
-      state.blue = Calc(p, Segment::indexObjectColorBlue).AsDouble();
+  if (force || state.colorChanged || changed(Segment::indexObjectColorRed) ||
+      changed(Segment::indexObjectColorGreen) || changed(Segment::indexObjectColorBlue) ||
+      changed(Segment::indexObjectColorAlpha)) {
+    if (local.red != -1.0) {
+      state.red = local.red;
+      state.green = local.green;
+      state.blue = local.blue;
     }
-    if (alpha != -1.0) state.alpha = state.alpha == -1.0 ? alpha : alpha * state.alpha;
+    if (local.alpha != -1.0) state.alpha = state.alpha == -1.0 ? local.alpha : local.alpha * state.alpha;
     state.colorChanged = true;
   }
 
-  const auto number = [&](int32_t index) { return static_cast<float>(Calc(p, index).AsDouble()); };
-  const REZEngine::Matrix translation = REZEngine::Matrix::Translation(
-      number(Segment::indexPositionX), number(Segment::indexPositionY), number(Segment::indexPositionZ));
+  const REZEngine::Matrix translation =
+      REZEngine::Matrix::Translation(local.positionX, local.positionY, local.positionZ);
   state.matrix = translation.Multiply(state.matrix);
-  if (force || Changed(p, Segment::indexPositionX) || Changed(p, Segment::indexPositionY) ||
-      Changed(p, Segment::indexPositionZ)) {
+  if (force || changed(Segment::indexPositionX) || changed(Segment::indexPositionY) ||
+      changed(Segment::indexPositionZ)) {
     state.positionChanged = true;
   }
-  state.matrix.RotateX(Calc(p, Segment::indexRotationX).AsDouble());
-  state.matrix.RotateY(Calc(p, Segment::indexRotationY).AsDouble());
-  state.matrix.RotateZ(Calc(p, Segment::indexRotationZ).AsDouble());
-  if (force || Changed(p, Segment::indexRotationX) || Changed(p, Segment::indexRotationY) ||
-      Changed(p, Segment::indexRotationZ)) {
+  state.matrix.RotateX(local.rotationX);
+  state.matrix.RotateY(local.rotationY);
+  state.matrix.RotateZ(local.rotationZ);
+  if (force || changed(Segment::indexRotationX) || changed(Segment::indexRotationY) ||
+      changed(Segment::indexRotationZ)) {
     state.positionChanged = true;
   }
-  const REZEngine::Matrix scale = REZEngine::Matrix::Scale(number(Segment::indexScaleX), number(Segment::indexScaleY),
-                                                           number(Segment::indexScaleZ));
+  const REZEngine::Matrix scale = REZEngine::Matrix::Scale(local.scaleX, local.scaleY, local.scaleZ);
   state.matrix = scale.Multiply(state.matrix);
-  if (force || Changed(p, Segment::indexScaleX) || Changed(p, Segment::indexScaleY) ||
-      Changed(p, Segment::indexScaleZ)) {
+  if (force || changed(Segment::indexScaleX) || changed(Segment::indexScaleY) || changed(Segment::indexScaleZ)) {
     state.positionChanged = true;
   }
 
@@ -519,27 +567,27 @@ void SegmentHandler::UpdateSegmentBuffers(const std::shared_ptr<Object>& object,
   part.indexCursor += k;
   if (n == 0 || partIndex >= material->builtParts) return;
 
-  part.verticesChanged = part.verticesChanged || state.positionChanged || Changed(p, Segment::indexSegmentX) ||
-                         Changed(p, Segment::indexSegmentY) || Changed(p, Segment::indexSegmentWidth) ||
-                         Changed(p, Segment::indexSegmentHeight) || force;
+  part.verticesChanged = part.verticesChanged || state.positionChanged || changed(Segment::indexSegmentX) ||
+                         changed(Segment::indexSegmentY) || changed(Segment::indexSegmentWidth) ||
+                         changed(Segment::indexSegmentHeight) || force;
   bool doFill = false;
-  if (part.fillChanged || force || Changed(p, Segment::indexFillLeft) || Changed(p, Segment::indexFillBottom) ||
-      Changed(p, Segment::indexFillWidth) || Changed(p, Segment::indexFillHeight)) {
+  if (part.fillChanged || force || changed(Segment::indexFillLeft) || changed(Segment::indexFillBottom) ||
+      changed(Segment::indexFillWidth) || changed(Segment::indexFillHeight)) {
     part.fillChanged = doFill = true;
   }
   bool doShape = false;
-  if (part.shapeChanged || force || Changed(p, Segment::indexShapeLeft) || Changed(p, Segment::indexShapeBottom) ||
-      Changed(p, Segment::indexShapeWidth) || Changed(p, Segment::indexShapeHeight)) {
+  if (part.shapeChanged || force || changed(Segment::indexShapeLeft) || changed(Segment::indexShapeBottom) ||
+      changed(Segment::indexShapeWidth) || changed(Segment::indexShapeHeight)) {
     part.shapeChanged = doShape = true;
   }
   part.colorsChanged = part.colorsChanged || state.colorChanged || force;
 
-  const float sx = number(Segment::indexSegmentX), sw = number(Segment::indexSegmentWidth);
-  const float sy = number(Segment::indexSegmentY), sh = number(Segment::indexSegmentHeight);
-  const float fillLeft = number(Segment::indexFillLeft), fillBottom = number(Segment::indexFillBottom);
-  const float fillWidth = number(Segment::indexFillWidth), fillHeight = number(Segment::indexFillHeight);
-  const float shapeLeft = number(Segment::indexShapeLeft), shapeBottom = number(Segment::indexShapeBottom);
-  const float shapeWidth = number(Segment::indexShapeWidth), shapeHeight = number(Segment::indexShapeHeight);
+  const float sx = local.x, sw = local.width;
+  const float sy = local.y, sh = local.height;
+  const float fillLeft = local.fillLeft, fillBottom = local.fillBottom;
+  const float fillWidth = local.fillWidth, fillHeight = local.fillHeight;
+  const float shapeLeft = local.shapeLeft, shapeBottom = local.shapeBottom;
+  const float shapeWidth = local.shapeWidth, shapeHeight = local.shapeHeight;
 
   bool custom = false;
   if (data.customVertices) {

@@ -64,8 +64,26 @@ struct SegmentMaterialData3 {
   int32_t countPart = 0;  // the part being filled while counting
 };
 
+// What the walk read from one segment, by its place in the walk: while the segment has no
+// changes, the walk takes these values instead of reading its parameters again.
+struct SegmentLocal {
+  const REZEngine::Segment* segment = nullptr;
+  bool isNull = true;
+  int32_t segID = 0;
+  int32_t materialID = 0;
+  double red = -1.0, green = -1.0, blue = -1.0, alpha = -1.0;
+  float positionX = 0.0f, positionY = 0.0f, positionZ = 0.0f;
+  double rotationX = 0.0, rotationY = 0.0, rotationZ = 0.0;
+  float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
+  float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
+  float fillLeft = 0.0f, fillBottom = 0.0f, fillWidth = 1.0f, fillHeight = 1.0f;
+  float shapeLeft = 0.0f, shapeBottom = 0.0f, shapeWidth = 1.0f, shapeHeight = 1.0f;
+};
+
 struct SegmentObjectData : ObjectData {
   std::map<int32_t, SegmentMaterialData3> materials;
+  std::vector<SegmentLocal> locals;
+  size_t walkSlot = 0;
   double objectAlpha = 1.0;
   bool customVertices = false;
   bool vectorArt = false;
@@ -109,6 +127,8 @@ class SegmentHandler : public TransformHandler {
   void UpdateMaterials(RenderOrsa& bridge, const std::shared_ptr<REZEngine::Object>& object, SegmentObjectData& data);
   void ProcessSegmentAndChildren(const std::shared_ptr<REZEngine::Object>& object, SegmentObjectData& data,
                                  const std::shared_ptr<REZEngine::Segment>& segment, State state, int32_t depth);
+  // Reads the values of the parameters named in `changes` (bits as the segment's).
+  static void ReadSegmentLocal(REZEngine::Segment& segment, SegmentLocal& local, uint64_t changes);
   void UpdateSegmentBuffers(const std::shared_ptr<REZEngine::Object>& object, SegmentObjectData& data,
                             const std::shared_ptr<REZEngine::Segment>& segment, State& state);
   static ObjectName PartName(int32_t objectID, int32_t materialID, size_t part);

@@ -33,8 +33,12 @@ std::vector<std::string> SplitMerged(const std::string& text) {
 }  // namespace
 
 const char* const ShaderHandler::kGlyphAdditionalParameters = "uniform float Channel;\n";
+// The atlas texel's channels 0 to 3 are its bytes blue, green, red and alpha; "Channel" names the
+// one that holds the glyph's coverage.
 const char* const ShaderHandler::kGlyphPixelOperation =
-    "\tvec4 temp = texture2D(sampler0, OutTexCoord0.st);\n     color = vec4(temp.b, temp.b, temp.b, temp.b);\n ";
+    "\tvec4 temp = texture2D(sampler0, OutTexCoord0.st);\n"
+    "     float coverage = Channel < 0.5 ? temp.b : (Channel < 1.5 ? temp.g : (Channel < 2.5 ? temp.r : temp.a));\n"
+    "     color = vec4(coverage, coverage, coverage, coverage);\n ";
 
 ShaderHandler& ShaderHandler::Shared() {
   static ShaderHandler handler;

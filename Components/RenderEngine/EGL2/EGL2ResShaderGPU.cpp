@@ -2,6 +2,7 @@
 #include "Components/RenderEngine/EGL2/EGL2ResShaderGPU.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Components/RenderEngine/IRender.h"
@@ -43,6 +44,12 @@ float FloatOf(const Orsa::Value& value) {
     case Orsa::vtShort:
     case Orsa::vtInt32:
     case Orsa::vtInt64: return static_cast<float>(static_cast<double>(value));
+    case Orsa::vtData: {
+      // A float list of one number, as vector uniforms read their lists.
+      float first = 0.0f;
+      if (value.length >= sizeof(float)) std::memcpy(&first, value.Data(), sizeof(float));
+      return first;
+    }
     default: return 0.0f;
   }
 }

@@ -187,7 +187,7 @@ bool CustomGeometryNode::Render(const std::shared_ptr<Orsa::IInstanceInternal>& 
   }
 
   const bool lighting = UsesLighting(*scene);
-  if (LightTypesChanged() || scene->LightTypesChanged() || !program_ || usage != programUsage_) {
+  if (LightTypesChanged(*scene) || !program_ || usage != programUsage_) {
     BuildMainProgram(instance, scene, renderer, lighting, usage);
   }
   SetRenderStates(instance, scene, renderer, false);

@@ -153,6 +153,12 @@ bool PipNode::Render(const std::shared_ptr<Orsa::IInstanceInternal>& instance,
                      const std::shared_ptr<Orsa::IScene>& scene, const std::shared_ptr<Orsa::ISample>& sample,
                      const Orsa::RenderPtr& renderer) {
   UpdatePipParameters(*instance);
+  // Asked once for both paths and all the node's programs: the frame program and the picture's
+  // own were built for the lights as they were.
+  if (LightTypesChanged(*scene)) {
+    DropProgram();
+    frameProgram_.reset();
+  }
   if (UsesFullPath()) {
     RenderFull(instance, scene, sample, renderer);
   } else {
@@ -175,10 +181,33 @@ void PipNode::BuildMesh(const Orsa::RenderPtr& renderer, PipMesh& mesh, unsigned
     settings.initialData = data;
     return renderer->CreateResourceGPU(settings);
   };
+  if (!frame) {
+    // The first rectangle is the middle one: corners bottom left, bottom right, right top, left top.
+    for (int k = 0; k < 3; ++k) {
+      const unsigned vertex = k == 2 ? 3u : static_cast<unsigned>(k);
+      pictureQuad_.position[k][0] = arrays.positions[3 * vertex];
+      pictureQuad_.position[k][1] = arrays.positions[3 * vertex + 1];
+      pictureQuad_.texel[k][0] = arrays.coordinates[2 * vertex];
+      pictureQuad_.texel[k][1] = arrays.coordinates[2 * vertex + 1];
+    }
+  }
   mesh.positions = upload(OrsaRender::bkPosition, OrsaRender::efFloat3, arrays.vertexCount, arrays.positions);
   mesh.normals = upload(OrsaRender::bkNormal, OrsaRender::efFloat3, arrays.vertexCount, arrays.normals);
   mesh.coordinates = upload(OrsaRender::bkTexCoord, OrsaRender::efFloat2, arrays.vertexCount, arrays.coordinates);
   mesh.indices = upload(OrsaRender::bkIndex, OrsaRender::efUShort1, arrays.indexCount, arrays.indices);
+}
+
+bool PipNode::PictureMinifies(uint32_t unit, const Orsa::ImageSettings& target) const {
+  const Orsa::ImageSettings image = ImageOf(GetInputResource(unit));
+  if (image.width <= 0 || image.height <= 0 || target.width <= 0 || target.height <= 0) return true;
+  const double spanX = Span(image.width, unit == 0 ? FillWidth : ShapeWidth);
+  const double spanY = Span(image.height, unit == 0 ? FillHeight : ShapeHeight);
+  TexturedQuad quad = pictureQuad_;
+  for (auto& texel : quad.texel) {
+    texel[0] *= spanX;
+    texel[1] *= spanY;
+  }
+  return Minifies(ModelView, Projection, target.width, target.height, quad);
 }
 
 bool PipNode::RenderSimple(const std::shared_ptr<Orsa::IInstanceInternal>& instance,
@@ -196,7 +225,8 @@ bool PipNode::RenderSimple(const std::shared_ptr<Orsa::IInstanceInternal>& insta
   renderer->SetResource(pictureMesh_.normals, 0);
   renderer->SetResource(pictureMesh_.coordinates, 0);
   if (shape) renderer->SetResource(pictureMesh_.coordinates, 1);
-  BindInputTextures(instance, renderer);
+  const Orsa::ImageSettings target = ImageOf(GetOutputResource());
+  BindInputTextures(instance, renderer, PictureMinifies(0, target), !shape || PictureMinifies(1, target));
   SetOutputTarget(renderer);
   renderer->DrawIndexed();
   ReleaseOutputTarget(renderer);
@@ -288,6 +318,7 @@ bool PipNode::RenderFull(const std::shared_ptr<Orsa::IInstanceInternal>& instanc
     return true;
   }
   const auto intermediate = restore.intermediate;
+  const Orsa::ImageSettings boxImage = ImageOf(intermediate);
   renderer->SetRenderTarget(intermediate, 0);
   renderer->Clear(OrsaRender::kClearColor);
   UseDepth = Orsa::Value(int32_t{0});
@@ -302,7 +333,7 @@ bool PipNode::RenderFull(const std::shared_ptr<Orsa::IInstanceInternal>& instanc
     Orsa::ReplaceAll(pixel, "EDG*/", "");
     return std::make_pair(vertex, pixel);
   };
-  if (LightTypesChanged() || scene->LightTypesChanged() || !frameProgram_) {
+  if (!frameProgram_) {
     const auto [vertex, pixel] = texts(0x4, {});
     frameProgram_ = FindOrCreateProgram(*instance, *renderer, "nrPN" + Orsa::GetHashName(vertex + pixel), vertex, pixel);
   }
@@ -397,21 +428,15 @@ bool PipNode::RenderFull(const std::shared_ptr<Orsa::IInstanceInternal>& instanc
       program->SetPixelParameter("EdgeSmoothing", Orsa::Value(std::min(Read(ShadowSoftness), 1.0f)));
       bindMesh(mesh, true);
       renderer->SetResource(program, 0);
-      const auto picture = GetInputResource(0);
       if (!p.hasFrame) {
-        renderer->SetResource(picture, 0);
-        if (shape) {
-          renderer->SetResource(shape, 1);
-          renderer->SetResource(pictureMesh_.coordinates, 1);
-        }
+        // Sampled as the picture pass samples it, not as the texture's last draw left it.
+        BindInputTextures(instance, renderer, PictureMinifies(0, boxImage), !shape || PictureMinifies(1, boxImage));
+        if (shape) renderer->SetResource(pictureMesh_.coordinates, 1);
       }
       renderer->DrawIndexed();
       if (!p.hasFrame) {
-        if (shape) {
-          renderer->UnsetResource(pictureMesh_.coordinates, 1);
-          renderer->UnsetResource(shape, 1);
-        }
-        renderer->UnsetResource(picture, 0);
+        if (shape) renderer->UnsetResource(pictureMesh_.coordinates, 1);
+        UnbindInputTextures(renderer);
       }
       renderer->UnsetResource(program, 0);
       bindMesh(mesh, false);
@@ -437,7 +462,8 @@ bool PipNode::RenderFull(const std::shared_ptr<Orsa::IInstanceInternal>& instanc
   // 9. Picture pass.
   EdgeSmooth = Orsa::Value(restore.edgeSmooth);
   BindShader(instance, scene, renderer);
-  BindInputTextures(instance, renderer);
+  const bool shaped = GetInputResource(1) != nullptr;
+  BindInputTextures(instance, renderer, PictureMinifies(0, boxImage), !shaped || PictureMinifies(1, boxImage));
   renderer->SetResource(pictureMesh_.positions, 0);
   renderer->SetResource(pictureMesh_.normals, 0);
   renderer->SetResource(pictureMesh_.coordinates, 0);

@@ -8,6 +8,7 @@
 
 #include "Components/RenderEngine/GeometryNode.h"
 #include "Components/RenderEngine/NodesStandard/PipMesh.h"
+#include "Components/RenderEngine/NodesStandard/TextureFootprint.h"
 
 namespace OrsaNodesStandard {
 
@@ -78,6 +79,9 @@ class PipNode : public Orsa::GeometryNode {
   Orsa::Value PipX{0.0}, PipY{0.0}, PipWidth{1.0}, PipHeight{1.0};
 
  private:
+  // Whether the picture's draw with the current matrices onto that target shows more than one
+  // texel per pixel of the texture on the unit (fill 0, shape 1).
+  bool PictureMinifies(uint32_t unit, const Orsa::ImageSettings& target) const;
   // Unsets whatever of the node's resources an interrupted draw left bound.
   void ReleaseBindings(const Orsa::RenderPtr& renderer, const Orsa::ResourcePtr& intermediate);
 
@@ -88,6 +92,9 @@ class PipNode : public Orsa::GeometryNode {
   Orsa::ResourcePtr fullScreenIndices_;
   PipMesh frameMesh_;
   PipMesh pictureMesh_;
+  // The picture mesh's middle rectangle in node units and texture coordinates (0 to 1): how the
+  // picture maps onto the quad, for the minification test.
+  TexturedQuad pictureQuad_{};
   Orsa::ResourcePtr compositeQuad_;
   std::shared_ptr<OrsaRender::IResShaderGPU> frameProgram_;
   std::shared_ptr<OrsaRender::IResShaderGPU> shadowProgramOneSource_;

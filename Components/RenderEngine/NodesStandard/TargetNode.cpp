@@ -163,7 +163,6 @@ bool TargetNode::Render(const std::shared_ptr<IInstanceInternal>& instance, cons
       const double aspect = in.height > 0 ? static_cast<double>(in.width) / in.height : 1.0;
       fit.Create(*renderer, FitCorners(fitMode, in.width, in.height, aspect, out.width, out.height), true);
     }
-    renderer->SetState(instance->GetNamedState("nsTextureDefault"), 0);
     SetShaderParameters(*program, false, 0x03, instance, scene, renderer);
     if (fitMode != 0) {
       Matrix toClip;
@@ -190,6 +189,7 @@ bool TargetNode::Render(const std::shared_ptr<IInstanceInternal>& instance, cons
     fit.Bind(*renderer);
     renderer->SetResource(coordinates, 0);
     renderer->SetResource(input, 0);
+    renderer->SetState(instance->GetNamedState("nsTextureDefault"), 0);
     renderer->SetRenderTarget(destination, 0);
     renderer->Clear(OrsaRender::kClearColor);
     if (fitMode != 0) {

@@ -109,7 +109,7 @@ Orsa::ImageSettings TextLayerNode::DrawingSettings(const Orsa::ImageSettings& ou
 void TextLayerNode::RenderText(const std::shared_ptr<Orsa::IInstanceInternal>& instance,
                                const std::shared_ptr<Orsa::IScene>& scene, const Orsa::RenderPtr& renderer,
                                bool lighting, int32_t usage, const Orsa::ResourcePtr& target) {
-  if (LightTypesChanged() || scene->LightTypesChanged() || !program_ || usage != programUsage_) {
+  if (LightTypesChanged(*scene) || !program_ || usage != programUsage_) {
     const std::string vertex = BuildShader(0, lighting, usage, instance, scene, renderer);
     const std::string pixel = kDerivatives + BuildShader(1, lighting, usage, instance, scene, renderer,
                                                          {{"PostSampleOperation", kCurveCoveragePiece}});

@@ -11,12 +11,27 @@ WEAppDictionary WEAppDictionaryFromDeployment(const Foundation::DeploymentConfig
   return dictionary;
 }
 
+namespace {
+
+bool IsHostKey(const std::string& key) { return key.rfind("host", 0) == 0; }
+
+}  // namespace
+
 std::vector<std::string> WEConfiguredHosts(const WEAppDictionary& dictionary) {
   std::vector<std::string> hosts;
   for (const auto& [key, value] : dictionary) {
-    if (key.rfind("host", 0) != 0) continue;
+    if (!IsHostKey(key)) continue;
     std::string text = WEAppDictionaryString(dictionary, key);
     if (!text.empty()) hosts.push_back(text);
+  }
+  return hosts;
+}
+
+Foundation::DeploymentConfiguration::Entries WEDeploymentHosts(const Foundation::DeploymentConfiguration& deployment,
+                                                               const std::string& providerName) {
+  Foundation::DeploymentConfiguration::Entries hosts;
+  for (const auto& [key, value] : deployment.Provider(providerName)) {
+    if (IsHostKey(key)) hosts[key] = value;
   }
   return hosts;
 }

@@ -16,5 +16,9 @@ WEAppDictionary WEAppDictionaryFromDeployment(const Foundation::DeploymentConfig
                                               const std::string& appName);
 // The values of the dictionary's "host..." entries: the addresses a provider's sign-in may sign.
 std::vector<std::string> WEConfiguredHosts(const WEAppDictionary& dictionary);
+// The "host..." entries of the provider's section: the service's addresses, for a dictionary made
+// otherwise.
+Foundation::DeploymentConfiguration::Entries WEDeploymentHosts(const Foundation::DeploymentConfiguration& deployment,
+                                                               const std::string& providerName);
 
 }  // namespace WebEngine

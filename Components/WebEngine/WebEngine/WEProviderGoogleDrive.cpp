@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "Components/WebEngine/WebEngine/WEProvider.h"
+#include "Components/WebEngine/WebEngine/WEServiceHosts.h"
 #include "Components/WebEngine/WebEngine/WEStorageRequests.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Net/ResumableUpload.h"
@@ -233,7 +234,8 @@ void WEProviderGoogleDrive::queueUpload(const std::shared_ptr<WEUpload>& upload)
   auto state = std::make_shared<ResumableUpload>();
   state->upload = upload;
   uploads_[upload.get()] = state;
-  Fetch(facade, std::move(request), "Request for upload location", [this, state, url](const std::string&, Net::ErrorRef error, const Net::Fetcher& fetcher) {
+  const WEAppDictionary dictionary = facade->appDictionary();
+  Fetch(facade, std::move(request), "Request for upload location", [this, state, url, dictionary](const std::string&, Net::ErrorRef error, const Net::Fetcher& fetcher) {
     std::string location = fetcher.response().value("Location");
     if (state->upload->isComplete()) return;
     if (!error && fetcher.statusCode() != 200) {
@@ -241,6 +243,10 @@ void WEProviderGoogleDrive::queueUpload(const std::shared_ptr<WEUpload>& upload)
       error = WEError::errorWithCode(fetcher.statusCode() > 0 ? static_cast<int64_t>(fetcher.statusCode()) : static_cast<int64_t>(WEErrorGeneral), {}, url);
     } else if (!error && location.empty()) {
       error = WEError::errorWithCode(WEErrorGeneral, "The service gave no upload address", url);
+    } else if (!error && !WEIsOnConfiguredHost(location, dictionary)) {
+      // The session's address gets the file and the account's token (a cancel too): it must be
+      // one of the service's hosts.
+      error = WEError::errorWithCode(WEErrorGeneral, "The upload address is not on one of the service's hosts", location);
     }
     if (error) {
       uploads_.erase(state->upload.get());

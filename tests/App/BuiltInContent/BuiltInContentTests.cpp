@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "App/BuiltInContent/SceneFrame.h"
+#include "Components/REZEngine/REZAdapter/IIMGGeometry.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
+#include "Host/AV/Asset.h"
+#include "Host/AV/ImageGenerator.h"
+#include "Host/AV/VideoFrame.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -173,6 +177,113 @@ TEST_F(BuiltInContentTest, TheEnglishTableNamesEveryTitleAndGroup) {
   }
   for (const char* title : {"Cross Dissolve", "Fade To Black", "Slide Left", "Dissolves", "Slides", "Your Text Here"}) {
     EXPECT_TRUE(table->count(title)) << title;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's pixels inside an outline (its centre, its corners' box, a little inset).
+struct Box {
+  int left, top, right, bottom;
+};
+Box PixelBox(const REZEngine::Bounds& bounds, int width, int height) {
+  const float xs[] = {bounds.leftTop.x, bounds.rightTop.x, bounds.leftBottom.x, bounds.rightBottom.x};
+  const float ys[] = {bounds.leftTop.y, bounds.rightTop.y, bounds.leftBottom.y, bounds.rightBottom.y};
+  const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));
+  const auto [minY, maxY] = std::minmax_element(std::begin(ys), std::end(ys));
+  return {std::max(0, int(*minX * width)), std::max(0, int(*minY * height)), std::min(width, int(*maxX * width + 1)),
+          std::min(height, int(*maxY * height + 1))};
+}
+
+// Every title's text is drawn where its design puts it: the frame at the icon's time has the
+// text's white inside the text layer's outline, and no rule or bar drawn over the letters hides
+// them (the text stays the topmost thing there).
+TEST_F(BuiltInContentTest, EveryTitlesTextIsDrawnInsideItsTextLayersOutline) {
+  constexpr int kBigWidth = 480, kBigHeight = 270;
+  std::shared_ptr<REZAdapter::IIMGGeometry> geometry = instance->GetGeometry();
+  int titles = 0;
+  for (const fs::path& file : SceneFiles()) {
+    ASSERT_TRUE(edit->CreateSceneFromFile(file.c_str(), true));
+    const int32_t textLayers = edit->GetObjectCount("TextLayer");
+    if (textLayers == 0) continue;
+    SCOPED_TRACE(file.string());
+    ++titles;
+    const double iconTime = instance->GetParmDouble(edit->GetSceneObjectID(), "IconTime");
+    std::string error;
+    const Graphics::Image frame = BuiltInContent::RenderSceneFrame(*instance, kBigWidth, kBigHeight, iconTime, &error);
+    ASSERT_TRUE(frame) << error;
+    ASSERT_TRUE(geometry->SetGeometryResolution(kBigWidth, kBigHeight, 1.0, 30));
+    ASSERT_TRUE(geometry->CalculateGeometryBounds());
+    for (int32_t i = 0; i < textLayers; ++i) {
+      const int32_t text = edit->GetObject("TextLayer", i);
+      const Box box = PixelBox(geometry->GetGeometryBounds(text), kBigWidth, kBigHeight);
+      EXPECT_LT(box.left, box.right);
+      EXPECT_LT(box.top, box.bottom);
+      int white = 0;
+      for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) white += Near(At(frame, x, y), {255, 255, 255, 255}, 40);
+      }
+      const int area = (box.right - box.left) * (box.bottom - box.top);
+      EXPECT_GT(white, area / 20) << "the text's letters in " << box.left << "," << box.top << " to " << box.right << ","
+                                  << box.bottom;
+      // A rule (a plane lower than the letters) runs beside the text, never through it.
+      for (int32_t k = 0; k < edit->GetObjectCount("Plane"); ++k) {
+        const Box plane = PixelBox(geometry->GetGeometryBounds(edit->GetObject("Plane", k)), kBigWidth, kBigHeight);
+        if (plane.bottom - plane.top >= box.bottom - box.top) continue;  // a bar behind the text
+        EXPECT_TRUE(plane.bottom <= box.top || plane.top >= box.bottom) << "a rule crosses the text";
+      }
+    }
+  }
+  EXPECT_GE(titles, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Each transition's movie shows its own transition between the drop-zone colours of its first
+// and second picture: at 0 s the first, at 1 s the second, and half-way its own look.
+TEST(TransitionMovies, EachShowsItsOwnTransition) {
+  const std::string content = Foundation::BundleContentFolder();
+  const Pixel first = [] {
+    const Graphics::DecodedImage picture = Graphics::LoadImageFile(Foundation::BundleContentFolder() + "/REZ-Templates/-Assets/DropZone01.jpg");
+    return At(picture.image, picture.image.PixelWidth() / 2, picture.image.PixelHeight() / 2);
+  }();
+  const Pixel second = [] {
+    const Graphics::DecodedImage picture = Graphics::LoadImageFile(Foundation::BundleContentFolder() + "/REZ-Templates/-Assets/DropZone02.jpg");
+    return At(picture.image, picture.image.PixelWidth() / 2, picture.image.PixelHeight() / 2);
+  }();
+  const Pixel black{0, 0, 0, 255};
+  const Pixel mixed{(first.b + second.b) / 2, (first.g + second.g) / 2, (first.r + second.r) / 2, 255};
+  struct Look {
+    double seconds;
+    Pixel left, right;  // at a quarter and three quarters of the width, half-way down
+  };
+  const struct {
+    const char* movie;
+    std::vector<Look> looks;
+  } movies[] = {
+      {"crossdissolve", {{0.0, first, first}, {0.5, mixed, mixed}, {1.0, second, second}}},
+      {"diptoblack", {{0.0, first, first}, {0.5, black, black}, {1.0, second, second}}},
+      {"slideleft", {{0.0, first, first}, {0.5, first, second}, {1.0, second, second}}},
+  };
+  for (const auto& movie : movies) {
+    SCOPED_TRACE(movie.movie);
+    auto asset = AV::Asset::Open(content + "/Transitions/" + movie.movie + ".mov");
+    ASSERT_TRUE(asset);
+    AV::ImageGenerator generator(asset);
+    for (const Look& look : movie.looks) {
+      SCOPED_TRACE(look.seconds);
+      auto frame = generator.CopyImageAtTime(AV::Time(int64_t(look.seconds * 600), 600));
+      ASSERT_TRUE(frame);
+      const Graphics::Image image = AV::ImageOfFrame(*frame);
+      const int y = image.PixelHeight() / 2;
+      const Pixel left = At(image, image.PixelWidth() / 4, y), right = At(image, image.PixelWidth() * 3 / 4, y);
+      EXPECT_TRUE(Near(left, look.left, 24)) << left.r << "," << left.g << "," << left.b;
+      EXPECT_TRUE(Near(right, look.right, 24)) << right.r << "," << right.g << "," << right.b;
+    }
   }
 }
 

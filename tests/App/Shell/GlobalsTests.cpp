@@ -4,6 +4,9 @@
 
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/UI/UIAlertView.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "ShellFixture.h"
 
@@ -217,6 +220,83 @@ TEST_F(Globals, TheUndoBracketOnARealProject) {
   globals().abortTransaction();
   EXPECT_EQ(project->GetUndoCount(), 0);
   run();
+}
+
+// A project whose database refuses the change: the commit is taken back, with the reason given.
+class UnsavedTimeline : public TimelineModel::Timeline {
+ public:
+  UnsavedTimeline() : Timeline("", "", TimelineModel::tc30, 2) {}
+  bool CommitTransaction(Time currentTime, const std::shared_ptr<TimelineModel::IClip>& clip) override {
+    Timeline::CommitTransaction(currentTime, clip);
+    return !why;
+  }
+  TimelineModel::ProjectWriteError GetLastWriteError() const override { return why; }
+  TimelineModel::ProjectWriteError why;
+};
+
+TEST_F(Globals, AChangeTheProjectCouldNotStoreTellsTheUserWhy) {
+  struct Case {
+    const char* what;
+    TimelineModel::ProjectWriteError why;
+    std::string message;  // empty: no alert
+  };
+  const Case cases[] = {
+      {"stored", {}, ""},
+      {"no space left", {TimelineModel::ProjectWriteFailure::DiskFull, "database or disk is full"},
+       Foundation::LocalizedString("EDIT_NOT_SAVED_FULL")},
+      {"in use", {TimelineModel::ProjectWriteFailure::InUse, "database is locked"},
+       Foundation::LocalizedString("EDIT_NOT_SAVED_IN_USE")},
+      {"another reason", {TimelineModel::ProjectWriteFailure::Other, "disk I/O error"},
+       "The project could not be written (disk I/O error), so the change was undone."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto project = std::make_shared<UnsavedTimeline>();
+    project->why = c.why;
+    globals().setTimeline(project);
+    globals().beginTransaction();
+    globals().commitTransaction();
+    auto alert = globals().currentAlert();
+    if (c.message.empty()) {
+      EXPECT_FALSE(alert);
+      continue;
+    }
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), Foundation::LocalizedString("EDIT_NOT_SAVED"));
+    EXPECT_EQ(alert->message(), c.message);
+    alert->dismissWithClickedButtonIndex(0, false);
+    run();
+  }
+  globals().setTimeline(nullptr);
+  run();
+}
+
+// The globals object holds the process's render-model manager, initialised, and hands out its
+// parts; a double put in its place answers instead.
+TEST(GlobalsRenderModel, TheGlobalsHandOutTheManagersParts) {
+  ResetShell();
+  UI::TestHarness harness;
+  auto& globals = Shell::KivGlobals::sharedGlobals();
+  const std::shared_ptr<RenderModel::IManager> manager = RenderModel::GetManager();
+  ASSERT_EQ(globals.renderModel(), manager.get());
+  EXPECT_TRUE(manager->IsInitialized());
+  EXPECT_NE(globals.getRMInstance(), nullptr);
+  EXPECT_EQ(globals.getRMInstance(), manager->GetREZInstance());
+  EXPECT_NE(globals.getRMPlayer(), nullptr);
+  EXPECT_EQ(globals.getRMPlayer(), manager->GetPlayer());
+  EXPECT_NE(globals.getRMRender(), nullptr);
+  EXPECT_EQ(globals.getRMRender(), manager->GetRender());
+  EXPECT_NE(globals.getRMSourceProvider(), nullptr);
+  EXPECT_EQ(globals.getRMSourceProvider(), manager->GetSourceProvider());
+  EXPECT_FALSE(globals.getRMPlayer()->IsInitialized()) << "the render engine comes with the first preview";
+
+  auto fake = std::make_shared<AppTest::FakeRenderModel>();
+  globals.setRenderModelForTesting(fake);
+  EXPECT_EQ(globals.getRMPlayer(), fake->player);
+  EXPECT_EQ(globals.getRMInstance(), nullptr);
+  EXPECT_EQ(globals.getRMRender(), nullptr);
+  EXPECT_EQ(globals.getRMSourceProvider(), nullptr);
+  ResetShell();
 }
 
 }  // namespace

@@ -84,16 +84,17 @@ TEST_F(LifeCycle, BackgroundStopsARunningEnumerationAndOnlyThenClearsAnInterrupt
 TEST_F(LifeCycle, MemoryWarningStepsInOrderAndThePlayerOnlyWhenOneIsHandedOut) {
   launch();
   log.clear();
-  const int purges = globals().piconWaveformManager().purgeCount();
+  EXPECT_EQ(globals().piconWaveformManager(), piconService) << "the globals object holds the service its maker made";
+  const int purges = piconService->purges;
   UI::UIApplication::shared().receiveMemoryWarning();
   EXPECT_EQ(log, (std::vector<std::string>{"memory", "track MEMORY WARNING", "player free", "memory"}));
-  EXPECT_EQ(globals().piconWaveformManager().purgeCount(), purges + 1);
+  EXPECT_EQ(piconService->purges, purges + 1);
 
   renderModel->handOutPlayer = false;
   log.clear();
   delegate->applicationDidReceiveMemoryWarning(UI::UIApplication::shared());
   EXPECT_EQ(log, (std::vector<std::string>{"memory", "track MEMORY WARNING", "memory"}));
-  EXPECT_EQ(globals().piconWaveformManager().purgeCount(), purges + 2);
+  EXPECT_EQ(piconService->purges, purges + 2);
 }
 
 TEST_F(LifeCycle, FocusChangesResignAndReactivateThePlayer) {

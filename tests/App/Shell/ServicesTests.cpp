@@ -9,12 +9,17 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/ScreenStandIns.h"
+#include "App/Shell/SettingsPresenter.h"
 #include "App/Shell/WebProviderTable.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Components/WebEngine/WebEngine/WEDeployment.h"
+#include "Components/WebEngine/WebEngine/WEServiceHosts.h"
+#include "Host/Foundation/Desktop.h"
+#include "Host/Foundation/FileURL.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
@@ -22,6 +27,7 @@
 #include "Host/UI/MFMailComposeViewController.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
+#include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
 #include "tests/Support/TestHome.h"
@@ -40,6 +46,8 @@ class ScriptedLibrary : public Shell::LibraryAccess {
   int assets = 0;
   bool enumerating = false;
   bool deviceChanged = false;
+  bool majorChange = false;
+  bool countFindsChange = false;
   bool readable = true;
   std::map<std::string, std::shared_ptr<LibraryModel::IAsset>> titled;
   std::vector<std::string> calls;
@@ -47,7 +55,12 @@ class ScriptedLibrary : public Shell::LibraryAccess {
   bool IsEnumerating() override { return enumerating; }
   bool BeginEnumeration() override { calls.push_back("begin"); enumerating = true; return true; }
   bool IsDeviceChanged() override { return deviceChanged; }
-  bool StartDeviceCount() override { calls.push_back("count"); return true; }
+  bool IsMajorDeviceChange() override { return majorChange; }
+  bool StartDeviceCount() override {
+    calls.push_back("count");
+    deviceChanged = countFindsChange;
+    return true;
+  }
   bool ForceEnumeration(bool bump) override { calls.push_back(bump ? "force(bump)" : "force"); return true; }
   std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) override {
     auto it = titled.find(title);
@@ -191,14 +204,21 @@ TEST_F(ServicesTest, DeviceCheckRefusesStartsSilentlyOrWithProgress) {
     bool progress, force;
     bool answer;
     std::vector<std::string> calls;
+    bool rebuildShown = false;
   };
+  // A change the count finds (or knew) is taken in at once: silently when small, behind the
+  // progress screen when the library is built again from nothing.
   const Case cases[] = {
-      {"rebuild started", [&] { globals().hasStartedRebuild = true; }, true, false, false, {}},
+      {"rebuild started", [&] { globals().hasStartedRebuild = true; }, true, false, false, {}, true},
       {"alert up", [&] { globals().currentAlertType = 4; }, true, false, false, {}},
       {"enumerating", [&] { scripted->enumerating = true; }, true, false, false, {}},
       {"empty, silent", [] {}, false, false, true, {"begin"}},
       {"filled", [&] { scripted->assets = 5; }, true, false, false, {"count"}},
-      {"filled, changed known", [&] { scripted->assets = 5; scripted->deviceChanged = true; }, true, false, false, {}},
+      {"filled, count finds a change", [&] { scripted->assets = 5; scripted->countFindsChange = true; }, true, false,
+       false, {"count", "begin"}},
+      {"filled, changed known", [&] { scripted->assets = 5; scripted->deviceChanged = true; }, true, false, false, {"begin"}},
+      {"filled, changed a lot", [&] { scripted->assets = 5; scripted->deviceChanged = scripted->majorChange = true; },
+       true, false, false, {"begin"} /* by the progress screen */, true},
       {"filled, forced silent", [&] { scripted->assets = 5; }, false, true, true, {"begin"}},
   };
   for (const auto& c : cases) {
@@ -209,6 +229,7 @@ TEST_F(ServicesTest, DeviceCheckRefusesStartsSilentlyOrWithProgress) {
     c.set();
     EXPECT_EQ(globals().checkAndUpdateFromDeviceShowingProgress(c.progress, c.force), c.answer);
     EXPECT_EQ(scripted->calls, c.calls);
+    EXPECT_EQ(globals().hasStartedRebuild, c.rebuildShown);
   }
 }
 
@@ -460,8 +481,12 @@ TEST_F(OpenInTest, ArchivesAndUnknownKindsGoToTheProjectImport) {
   harness->advance(1);
   ASSERT_FALSE(globals().projectManager());
   EXPECT_TRUE(globals().performOpenIn(archive));
-  EXPECT_EQ(globals().projectToImport, archive);
-  EXPECT_TRUE(globals().projectManager()) << "the project page comes back to take it";
+  ASSERT_TRUE(globals().projectManager()) << "the project page comes back to take it";
+  harness->runUntilIdle();
+  auto back = std::dynamic_pointer_cast<Shell::ProjectPageStandIn>(globals().projectManager());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->importedURLs(), std::vector<std::string>{archive}) << "taken over when it appears";
+  EXPECT_EQ(globals().projectToImport, "");
 }
 
 // --- Clean-ups.
@@ -550,18 +575,34 @@ TEST_F(ServicesTest, DebugLogByMail) {
   launch();
   const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
   fs::remove(log);
-  globals().sendDebugLog();
-  EXPECT_FALSE(globals().mailComposer()) << "the desktop cannot send mail";
-  EXPECT_EQ(globals().currentAlertType, 0);
+  std::vector<std::string> opened;
+  Foundation::SetDesktopOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  std::vector<Foundation::MailDraft> drafts;
+  Foundation::SetMailComposer([&](const Foundation::MailDraft& draft) {
+    drafts.push_back(draft);
+    return true;
+  });
+  for (bool mail : {false, true}) {
+    SCOPED_TRACE(mail ? "with a mail program" : "without one");
+    Shell::SetCanSendMailForTesting([mail] { return mail; });
+    globals().sendDebugLog();
+    EXPECT_FALSE(globals().mailComposer());
+    EXPECT_EQ(globals().currentAlertType, 2) << "no log file yet";
+    EXPECT_EQ(globals().currentAlert()->message(), Foundation::LocalizedString("DEBUG_LOG_MISSING"));
+    globals().alertViewClickedButtonAtIndex(0);
+  }
 
-  Shell::SetCanSendMailForTesting([] { return true; });
+  // Without a mail program the file is shown in the file manager.
+  WriteFile(log, "[UIAPP,Info] hello\r\n");
+  Shell::SetCanSendMailForTesting([] { return false; });
   globals().sendDebugLog();
   EXPECT_FALSE(globals().mailComposer());
-  EXPECT_EQ(globals().currentAlertType, 2);
-  EXPECT_EQ(globals().currentAlert()->message(), Foundation::LocalizedString("DEBUG_LOG_MISSING"));
-  globals().alertViewClickedButtonAtIndex(0);
+  EXPECT_EQ(opened, std::vector<std::string>{Foundation::FileURLForPath(Foundation::CachesFolder())});
 
-  WriteFile(log, "[UIAPP,Info] hello\r\n");
+  Shell::SetCanSendMailForTesting([] { return true; });
   globals().sendDebugLog();
   auto composer = globals().mailComposer();
   ASSERT_TRUE(composer);
@@ -573,11 +614,42 @@ TEST_F(ServicesTest, DebugLogByMail) {
   EXPECT_EQ(std::string(composer->attachments()[0].data.begin(), composer->attachments()[0].data.end()),
             "[UIAPP,Info] hello\r\n");
   EXPECT_EQ(globals().rootViewController()->presentedViewController(), composer);
-  composer->mailComposeDelegate()->mailComposeControllerDidFinishWithResult(*composer, UI::MFMailComposeResult::Sent);
+  // On screen, the composer hands the mail to the desktop's mail program, then ends.
+  harness->runUntilIdle();
+  harness->advance(1);
+  ASSERT_EQ(drafts.size(), 1u);
+  EXPECT_EQ(drafts[0].subject, "Debug Log");
+  ASSERT_EQ(drafts[0].attachmentPaths.size(), 1u);
+  EXPECT_EQ(fs::path(drafts[0].attachmentPaths[0]).filename(), "DebugLog.txt");
+  std::ifstream attached(drafts[0].attachmentPaths[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(attached), {}), "[UIAPP,Info] hello\r\n");
+  EXPECT_FALSE(globals().mailComposer());
+  EXPECT_FALSE(globals().rootViewController()->presentedViewController());
+
+  // The helper is there but finds no mail program: the file is shown instead.
+  opened.clear();
+  Foundation::SetMailComposer([](const Foundation::MailDraft&) { return false; });
+  globals().sendDebugLog();
   harness->runUntilIdle();
   harness->advance(1);
   EXPECT_FALSE(globals().mailComposer());
+  EXPECT_EQ(opened, std::vector<std::string>{Foundation::FileURLForPath(Foundation::CachesFolder())});
   Shell::SetCanSendMailForTesting({});
+  Foundation::SetMailComposer({});
+  Foundation::SetDesktopOpener({});
+}
+
+TEST_F(ServicesTest, TheDebugLogIsWrittenWhileItsSettingIsOn) {
+  EXPECT_FALSE(PI_Log_IsFileLogging()) << "off unless chosen";
+  fs::create_directories(Foundation::CachesFolder());  // made by the library at start
+  globals().setSetting(Shell::kDebugLogSetting, Value(true));
+  EXPECT_TRUE(PI_Log_IsFileLogging());
+  PI_Log(AREA_UIAPP, LOG_ERROR, "a line for the log");
+  PI_Log_CloseFileForTesting();
+  std::ifstream log(fs::path(Foundation::CachesFolder()) / "DebugLog.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "[AREA_UIAPP,LOG_ERROR] a line for the log\r\n");
+  globals().setSetting(Shell::kDebugLogSetting, Value(false));
+  EXPECT_FALSE(PI_Log_IsFileLogging());
 }
 
 // --- The web-provider table.
@@ -635,6 +707,40 @@ TEST(WebProviderTable, ShapeSecretsFromTheDeploymentAndTheSignInRedirects) {
   EXPECT_EQ(Shell::AppDictionaryForWebProvider(table, "Vimeo", UI::Rect(), nullptr).size(), 7u);
 }
 
+// The service's hosts come from its own section of the deployment, as the web engine's own
+// dictionaries take them, so a provider made from the table has its addresses.
+TEST(WebProviderTable, EachProviderCarriesTheHostsOfItsOwnSection) {
+  const std::string path = TestSupport::MakeTempFolder("deployhosts") + "/Deployment.json";
+  std::ofstream(path) << R"({"providers": {
+    "Dropbox": {"o2clientid": "d", "hostWeb": "https://www.drop.test", "hostAPI": "https://api.drop.test",
+                "hostContent": "https://content.drop.test"},
+    "Youtube": {"o2clientid": "y", "hostOAuth": "https://accounts.video.test", "hostAPI": "https://api.video.test"},
+    "GoogleDrive": {"hostOAuth": "https://accounts.video.test", "hostAPI": "https://drive.video.test"},
+    "Brannoway": {"custSharedKey": "k", "hostBrannoway": "https://portal.test", "hostTovelund": "https://sister.test"},
+    "Tovelund": {"hostTovelund": "https://sister.test"}}})";
+  const auto table = Shell::MakeWebProviderTable(Foundation::DeploymentConfiguration(path));
+  struct Row {
+    const char* provider;
+    std::vector<std::string> hosts;
+  };
+  const Row rows[] = {
+      {"Dropbox", {"https://api.drop.test", "https://content.drop.test", "https://www.drop.test"}},
+      {"Youtube", {"https://api.video.test", "https://accounts.video.test"}},
+      {"GoogleDrive", {"https://drive.video.test", "https://accounts.video.test"}},  // not the video service's API
+      {"Brannoway", {"https://portal.test", "https://sister.test"}},
+      {"Tovelund", {"https://sister.test"}},
+      {"Box", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.provider);
+    const auto dictionary = Shell::AppDictionaryForWebProvider(table, row.provider, UI::Rect(), nullptr);
+    EXPECT_EQ(WebEngine::WEConfiguredHosts(dictionary), row.hosts);
+  }
+  const auto drive = Shell::AppDictionaryForWebProvider(table, "GoogleDrive", UI::Rect(), nullptr);
+  EXPECT_EQ(WebEngine::WEServiceURL(drive, "hostAPI", "/drive/v2/about"), "https://drive.video.test/drive/v2/about");
+  EXPECT_EQ(table.rows.at("GoogleDrive").at("o2clientid"), "y") << "the registration is still the video service's";
+}
+
 TEST(AssetTypeNames, NameEachKind) {
   const std::pair<int, const char*> names[] = {{1, "Video"}, {2, "Photo"}, {3, "Audio"}, {6, "VTransition"},
                                                {9, "Montage"}, {11, "Title"}, {12, "Preset"}, {0, "Unknown"},
@@ -670,12 +776,22 @@ TEST_F(ServicesTest, FirstLaunchShowsProgressFilesFromOutsideAreTakenAndTheSetti
 
   harness->runUntilIdle();
   if (auto alert = globals().currentAlert()) alert->dismissWithClickedButtonIndex(0, false);
-  for (const auto& [identifier, type] : {std::pair{"cleanup-render", 5}, std::pair{"cleanup-share", 8}}) {
+  // The page's settings button opens the settings from itself; their clean-ups ask first.
+  std::shared_ptr<UI::UIView> openedFrom;
+  Shell::SetSettingsPresenter([&](const UI::Rect&, const std::shared_ptr<UI::UIView>& view, std::function<void()>) {
+    openedFrom = view;
+  });
+  auto settings = harness->viewWithAccessibilityIdentifier("project-settings");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->accessibilityLabel(), "#helpsettings") << "it anchors its popup help bubble";
+  std::static_pointer_cast<UI::UIControl>(settings)->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+  EXPECT_EQ(openedFrom, settings);
+  Shell::SetSettingsPresenter({});
+  for (const auto& [cleanup, type] : {std::pair{&Shell::KivGlobals::performCleanup, 5},
+                                      std::pair{&Shell::KivGlobals::performCleanupShare, 8}}) {
     globals().currentAlertType = 0;
-    auto button = harness->viewWithAccessibilityIdentifier(identifier);
-    ASSERT_TRUE(button) << identifier;
-    std::static_pointer_cast<UI::UIControl>(button)->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
-    EXPECT_EQ(globals().currentAlertType, type) << identifier;
+    (globals().*cleanup)();
+    EXPECT_EQ(globals().currentAlertType, type);
     if (auto alert = globals().currentAlert()) alert->dismissWithClickedButtonIndex(0, false);
   }
 }

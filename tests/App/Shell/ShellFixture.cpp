@@ -11,6 +11,7 @@
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
 #include "Host/UI/UIScreen.h"
+#include "tests/Host/UI/CompositorShutDown.h"
 
 namespace ShellTest {
 
@@ -44,20 +45,6 @@ void FakeOperations::trackWithPage(const std::string& page) {
   if (log) log->push_back("track " + page);
 }
 
-void FakePlayer::FreeExtraMemory() {
-  ++freed;
-  if (log) log->push_back("player free");
-}
-
-void ResetShell() {
-  Shell::KivStyle::resetForTesting();
-  Shell::KivGlobals::resetForTesting();
-  Shell::SceneRegistry::resetForTesting();
-  Shell::SetEditorFactory({});
-  Photos::PhotoLibrary::SetAuthorizationStatusForTesting(std::nullopt);
-  PI_Library_AccessGranted = false;
-}
-
 UI::ScreenProfile Phone(bool portrait, double longSide) {
   UI::ScreenProfile profile = UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, portrait);
   profile.size = portrait ? UI::Size{320, longSide} : UI::Size{longSide, 320};
@@ -72,6 +59,8 @@ ShellFixture::ShellFixture(const UI::ScreenProfile& profile) {
   ResetShell();
   harness = std::make_unique<UI::TestHarness>(profile);
   Shell::RegisterShellScenes();
+  Shell::SetPopupHelpFactory([] { return std::make_unique<FakePopupHelp>(); });
+  Shell::SetPiconWaveformManagerFactory([service = piconService] { return service; });
   auto ops = std::make_unique<FakeOperations>();
   ops->log = &log;
   operations = ops.get();

@@ -12,6 +12,8 @@
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
 #include "Host/UI/TestHarness.h"
+#include "tests/App/Support/FakeRenderModel.h"
+#include "tests/App/Support/ShellReset.h"
 
 namespace ShellTest {
 
@@ -43,30 +45,47 @@ class FakeOperations : public Shell::ShellOperations {
   bool isBrannoway() const override { return portal; }
 };
 
-// A render model whose player records.
-class FakePlayer : public Shell::IRenderPlayer {
+// The popup help as the shell sees it: the switch and the mask, recorded.
+class FakePopupHelp : public Shell::PopupHelpService {
  public:
-  std::vector<std::string>* log = nullptr;
-  bool suspended = false;
-  int freed = 0;
-  void SetSuspended(bool s) override { suspended = s; }
-  void FreeExtraMemory() override;
+  void setRootView(const std::shared_ptr<UI::UIView>& view) override { rootView_ = view; }
+  std::shared_ptr<UI::UIView> rootView() const override { return rootView_.lock(); }
+  void setHelpVisible(bool visible) override { visible_ = visible; }
+  bool helpVisible() const override { return visible_; }
+  void setCondition(uint64_t mask) override { conditions_ |= mask; }
+  void clearCondition(uint64_t mask) override { conditions_ &= ~mask; }
+  uint64_t conditions() const override { return conditions_; }
+  void updateHelpViews() override {}
+  void updateHelpViewPositions() override { ++positionUpdates; }
+  int positionUpdates = 0;
+
+ private:
+  std::weak_ptr<UI::UIView> rootView_;
+  bool visible_ = false;
+  uint64_t conditions_ = 0;
 };
 
-class FakeRenderModel : public Shell::IRenderModelManager {
+// The thumbnail and waveform service: counts purges, answers nothing.
+class FakePiconService : public Shell::IPiconWaveformManager {
  public:
-  std::shared_ptr<FakePlayer> player = std::make_shared<FakePlayer>();
-  bool handOutPlayer = true;
-  void Initialize() override {}
-  std::shared_ptr<Shell::IRenderPlayer> GetPlayer() override { return handOutPlayer ? player : nullptr; }
-  void Shutdown() override {}
+  int purges = 0;
+  int32_t requestPiconForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, TimelineModel::Time,
+                               bool*, Shell::PiconCompletion) override { return 0; }
+  int32_t requestPiconsForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, std::vector<AV::Time>,
+                                Shell::PiconStripCompletion) override { return 0; }
+  int32_t requestWaveformForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&,
+                                  Shell::WaveformCompletion) override { return 0; }
+  int32_t requestPiconForTimeline(const std::shared_ptr<TimelineModel::ITimeline>&, Shell::PiconCompletion) override {
+    return 0;
+  }
+  void cancelRequest(int32_t) override {}
+  void purgeCache() override { ++purges; }
 };
 
 // Takes down every alert shown over the window.
 void DismissAlerts(UI::UIWindow& window);
 
-// Puts the process back to no globals, no scenes, no popover, access decided.
-void ResetShell();
+using AppTest::ResetShell;
 
 class ShellFixture : public ::testing::Test {
  protected:
@@ -79,7 +98,8 @@ class ShellFixture : public ::testing::Test {
   std::unique_ptr<UI::TestHarness> harness;
   std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
   FakeOperations* operations = nullptr;  // owned by the globals object
-  std::shared_ptr<FakeRenderModel> renderModel = std::make_shared<FakeRenderModel>();
+  std::shared_ptr<AppTest::FakeRenderModel> renderModel = std::make_shared<AppTest::FakeRenderModel>();
+  std::shared_ptr<FakePiconService> piconService = std::make_shared<FakePiconService>();
   std::shared_ptr<Shell::KivAppDelegate> delegate;
 };
 

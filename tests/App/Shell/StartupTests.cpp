@@ -49,10 +49,11 @@ TEST(StartupDefaults, MachineModels) {
   }
 }
 
-TEST(StartupDefaults, TheBundleIdentifierAndVersionAreReadThroughTheBundle) {
+TEST(StartupDefaults, TheBundleIdentifierVersionAndBuildAreReadThroughTheBundle) {
   const auto& info = Shell::MainBundleInfo();
   EXPECT_FALSE(info.identifier.empty());
   EXPECT_FALSE(info.version.empty());
+  EXPECT_FALSE(info.build.empty());
   EXPECT_EQ(Shell::ReadBundleInfo("/nonexistent/Info.json").identifier, "");
 }
 
@@ -115,18 +116,18 @@ TEST_F(Switching, ANewProjectFlipsToTheEditorAndBackWithTheOldScreenFreedAfterTh
   EXPECT_EQ(editor->verifyCount(), 1);
 
   std::weak_ptr<Shell::EditorScreen> leaving = globals().editor();
-  const int purges = globals().piconWaveformManager().purgeCount();
+  const int purges = piconService->purges;
   ASSERT_TRUE(harness->tapAccessibilityIdentifier("back-to-projects"));
   EXPECT_EQ(editor->prepareToDisappearCount(), 1);
   EXPECT_TRUE(globals().projectManager());
   harness->advance(0.2);
   EXPECT_EQ(renderModel->player->freed, 0) << "spare memory is released only after the flip";
-  EXPECT_EQ(globals().piconWaveformManager().purgeCount(), purges);
+  EXPECT_EQ(piconService->purges, purges);
   harness->advance(0.4);
   EXPECT_TRUE(leaving.expired()) << "the editor is freed after the flip";
   EXPECT_FALSE(globals().editor());
   EXPECT_EQ(renderModel->player->freed, 1);
-  EXPECT_EQ(globals().piconWaveformManager().purgeCount(), purges + 1);
+  EXPECT_EQ(piconService->purges, purges + 1);
   EXPECT_TRUE(harness->viewWithAccessibilityIdentifier("project-0")) << "the new project is listed";
 }
 

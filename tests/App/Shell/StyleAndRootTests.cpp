@@ -1,12 +1,21 @@
 // The style catalogue's tables, popovers and overlays; the root view controller and shell views.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "App/Shell/EAGLView.h"
 #include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/ShellViews.h"
+#include "App/Shell/UIDoneAccessoryView.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/UI/UIKeyboard.h"
+#include "Host/UI/UITextField.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIScreen.h"
+#include "Host/GL/GLFunctions.h"
+#include "Platform/GL/PI_GL.h"
 #include "Platform/Log/PI_Log.h"
 #include "ShellFixture.h"
 
@@ -235,6 +244,81 @@ TEST(ShellViews, KivImageLogsAMissingName) {
   PI_SystemLog_SetSink({});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("image no-such-picture not found!"), std::string::npos);
+}
+
+// The GL view: its layer follows the view's pixel size, and a frame drawn into it on another
+// thread is on screen after the next main-queue turn.
+TEST(ShellViews, TheGLViewShowsWhatIsDrawnIntoItsLayer) {
+  UI::TestHarness harness;
+  auto view = std::make_shared<Shell::EAGLView>();
+  EXPECT_TRUE(view->isOpaque());
+  view->setFrame(UI::Rect(0, 0, 40, 30));
+  view->setBackgroundColor(UI::Color::Black());
+  harness.show(view);
+  harness.runUntilIdle();
+  GL::Window* layer = view->glLayer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->PixelWidth(), 40);
+  EXPECT_EQ(layer->PixelHeight(), 30);
+  std::thread producer([layer] {
+    int32_t width = 0, height = 0;
+    uint32_t framebuffer = 0, renderbuffer = 0;
+    PI_GLContext context = PI_GL_CreateContext(layer, width, height, framebuffer, renderbuffer);
+    ASSERT_NE(context, nullptr);
+    PI_GL_SetDefaultRenderTarget(context, framebuffer);
+    GL::Api().Viewport(0, 0, width, height);
+    GL::Api().ClearColor(1, 0, 0, 1);
+    GL::Api().Clear(GL_COLOR_BUFFER_BIT);
+    PI_GL_PresentRenderBuffer(context, renderbuffer);
+    PI_GL_DestroyContext(context, framebuffer, renderbuffer);
+  });
+  producer.join();
+  EXPECT_EQ(view->shownFrameCount(), 0u) << "shown on the main queue";
+  harness.runUntilIdle();
+  EXPECT_EQ(view->shownFrameCount(), 1u);
+  const Graphics::Image image = harness.snapshot(*view);
+  EXPECT_EQ(image.PixelAt(20, 15), 0xFFFF0000u);
+}
+
+}  // namespace
+}  // namespace ShellTest
+
+namespace ShellTest {
+namespace {
+
+// The "DONE" bar docks above the keyboard of the text field that has it; its button ends the
+// editing, and after the text field is gone it does nothing.
+TEST_F(SmallPopover, TheDoneBarDocksAboveTheKeyboardAndEndsEditing) {
+  launch();
+  auto field = std::make_shared<UI::UITextField>(UI::Rect(20, 140, 280, 36));
+  field->setText("Holiday 2026");
+  field->setBackgroundColor(UI::Color(1, 1, 1, 1));
+  auto bar = Shell::UIDoneAccessoryView::createAccessoryViewForFirstResponder(field);
+  EXPECT_EQ(bar->frame(), UI::Rect(0, 0, 100, 42)) << "its own size, whatever is asked";
+  EXPECT_TRUE(bar->enableInputClicksWhenVisible());
+  EXPECT_EQ(bar->autoresizingMask() & UI::UIViewAutoresizingFlexibleWidth, UI::UIViewAutoresizingFlexibleWidth);
+  EXPECT_EQ(bar->doneButton()->titleForState(UI::UIControlStateNormal), Foundation::LocalizedString("DONE"));
+  field->setInputAccessoryView(bar);
+  globals().projectManager()->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  harness->runUntilIdle();
+  EXPECT_EQ(UI::UIKeyboard::shared().dockedAccessoryView(), bar);
+  EXPECT_EQ(bar->doneButton()->frame(), UI::Rect(bar->bounds().Width() - 73, 4, 70, 36));
+  auto image = harness->snapshot();
+  if (image) {
+    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/done-accessory.png", 2, 20), "");
+  }
+
+  ASSERT_TRUE(harness->tapAccessibilityLabel(Foundation::LocalizedString("DONE")));
+  harness->runUntilIdle();
+  EXPECT_FALSE(field->isFirstResponder()) << "done ends the editing";
+  EXPECT_FALSE(UI::UIKeyboard::shared().isVisible());
+
+  // With its text field gone, the bar only clicks.
+  field->removeFromSuperview();
+  field.reset();
+  EXPECT_FALSE(bar->responderToClose());
+  bar->pressedDone();
 }
 
 }  // namespace

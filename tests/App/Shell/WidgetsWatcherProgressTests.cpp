@@ -321,6 +321,35 @@ TEST_F(ProgressScreenTest, ShowsTheRebuildProgressAndEndsItselfOnce) {
   EXPECT_EQ(completes, 1);
 }
 
+// The indicator turns while the build runs, and however far the last poll saw the bar, it is
+// full when the build ends and stays so while the screen fades out.
+TEST_F(ProgressScreenTest, TheIndicatorTurnsAndTheBarIsFullBeforeTheScreenGoes) {
+  const struct {
+    int lastCount, total;
+  } builds[] = {{1, 5}, {98, 326}};
+  for (const auto& build : builds) {
+    SCOPED_TRACE(std::to_string(build.total) + " files");
+    library_->enumerating = false;
+    globals().hasStartedRebuild = false;
+    globals().showRebuild();
+    harness->runUntilIdle();
+    auto progress = screen();
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->progressActivity()->isAnimating());
+    EXPECT_FALSE(progress->progressActivity()->isHidden());
+    PI_Library_SetProgress("PROGRESS_PV", "PROGRESS_LIBRARY", build.lastCount, build.total);
+    harness->advance(0.25);
+    EXPECT_EQ(progress->progressCategory()->text(), Foundation::LocalizedString("PROGRESS_LIBRARY"));
+    EXPECT_LT(progress->progressProgress()->progress(), 0.5f);
+    library_->enumerating = false;
+    harness->advance(0.25);
+    EXPECT_EQ(progress->progressProgress()->progress(), 1.0f) << "full as it goes";
+    EXPECT_TRUE(progress->parentViewController()) << "still fading out";
+    harness->advance(1);
+    EXPECT_FALSE(screen());
+  }
+}
+
 TEST_F(ProgressScreenTest, AnEnumerationThatEndsAtOnceEndsTheScreenAtTheFirstPoll) {
   int completes = 0;
   auto observer = Foundation::NotificationCenter::Default().AddScopedObserver(

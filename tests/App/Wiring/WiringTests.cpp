@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/KivGlobals.h"
+#include "App/Shell/SceneRegistry.h"
+#include "App/Shell/SettingsPresenter.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/MediaFacts/MediaImage.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
@@ -141,6 +144,21 @@ TEST_F(WiringTest, StartWiringSetsEveryHookItHasAProviderFor) {
                            "reloadCategoriesAndGroups", "photo library"}) {
     EXPECT_EQ(UnsetReports(hook), 0) << hook;
   }
+}
+
+TEST(SceneWiring, TheOverlaysAndPopoversOfTheProjectScreensAndTheShellsHooks) {
+  Shell::SceneRegistry::resetForTesting();
+  Wiring::RegisterScenes();
+  for (const char* scene : {"naming-overlay", "settings-popover", "help-overlay", "credits-overlay"})
+    EXPECT_TRUE(Shell::SceneRegistry::hasScene("CommonUI", scene)) << scene;
+  EXPECT_TRUE(Shell::SceneRegistry::hasScene("ProjectUI_iPad", "project-page"));
+  // The settings can be opened from the shell's screens.
+  Shell::SetSettingsPresenter({});
+  EXPECT_FALSE(Shell::PresentSettings(UI::Rect(), nullptr));
+  Wiring::RegisterScenes();
+  Shell::SceneRegistry::resetForTesting();
+  Shell::SetPopupHelpFactory({});
+  Shell::SetSettingsPresenter({});
 }
 
 }  // namespace

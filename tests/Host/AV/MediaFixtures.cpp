@@ -2,6 +2,10 @@
 #include "tests/Host/AV/MediaFixtures.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -151,6 +155,34 @@ bool Remux(const std::string& from, const std::string& to, std::optional<Graphic
   }
   avformat_close_input(&input);
   return ok;
+}
+
+bool RunFfmpeg(const std::vector<std::string>& arguments, std::string* errorText) {
+  std::vector<std::string> all = {"ffmpeg", "-y", "-nostdin", "-loglevel", "error"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int errorPipe[2];
+  if (pipe(errorPipe) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errorPipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, errorPipe[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(errorPipe[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(errorPipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(errorPipe[0]);
+  int status = 0;
+  const bool ran = spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (errorText) *errorText = spawned == 0 ? text : "cannot start ffmpeg";
+  return ran;
 }
 
 Colour PixelAt(const AV::VideoFrame& frame, int x, int y) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Host/Graphics/Geometry.h"
 #include "Host/AV/AssetWriter.h"
@@ -50,6 +51,10 @@ bool WriteClip(const std::string& path, const ClipRecipe& spec);
 // Copies a movie's tracks unchanged, giving its video track a display matrix and/or a pixel aspect.
 bool Remux(const std::string& from, const std::string& to, std::optional<Graphics::AffineTransform> transform,
            std::optional<std::pair<int, int>> pixelAspect);
+
+// Runs the ffmpeg program with these arguments (after "-y -nostdin -loglevel error"), never
+// through a shell; false with its error text when it fails.
+bool RunFfmpeg(const std::vector<std::string>& arguments, std::string* errorText = nullptr);
 
 // Colour of a pixel as read back.
 Colour PixelAt(const AV::VideoFrame& frame, int x, int y);

@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A case that stops half-way never leaves the next one a full disk.
+const TestSupport::ResetBeforeEachTest wholeDisk([] { AV::AssetWriter::SetDiskSpaceForTesting(std::nullopt); });
+
 struct StreamFacts {
   int profile = 0;
   int level = 0;
@@ -160,6 +163,19 @@ TEST_F(WriterOutcomeTest, CancelledFailedAndAbandonedMoviesLeaveNothing) {
     EXPECT_TRUE(FolderEntries(folder_).empty());
   }
   { auto writer = StartedWriter(); }  // dropped unfinished
+  EXPECT_TRUE(FolderEntries(folder_).empty());
+}
+
+TEST_F(WriterOutcomeTest, ADiskThatFillsUpFailsTheMovieWithTheDisksErrorAndLeavesNothing) {
+  // Room for far less than the movie.
+  AV::AssetWriter::SetDiskSpaceForTesting(256);
+  auto writer = StartedWriter();
+  const bool finished = writer->FinishWriting();
+  AV::AssetWriter::SetDiskSpaceForTesting(std::nullopt);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(writer->status(), AV::WriterStatus::Failed);
+  EXPECT_EQ(writer->error().code, AV::ErrorCode::WriteFailed);
+  EXPECT_NE(writer->error().description.find("No space left on device"), std::string::npos) << writer->error();
   EXPECT_TRUE(FolderEntries(folder_).empty());
 }
 

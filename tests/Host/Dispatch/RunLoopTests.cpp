@@ -104,6 +104,23 @@ TEST(RunLoop, DelayedPerformsAreCancelledByTarget) {
   EXPECT_EQ(fired, (std::vector<std::string>{"b", "poll"}));
 }
 
+// What the test main does between cases: timers and delayed performs of one case never fire in
+// the next; posted blocks still run.
+TEST(RunLoop, TheResetBetweenTestCasesDropsTimersAndDelayedPerformsButNotPosts) {
+  VirtualClock clock;
+  RunLoop& loop = RunLoop::Main();
+  std::vector<std::string> fired;
+  auto repeating = loop.ScheduleTimer(0.1, true, [&](Timer&) { fired.push_back("timer"); });
+  loop.PerformAfterDelay(0.2, [&] { fired.push_back("perform"); }, &fired);
+  loop.Post([&] { fired.push_back("post"); });
+  loop.ResetTimersForTesting();
+  EXPECT_FALSE(repeating->IsValid());
+  EXPECT_EQ(loop.TimeUntilNextEvent(), 0);
+  loop.RunFor(1.0);
+  EXPECT_EQ(fired, (std::vector<std::string>{"post"}));
+  EXPECT_EQ(loop.TimeUntilNextEvent(), Dispatch::kForever);
+}
+
 TEST(RunLoop, PostedBlocksRunInOrderOneBatchPerTurnBeforeDueTimers) {
   VirtualClock clock;
   RunLoop& loop = RunLoop::Main();

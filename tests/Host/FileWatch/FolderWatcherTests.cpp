@@ -1,6 +1,7 @@
 // Folder watching on temporary folders: entry changes give one notice per run-loop turn, writes in
 // place and sub-folder changes give none, a removed folder ends its watch.
 #include "Host/FileWatch/FolderWatcher.h"
+#include "Host/FileWatch/FolderTreeWatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,42 @@ TEST(FolderWatcher, NoNoticeAfterTheWatcherIsGone) {
   }
   Dispatch::RunLoop::Main().RunUntilIdle();
   EXPECT_EQ(notices, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole tree: changes anywhere below, folders made later, and copies that finish.
+TEST(FolderTreeWatcher, TellsOfChangesAnywhereInTheTreeAndOfFinishedWrites) {
+  Dispatch::VirtualClock clock;
+  const fs::path root = TestSupport::MakeTempFolder("tree");
+  fs::create_directories(root / "Album" / "Day 1");
+  WriteFile(root / "kept.jpg", "k");
+  int notices = 0;
+  FileWatch::FolderTreeWatcher watcher(root.string(), [&] { ++notices; });
+  ASSERT_TRUE(watcher.IsWatching());
+  auto turns = [&] {
+    notices = 0;
+    Dispatch::RunLoop::Main().RunUntilIdle();
+    return notices;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int notices;
+  };
+  const Case cases[] = {
+      {"a file deep down", [&] { WriteFile(root / "Album" / "Day 1" / "a.jpg", "a"); }, 1},
+      {"a new folder", [&] { fs::create_directory(root / "Garden"); }, 1},
+      {"a file in the new folder", [&] { WriteFile(root / "Garden" / "rose.jpg", "r"); }, 1},
+      {"a rewrite finished", [&] { WriteFile(root / "kept.jpg", "longer now"); }, 1},
+      {"nothing", [] {}, 0},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(turns(), c.notices) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// What the desktop answers for the platform's pickers and sharing: no camera, no mail, the
-// open-in hand-off with its callbacks, a view's own accessibility elements, and the status bar,
+// What the desktop answers for the platform's pickers and sharing: no camera, mail through the
+// desktop's mail program, the open-in hand-off with its callbacks, a view's own accessibility elements, and the status bar,
 // layout guides and rotation calls that do nothing here.
 #include <gtest/gtest.h>
-
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Desktop.h"
+#include "Host/Foundation/Folders.h"
 #include "Host/UI/MFMailComposeViewController.h"
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/UIAccessibilityElement.h"
@@ -19,6 +21,7 @@
 #include "Host/UI/UIImagePickerController.h"
 #include "Host/UI/UIKeyboard.h"
 #include "Host/UI/UIViewController.h"
+#include "tests/Support/TestHome.h"
 
 using UI::Rect;
 
@@ -57,6 +60,8 @@ TEST(DesktopStandIns, NoCameraAndNoMail) {
     EXPECT_TRUE(UI::UIImagePickerController::availableMediaTypesForSourceType(source).empty());
   }
   EXPECT_FALSE(UI::UIImagePickerController::isCameraDeviceAvailable(UI::UIImagePickerControllerCameraDevice::Rear));
+  // Without the desktop's mail helper on the search path there is no mail.
+  setenv("PATH", TestSupport::MakeTempFolder("empty path").c_str(), 1);
   EXPECT_FALSE(UI::MFMailComposeViewController::canSendMail());
 
   // A picker made anyway passes the user's answer on to its delegate.
@@ -73,6 +78,60 @@ TEST(DesktopStandIns, NoCameraAndNoMail) {
   picker->finishPicking({UI::kUTTypeMovie, {}, {}, "file:///tmp/capture.mov"});
   picker->cancel();
   EXPECT_EQ(journal->calls, (std::vector<std::string>{"picked public.movie", "cancel"}));
+}
+
+// A composer that comes on screen hands the mail to the desktop's mail program, with its
+// attachments as files, and tells its delegate.
+TEST(DesktopStandIns, MailGoesToTheDesktopsMailProgram) {
+  const std::string bin = TestSupport::MakeTempFolder("bin");
+  setenv("PATH", bin.c_str(), 1);
+  std::ofstream(bin + "/xdg-email") << "#!/bin/sh\n";
+  std::filesystem::permissions(bin + "/xdg-email", std::filesystem::perms::owner_all);
+  EXPECT_TRUE(UI::MFMailComposeViewController::canSendMail()) << "the helper is there";
+
+  std::vector<Foundation::MailDraft> drafts;
+  Foundation::SetMailComposer([&](const Foundation::MailDraft& draft) {
+    drafts.push_back(draft);
+    return true;
+  });
+  struct Answer : UI::MFMailComposeViewControllerDelegate {
+    std::vector<UI::MFMailComposeResult> results;
+    void mailComposeControllerDidFinishWithResult(UI::MFMailComposeViewController&, UI::MFMailComposeResult r) override {
+      results.push_back(r);
+    }
+  };
+  auto answer = std::make_shared<Answer>();
+  auto composer = std::make_shared<UI::MFMailComposeViewController>();
+  composer->setMailComposeDelegate(answer);
+  composer->setToRecipients({"support@example.org"});
+  composer->setSubject("Debug Log");
+  composer->setMessageBody("Here it is", false);
+  composer->addAttachmentData({'l', 'o', 'g'}, "text/plain", "../DebugLog.txt");
+  composer->viewDidAppear(false);
+  composer->viewDidAppear(false);  // once only
+  Dispatch::RunLoop::Main().RunUntilIdle();
+  ASSERT_EQ(drafts.size(), 1u);
+  EXPECT_EQ(drafts[0].recipients, std::vector<std::string>{"support@example.org"});
+  EXPECT_EQ(drafts[0].subject, "Debug Log");
+  EXPECT_EQ(drafts[0].body, "Here it is");
+  ASSERT_EQ(drafts[0].attachmentPaths.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(drafts[0].attachmentPaths[0]).parent_path(),
+            std::filesystem::path(Foundation::CachesFolder()) / "Mail") << "written inside the mail folder only";
+  std::ifstream attached(drafts[0].attachmentPaths[0]);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(attached), {}), "log");
+  EXPECT_EQ(answer->results, std::vector<UI::MFMailComposeResult>{UI::MFMailComposeResult::Sent});
+
+  // No mail program takes it: the delegate hears that it failed.
+  Foundation::SetMailComposer([](const Foundation::MailDraft&) { return false; });
+  auto untaken = std::make_shared<UI::MFMailComposeViewController>();
+  untaken->setMailComposeDelegate(answer);
+  untaken->viewDidAppear(false);
+  Dispatch::RunLoop::Main().RunUntilIdle();
+  EXPECT_EQ(answer->results, (std::vector<UI::MFMailComposeResult>{UI::MFMailComposeResult::Sent, UI::MFMailComposeResult::Failed}));
+
+  // A recipient that reads as an option never reaches the helper.
+  Foundation::SetMailComposer({});
+  EXPECT_FALSE(Foundation::ComposeMail({{"--attach=/etc/shadow"}, "s", "b", {}}));
 }
 
 TEST(DesktopStandIns, OpenInHandsTheFileToTheChosenProgram) {

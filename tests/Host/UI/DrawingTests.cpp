@@ -357,6 +357,14 @@ TEST(Compositing, GLContentViewsShowTheirTextureTheRightWayUp) {
   ASSERT_TRUE(image);
   EXPECT_TRUE(Near(image, 20, 5, {0, 0, 255, 255}));
   EXPECT_TRUE(Near(image, 20, 35, {255, 0, 0, 255}));
+  // The same bytes as a picture uploaded from memory: top row first, red on top; and as decoded
+  // video, blue first: the top row's bytes are blue then.
+  view->setContentTexture(texture, 2, 2, false);
+  EXPECT_TRUE(Near(harness.snapshot(*view), 20, 5, {255, 0, 0, 255}));
+  view->setContentTexture(texture, 2, 2, false, true);
+  const Graphics::Image video = harness.snapshot(*view);
+  EXPECT_TRUE(Near(video, 20, 5, {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(video, 20, 35, {255, 0, 0, 255}));
   view->setContentTexture(0, 0, 0);
   const Graphics::Image cleared = harness.snapshot(*view);
   EXPECT_TRUE(Near(cleared, 20, 5, {0, 0, 0, 255})) << "no texture: the background";

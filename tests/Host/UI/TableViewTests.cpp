@@ -171,3 +171,24 @@ TEST(TableView, GroupedSectionsMatchTheirGoldenPicture) {
   const std::string difference = UI::TestHarness::compareWithGolden(image, Golden("table-grouped"), 40, 300);
   EXPECT_TRUE(difference.empty()) << difference;
 }
+
+TEST(TableViewCell, TheSelectionLookGivesBackTheCellsOwnBackground) {
+  const UI::Color dark{0.1, 0.2, 0.3, 1};
+  struct Case {
+    UI::UITableViewCellSelectionStyle style;
+    bool litWhileSelected;
+  };
+  for (const Case& c : {Case{UI::UITableViewCellSelectionStyle::Blue, true}, Case{UI::UITableViewCellSelectionStyle::Gray, true},
+                        Case{UI::UITableViewCellSelectionStyle::None, false}}) {
+    UI::UITableViewCell cell;
+    cell.setBackgroundColor(dark);
+    cell.setSelectionStyle(c.style);
+    EXPECT_EQ(cell.backgroundColor(), dark) << "a style alone changes no colour";
+    cell.setHighlighted(true);
+    EXPECT_EQ(cell.backgroundColor() != std::optional<UI::Color>(dark), c.litWhileSelected);
+    cell.setHighlighted(false);
+    cell.setSelected(true);
+    cell.setSelected(false);
+    EXPECT_EQ(cell.backgroundColor(), dark);
+  }
+}

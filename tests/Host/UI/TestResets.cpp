@@ -2,6 +2,7 @@
 // the stand-in device, whatever an earlier case in the same process left behind.
 #include "Host/Foundation/Device.h"
 #include "Host/UI/UIApplication.h"
+#include "tests/Host/UI/CompositorShutDown.h"
 #include "tests/Support/TestHome.h"
 
 namespace {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Host/GL/ContextScope.h"
 #include "Host/GL/GLFunctions.h"
+#include "Host/GL/Window.h"
 #include "Platform/GL/PI_GL.h"
 #include "Platform/Log/PI_Log.h"
 #include "tests/Host/GL/GLRecorder.h"
@@ -41,6 +43,59 @@ TEST_F(GlueTest, WithoutAViewTheViewIsARenderbufferOfTheAskedSize) {
   EXPECT_EQ(keptFramebuffer, framebuffer);
   EXPECT_EQ(untouched, 77u);
   PI_GL_DestroyContext(second, 0, 0);
+  PI_GL_DestroyContext(context, framebuffer, renderbuffer);
+  EXPECT_TRUE(logged.empty());
+}
+
+// A view that is a texture layer: the view framebuffer draws into the layer's textures, presenting
+// hands each frame over, and a resize takes effect at the next frame.
+TEST_F(GlueTest, ALayerViewDrawsIntoTheLayersTexturesAndPresentingHandsThemOver) {
+  auto share = GL::Context::Create(GL::Display::Default());
+  ASSERT_NE(share, nullptr);
+  auto view = GL::Window::CreateTextureLayer(*share, 32, 18);
+  GL::TextureLayer& layer = *view->GetTextureLayer();
+  int presented = 0;
+  layer.SetFrameHandler([&] { ++presented; });
+  int32_t width = 1280, height = 720;
+  uint32_t framebuffer = 0, renderbuffer = 7;
+  PI_GLContext context = PI_GL_CreateContext(view.get(), width, height, framebuffer, renderbuffer);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(width, 32) << "the layer's size, not the asked one";
+  EXPECT_EQ(height, 18);
+  EXPECT_NE(framebuffer, 0u);
+  EXPECT_EQ(renderbuffer, 0u);
+  const GL::Functions& gl = GL::Api();
+  auto drawAndPresent = [&](float red, float green) {
+    PI_GL_SetDefaultRenderTarget(context, framebuffer);
+    gl.Viewport(0, 0, width, height);
+    gl.ClearColor(red, green, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(PI_GL_PresentRenderBuffer(context, renderbuffer));
+  };
+  auto centreOf = [&](const GL::TextureLayer::Frame& frame) {
+    GL::ContextScope scope(*share);
+    GLuint reader = 0;
+    gl.GenFramebuffers(1, &reader);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, reader);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0);
+    uint8_t pixel[4] = {};
+    gl.ReadPixels(frame.pixelWidth / 2, frame.pixelHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    gl.DeleteFramebuffers(1, &reader);
+    return std::vector<int>{pixel[0], pixel[1], pixel[2]};
+  };
+  drawAndPresent(1, 0);
+  EXPECT_EQ(presented, 1);
+  GL::TextureLayer::Frame frame = layer.AcquireFrame();
+  EXPECT_EQ(centreOf(frame), (std::vector<int>{255, 0, 0}));
+  layer.SetPixelSize(64, 36);
+  PI_GL_MakeCurrent(context);
+  PI_GL_ResizeRenderBuffer(context, view.get(), width, height, framebuffer, renderbuffer);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 36);
+  drawAndPresent(0, 1);
+  frame = layer.AcquireFrame();
+  EXPECT_EQ(frame.pixelWidth, 64);
+  EXPECT_EQ(centreOf(frame), (std::vector<int>{0, 255, 0}));
   PI_GL_DestroyContext(context, framebuffer, renderbuffer);
   EXPECT_TRUE(logged.empty());
 }

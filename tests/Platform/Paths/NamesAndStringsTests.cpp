@@ -39,14 +39,17 @@ TEST(NameTest, RefusedUserFolderKeepsThePreviousOne) {
   EXPECT_EQ(PI_Paths_GetUserFolder(), "");
 }
 
+// File names keep their extension; a project's name has none: its dots are its own, and digits
+// right after a dot are no count.
 TEST(UniquePathTest, FirstFreeNumberedPath) {
   std::string folder = TestSupport::MakeTempFolder("unique");
-  for (const char* existing : {"Trip", "Trip 1", "Trip 2", "clip.mov", "Trip 4", "2014", "2015"}) {
+  for (const char* existing : {"Trip", "Trip 1", "Trip 2", "clip.mov", "Trip 4", "2014", "2015", "Trip v1.2", "Trip v1.2 1"}) {
     std::ofstream(folder + "/" + existing) << "x";
   }
   struct Case {
     std::string name;
     std::string expected;
+    bool project = false;
   };
   const Case cases[] = {
       {"Trip", "Trip 3"},         // Trip 1 and Trip 2 are taken
@@ -57,11 +60,20 @@ TEST(UniquePathTest, FirstFreeNumberedPath) {
       {"2014", "2016"},           // digits only: the number alone, never " 2015"
       {"   ", "1"},
       {"a.b.c", "a.b 1.c"},
+      {"Trip", "Trip 3", true},              // a project counts on as any file does
+      {"Trip v1.2", "Trip v1.2 2", true},    // "Trip v1.2 1" is taken
+      {"Trip v1.2 1", "Trip v1.2 2", true},
+      {"clip.mov", "clip.mov 1", true},
+      {"Mr. 7", "Mr. 8", true},
+      {"a.b.c", "a.b.c 1", true},
   };
   for (const Case& c : cases) {
     char buffer[1024];
-    ASSERT_TRUE(PI_Paths_GetUniqueFilePath(folder + "/" + c.name, buffer, sizeof buffer)) << c.name;
-    EXPECT_EQ(std::string(buffer), folder + "/" + c.expected) << c.name;
+    const std::string path = folder + "/" + c.name;
+    ASSERT_TRUE(c.project ? PI_Paths_GetUniqueProjectPath(path, buffer, sizeof buffer)
+                          : PI_Paths_GetUniqueFilePath(path, buffer, sizeof buffer))
+        << c.name;
+    EXPECT_EQ(std::string(buffer), folder + "/" + c.expected) << c.name << (c.project ? " (project)" : "");
   }
 }
 

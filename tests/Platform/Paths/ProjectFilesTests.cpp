@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,12 @@ using namespace std::string_literals;
 void Touch(const std::string& path) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path) << "x";
+}
+
+// A file that starts as a database does, as every project file.
+void TouchDatabase(const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << std::string("SQLite format 3\0", 16) << "pages";
 }
 
 std::vector<std::string> Listing(const std::string& folder) {
@@ -109,9 +116,9 @@ TEST(ProjectListTest, JournalsAreSkipped) {
   EXPECT_TRUE(fs::is_directory(Documents() + "/Projects"));
   EXPECT_TRUE(manager.paths.empty());
 
-  Touch(Documents() + "/Projects/Trip");
+  TouchDatabase(Documents() + "/Projects/Trip");
   Touch(Documents() + "/Projects/Trip-journal");
-  Touch(Documents() + "/Projects/Old Trip 2");
+  TouchDatabase(Documents() + "/Projects/Old Trip 2");
   EXPECT_TRUE(PI_Paths_EnumerateProjects(manager));
   std::map<std::string, std::string> expected = {{"Trip", Documents() + "/Projects/Trip"},
                                                  {"Old Trip 2", Documents() + "/Projects/Old Trip 2"}};
@@ -122,6 +129,68 @@ TEST(ProjectListTest, JournalsAreSkipped) {
   manager.paths.clear();
   EXPECT_TRUE(PI_Paths_EnumerateProjects(manager));  // only a journal: listed, nothing handed on
   EXPECT_TRUE(manager.paths.empty());
+}
+
+TEST(ProjectListTest, OnlyProjectDatabasesAreListed) {
+  const std::string projects = Documents() + "/Projects";
+  TouchDatabase(projects + "/Trip");
+  TouchDatabase(projects + "/.Holiday.partial");  // a project being made
+  Touch(projects + "/.Holiday.partial-journal");
+  fs::create_directories(projects + "/a folder");
+  Touch(projects + "/notes.txt");
+  std::ofstream(projects + "/holiday.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not a project";
+  std::ofstream(projects + "/empty");
+  std::ofstream(projects + "/short", std::ios::binary) << "SQLite";
+  fs::create_symlink(projects + "/Trip", projects + "/Trip link");
+  fs::create_symlink(projects + "/a folder", projects + "/folder link");
+  RecordingManager manager;
+  EXPECT_TRUE(PI_Paths_EnumerateProjects(manager));
+  const std::map<std::string, std::string> expected = {{"Trip", projects + "/Trip"}, {"Trip link", projects + "/Trip link"}};
+  EXPECT_EQ(manager.paths, expected);
+}
+
+TEST(PartialFilesTest, NamesCleanUpAndWholeCopies) {
+  EXPECT_EQ(PI_Paths_PartialPathFor("/a/b/clip 1.mp4"), "/a/b/.clip 1.mp4.partial");
+  for (const auto& [name, partial] : std::vector<std::pair<std::string, bool>>{
+           {".clip.mp4.partial", true}, {".Trip.partial-journal", true}, {"clip.mp4.partial", false},
+           {".partial", false}, {"Trip", false}, {".hidden", false}}) {
+    EXPECT_EQ(PI_Paths_IsPartialName(name), partial) << name;
+  }
+
+  const std::string folder = Documents() + "/UserVideos";
+  Touch(folder + "/.big.mov.partial");
+  Touch(folder + "/kept.mov");
+  fs::create_directories(folder + "/.odd.partial");
+  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 1);
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{".odd.partial", "kept.mov"})) << "folders stay";
+
+  const std::string source = Caches() + "/source.bin";
+  fs::create_directories(Caches());
+  std::ofstream(source, std::ios::binary) << std::string(3 << 20, 'v');
+  std::vector<int64_t> steps;
+  PI_Paths_SetCopyProgressHookForTesting([&](int64_t copied) {
+    steps.push_back(copied);
+    EXPECT_TRUE(fs::exists(folder + "/.copy.mov.partial"));
+    EXPECT_FALSE(fs::exists(folder + "/copy.mov")) << "the name appears only when the copy is whole";
+    return 0;
+  });
+  std::string why;
+  EXPECT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/copy.mov", &why)) << why;
+  PI_Paths_SetCopyProgressHookForTesting({});
+  EXPECT_EQ(steps, (std::vector<int64_t>{1 << 20, 2 << 20, 3 << 20}));
+  EXPECT_EQ(fs::file_size(folder + "/copy.mov"), uintmax_t{3} << 20);
+  EXPECT_FALSE(fs::exists(folder + "/.copy.mov.partial"));
+
+  EXPECT_FALSE(PI_Paths_CopyFileWhole(source, folder + "/kept.mov", &why)) << "never replaced";
+  EXPECT_EQ(fs::file_size(folder + "/kept.mov"), 1u);
+  EXPECT_EQ(why, "File exists");
+  PI_Paths_SetCopyProgressHookForTesting([](int64_t copied) { return copied >= (2 << 20) ? ENOSPC : 0; });
+  EXPECT_FALSE(PI_Paths_CopyFileWhole(source, folder + "/full.mov", &why));
+  PI_Paths_SetCopyProgressHookForTesting({});
+  EXPECT_EQ(why, "No space left on device") << "the disk's own reason";
+  EXPECT_FALSE(PI_Paths_CopyFileWhole(Caches() + "/missing", folder + "/missing.mov", &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{".odd.partial", "copy.mov", "kept.mov"}));
 }
 
 class ProjectFilesTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 
@@ -200,10 +201,12 @@ int32_t TextLayerImpl2::DeleteLetters(int32_t index, int32_t count) {
   const int32_t removed = provider_->DeleteLetters(index, count);
   if (removed > 0) {
     laidOut_ = false;
-    const int64_t last = static_cast<int64_t>(letters_.size()) - 1;
-    cursor_ = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(cursor_, last), 0));
-    if (selectStart_ > last) selectStart_ = 0;
-    if (static_cast<int64_t>(selectStart_) + selectCount_ > last) selectCount_ = ClampToInt32(last - selectStart_);
+    // Cursor and selection stay within the letters that are left, the place after the last one
+    // included.
+    const int64_t end = provider_->GetLetterCount();
+    cursor_ = static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(cursor_, end), 0));
+    if (selectStart_ > end) selectStart_ = 0;
+    if (static_cast<int64_t>(selectStart_) + selectCount_ > end) selectCount_ = ClampToInt32(end - selectStart_);
     if (selectCount_ < 0) selectCount_ = 0;
   }
   return removed;
@@ -264,6 +267,7 @@ void TextLayerImpl2::ApplyFontObject(int32_t fontID) {
 }
 
 void TextLayerImpl2::Layout() {
+  ++placementRevision_;
   viewTotal_ = 0;
   textWidth_ = 0;
   textHeight_ = 0;
@@ -394,6 +398,7 @@ void TextLayerImpl2::SetViewOffset(double offset) {
   viewOffset_ = offset;
   const bool roll = sizeMode_ == "tsmRoll";
   if (!roll && sizeMode_ != "tsmCrawl") return;
+  ++placementRevision_;
   auto scroll = [delta, roll](auto& records) {
     for (auto& record : records) (roll ? record.y : record.x) -= delta;
   };
@@ -415,9 +420,9 @@ TextLetterInfo2 TextLayerImpl2::GetLetterPreview(const TextLetter2& letter) {
   preview.letter = letter;
   preview.bitmapWidth = static_cast<int32_t>(static_cast<uint32_t>(metrics.words[5]));
   preview.bitmapHeight = static_cast<int32_t>(static_cast<uint32_t>(metrics.words[5] >> 32));
-  preview.glyphKey.low =
-      TextProviderIOSRaster::GlyphKeyLow(static_cast<uint32_t>(letter.code), provider_->GetFont(letter.fontID));
-  preview.glyphKey.high = 0;
+  // The whole key a layout would give it, face and glyph, so a glyph the cache holds already is
+  // found there.
+  preview.glyphKey = provider_->GetGlyphKey(letter);
   return preview;
 }
 
@@ -457,14 +462,30 @@ LetterShapeGeometry TextLayerImpl2::GetGlyphGeometry(ShapeID2 key, double scale,
 
 // ---- cursor and selection ----
 
+bool TextLayerImpl2::IsCursorPosition(const std::string& position) {
+  static const char* const kPositions[] = {"cpStartLayer", "cpEndLayer",   "cpStartLine",   "cpEndLine",
+                                           "cpUpLine",     "cpDownLine",   "cpLeftLetter",  "cpRightLetter",
+                                           "cpLetterIndex", "cpLeftWord",  "cpRightWord"};
+  return std::any_of(std::begin(kPositions), std::end(kPositions), [&](const char* name) { return position == name; });
+}
+
+int32_t TextLayerImpl2::GetEndPlace() {
+  // An empty text is laid out as one space that stands for no letter.
+  return provider_->GetLetterCount() == 0 ? 0 : static_cast<int32_t>(letters_.size());
+}
+
 bool TextLayerImpl2::MoveCursor(const std::string& position, bool extend, int32_t letterIndex) {
+  if (!IsCursorPosition(position)) return false;
   const int32_t count = static_cast<int32_t>(letters_.size());
-  const TextLetterInfo2 current = GetLetterInfo(cursor_);
-  const double cx = current.x;
+  const int32_t end = GetEndPlace();
+  // The cursor's place: before a laid-out letter, or after the last one. There it stands on the
+  // last letter's line, right of that letter.
+  const int32_t place = std::clamp(cursor_, 0, end);
+  const TextLetterInfo2 current = GetLetterInfo(place);
+  const bool atEnd = place == end && end > 0;
+  const double cx = atEnd ? current.x + current.width : current.x;
   const int32_t cl = current.lineIndex;
-  const int32_t ci = current.letterIndex;
-  // Scans start from the cursor as GetLetterInfo sees it.
-  const int32_t from = count > 0 ? std::clamp(cursor_, 0, count - 1) : 0;
+  const int32_t ci = place;
   auto at = [this](int32_t i) -> const TextLetterInfo2& { return letters_[static_cast<size_t>(i)]; };
 
   if (extend && selectCount_ == 0) {
@@ -477,12 +498,12 @@ bool TextLayerImpl2::MoveCursor(const std::string& position, bool extend, int32_
   if (position == "cpStartLayer") {
     c = 0;
   } else if (position == "cpEndLayer") {
-    c = count - 1;
+    c = end;
   } else if (position == "cpStartLine") {
-    c = from;
+    c = place;
     while (c > 0 && at(c - 1).lineIndex == cl) --c;
   } else if (position == "cpEndLine") {
-    c = from;
+    c = place;
     while (c < count && at(c).lineIndex == cl) ++c;
   } else if (position == "cpUpLine" || position == "cpDownLine") {
     const bool up = position == "cpUpLine";
@@ -490,7 +511,7 @@ bool TextLayerImpl2::MoveCursor(const std::string& position, bool extend, int32_
     const int32_t target = up ? cl - 1 : cl + 1;
     double best = 1.0;
     c = 0;
-    for (int32_t i = up ? from - 1 : from + 1; up ? i >= 0 : i < count; i += up ? -1 : 1) {
+    for (int32_t i = up ? place - 1 : place + 1; up ? i >= 0 : i < count; i += up ? -1 : 1) {
       const int32_t line = at(i).lineIndex;
       if (up ? line < target : line > target) break;
       if (line != target) continue;
@@ -504,20 +525,20 @@ bool TextLayerImpl2::MoveCursor(const std::string& position, bool extend, int32_
     if (ci < 1) return false;
     c = ci - 1;
   } else if (position == "cpRightLetter") {
-    if (ci >= count - 1) return false;
+    if (ci >= end) return false;
     c = ci + 1;
   } else if (position == "cpLetterIndex") {
     c = letterIndex;
   } else if (position == "cpLeftWord") {
-    c = from;
+    c = place;
     if (c > 0 && at(c - 1).isSeparator) --c;
     while (c > 0 && !at(c - 1).isSeparator) --c;
   } else if (position == "cpRightWord") {
-    c = from;
-    while (c < count - 1 && !at(c).isSeparator) ++c;
-    if (c < count - 1) ++c;
+    c = place;
+    while (c < end && !at(c).isSeparator) ++c;
+    if (c < end) ++c;
   }
-  cursor_ = count > 0 ? std::clamp(c, 0, count - 1) : 0;
+  cursor_ = std::clamp(c, 0, end);
 
   if (!extend) return true;
 
@@ -540,7 +561,6 @@ bool TextLayerImpl2::MoveCursor(const std::string& position, bool extend, int32_
 }
 
 bool TextLayerImpl2::DeleteText(const std::string& mode, int32_t index, int32_t count) {
-  const int32_t laidOutCount = static_cast<int32_t>(letters_.size());
   bool deleted = false;
   if (mode == "dtLeftChar") {
     if (cursor_ != 0) {
@@ -549,7 +569,7 @@ bool TextLayerImpl2::DeleteText(const std::string& mode, int32_t index, int32_t 
       deleted = true;
     }
   } else if (mode == "dtRightChar") {
-    if (cursor_ < laidOutCount - 1) {
+    if (cursor_ < GetEndPlace()) {
       DeleteLetters(cursor_, 1);
       deleted = true;
     }

@@ -141,6 +141,9 @@ class TextLayerImpl2 {
   // Scrolls the laid-out text by the change of offset: up under "tsmRoll", left under "tsmCrawl".
   void SetViewOffset(double offset);
 
+  // Counts the changes of the laid-out letters, lines and words (a layout, a scroll): a placement
+  // worked out from them holds while it stays the same.
+  uint64_t GetPlacementRevision() const { return placementRevision_; }
   int32_t GetLetterInfoCount() const { return static_cast<int32_t>(letters_.size()); }
   // Clamped to the laid-out letters; the empty record when there are none.
   TextLetterInfo2 GetLetterInfo(int32_t index) const;
@@ -149,7 +152,8 @@ class TextLayerImpl2 {
   const TextLineInfo2& GetLineInfo(int32_t index) const { return lines_[static_cast<size_t>(index)]; }
   int32_t GetWordCount() const { return static_cast<int32_t>(words_.size()); }
   const TextWordInfo2& GetWordInfo(int32_t index) const { return words_[static_cast<size_t>(index)]; }
-  // A letter that is not laid out: its glyph size and key, for the glyph cache's room check.
+  // A letter that is not laid out: its glyph size and its key as a layout would give it (face
+  // and glyph), for the glyph cache's room check.
   TextLetterInfo2 GetLetterPreview(const TextLetter2& letter);
 
   // Rasterises the first laid-out letter with that glyph key into its own box; false when no
@@ -161,7 +165,8 @@ class TextLayerImpl2 {
   // The vector outline of the first laid-out letter with that key; all zeros when none has it.
   LetterShapeGeometry GetGlyphGeometry(ShapeID2 key, double scale, double offset);
 
-  // Cursor and selection, as indexes of laid-out letters.
+  // Cursor and selection, as indexes of laid-out letters; the cursor may also stand at the end
+  // place, after the last letter (the laid-out letter count; 0 for an empty text).
   void SetCursor(int32_t cursor) { cursor_ = cursor < 0 ? 0 : cursor; }
   int32_t GetCursor() const { return cursor_; }
   void SetSelection(int32_t start, int32_t count) {
@@ -174,8 +179,12 @@ class TextLayerImpl2 {
   int32_t GetSelectCount() const { return selectCount_; }
   // "cpStartLayer", "cpEndLayer", "cpStartLine", "cpEndLine", "cpUpLine", "cpDownLine",
   // "cpLeftLetter", "cpRightLetter", "cpLetterIndex", "cpLeftWord", "cpRightWord"; false when the
-  // move is impossible.
+  // move is impossible. Any other name moves nothing, the selection included, and answers false.
   bool MoveCursor(const std::string& position, bool extend, int32_t letterIndex);
+  // Whether MoveCursor knows the name.
+  static bool IsCursorPosition(const std::string& position);
+  // The place after the last laid-out letter.
+  int32_t GetEndPlace();
   // "dtLeftChar", "dtRightChar", "dtSelected", "dtSpecified", "dtAll"; false when there is
   // nothing to delete or the mode is unknown.
   bool DeleteText(const std::string& mode, int32_t index, int32_t count);
@@ -219,6 +228,7 @@ class TextLayerImpl2 {
   double textHeight_ = 1.0;
   double internalLeading_ = 0;
   double viewOffset_ = 0;
+  uint64_t placementRevision_ = 0;
   double viewTotal_ = 0;
   std::shared_ptr<ITextProvider2> provider_;
   std::map<int32_t, std::weak_ptr<Object>> fontObjects_;

@@ -95,6 +95,9 @@ class ITextProvider2 {
   virtual int32_t GetCalcLetterCount() = 0;
   virtual TextLetterInfo2 GetCalcLetter(int32_t index) = 0;
   virtual TextFontMetrics GetFontMetrics(const TextLetter2& letter) = 0;
+  // The glyph key a layout would give the letter's glyph (the face that draws it and the glyph),
+  // for a letter that is not laid out; the high half 0 when no face has a glyph for it.
+  virtual ShapeID2 GetGlyphKey(const TextLetter2& letter) = 0;
   virtual double GetFontBounds(int32_t index) = 0;
   virtual LetterShapeGeometry GetLetterShapeGeometry(int32_t index, ShapeID2 key, double scale, double offset) = 0;
   // Rasterises the glyph of a calculated letter into its own box (bitmapWidth x bitmapHeight).

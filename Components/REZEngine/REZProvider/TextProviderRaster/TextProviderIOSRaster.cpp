@@ -597,6 +597,36 @@ void TextProviderIOSRaster::Layout(int32_t, int32_t, int32_t width, int32_t heig
   layoutValid_ = true;
 }
 
+ShapeID2 TextProviderIOSRaster::GetGlyphKey(const TextLetter2& letter) {
+  ShapeID2 key;
+  if (!IsAcceptedCode(letter.code)) return key;
+  std::string utf8;
+  Foundation::AppendUTF8(utf8, static_cast<char32_t>(letter.code));
+  // The letter's run in a layout: its font's description, the face that covers it chosen as
+  // the layout chooses it.
+  SelectFont(letter.fontID);
+  PangoLayout* layout = pango_layout_new(platform_->context);
+  pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+  if (platform_->selectedFont) {
+    PangoFontDescription* description = pango_font_describe_with_absolute_size(platform_->selectedFont);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+  }
+  uint32_t glyph = 0;
+  std::shared_ptr<const TextRunFont> font;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (line && line->runs) {
+    auto* item = static_cast<PangoGlyphItem*>(line->runs->data);
+    if (item->glyphs->num_glyphs > 0) glyph = item->glyphs->glyphs[0].glyph;
+    if (glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) glyph = 0;
+    font = platform_->RunFontFor(item->item->analysis.font);
+  }
+  g_object_unref(layout);
+  key.low = GlyphKeyLow(glyph & 0xFFFF, GetFont(letter.fontID));
+  key.high = glyph != 0 && font ? font->identity : 0;
+  return key;
+}
+
 TextLetterInfo2 TextProviderIOSRaster::GetCalcLetter(int32_t index) {
   if (index < 0 || index >= GetCalcLetterCount()) return TextLetterInfo2();
   return calcLetters_[static_cast<size_t>(index)];

@@ -44,6 +44,8 @@ class TextProviderIOSRaster final : public ITextProvider2 {
   int32_t GetCalcLetterCount() override { return static_cast<int32_t>(calcLetters_.size()); }
   TextLetterInfo2 GetCalcLetter(int32_t index) override;
   TextFontMetrics GetFontMetrics(const TextLetter2&) override { return {}; }
+  // Lays the letter out on its own with its font, as a layout lays out its run.
+  ShapeID2 GetGlyphKey(const TextLetter2& letter) override;
   double GetFontBounds(int32_t index) override;
   LetterShapeGeometry GetLetterShapeGeometry(int32_t, ShapeID2, double, double) override { return {}; }
   bool RenderLetterShape(int32_t index, uint8_t* dst, int32_t bytesPerPixel, int32_t rowStride,

@@ -3,9 +3,11 @@
 // each frame, and beside them a real text layer of 2,000 letters (raster provider glyphs, a face
 // detail) whose every letter does the same while the layer itself is animated. Reported per
 // frame, and as the share of the 33 ms a frame may take ("frame_share"); the bridge alone is
-// measured beside the whole frame.
+// measured beside the whole frame. The text runs frame by frame alternately with the quads in
+// the same process, and reports its time over theirs ("over_quads").
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -59,12 +61,20 @@ Orsa::ImageSettings BGRA(int32_t width, int32_t height) { return Orsa::TopDownIm
 
 enum class Content { kQuads, kText };
 
-struct Title {
-  explicit Title(Content content) {
+// The render back end and the title object types, for the titles made while it lives.
+struct TitleTypes {
+  TitleTypes() {
     OrsaRender::InstallRenderEGL2();
     OrsaNodesStandard::InstallNodesStandard();
     while (GraphFactory::IsInitialized()) GraphFactory::Shutdown();
     REZRenderOrsaTest::UseTypesWithTestSegments();
+    GraphFactory::Initialize();
+  }
+  ~TitleTypes() { GraphFactory::Shutdown(); }
+};
+
+struct Title {
+  explicit Title(Content content) {
     GraphFactory::Initialize();
     factory = GraphFactory::CreateGraphFactory();
     factory->SetResolution(kWidth, kHeight, 1.0);
@@ -179,52 +189,63 @@ struct Title {
   bool ok = false;
 };
 
-// Rates over the wall time: milliseconds a frame, and that time over a frame's 1/30 s.
-void Report(benchmark::State& state) {
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["frame_share"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / kFPS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using Clock = std::chrono::steady_clock;
 
-void BridgeOnly(benchmark::State& state, Content content) {
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// Runs the title's frames, each timed on its own; the text also runs a frame of the quads after
+// each of its own, so both see the same load, and reports its time over theirs.
+void Frames(benchmark::State& state, Content content, bool render) {
+  TitleTypes types;
   Title title(content);
-  if (!title.ok) {
+  std::unique_ptr<Title> quads = content == Content::kText ? std::make_unique<Title>(Content::kQuads) : nullptr;
+  if (!title.ok || (quads && !quads->ok)) {
     state.SkipWithError("no headless render instance, or the title was not built");
     return;
   }
-  int frame = 0;
+  const auto frame = [render](Title& t, int number) {
+    t.Animate(number);
+    return t.bridge->Process() && (!render || t.Render());
+  };
+  double seconds = 0.0, quadSeconds = 0.0;
+  int number = 0;
   for (auto _ : state) {
-    title.Animate(frame++);
-    if (!title.bridge->Process()) state.SkipWithError("the bridge refused the frame");
+    const Clock::time_point start = Clock::now();
+    const bool drawn = frame(title, number);
+    const double elapsed = Seconds(start, Clock::now());
+    state.SetIterationTime(elapsed);
+    seconds += elapsed;
+    if (!drawn) state.SkipWithError("the frame was not drawn");
+    if (quads) {
+      const Clock::time_point quadStart = Clock::now();
+      if (!frame(*quads, number)) state.SkipWithError("the quads' frame was not drawn");
+      quadSeconds += Seconds(quadStart, Clock::now());
+    }
+    ++number;
   }
-  Report(state);
+  if (number == 0) return;
+  const double perFrame = seconds / number;
+  state.counters["ms_per_frame"] = perFrame * 1000.0;
+  state.counters["frame_share"] = perFrame * kFPS;
+  if (quads && quadSeconds > 0.0) {
+    state.counters["quads_ms_per_frame"] = quadSeconds / number * 1000.0;
+    state.counters["over_quads"] = seconds / quadSeconds;
+  }
 }
 
-void BridgeAndRender(benchmark::State& state, Content content) {
-  Title title(content);
-  if (!title.ok) {
-    state.SkipWithError("no headless render instance, or the title was not built");
-    return;
-  }
-  int frame = 0;
-  for (auto _ : state) {
-    title.Animate(frame++);
-    if (!title.bridge->Process() || !title.Render()) state.SkipWithError("the frame was not drawn");
-  }
-  Report(state);
-}
+void BridgeOnly(benchmark::State& state, Content content) { Frames(state, content, false); }
+void BridgeAndRender(benchmark::State& state, Content content) { Frames(state, content, true); }
 
 void BM_AnimatedSegmentsBridgeOnly(benchmark::State& state) { BridgeOnly(state, Content::kQuads); }
-BENCHMARK(BM_AnimatedSegmentsBridgeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnimatedSegmentsBridgeOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_AnimatedSegmentsBridgeAndRender(benchmark::State& state) { BridgeAndRender(state, Content::kQuads); }
-BENCHMARK(BM_AnimatedSegmentsBridgeAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnimatedSegmentsBridgeAndRender)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_AnimatedTextBridgeOnly(benchmark::State& state) { BridgeOnly(state, Content::kText); }
-BENCHMARK(BM_AnimatedTextBridgeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnimatedTextBridgeOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_AnimatedTextBridgeAndRender(benchmark::State& state) { BridgeAndRender(state, Content::kText); }
-BENCHMARK(BM_AnimatedTextBridgeAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnimatedTextBridgeAndRender)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -301,6 +301,37 @@ TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
   }
 }
 
+// A media whose URL holds escapes (as other programs store "'" and blanks) is described and
+// imported under its file's own name.
+TEST_F(ArchiveEngineTest, AnEscapedMediaURLIsDescribedAndImportedByItsFileName) {
+  const std::string path = documents_ + "/UserPhotos/pier's end.png";
+  WriteBytes(path, PhotoBytes(5));
+  std::shared_ptr<LibraryModel::IAsset> asset = library_->CreateAsset();
+  asset->SetURL("file://" + documents_ + "/UserPhotos/pier's%20end.png");
+  asset->SetAssetType(LibraryModel::atPhoto);
+  asset->SetAssetSource(LibraryModel::asUserFile);
+  asset->SetSignature("sig-pier");
+  ASSERT_TRUE(library_->AddAsset(asset));
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Pier", {library_->GetAssetForURL(asset->GetURL())});
+  ASSERT_TRUE(timeline);
+  const std::string archive = TestSupport::MakeTempFolder("pier") + "/Pier.rado";
+  Outcome written;
+  auto exporter = Export(kFormatTWiOS, timeline, archive, written);
+  Run(exporter, written);
+  ASSERT_FALSE(written.error) << written.error->Description();
+  ASSERT_EQ(exporter->mediaInfoArray().size(), 1u);
+  EXPECT_EQ(exporter->mediaInfoArray()[0].baseName, "pier's end.png");
+
+  library_->RemoveAsset(library_->GetAssetForURL(asset->GetURL()));
+  Outcome outcome;
+  auto importer = Import(archive, outcome);
+  Run(importer, outcome);
+  ASSERT_FALSE(outcome.error) << outcome.error->Description();
+  const std::string folder = documents_ + "/UserPhotos/Imported/" + importer->importProjectName();
+  EXPECT_TRUE(fs::exists(folder + "/pier's end.png"));
+  EXPECT_EQ(ReadBytes(folder + "/pier's end.png"), PhotoBytes(5));
+}
+
 TEST_F(ArchiveEngineTest, ImportErrorsWriteNothing) {
   const std::string folder = TestSupport::MakeTempFolder("errors");
   auto header = [](uint64_t magic, int64_t version) {
@@ -392,6 +423,13 @@ TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
   rows.push_back({"description not JSON", "Json.rado", archive([&](auto& b) { db(b); PutChunk(b, kChunkDescription, "{oops"); }), 5, ""});
   rows.push_back({"truncated database", "Trunc.rado",
                   [&] { std::vector<uint8_t> b = archive(db, false); b.erase(b.end() - 10, b.end()); return b; }(), 5, ""});
+  // Cut where a chunk ends: without the end marker the archive is not whole, whatever its magic.
+  rows.push_back({"cut after the database", "CutDb.rado", archive(db, false), 5, ""});
+  rows.push_back({"cut after a media file", "CutMedia.rado", archive([&](auto& b) {
+                    db(b);
+                    PutChunk(b, kChunkDescription, media("cut.png"));
+                    PutChunk(b, kChunkFile, "pixels");
+                  }, false), 5, ""});
   rows.push_back({"not a database", "NotDb.rado", archive([&](auto& b) { PutChunk(b, kChunkDatabase, std::string(4096, 'x')); }), 5, ""});
   rows.push_back({"no database", "NoDb.rado", archive([](auto&) {}), 5, ""});
   rows.push_back({"unknown ids and an orphan file chunk", "Odd.rado", archive([&](auto& b) {
@@ -736,6 +774,57 @@ TEST_F(ArchiveEngineTest, DesktopFormatGoldenDocumentsAndContainer) {
   const std::string projectText = Utf16ToAscii(project);
   EXPECT_NE(projectText.find("Name=\"Desk &amp; &lt;Co&gt;\""), std::string::npos);
   EXPECT_NE(projectText.find(" />\n\t\t\t</Clip>"), std::string::npos);
+}
+
+// The desktop format names the media's whole turn once: the quarter turns the user gave and the
+// photo's own rotation, a full turn being none.
+TEST_F(ArchiveEngineTest, DesktopFormatNamesEachMediasWholeTurn) {
+  const std::shared_ptr<LibraryModel::IAsset> plain =
+      AddUserFile(documents_ + "/UserPhotos/plain.png", PhotoBytes(1), LibraryModel::atPhoto, "plain");
+  const std::shared_ptr<LibraryModel::IAsset> turned =
+      AddUserFile(documents_ + "/UserPhotos/turned.png", PhotoBytes(2), LibraryModel::atPhoto, "turned");
+  turned->SetRotation(90);
+  struct Row {
+    std::shared_ptr<LibraryModel::IAsset> asset;
+    int32_t quarterTurns;
+    const char* assetRotate;  // "-": no attribute
+  };
+  const std::vector<Row> rows = {{plain, 0, "-"},          {plain, 1, "Left90"},  {plain, 2, "Invert180"},
+                                 {plain, 3, "Right90"},    {turned, 0, "Left90"}, {turned, 1, "Invert180"},
+                                 {turned, 3, "-"}};
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  for (const Row& row : rows) assets.push_back(row.asset);
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Turns", assets);
+  ASSERT_TRUE(timeline);
+  const auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  ASSERT_EQ(track->GetClipCount(), static_cast<int32_t>(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::shared_ptr<TimelineModel::IMedia> media = track->GetClip(static_cast<int32_t>(i))->GetMedia(0);
+    media->SetRotation(rows[i].quarterTurns);
+    media->Save();
+  }
+  const std::string path = documents_ + "/Turns.axmp";
+  Outcome outcome;
+  Run(Export(kFormatTW16, timeline, path, outcome), outcome);
+  ASSERT_FALSE(outcome.error);
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  ASSERT_GE(bytes.size(), 24u);
+  const uint64_t manifestSize = WordAt(bytes, 16);
+  const size_t at = 24 + manifestSize;
+  const uint64_t projectSize = WordAt(bytes, at + 8);
+  const std::string project = Utf16ToAscii(
+      std::vector<uint8_t>(bytes.begin() + at + 16, bytes.begin() + at + 16 + static_cast<long>(projectSize)));
+  std::vector<std::string> turns;
+  for (size_t media = project.find("<Media "); media != std::string::npos; media = project.find("<Media ", media + 1)) {
+    const std::string element = project.substr(media, project.find('>', media) - media);
+    const size_t attribute = element.find("assetRotate=\"");
+    turns.push_back(attribute == std::string::npos
+                        ? "-"
+                        : element.substr(attribute + 13, element.find('"', attribute + 13) - attribute - 13));
+  }
+  std::vector<std::string> want;
+  for (const Row& row : rows) want.push_back(row.assetRotate);
+  EXPECT_EQ(turns, want);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The library enumeration over fixture photo, music and Documents folders: what a run files where,
 // what later runs add and remove, stopping, and the progress read from another thread.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -8,6 +11,8 @@
 #include <thread>
 
 #include "Host/Dispatch/Clock.h"
+#include "Components/ObjectModels/SQLite/Statement.h"
+#include "Host/Foundation/Folders.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "tests/Components/ObjectModels/LibraryEnumeration/LibraryFixtures.h"
@@ -265,6 +270,109 @@ TEST_F(LibraryEnumerationTest, RunWithoutAccessDecidedOrGrantedIsIncompleteAndRe
   Photos::PhotoLibrary::SetAuthorizationStatusForTesting(Photos::AuthorizationStatus::Denied);
   Enumerate();
   EXPECT_TRUE(PI_Library_IncompleteRun);
+}
+
+}  // namespace
+}  // namespace LibraryFixtures
+
+namespace LibraryFixtures {
+namespace {
+
+// The library as another reader of the file sees it: assets with their keys, categories, groups
+// and the device counts. Icons and ids are left out.
+std::string CommittedLibrary() {
+  SQLite::Database reader;
+  if (!reader.Open(Foundation::CachesFolder() + "/" + AssetLibrary::kFileName, SQLite::OpenMode::ReadOnly)) return "no file";
+  std::string dump;
+  for (const char* sql : {
+           "SELECT assetType, url, title, duration, signature, enumerateFlag, creationDate FROM Assets ORDER BY url;",
+           "SELECT a.url, k.key, k.value FROM AssetKeyValues k JOIN Assets a ON a.assetid = k.assetid ORDER BY 1, 2, 3;",
+           "SELECT assetType, categoryname FROM Categories ORDER BY 1, 2;",
+           "SELECT assetType, categoryname, groupname, itemCount FROM Groups ORDER BY 1, 2, 3;",
+           "SELECT * FROM DeviceCount;"}) {
+    SQLite::Statement rows = reader.Prepare(sql);
+    while (rows.Step() == SQLite::StepResult::Row) {
+      for (int column = 0; column < rows.ColumnCount(); ++column) dump += rows.ColumnText(column) + "|";
+      dump += "\n";
+    }
+    dump += "--\n";
+  }
+  return dump;
+}
+
+// A first build killed at a moment of its run is known unfinished at the next start, which finds
+// the library empty (so the app builds it again behind its progress screen); the new build equals
+// a build that was never killed.
+TEST_F(LibraryEnumerationTest, AKilledFirstBuildRunsAgainAtTheNextStart) {
+  MakeFixtureLibraries();
+  WriteMovie(documentsFolder + "/UserVideos/clip.mov");
+  WriteSong(musicFolder + "/Pop/three.m4a", {"Third Song", "Other Band", "Quiet Album", "", "", 0, 1, false});
+  Enumerate();
+  const std::string clean = CommittedLibrary();
+  ASSERT_GT(library->GetAssetCount(atUndefined), 8);
+  EXPECT_FALSE(library->IsBuildUnfinished());
+
+  const struct {
+    const char* step;
+    int32_t index;
+    int occurrence;  // of that step and index in the run (photo indexes count within each group)
+  } moments[] = {{"songs", 0, 1},  {"songs", 2, 1},  {"photos", 0, 1}, {"photos", 3, 1},
+                 {"photos", 0, 2}, {"photos", 1, 3},
+                 {"count", 0, 2} /* the build's last step: the count that records its end */};
+  for (const auto& moment : moments) {
+    SCOPED_TRACE(std::string("killed at ") + moment.step + " " + std::to_string(moment.index));
+    library->CloseLibrary();
+    ASSERT_TRUE(library->OpenLibrary(true));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int seen = 0;
+      PI_Library_SetItemObserverForTesting([&](const char* step, int32_t index) {
+        if (moment.step == std::string(step) && moment.index == index && ++seen == moment.occurrence)
+          kill(getpid(), SIGKILL);
+      });
+      library->StartDeviceCount();
+      library->BeginEnumeration();
+      WaitForStop(60);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    // The next start: as the app does, an empty library is built in full.
+    library->CloseLibrary();
+    library->OpenLibrary(false);
+    EXPECT_EQ(library->GetAssetCount(atUndefined), 0) << "what the killed build wrote is not kept as a library";
+    if (library->GetAssetCount(atUndefined) == 0) Enumerate();
+    EXPECT_EQ(CommittedLibrary(), clean);
+    EXPECT_FALSE(library->IsBuildUnfinished());
+  }
+}
+
+}  // namespace
+}  // namespace LibraryFixtures
+
+namespace LibraryFixtures {
+namespace {
+
+// What the progress screen shows as the category while each step reads: the whole library's
+// text, an album's name, the song being read; never an empty line.
+TEST_F(LibraryEnumerationTest, TheProgressCategoryNamesWhatIsBeingRead) {
+  MakeFixtureLibraries();
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  PI_Library_SetItemObserverForTesting([&](const char* step, int32_t index) {
+    // Read at the second item of a group: the first one has set the category.
+    if (index != 1) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    seen.push_back(std::string(step) + ": " + PI_Library_GetProgress().category);
+  });
+  Enumerate();
+  PI_Library_SetItemObserverForTesting({});
+  const std::vector<std::string> expected = {"songs: First Song", "photos: PROGRESS_LIBRARY", "photos: PROGRESS_LIBRARY",
+                                             "photos: Garden", "photos: Holiday"};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The library database file: schema and seed rows, reopening, old files, damaged files, and the
 // import of the bundle's built-in catalogue.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/Components/ObjectModels/MediaLibrary/LibraryTestSupport.h"
+#include "tests/Support/FullDisk.h"
 
 namespace LibraryModel {
 namespace {
@@ -128,6 +130,29 @@ TEST_F(DatabaseTest, AnInterruptedWriteIsRolledBackNotCutOff) {
   EXPECT_TRUE(library->HasAssetForURL(DocumentURL("keep.mov")));
   EXPECT_EQ(library->GetAssetCount(atUndefined), 1);
   EXPECT_FALSE(fs::exists(DatabasePath() + "-journal"));
+}
+
+// On a full disk the library is not made at all (no file without its tables is left) and says
+// why; once there is room the next opening makes it.
+TEST_F(DatabaseTest, AFullDiskLeavesNoHalfMadeLibraryAndSaysWhy) {
+  library->CloseLibrary();
+  fs::remove(DatabasePath());
+  const std::string caches = Foundation::CachesFolder();
+  const int result = TestSupport::RunOnFullDisk(caches, [&] {
+    if (library->OpenLibrary(false)) return 1;
+    if (library->OpenError() != "No space left on device") return 2;
+    if (fs::exists(DatabasePath())) return 3;
+    if (library->GetAssetCount(atUndefined) != 0) return 4;
+    umount2(caches.c_str(), MNT_DETACH);  // room again
+    if (!library->OpenLibrary(false) || !library->OpenError().empty()) return 5;
+    if (!library->AddAsset(NewAsset(DocumentURL("after.mov"), atVideo))) return 6;
+    library->CloseLibrary();
+    return 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check that failed";
+  ASSERT_TRUE(library->OpenLibrary(false));
+  EXPECT_TRUE(library->HasAssetForURL(DocumentURL("after.mov")));
 }
 
 // A catalogue fixture in the private bundle: collections with PNG icons and their items.

@@ -22,6 +22,8 @@ namespace LibraryModel {
 
 // Each case has its own home and bundle: the stored-path roots are read again for it.
 inline const TestSupport::ResetBeforeEachTest resetPaths(PI_Paths_ResetForTesting);
+// And the shared library (closed by the case before) remembers no counts or flags of that case.
+inline const TestSupport::ResetBeforeEachTest resetLibrary([] { AssetLibrary::Shared()->ResetForTesting(); });
 
 // Answers device checks with `counts`, at once or when told to, as the platform's count does when
 // it finishes.

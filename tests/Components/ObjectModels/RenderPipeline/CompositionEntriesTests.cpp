@@ -25,6 +25,9 @@ using namespace RenderModel;
 
 namespace {
 
+// A case that stops half-way never leaves the next one a full disk.
+const TestSupport::ResetBeforeEachTest wholeDisk([] { AV::AssetWriter::SetDiskSpaceForTesting(std::nullopt); });
+
 class EntriesTest : public CompositionTest::ProjectTest {
  protected:
   void SetUp() override {
@@ -67,6 +70,26 @@ class EntriesTest : public CompositionTest::ProjectTest {
       ++calls;
       Dispatch::MainQueue().Async([] {});
     };
+  }
+  // The export entry's session for the project (null when none came).
+  std::shared_ptr<PIAssetExportSession> MakeExportSession() {
+    std::atomic<int> calls{0};
+    std::shared_ptr<PIAssetExportSession> session;
+    PI_CreateIOSCompositionForExport(project, {}, {}, Settings(), [&](std::shared_ptr<PIAssetExportSession> made) {
+      session = std::move(made);
+      ++calls;
+    });
+    WaitFor(calls, 1);
+    return session;
+  }
+  // The session's export into the test folder, to its one completion.
+  void RunExport(PIAssetExportSession& session, const std::string& name) {
+    session.setExportFolderForTesting(folder_);
+    session.setOutputURL(folder_ + "/" + name);
+    std::atomic<int> done{0};
+    session.ExportAsynchronously(Counting(done));
+    WaitFor(done, 1);
+    EXPECT_EQ(done.load(), 1);
   }
   static OutputSettings Settings(int32_t timeStep = 20) {
     OutputSettings settings;
@@ -149,25 +172,59 @@ TEST_F(EntriesTest, APhotoThatFailsIsMissingTheSubstituteStaysAndTheExportStillC
   Place(Primary(), Movie(), 0, 600);
   const auto broken = PlacePhoto("no such photo.png", 600);
   Settle();
-  std::atomic<int> calls{0};
-  std::shared_ptr<PIAssetExportSession> session;
-  PI_CreateIOSCompositionForExport(project, {}, {}, Settings(), [&](std::shared_ptr<PIAssetExportSession> made) {
-    session = std::move(made);
-    ++calls;
-  });
-  WaitFor(calls, 1);
+  const std::shared_ptr<PIAssetExportSession> session = MakeExportSession();
   EXPECT_TRUE(broken->IsMissing());
   EXPECT_EQ(PI_Paths_PathForFileURL(broken->GetRenderedURL()), SubstituteMoviePath("MissingPhoto.mov"));
   EXPECT_TRUE(std::filesystem::exists(SubstituteMoviePath("MissingPhoto.mov")));
   ASSERT_TRUE(session);
   // The export runs to its end: the substitute plays where the photo was.
-  session->setExportFolderForTesting(folder_);
-  session->setOutputURL(folder_ + "/with missing photo.mp4");
-  std::atomic<int> done{0};
-  session->ExportAsynchronously(Counting(done));
-  WaitFor(done, 1);
+  RunExport(*session, "with missing photo.mp4");
   EXPECT_EQ(session->status(), kExportCompleted) << session->error();
   EXPECT_TRUE(std::filesystem::exists(SubstituteMoviePath("MissingPhoto.mov")));
+}
+
+TEST_F(EntriesTest, APhotoWhoseMovieCannotBeWrittenFailsTheExportAndIsWrittenOnceThereIsSpace) {
+  Place(Primary(), Movie(), 0, 600);
+  const auto photo = PlacePhoto("wide.png", 600);
+  Settle();
+  auto exportOnce = [&](const std::string& name) {
+    std::shared_ptr<PIAssetExportSession> session = MakeExportSession();
+    EXPECT_TRUE(session);
+    if (session) RunExport(*session, name);
+    return session;
+  };
+
+  // The caches' disk is full: the photo is there, its movie cannot be written.
+  AV::AssetWriter::SetDiskSpaceForTesting(0);
+  const auto failed = exportOnce("full.mp4");
+  AV::AssetWriter::SetDiskSpaceForTesting(std::nullopt);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->status(), kExportFailed);
+  EXPECT_NE(failed->error().description.find("No space left on device"), std::string::npos) << failed->error();
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/full.mp4"));
+  EXPECT_FALSE(photo->IsMissing());
+  EXPECT_FALSE(photo->HasRenderedURL());
+  EXPECT_FALSE(photo->IsRenderPending());
+  EXPECT_EQ(TimelineTest::StoredRows(project->GetPath()).find("MissingPhoto"), std::string::npos);
+
+  // With space again the next export writes the photo's movie and shows it.
+  const auto written = exportOnce("space.mp4");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->status(), kExportCompleted) << written->error();
+  EXPECT_FALSE(photo->IsMissing());
+  const std::string movie = PI_Paths_PathForFileURL(photo->GetRenderedURL());
+  EXPECT_NE(movie.find("RenderFiles"), std::string::npos) << photo->GetRenderedURL();
+  EXPECT_TRUE(std::filesystem::exists(movie));
+  const auto exported = AV::Asset::Open(folder_ + "/space.mp4");
+  ASSERT_TRUE(exported);
+  auto reader = AV::VideoReader::Create(*exported, *exported->FirstTrack(AV::MediaType::Video),
+                                        {}, {AV::Time(900, 600), AV::Time(20, 600)});
+  ASSERT_TRUE(reader);
+  const auto frame = reader->CopyNextFrame();
+  ASSERT_TRUE(frame);
+  // The red photo, fitted with bars above and below, where the substitute would show its own picture.
+  EXPECT_TRUE(MediaFixtures::Near(MediaFixtures::PixelAt(*frame, 640, 360), {0, 0, 255}, 32));
+  EXPECT_TRUE(MediaFixtures::Near(MediaFixtures::PixelAt(*frame, 640, 40), {0, 0, 0}, 32));
 }
 
 TEST_F(EntriesTest, TheExportTakesTheSettingsFrameRateAndLeavesTheProjectsOwn) {

@@ -194,6 +194,27 @@ TEST_F(ExportSessionTest, AFailingWriterGivesTheErrorStatusAndAnErrorTheSessionO
   EXPECT_EQ(session->status(), kExportFailed);
 }
 
+TEST_F(ExportSessionTest, ASourceCutShortFailsWithTheFileAndWhereItBreaksAndLeavesNoMovie) {
+  // The clip as a half-copied file: its index in front, its data cut to 40 %.
+  const std::string whole = folder_ + "/whole.mp4";
+  std::string why;
+  ASSERT_TRUE(MediaFixtures::RunFfmpeg({"-i", clip_, "-c", "copy", "-movflags", "+faststart", whole}, &why)) << why;
+  std::filesystem::resize_file(whole, std::filesystem::file_size(whole) * 2 / 5);
+  clip_ = whole;
+  BuildWithGap();
+  const std::string path = folder_ + "/damaged.mp4";
+  auto session = MakeSession(Settings(), path);
+  Run(*session);
+  EXPECT_EQ(completions_.load(), 1);
+  EXPECT_EQ(session->status(), kExportFailed);
+  const AV::Error error = session->error();
+  EXPECT_NE(error.description.find(whole + "\" breaks off at "), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string().find("damaged.mp4"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(ExportSessionTest, TheMovieIsWrittenOnlyInsideTheExportFolder) {
   namespace fs = std::filesystem;
   BuildWithGap(false);

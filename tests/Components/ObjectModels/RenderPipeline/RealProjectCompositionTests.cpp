@@ -8,6 +8,8 @@
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
 #include "Host/AV/Asset.h"
 #include "Host/AV/CompositionExport.h"
+#include "Host/AV/ImageGenerator.h"
+#include "Host/AV/VideoCompositor.h"
 #include "Host/AV/Player.h"
 #include "Host/AV/VideoReader.h"
 #include "Host/Dispatch/Clock.h"
@@ -123,5 +125,81 @@ TEST_F(RealProjectTest, ExportsWithTheExpectedPictures) {
   EXPECT_EQ(index, 90);
   EXPECT_TRUE(movie->FirstTrack(AV::MediaType::Audio));
 }
+
+// Movies of non-square pixels, a red left half and a blue right half as stored, placed in a
+// 1280 x 720 frame by each fit mode: the stored picture is stretched by its pixel aspect first.
+struct PixelAspectCase {
+  const char* name;
+  const char* sar;        // of a 480 x 360 stored picture
+  TimelineModel::FitMode fitMode;
+  int left, right;        // where the picture lies across the frame
+};
+
+void PrintTo(const PixelAspectCase& c, std::ostream* os) { *os << c.name; }
+
+class PixelAspectTest : public CompositionTest::ProjectTest,
+                        public ::testing::WithParamInterface<PixelAspectCase> {};
+
+TEST_P(PixelAspectTest, TheStoredPictureIsStretchedByItsPixelAspectBeforeItIsPlaced) {
+  PI_Media_RegisterFillHook();
+  const std::string folder = TestSupport::MakeTempFolder("aspect");
+  const std::string movie = folder + "/anamorphic.mov";
+  std::string why;
+  ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "color=red:size=240x360:rate=30:duration=1", "-f", "lavfi", "-i",
+                         "color=blue:size=240x360:rate=30:duration=1", "-filter_complex",
+                         std::string("[0][1]hstack,setsar=") + GetParam().sar, "-c:v", "libx264", "-pix_fmt",
+                         "yuv420p", movie},
+                        &why))
+      << why;
+  NewProject();
+  std::shared_ptr<TimelineModel::IClip> clip =
+      Place(Primary(), Known(MakeAsset(LibraryModel::atVideo, PI_Paths_FileURLForPath(movie), 1.0, "anamorphic")), 0,
+            600);
+  clip->GetMedia(0)->SetFitMode(GetParam().fitMode, false);
+  project->UpdateDuration();
+  const CompositionSet set = BuildTimelineComposition(project, 1280, 720, true, false);
+  ASSERT_TRUE(set);
+
+  // Export and preview compose alike.
+  AV::VideoCompositor compositor(set.composition, *set.videoComposition);
+  AV::Error error;
+  std::shared_ptr<AV::VideoFrame> frame = compositor.Compose(AV::Time(300, 600), &error);
+  ASSERT_TRUE(frame) << error;
+  const int middle = (GetParam().left + GetParam().right) / 2;
+  for (int x : {4, GetParam().left + 8, middle - 8, middle + 8, GetParam().right - 8, 1275}) {
+    const Colour expected = x < GetParam().left || x >= GetParam().right ? Colour{0, 0, 0}
+                            : x < middle                                 ? Colour{0, 0, 255}
+                                                                         : Colour{255, 0, 0};
+    for (int y : {8, 360, 711}) {
+      const Colour seen = PixelAt(*frame, x, y);
+      EXPECT_TRUE(Near(seen, expected, 48)) << "at " << x << "," << y << ": " << seen.b << "," << seen.g << ","
+                                            << seen.r;
+    }
+  }
+
+  // A thumbnail is the picture as shown.
+  AV::ImageGenerator thumbnails(AV::Asset::Open(movie));
+  thumbnails.SetAppliesPreferredTrackTransform(true);
+  std::shared_ptr<AV::VideoFrame> still = thumbnails.CopyImageAtTime(AV::Time(300, 600), nullptr, &error);
+  ASSERT_TRUE(still) << error;
+  const int width = std::string(GetParam().sar) == "4/3" ? 640 : 360;
+  EXPECT_EQ(still->Width(), width);
+  EXPECT_EQ(still->Height(), 360);
+  EXPECT_TRUE(Near(PixelAt(*still, width / 4, 180), Colour{0, 0, 255}, 48));
+  EXPECT_TRUE(Near(PixelAt(*still, width * 3 / 4, 180), Colour{255, 0, 0}, 48));
+}
+
+// 4:3 pixels show the picture 640 x 360, the frame's own shape; 3:4 pixels show it square.
+INSTANTIATE_TEST_SUITE_P(
+    FitModes, PixelAspectTest,
+    ::testing::Values(PixelAspectCase{"WideFit", "4/3", TimelineModel::fmAspectFit, 0, 1280},
+                      PixelAspectCase{"WideFill", "4/3", TimelineModel::fmAspectFill, 0, 1280},
+                      PixelAspectCase{"WideStretch", "4/3", TimelineModel::fmStretchToFill, 0, 1280},
+                      PixelAspectCase{"WideFillFocus", "4/3", TimelineModel::fmAspectFillFocus, 0, 1280},
+                      PixelAspectCase{"NarrowFit", "3/4", TimelineModel::fmAspectFit, 280, 1000},
+                      PixelAspectCase{"NarrowFill", "3/4", TimelineModel::fmAspectFill, 0, 1280},
+                      PixelAspectCase{"NarrowStretch", "3/4", TimelineModel::fmStretchToFill, 0, 1280},
+                      PixelAspectCase{"NarrowFillFocus", "3/4", TimelineModel::fmAspectFillFocus, 0, 1280}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -223,7 +223,10 @@ TEST_F(MediaTest, DisplayAspectRatioWithoutAPictureIsZero) {
       {"audio or missing media", 0, 0, 1, 1, 0, 0.0},
       {"no vertical spacing", 1920, 1080, 1, 0, 0, 0.0},
       {"no width, turned", 0, 1080, 1, 1, 1, 0.0},
-      {"anamorphic", 1440, 1080, 4, 3, 0, 1440.0 * 4 / 3 / 1080},
+      // 1440 x 1080 stored in 4:3 pixels: the sizes as filled are those shown, the spacing is
+      // not applied a second time.
+      {"anamorphic", 1920, 1080, 4, 3, 0, 1920.0 / 1080},
+      {"anamorphic, pixels 3:4", 360, 360, 3, 4, 0, 1.0},
       {"turned the other way", 1920, 1080, 1, 1, -1, 0.5625},
   };
   for (const Case& c : cases) {

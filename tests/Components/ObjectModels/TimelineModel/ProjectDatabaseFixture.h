@@ -56,7 +56,14 @@ class FaultFiles {
       vfs.xDlSym = [](sqlite3_vfs*, void* handle, const char* symbol) { return Base()->xDlSym(Base(), handle, symbol); };
       vfs.xDlClose = [](sqlite3_vfs*, void* handle) { Base()->xDlClose(Base(), handle); };
       vfs.xRandomness = [](sqlite3_vfs*, int size, char* out) { return Base()->xRandomness(Base(), size, out); };
-      vfs.xSleep = [](sqlite3_vfs*, int micro) { return Base()->xSleep(Base(), micro); };
+      // Waits for a lock pass no real time: the time asked for is counted, and whatever the test
+      // does at that moment (let the lock go) runs instead.
+      vfs.xSleep = [](sqlite3_vfs*, int micro) {
+        State& state = Get();
+        state.slept += micro;
+        if (state.onSleep) state.onSleep(state.slept);
+        return micro;
+      };
       vfs.xCurrentTime = [](sqlite3_vfs*, double* now) { return Base()->xCurrentTime(Base(), now); };
       vfs.xGetLastError = [](sqlite3_vfs*, int size, char* out) { return Base()->xGetLastError(Base(), size, out); };
       vfs.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* now) {
@@ -72,10 +79,22 @@ class FaultFiles {
     Get().changes = 0;
     Get().killAt = killAt;
   }
-  static void FailWhen(Failure failure) { Get().failure = std::move(failure); }
+  // A change that fails gives SQLite `code` (0: the file system's write, truncate, sync or
+  // delete error; SQLITE_FULL: a full disk).
+  static void FailWhen(Failure failure, int code = 0) {
+    Get().failure = std::move(failure);
+    Get().failureCode = code;
+  }
+  // What runs at each wait for a lock, with the microseconds waited in all so far.
+  static void OnSleep(std::function<void(int64_t slept)> onSleep) {
+    Get().slept = 0;
+    Get().onSleep = std::move(onSleep);
+  }
+  static int64_t Slept() { return Get().slept; }
   static void Reset() {
     Arm(0);
     FailWhen(nullptr);
+    OnSleep(nullptr);
   }
   static int64_t Changes() { return Get().changes; }
 
@@ -91,6 +110,9 @@ class FaultFiles {
     int64_t changes = 0;
     int64_t killAt = 0;
     Failure failure;
+    int failureCode = 0;
+    int64_t slept = 0;
+    std::function<void(int64_t)> onSleep;
   };
   static State& Get() {
     static State state;
@@ -105,6 +127,7 @@ class FaultFiles {
     if (++state.changes == state.killAt) kill(getpid(), SIGKILL);
     return state.failure && state.failure(change, path ? path : "");
   }
+  static int Code(int fileSystemError) { return Get().failureCode ? Get().failureCode : fileSystemError; }
 
   static const sqlite3_io_methods* Methods() {
     static const sqlite3_io_methods methods = [] {
@@ -115,14 +138,16 @@ class FaultFiles {
         return Real(f)->pMethods->xRead(Real(f), data, amount, offset);
       };
       m.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-        if (Before(Change::Write, reinterpret_cast<File*>(f)->path)) return SQLITE_IOERR_WRITE;
+        if (Before(Change::Write, reinterpret_cast<File*>(f)->path)) return Code(SQLITE_IOERR_WRITE);
         return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
       };
       m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-        if (Before(Change::Truncate, reinterpret_cast<File*>(f)->path)) return SQLITE_IOERR_TRUNCATE;
+        if (Before(Change::Truncate, reinterpret_cast<File*>(f)->path)) return Code(SQLITE_IOERR_TRUNCATE);
         return Real(f)->pMethods->xTruncate(Real(f), size);
       };
-      m.xSync = [](sqlite3_file* f, int) { return Before(Change::Sync, reinterpret_cast<File*>(f)->path) ? SQLITE_IOERR_FSYNC : SQLITE_OK; };
+      m.xSync = [](sqlite3_file* f, int) {
+        return Before(Change::Sync, reinterpret_cast<File*>(f)->path) ? Code(SQLITE_IOERR_FSYNC) : SQLITE_OK;
+      };
       m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); };
       m.xLock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); };
       m.xUnlock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); };
@@ -144,7 +169,7 @@ class FaultFiles {
     return result;
   }
   static int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
-    if (Before(Change::Delete, name)) return SQLITE_IOERR_DELETE;
+    if (Before(Change::Delete, name)) return Code(SQLITE_IOERR_DELETE);
     return Base()->xDelete(Base(), name, syncFolder);
   }
 };

@@ -1,6 +1,8 @@
 // The undo journal: units, undo and redo replays, and units whose file change cannot be committed.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ProjectDatabaseFixture.h"
 
 namespace TimelineTest {
@@ -23,6 +25,20 @@ class ProjectJournalTest : public OpenProjectTest {
     if (!project->BeginTransaction("Edit", begin, clip)) return false;
     edit();
     return project->CommitTransaction(begin + Time(60, 600), clip);
+  }
+  // The project as a fresh load of its file shows it.
+  std::string Reloaded() {
+    auto reloaded = std::make_shared<Timeline>("Trip", project->GetPath(), tc30, 2);
+    return DescribeProject(*reloaded);
+  }
+  // The tracks and clips of a description (a load fills the media's facts from the library anew).
+  static std::string ClipsOf(const std::string& description) {
+    std::istringstream lines(description);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("track ", 0) == 0 || line.rfind(" clip ", 0) == 0) kept += line + "\n";
+    }
+    return kept;
   }
   bool Undo() {
     Time time;
@@ -403,11 +419,120 @@ TEST_F(ProjectJournalTest, AFailedRollbackClosesTheDatabase) {
   EXPECT_EQ(DescribeProject(*project), before.model);
   EXPECT_FALSE(database->IsOpen());
   EXPECT_NE(project->GetOpenError(), "");
-  EXPECT_FALSE(project->BeginTransaction("Edit", Time(), nullptr));
   auto again = std::make_shared<TimelineArchive>(nullptr, "Trip", path);
   ASSERT_TRUE(again->Open(0)) << again->GetOpenError();
   again->Close();
   EXPECT_EQ(DumpDatabase(path), before.rows);
+  // The file can be written: the next unit opens it again and is kept.
+  ASSERT_TRUE(Unit([&] {
+    clip->SetSpeed(2.0);
+    database->UpdateClip(*clip, true);
+  }));
+  EXPECT_TRUE(database->IsOpen());
+  EXPECT_EQ(project->GetOpenError(), "");
+  EXPECT_EQ(QueryText(path, "SELECT speed FROM Clips;"), "2.0");
+}
+
+// A second connection holds the file's write lock (as another program with the project open
+// would) for a while: the unit waits for it. The waits are counted, not slept.
+class ProjectLockTest : public ProjectJournalTest {
+ protected:
+  void SetUp() override {
+    ProjectJournalTest::SetUp();
+    clip_ = Insert(*primary, LibraryAsset(LibraryModel::atVideo, Documents() + "a.mov"));
+    ASSERT_TRUE(Unit([&] { primary->SetVolume(0.5, true); }));
+    committed_ = Capture(*project);
+    ASSERT_EQ(sqlite3_open_v2(project->GetPath().c_str(), &holder_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  void TearDown() override {
+    Release();
+    ProjectJournalTest::TearDown();
+  }
+  void Release() {
+    if (!holder_) return;
+    sqlite3_exec(holder_, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder_);
+    holder_ = nullptr;
+  }
+  bool SpeedUp() {
+    return Unit([&] {
+      clip_->SetSpeed(2.0);
+      database->UpdateClip(*clip_, true);
+      database->UpdateTimelineDuration();
+    });
+  }
+
+  sqlite3* holder_ = nullptr;
+  std::shared_ptr<Clip> clip_;
+  ProjectState committed_;
+};
+
+TEST_F(ProjectLockTest, ALockHeldForASecondIsWaitedFor) {
+  FaultFiles::OnSleep([this](int64_t slept) {
+    if (slept >= 1000000) Release();
+  });
+  ASSERT_TRUE(SpeedUp());
+  EXPECT_GE(FaultFiles::Slept(), 1000000);
+  EXPECT_LT(FaultFiles::Slept(), 2000000);
+  EXPECT_FALSE(project->GetLastWriteError());
+  EXPECT_EQ(QueryText(project->GetPath(), "SELECT speed FROM Clips;"), "2.0");
+  EXPECT_EQ(ClipsOf(Reloaded()), ClipsOf(DescribeProject(*project)));
+}
+
+TEST_F(ProjectLockTest, ALockHeldLongerFailsTheUnitWhichIsTakenBackAndTheNextWorksOnceItIsGone) {
+  FaultFiles::OnSleep(nullptr);
+  EXPECT_FALSE(SpeedUp());
+  // A few seconds were waited for it, once.
+  EXPECT_GE(FaultFiles::Slept(), 4000000);
+  EXPECT_LE(FaultFiles::Slept(), 6000000);
+  EXPECT_EQ(clip_->GetSpeed(), 1.0);
+  EXPECT_EQ(Capture(*project), committed_);
+  EXPECT_EQ(project->GetLastWriteError().failure, ProjectWriteFailure::InUse) << project->GetLastWriteError().detail;
+
+  Release();
+  ASSERT_TRUE(SpeedUp());
+  EXPECT_FALSE(project->GetLastWriteError());
+  EXPECT_EQ(clip_->GetSpeed(), 2.0);
+  EXPECT_EQ(QueryText(project->GetPath(), "PRAGMA integrity_check;"), "ok");
+  EXPECT_EQ(ClipsOf(Reloaded()), ClipsOf(DescribeProject(*project)));
+  // The unit committed before the lock is there still.
+  EXPECT_EQ(primary->GetVolume(), 0.5);
+  EXPECT_NE(DumpDatabase(project->GetPath()).find("volume=real:0.5"), std::string::npos);
+}
+
+// The disk fills up (every write of the project's files fails as a full disk does) and is freed.
+TEST_F(ProjectJournalTest, AFullDiskFailsTheUnitSaysWhyAndTheNextUnitWorksOnceThereIsSpace) {
+  auto clip = Insert(*primary, LibraryAsset(LibraryModel::atVideo, Documents() + "a.mov"));
+  ASSERT_TRUE(Unit([&] { primary->SetVolume(0.5, true); }));
+  const ProjectState committed = Capture(*project);
+  const std::string path = project->GetPath();
+  auto speed = [&](double value) {
+    return Unit([&] {
+      clip->SetSpeed(value);
+      database->UpdateClip(*clip, true);
+      primary->SetVolume(value / 4, true);
+      database->UpdateTimelineDuration();
+    });
+  };
+  FaultFiles::FailWhen([](FaultFiles::Change change, const std::string&) { return change == FaultFiles::Change::Write; },
+                       SQLITE_FULL);
+  for (double value : {2.0, 3.0}) {
+    SCOPED_TRACE(value);
+    EXPECT_FALSE(speed(value));
+    EXPECT_EQ(clip->GetSpeed(), 1.0);
+    EXPECT_EQ(DescribeProject(*project), committed.model);
+    EXPECT_EQ(project->GetLastWriteError().failure, ProjectWriteFailure::DiskFull)
+        << project->GetLastWriteError().detail;
+  }
+  FaultFiles::FailWhen(nullptr);
+  EXPECT_EQ(DumpDatabase(path), committed.rows);
+
+  ASSERT_TRUE(speed(2.0));
+  EXPECT_FALSE(project->GetLastWriteError());
+  EXPECT_EQ(QueryText(path, "PRAGMA integrity_check;"), "ok");
+  EXPECT_EQ(ClipsOf(Reloaded()), ClipsOf(DescribeProject(*project)));
+  EXPECT_EQ(QueryText(path, "SELECT speed FROM Clips;"), "2.0");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The project list and life cycle in a temporary Documents folder: free names, rename, duplicate,
-// delete and close with their files, archive-import fix-ups, two timelines on one project, and
-// failing file operations that must leave the project as it was.
+// delete and close with their files, archive-import fix-ups, one handle for a project that is
+// open, two timelines on one project, and failing file operations that must leave the project as
+// it was.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <filesystem>
@@ -221,6 +223,14 @@ TEST_F(TimelineManagerTest, DuplicatesCountOnFromTheirOwnNumber) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Trip", "Trip 1", "Trip 2", "Trip 3"}));
 }
 
+TEST_F(TimelineManagerTest, ADotInAProjectNameIsPartOfTheName) {
+  std::shared_ptr<ITimeline> version = manager->CreateTimeline("Trip v1.2", tc30);
+  ASSERT_TRUE(version);
+  EXPECT_EQ(manager->GetTimelineName(manager->DuplicateTimeline(version)), "Trip v1.2 1");
+  EXPECT_EQ(manager->GetTimelineName(manager->DuplicateTimeline(version)), "Trip v1.2 2");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Trip v1.2", "Trip v1.2 1", "Trip v1.2 2"}));
+}
+
 // Each failing step of a rename, duplicate or delete leaves the project's files as they were: no
 // database at a new path, nothing half renamed, no copy, nothing deleted.
 TEST_F(TimelineManagerTest, AFailingFileOperationLeavesTheProjectAsItWas) {
@@ -402,12 +412,79 @@ TEST_F(TimelineManagerTest, IsAssetURLUsedAsksEveryProject) {
   EXPECT_FALSE(manager->IsAssetURLUsed(PI_Paths_FileURLForPath(PI_Paths_GetDocumentsPath() + "/UserVideos/it's 1.mov")));
 }
 
-// Two opens of one project are two timelines with their own connections; their writes from two
-// threads do not interleave and all reach the file.
+// The temporary timeline has no database, yet its duration follows its clips as a project's does.
+TEST_F(TimelineManagerTest, TheTemporaryTimelinesDurationFollowsItsClips) {
+  const std::shared_ptr<IAsset> movie = LibraryAsset(LibraryModel::atVideo, Documents() + "UserVideos/a.mov", 10.0);
+  const std::shared_ptr<IAsset> song = LibraryAsset(LibraryModel::atAudio, Documents() + "UserAudio/s.m4a", 10.0);
+  for (const bool temporary : {false, true}) {
+    SCOPED_TRACE(temporary ? "temporary" : "project");
+    const std::shared_ptr<ITimeline> timeline = temporary ? manager->CreateTemporaryTimeline(tc30)
+                                                          : manager->CreateTimeline("Trip", tc30);
+    ASSERT_TRUE(timeline);
+    const std::shared_ptr<ITrack> primary = timeline->GetTrackOfType(ttPrimaryVideo, 0);
+    const std::shared_ptr<ITrack> music = timeline->GetTrackOfType(ttBackgroundAudio, 0);
+    std::vector<std::string> durations;
+    ASSERT_TRUE(primary->InsertClip(primary->CreateClipWithDuration(movie, Time(600, 600)), nullptr));
+    durations.push_back(Text(timeline->GetDuration()));
+    ASSERT_TRUE(primary->InsertClip(primary->CreateClipWithDuration(movie, Time(300, 600)), primary->GetClip(0)));
+    durations.push_back(Text(timeline->GetDuration()));
+    const std::shared_ptr<IClip> sound = music->CreateClipWithDuration(song, Time(600, 600));
+    ASSERT_TRUE(music->InsertClipAtTime(sound, Time(1200, 600)));
+    durations.push_back(Text(timeline->GetDuration()));
+    ASSERT_TRUE(music->RemoveClip(sound));
+    ASSERT_TRUE(primary->RemoveClip(primary->GetClip(0)));
+    durations.push_back(Text(timeline->GetDuration()));
+    EXPECT_EQ(durations, (std::vector<std::string>{"600/600", "900/600", "1800/600", "600/600"}));
+  }
+}
+
+// A project open for editing is one timeline: a second open hands back the handle that is open,
+// whose clips are the ones every caller edits.
+TEST_F(TimelineManagerTest, AProjectThatIsOpenIsHandedBackNotOpenedTwice) {
+  manager->CreateTimeline("Trip", tc30);
+  const auto editing = AsTimeline(manager->OpenTimeline(0, 2));
+  ASSERT_TRUE(editing);
+  const std::shared_ptr<IAsset> movie = LibraryAsset(LibraryModel::atVideo, Documents() + "UserVideos/a.mov", 10.0);
+  const std::shared_ptr<ITrack> primary = editing->GetTrackOfType(ttPrimaryVideo, 0);
+  ASSERT_TRUE(primary->InsertClip(primary->CreateClipWithDuration(movie, Time(600, 600)), nullptr));
+  EXPECT_EQ(AsTimeline(manager->OpenTimeline(0, 2)), editing);
+  EXPECT_EQ(AsTimeline(manager->OpenTimeline(0, 1)), editing) << "a lesser open is served by the whole project";
+  EXPECT_EQ(AsTimeline(manager->OpenTimeline(0, 0)), editing);
+  EXPECT_EQ(AsTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Trip"), 2))->GetTrack(0)->GetClipCount(), 1);
+
+  // A handle that reads the project row only serves no one who wants the clips; the whole
+  // project then becomes the handle that is handed back.
+  manager->CreateTimeline("Row", tc30);
+  const int32_t row = manager->GetTimelineIndexForName("Row");
+  const auto listed = AsTimeline(manager->OpenTimeline(row, 0));
+  const auto whole = AsTimeline(manager->OpenTimeline(row, 2));
+  EXPECT_NE(whole, listed);
+  EXPECT_EQ(whole->GetTrackCount(), 4);
+  EXPECT_EQ(AsTimeline(manager->OpenTimeline(row, 0)), whole);
+
+  // Once let go, or emptied by a duplicate, rename or delete, the project opens anew.
+  const Timeline* before = editing.get();
+  EXPECT_GE(manager->DuplicateTimeline(editing), 0);
+  const auto reopened = AsTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Trip"), 2));
+  EXPECT_NE(reopened.get(), before);
+  EXPECT_EQ(reopened->GetTrack(0)->GetClipCount(), 1);
+  ASSERT_EQ(manager->RenameTimeline(reopened, "Journey"), 0);
+  const auto renamed = AsTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Journey"), 2));
+  EXPECT_NE(renamed, reopened);
+  EXPECT_EQ(renamed->GetTrack(0)->GetClipCount(), 1);
+  EXPECT_EQ(manager->DeleteTimeline(renamed), 0);
+  const auto again = AsTimeline(manager->CreateTimeline("Journey", tc30));
+  EXPECT_NE(again, renamed);
+  EXPECT_EQ(AsTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Journey"), 2)), again);
+}
+
+// Two timelines of one project (two connections to its file, as a second process or a copy made
+// behind the manager's back has) write side by side: their writes from two threads do not
+// interleave and all reach the file.
 TEST_F(TimelineManagerTest, TwoTimelinesOfOneProjectWriteSideBySide) {
   manager->CreateTimeline("Trip", tc30);
-  const auto first = AsTimeline(manager->OpenTimeline(0, 2));
-  const auto second = AsTimeline(manager->OpenTimeline(0, 2));
+  const auto first = NewProject("Trip");
+  const auto second = NewProject("Trip");
   ASSERT_NE(first, second);
   const auto firstDatabase = TrackOf(*first, 1)->GetArchive().lock();
   const auto secondDatabase = TrackOf(*second, 2)->GetArchive().lock();
@@ -434,6 +511,56 @@ TEST_F(TimelineManagerTest, TwoTimelinesOfOneProjectWriteSideBySide) {
   const auto third = AsTimeline(manager->OpenTimeline(0, 2));
   EXPECT_EQ(third->GetTrack(1)->GetVolume(), 0.78125);
   EXPECT_EQ(third->GetTrack(2)->GetVolume(), 0.78125);
+}
+
+}  // namespace
+}  // namespace TimelineTest
+
+namespace TimelineTest {
+namespace {
+
+// A new project is made under a partial name and moved into "Projects" when whole: a kill before
+// any file change of its making lists no project, or the whole one.
+TEST_F(TimelineManagerTest, AKillWhileAProjectIsMadeListsOnlyWholeProjects) {
+  FaultFiles::Arm(0);
+  ASSERT_TRUE(manager->CreateTimeline("Counted", tc30));
+  const int64_t changes = FaultFiles::Changes();
+  ASSERT_GT(changes, 4);
+  for (int64_t killAt = 1; killAt <= changes + 1; ++killAt) {
+    SCOPED_TRACE("killed before file change " + std::to_string(killAt) + " of " + std::to_string(changes));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FaultFiles::Arm(killAt);
+      TimelineManager(files).CreateTimeline("Made", tc30);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WIFSIGNALED(status), killAt <= changes) << "status " << status;
+
+    TimelineManager listed(files);
+    for (int32_t i = 0; i < listed.GetTimelineCount(); ++i) {
+      const std::string name = listed.GetTimelineName(i);
+      ASSERT_TRUE(name == "Counted" || name == "Made") << name;
+      EXPECT_GT(fs::file_size(ProjectPath(name)), 0u) << name;
+      EXPECT_EQ(QueryText(ProjectPath(name), "SELECT count(*) FROM Tracks;"), "4") << name;
+      const auto opened = AsTimeline(listed.OpenTimeline(i, omEdit));
+      EXPECT_EQ(opened->GetOpenError(), "") << name;
+      EXPECT_EQ(opened->GetTrackCount(), 4) << name;
+    }
+    // Besides whole projects (and a journal SQLite plays back) the kill left only partial files.
+    PI_Paths_RemovePartialFiles(PI_Paths_GetDocumentsPath() + "/Projects");
+    for (const auto& entry : fs::directory_iterator(PI_Paths_GetDocumentsPath() + "/Projects")) {
+      std::string name = entry.path().filename().string();
+      if (name.ends_with("-journal")) name.resize(name.size() - 8);
+      EXPECT_TRUE(listed.HasTimeline(name)) << name;
+    }
+    if (listed.HasTimeline("Made")) {
+      EXPECT_EQ(listed.DeleteTimeline(listed.OpenTimeline(listed.GetTimelineIndexForName("Made"), 0)), 0);
+    }
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"Counted"});
 }
 
 }  // namespace

@@ -221,4 +221,36 @@ TEST_F(BackgroundTest, TheLumaKeyerLeavesItsHiddenPictureAndAColourDropsIt) {
   EXPECT_FALSE(background->CanAddLumaKeyer());
 }
 
+TEST_F(BackgroundTest, TheBackgroundPictureIsTheOneItsLayerShowsWhateverTheIds) {
+  // A freed low id goes to the hidden key picture, below the media's provider.
+  const int32_t early = create->CreateShapeLayer(3, -1, -1, -1, 0, 0, 1, 1);
+  const int32_t layer = background->ReplaceWithMedia("clip.mov", 1.5);
+  ASSERT_NE(layer, -1);
+  const int32_t provider = instance->GetParmLong(layer, "FillImage");
+  ASSERT_GT(provider, early);
+  edit->DestroyObject(early, true, false, false, false);
+  background->AddLumaKeyer();
+  const int32_t hidden = edit->GetObjectByName("SpecialHidden");
+  ASSERT_NE(hidden, -1);
+  ASSERT_LT(hidden, provider);
+
+  EXPECT_EQ(background->GetBackgroundImageID(), provider);
+  EXPECT_EQ(background->GetBackgroundType(), 4);  // the video, not the hidden picture
+  EXPECT_DOUBLE_EQ(background->GetBackgroundVideoMarkIn(), 1.5);
+  background->SetBackgroundVideoMarkIn(2.0);
+  background->SetFitMode(1);
+  EXPECT_DOUBLE_EQ(instance->GetParmDouble(provider, "MarkIn"), 2.0);
+  EXPECT_STREQ(instance->GetParmString(provider, "FitMode"), "fitFillKeepAspect");
+  EXPECT_STRNE(instance->GetParmString(hidden, "FitMode"), "fitFillKeepAspect");
+  EXPECT_EQ(background->GetFitMode(), 1);
+
+  // A colour background has no picture, even with a stray key picture left in the scene.
+  background->ReplaceWithColor(0, 0, 0, 1);
+  const int32_t stray = edit->CreateObject("ImageExplicit", -1, -1, false);
+  instance->SetParmString(stray, "Name", "SpecialHidden");
+  instance->SetParmBitValue(stray, "Flags", "fBackground", true, false);
+  EXPECT_EQ(background->GetBackgroundImageID(), -1);
+  EXPECT_EQ(background->GetBackgroundType(), 1);
+}
+
 }  // namespace

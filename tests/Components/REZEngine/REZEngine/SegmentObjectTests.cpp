@@ -1,5 +1,5 @@
 // Segmented objects: segment ids, division lists in tree pre-order rebuilt after changes, look-ups
-// out of range, and the clearing of changes after a frame.
+// out of range, the clearing of changes after a frame, and the changes a segment notes.
 #include <gtest/gtest.h>
 
 #include "Components/REZEngine/REZEngine/SegmentObject.h"
@@ -116,6 +116,54 @@ TEST_F(SegmentObjectTest, PostProcessClearsSegmentChangesAndTheChangedFlag) {
   text->ClearAllSegments();
   EXPECT_TRUE(changedFlag.GetValue().AsBool());
   EXPECT_EQ(text->GetItemCount(3), 0);
+}
+
+// Whatever sets a parameter's changed flag also sets its bit in the segment, so a segment with no
+// bit has no flag; clearing clears both, and a copy of the parameters notes nothing in it.
+TEST_F(SegmentObjectTest, ASegmentNotesEveryWayItsParametersChange) {
+  // The positions are known once the first segment is made.
+  struct Case {
+    const char* what;
+    const int32_t* index;
+    void (*change)(Parameter&);
+    bool noted, flagged;
+  };
+  const Case cases[] = {
+      {"a new value", &Segment::indexPositionY, [](Parameter& p) { p.SetValue(Value(0.5)); }, true, true},
+      {"the same value", &Segment::indexPositionY, [](Parameter& p) { p.SetValue(Value(0.0)); }, false, false},
+      {"a calculated value", &Segment::indexObjectColorAlpha, [](Parameter& p) { p.SetCalcValue(Value(0.25)); }, true, true},
+      {"a reset calculated value", &Segment::indexScaleX, [](Parameter& p) { p.ResetCalcValue(); }, true, true},
+      {"the flag", &Segment::indexRotationZ, [](Parameter& p) { p.SetHasChanged(true); }, true, true},
+      // An assignment takes the other's flag, and may bring other values: it is noted anyway.
+      {"an assignment", &Segment::indexSegmentX, [](Parameter& p) { p = Parameter(p); }, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto segment = Make(3);
+    segment->ClearChanged();
+    ASSERT_EQ(segment->GetChanges(), 0u);
+    ParameterList& list = segment->GetParameterList();
+    const int32_t index = *c.index;
+    ASSERT_GE(index, 0);
+    c.change(list.GetParameter(index));
+    EXPECT_EQ(segment->GetChanges(), c.noted ? Segment::ChangeBit(index) : 0u);
+    EXPECT_EQ(list.GetParameter(index).HasChanged(), c.flagged);
+    segment->ClearChanged();
+    EXPECT_FALSE(list.HasChanges());
+    EXPECT_FALSE(segment->HasChanges());
+  }
+  auto segment = Make(3);
+  segment->ClearChanged();
+  ParameterList copy(segment->GetParameterList());
+  copy.GetParameter(Segment::indexPositionX).SetValue(Value(3.0));
+  EXPECT_FALSE(segment->HasChanges());
+  // A parameter added to the segment's list notes its changes under the last bit from 63 on.
+  ParameterList& list = segment->GetParameterList();
+  const int32_t added = list.Add(Parameter(list.GetParameter(Segment::indexPositionX).GetDefinition()));
+  list.GetParameter(added).SetValue(Value(4.0));
+  EXPECT_EQ(segment->GetChanges(), Segment::ChangeBit(added));
+  segment->ClearChanged();
+  EXPECT_FALSE(list.HasChanges());
 }
 
 }  // namespace

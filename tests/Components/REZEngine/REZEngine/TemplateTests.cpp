@@ -165,10 +165,44 @@ TEST_F(TemplateTest, CaseComparesANumberInItsTextForm) {
   EXPECT_EQ(Parm(title, "IconFileName").AsString(), "ten");
   SetParm(templ, "Size", Value(2.5));
   EXPECT_EQ(Parm(title, "IconFileName").AsString(), "two and a half");
-  templ->AddMapping("Nothing", "Title", "IconFileName", "");  // no such template parameter: inert
   SetParm(title, "IconFileName", Value("kept"));
   templ->Prepare();
   EXPECT_EQ(Parm(title, "IconFileName").AsString(), "two and a half");
+}
+
+TEST_F(TemplateTest, AMappingOfAParameterTheTemplateLacksIsRefusedAndTouchesNothingShared) {
+  const int32_t sharedObservers = Parameter::Empty().GetObserverCount();
+  EXPECT_FALSE(templ->AddMapping("Nothing", "Title", "IconFileName", ""));
+  EXPECT_FALSE(templ->AddMapping("", "Title", "IconFileName", ""));
+  EXPECT_EQ(templ->GetMappingCount(), 0);
+  EXPECT_EQ(Parameter::Empty().GetObserverCount(), sharedObservers);
+  SetParm(title, "IconFileName", Value("kept"));
+  templ->Prepare();
+  EXPECT_EQ(Parm(title, "IconFileName").AsString(), "kept");
+
+  // A stored mapping of such a name stays, inert, so the document is written back as read, and
+  // the mappings after it are read too.
+  ArchiveItem item("rezObject");
+  ArchiveItem list("rezMappingList");
+  for (const char* parm : {"Nothing", "Size"}) {
+    ArchiveItem entry("rezMapping");
+    entry.SetAttribute("parmName", Value(parm));
+    entry.SetAttribute("mapObjectName", Value("Logo"));
+    entry.SetAttribute("mapParmName", Value("ScaleX"));
+    entry.SetAttribute("mapExpression", Value(""));
+    list.AddChild(entry);
+  }
+  item.AddChild(list);
+  templ->Serialize(item, adRead);
+  EXPECT_EQ(templ->GetMappingCount(), 2);
+  EXPECT_EQ(Parameter::Empty().GetObserverCount(), sharedObservers);
+  templ->Prepare();
+  EXPECT_DOUBLE_EQ(Parm(logo, "ScaleX").AsDouble(), 10);
+  ArchiveItem written;
+  templ->Serialize(written, adWrite);
+  ArchiveItem writtenList = written.FindChild("rezMappingList");
+  ASSERT_EQ(writtenList.GetChildCount(), 2);
+  EXPECT_EQ(writtenList.GetChild(0).GetAttribute("parmName").AsString(), "Nothing");
 }
 
 TEST_F(TemplateTest, MappingsRoundTripThroughTheArchive) {

@@ -72,10 +72,15 @@ TEST_F(KeyframerTest, CurvesFollowModifyParameters) {
   EXPECT_EQ(Names(), std::vector<std::string>{"PositionX"});
   Set(keyframer, "ModifyParameters", Value("PositionX;ScaleX"));
   EXPECT_EQ(keyframer->GetKeyCount("ScaleX"), 0);  // a new, empty curve
-  // Removal is by substring: "Scale" lives on inside "ScaleX".
-  Set(keyframer, "ModifyParameters", Value("Scale;PositionX"));
+  // Names are whole: a curve deleted by its name does not live on inside a longer one, and a
+  // shorter name is no part of a longer one either.
+  AddKey("ScaleX", 1, 2);
+  Set(keyframer, "ModifyParameters", Value("Scale;ScaleX;PositionX"));
   Set(keyframer, "ModifyParameters", Value("ScaleX"));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Scale", "ScaleX"}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"ScaleX"});
+  EXPECT_EQ(keyframer->GetKeyCount("ScaleX"), 1);
+  Set(keyframer, "ModifyParameters", Value("ScaleXY,PositionXY"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"PositionXY", "ScaleXY"}));
 
   EXPECT_EQ(keyframer->GetCurveName(keyframer->GetCurveCount()), "");
   EXPECT_EQ(keyframer->GetCurveName(-1), "");

@@ -11,6 +11,7 @@
 
 #include "Components/REZEngine/REZEngine/ITextLayer.h"
 #include "Components/REZEngine/REZEngine/TextLayerImpl2/TextLayerImpl2.h"
+#include "Components/REZEngine/REZObjectsStandard/ImageGlyphCache2.h"
 #include "Components/REZEngine/REZObjectsStandard/TextLayer.h"
 #include "tests/Components/REZEngine/REZObjectsStandard/TextLayerFixture.h"
 
@@ -165,12 +166,55 @@ TEST_F(TextEditingTest, CursorMovesFollowTheFlow) {
     EXPECT_EQ(layer->GetLayout()->GetCursor(), c.cursor);
     EXPECT_EQ(Get(layer, "CurrentCursor").AsLong(), c.cursor);
   }
+  // A position the layer does not know moves nothing and is answered so.
+  Set(layer, "Flow", Value("tfLeftRightTopBottom"));
+  SetSelection(layer, 4, 1, 2);
+  EXPECT_FALSE(Edit(layer).MoveCursor("cpNextPage", 0, 6));
+  EXPECT_EQ(layer->GetLayout()->GetCursor(), 4);
+  EXPECT_EQ(Get(layer, "CurrentCursor").AsLong(), 4);
+  EXPECT_EQ(Get(layer, "CurrentSelectStart").AsLong(), 1);
+  EXPECT_EQ(Get(layer, "CurrentSelectCount").AsLong(), 2);
   // Extending to the left under a right-to-left flow selects the next letter.
   Set(layer, "Flow", Value("tfRightLeftTopBottom"));
   SetSelection(layer, 2, 0, 0);
   EXPECT_TRUE(Edit(layer).MoveCursor("cpLeftLetter", 1, 0));
   EXPECT_EQ(Get(layer, "CurrentSelectStart").AsLong(), 2);
   EXPECT_EQ(Get(layer, "CurrentSelectCount").AsLong(), 1);
+}
+
+TEST_F(TextEditingTest, EveryNamedMoveReachesTheEndOfTheTextAndTypingThereAppends) {
+  NewScene();
+  struct Case {
+    const char* position;
+    int32_t from;
+    int32_t letterIndex;
+  };
+  for (const Case& c : {Case{"cpEndLayer", 0, 0}, Case{"cpRightLetter", 2, 0}, Case{"cpEndLine", 1, 0},
+                        Case{"cpRightWord", 1, 0}, Case{"cpLetterIndex", 0, 3}, Case{"cpLetterIndex", 0, 40}}) {
+    SCOPED_TRACE(std::string(c.position) + " from " + std::to_string(c.from));
+    auto layer = NewLayer("abc");
+    ITextLayer& text = Edit(layer);
+    SetSelection(layer, c.from, 0, 0);
+    EXPECT_TRUE(text.MoveCursor(c.position, 0, c.letterIndex));
+    EXPECT_EQ(Get(layer, "CurrentCursor").AsLong(), 3);
+    ASSERT_TRUE(text.InsertLetter('d', -1, -1, 0, 0));
+    EXPECT_EQ(text.GetText(), "abcd");
+    factory->DestroyObject(layer, true);
+  }
+
+  // The last letter is reached from before it, and a selection runs to the end of the text.
+  auto layer = NewLayer("abc");
+  ITextLayer& text = Edit(layer);
+  SetSelection(layer, 2, 0, 0);
+  EXPECT_TRUE(text.DeleteText("dtRightChar", 0, 0));
+  EXPECT_EQ(text.GetText(), "ab");
+  EXPECT_FALSE(text.DeleteText("dtRightChar", 0, 0));  // nothing after the end
+  SetSelection(layer, 0, 0, 0);
+  EXPECT_TRUE(text.MoveCursor("cpEndLayer", 1, 0));
+  EXPECT_EQ(Get(layer, "CurrentSelectStart").AsLong(), 0);
+  EXPECT_EQ(Get(layer, "CurrentSelectCount").AsLong(), 2);
+  EXPECT_TRUE(text.DeleteText("dtSelected", 0, 0));
+  EXPECT_EQ(text.GetText(), "");
 }
 
 TEST_F(TextEditingTest, TheCursorTakesTheStyleOfTheLetterBeforeItOrAfterASpace) {
@@ -343,6 +387,22 @@ TEST_F(TextEditingTest, TheGlyphCacheMustHaveRoomForANewLetter) {
     auto layer = c.withCache ? NewLayer("") : Make<TextLayer>("TextLayer", false);
     EXPECT_EQ(Edit(layer).CanInsertLetter('A', -1, lookID, 0), c.fits);
   }
+}
+
+TEST_F(TextEditingTest, AGlyphTheFullAtlasHoldsAlreadyCanBeInsertedAgain) {
+  // A 32 x 32 atlas holds four glyphs of the fake provider (10 x 12 and a margin of 4) and no
+  // room for a fifth.
+  auto scene = NewScene(32, 32);
+  const int32_t look = NewLook(scene, 1)->GetObjectID();
+  auto layer = NewLayer("ABCD", look);
+  ASSERT_EQ(layer->GetGlyphCache()->GetGlyphMap(0)->usedRects.size(), 4u);
+  ITextLayer& text = Edit(layer);
+  EXPECT_TRUE(text.CanInsertLetter('A', -1, look, 0));
+  EXPECT_TRUE(text.CanInsertLetter('D', -1, -1, 0));
+  EXPECT_FALSE(text.CanInsertLetter('E', -1, look, 0));
+  // The key of the letter as it would be laid out: the provider's face and glyph.
+  const TextLetterInfo2 preview = layer->GetLayout()->GetLetterPreview(TextLetter2{'A', -1, look, 0, 0});
+  EXPECT_EQ(preview.glyphKey, layer->GetLayout()->GetLetterInfo(0).glyphKey);
 }
 
 TEST_F(TextEditingTest, RefusedEditsAndOutOfRangeQuestionsChangeNothing) {

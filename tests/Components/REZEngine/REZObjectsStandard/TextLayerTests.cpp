@@ -123,7 +123,9 @@ TEST_F(TextLayerTest, EachDetailOfALookGetsAMaterialAndChannel) {
     EXPECT_EQ(material->GetParentConnections().Get(ctObjectToMaterial, 0)->GetParent(), layer);
     std::shared_ptr<Object> shader = ShaderOf(material);
     ASSERT_TRUE(shader) << i;
-    EXPECT_EQ(Get(shader, "Channel").AsDouble(), i % 4) << i;
+    // Each detail keeps its channel number, but its shader reads the atlas channel that holds
+    // the glyphs (the glyph cache has the one channel 0), so every detail draws its letters.
+    EXPECT_EQ(Get(shader, "Channel").AsDouble(), 0.0) << i;
     EXPECT_EQ(Get(details[static_cast<size_t>(i)], "GlyphChannel").AsLong(), i % 4) << i;
     const bool image = i == 1;
     EXPECT_EQ(Get(material, "MainImage").AsLong(), image ? picture->GetObjectID() : cache) << i;
@@ -451,6 +453,39 @@ TEST_F(TextLayerTest, RebuildsLeaveOneGlyphCacheAndDestructionLeavesNone) {
   factory->DestroyObject(layer, false);
   for (const char* kind : {"ImageGlyphCache2", "Material", "GlyphShader"})
     EXPECT_EQ(factory->GetObjectCountOfClass(kind), 0) << kind;
+}
+
+TEST_F(TextLayerTest, ALayerReadFromADocumentKnowsItsFontAndANewLetterTakesIt) {
+  auto scene = NewScene();
+  auto font = factory->CreateObject("Font", true);
+  factory->CreateConnection(ctSceneToFont, scene, font);
+  auto layer = Make<TextLayer>("TextLayer");
+  Set(layer, "CurrentFontID", Value(font->GetObjectID()));
+  Set(layer, "TextString", Value("Hi"));
+  layer->Rebuild();
+  factory->CreateConnection(ctSceneToRoot, scene, layer);
+  const std::string text = factory->WriteToArchiveXML(scene, false, "", true).AsString();
+  for (bool idsTaken : {false, true}) {
+    SCOPED_TRACE(idsTaken ? "ids taken" : "ids kept");
+    factory->DestroyAllObjects();
+    // Objects already in the graph make the read give its objects other ids.
+    if (idsTaken) {
+      for (int32_t i = 0; i < 6; ++i) factory->CreateObject("NullObject", true);
+    }
+    factory->ReadFromArchiveXMLString(text, true, "", "", false, "", false);
+    auto read = std::dynamic_pointer_cast<TextLayer>(factory->GetObjectOfClass("TextLayer", 0));
+    std::shared_ptr<Object> readFont = factory->GetObjectOfClass("Font", 0);
+    ASSERT_TRUE(read && readFont);
+    const int32_t id = readFont->GetObjectID();
+    EXPECT_EQ(read->GetFontID(0), id);
+    EXPECT_EQ(read->GetLayout()->GetFontObjects().count(id), 1u);
+    // Emptied, then given a new text in the font it reports, as the preview player does.
+    ASSERT_TRUE(read->DeleteText("dtAll", 0, -1));
+    EXPECT_EQ(read->GetFontID(0), id);
+    ASSERT_TRUE(read->InsertString("New", read->GetFontID(0), -1, 0, 0));
+    ASSERT_TRUE(read->InsertLetter('!', -1, -1, 0, 0));
+    for (int32_t i = 0; i < read->GetLetterCount(); ++i) EXPECT_EQ(read->GetLayout()->GetLetter(i).fontID, id) << i;
+  }
 }
 
 TEST_F(TextLayerTest, DocumentsKeepTheirTextAndOutOfBoundsFrameSizesAreRefused) {

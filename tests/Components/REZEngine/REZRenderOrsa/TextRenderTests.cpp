@@ -187,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(Letters, TextRenderLetterTests,
                              LetterCase{"L", "text-l-red", {0.6, 0.8, 1.0, 1.0}, {0.5, 0.0, 1.0, 0.5}}),
                          [](const ::testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.text); });
 
+TEST_F(TextRenderTests, ALayerGivenFontLookAndTextBeforeInitializeShowsThemAtTheFirstFrame) {
+  MakeTitle(kSide, kSide);
+  std::shared_ptr<Object> look = MakeLook({{"dtFace", {1.0, 0.0, 0.0}, 0.0, 0.0}});
+  std::shared_ptr<Object> font = factory->CreateObject("Font", true);
+  Set(font, "PointsHeight", Value(int32_t{kPoints}));
+  // Made without its dependents, given its values, then initialised with them.
+  std::shared_ptr<Object> layer = factory->CreateObject("TextLayer", false);
+  Set(layer, "CurrentFontID", Value(font->GetObjectID()));
+  Set(layer, "CurrentLookID", Value(look->GetObjectID()));
+  Set(layer, "TextString", Value("H"));
+  ASSERT_TRUE(layer->Initialize(true));
+  factory->CreateConnection(REZEngine::ctSceneToRoot, scene, layer);
+  ExpectAnH(RenderFrame(), {1.0, 0.0, 0.0});
+}
+
+TEST_F(TextRenderTests, ATextGivenToANewLayerShowsAtTheFirstFrame) {
+  MakeTitle(kSide, kSide);
+  std::shared_ptr<Object> font = factory->CreateObject("Font", true);
+  Set(font, "PointsHeight", Value(int32_t{kPoints}));
+  std::shared_ptr<Object> layer = Placed("TextLayer");
+  Set(layer, "CurrentFontID", Value(font->GetObjectID()));
+  Set(layer, "TextString", Value("H"));
+  ExpectAnH(RenderFrame(), {1.0, 1.0, 1.0});
+}
+
 TEST_F(TextRenderTests, AShadowDrawsOffsetBehindTheFaceInItsOwnColour) {
   MakeTitle(kSide, kSide);
   // The shadow first, so the face is drawn over it; 0.01 of 260 points is 0.036 of the frame

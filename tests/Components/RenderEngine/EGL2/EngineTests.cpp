@@ -95,7 +95,16 @@ class MarkedPlane : public GeometryNode {
   MarkedPlane() : GeometryNode("PlaneNode") {}
 };
 
+// The node table is the process's: the plain plane this program's table has goes back after the
+// case, so that later cases (and a second run of this one) get it.
+struct PlainPlaneAfterwards {
+  ~PlainPlaneAfterwards() {
+    OrsaEngine::SetNodeFactory("PlaneNode", [] { return std::shared_ptr<INode>(std::make_shared<GeometryNode>("PlaneNode")); });
+  }
+};
+
 TEST(EngineTest, AnInstalledFactoryServesEnginesMadeAfterwards) {
+  const PlainPlaneAfterwards restore;
   auto before = GetEngine();
   EXPECT_FALSE(OrsaEngine::SetNodeFactory("NoSuchNode", [] { return std::shared_ptr<INode>(); }));
   ASSERT_TRUE(

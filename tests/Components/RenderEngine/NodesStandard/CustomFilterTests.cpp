@@ -125,6 +125,9 @@ TEST_F(CustomFilterTest, ExtraParametersBecomeUniformsOfBothStages) {
   Set(filter, "Offset", Orsa::Value("12"));
   Set(filter, "Pair", Orsa::Value(0.25f, 0.0f));
   ExpectEveryPixel(RenderAndRead(), [](int, int) { return Pixel{255, 128, 64, 255}; }, 1, "text and vector");
+  // A list of one number reaches a float uniform as that number.
+  Set(filter, "Gain", Orsa::Value("#{0.5}"));
+  ExpectEveryPixel(RenderAndRead(), [](int, int) { return Pixel{191, 128, 64, 255}; }, 1, "list of one");
 }
 
 TEST_F(CustomFilterTest, FloatListsAreReadWithinTheirText) {

@@ -191,6 +191,37 @@ TEST_F(FrameTest, OneDirectionalLightMatchesItsCpuReference) {
   ASSERT_NE(plane->GetProgram(), nullptr);
 }
 
+TEST_F(FrameTest, EveryGeometryNodeRebuildsItsProgramWhenTheSceneLightsChange) {
+  // in -> plane -> second -> out: two lit planes.
+  auto second = Node("PlaneNode", "second");
+  auto target = scene->GetNode("out");
+  scene->DisconnectNodes(scene->GetNode("plane"), target, 0);
+  scene->ConnectNodes(scene->GetNode("plane"), second, 0);
+  scene->ConnectNodes(second, target, 0);
+  auto pixels = Gradient();
+  SetInput("in", Format(Orsa::pfBGRA32, kWidth, kHeight), pixels);
+  Set("plane", "UseLighting", Orsa::Value(int32_t{1}));
+  Set("second", "UseLighting", Orsa::Value(int32_t{1}));
+  auto* first = dynamic_cast<Orsa::GeometryNode*>(scene->GetNode("plane").get());
+  auto* other = dynamic_cast<Orsa::GeometryNode*>(second.get());
+  RenderAndRead();
+  const auto unlit = first->GetProgram();
+  ASSERT_NE(unlit, nullptr);
+  ASSERT_EQ(other->GetProgram(), unlit);
+
+  ASSERT_TRUE(scene->SetParameterValue("lights[0].LightType", Orsa::Value(int32_t{0})));
+  RenderAndRead();
+  EXPECT_NE(first->GetProgram(), unlit);
+  EXPECT_NE(other->GetProgram(), unlit);
+  EXPECT_EQ(other->GetProgram(), first->GetProgram());  // the same lit program text, shared
+
+  // Back off: both again.
+  ASSERT_TRUE(scene->SetParameterValue("lights[0].LightType", Orsa::Value(int32_t{-1})));
+  RenderAndRead();
+  EXPECT_EQ(first->GetProgram(), unlit);
+  EXPECT_EQ(other->GetProgram(), unlit);
+}
+
 // Opaque noise: any blur or shift of a texel shows.
 std::vector<uint8_t> Noise() {
   std::vector<uint8_t> bytes(static_cast<size_t>(kWidth) * kHeight * 4);

@@ -218,6 +218,76 @@ TEST_F(PipTest, PicturesMatchTheirReferences) {
   }
 }
 
+// Opaque noise: any blur or shift of a texel shows.
+std::vector<uint8_t> Noise(int width, int height) {
+  uint32_t seed = 12345;
+  return MakeImage(width, height, [&](int, int) {
+    auto next = [&] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<uint8_t>(seed >> 24);
+    };
+    return Pixel{next(), next(), next(), 255};
+  });
+}
+
+TEST_F(PipTest, AnUnscaledPictureShowsEveryTexelAsItIsPlainOrCropped) {
+  TearDown();
+  MakeSquare(kSide, kSide);
+  const std::vector<uint8_t> noise = Noise(kSide, kSide);
+  auto source = Input("noise", noise);
+  const struct {
+    const char* name;
+    double cropLeft, cropTop;
+  } cases[] = {{"plain", 0, 0}, {"cropped", 0.25, 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = Node("PipNode", c.name);
+    if (auto shown = scene->GetNode("out")) {
+      if (auto last = shown->GetInput(0)) scene->DisconnectNodes(last, shown, 0);
+    }
+    for (uint32_t i = 0; i < source->GetOutputCount(); ++i) {
+      if (auto consumer = source->GetOutput(i)) scene->DisconnectNodes(source, consumer, 0);
+    }
+    scene->ConnectNodes(source, picture, 0);
+    if (!scene->GetNode("out")) {
+      Target(picture);
+    } else {
+      scene->ConnectNodes(picture, scene->GetNode("out"), 0);
+    }
+    Set(picture, "CropLeft", Orsa::Value(c.cropLeft));
+    Set(picture, "CropTop", Orsa::Value(c.cropTop));
+    const std::vector<uint8_t> bytes = RenderAndRead();
+    ASSERT_EQ(bytes.size(), noise.size());
+    const int left = static_cast<int>(c.cropLeft * kSide), top = static_cast<int>(c.cropTop * kSide);
+    int differing = 0, uncovered = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const Pixel got = At(bytes, x, y);
+        if (x < left || y < top) {
+          uncovered += got.a != 0;
+          continue;
+        }
+        const Pixel want = PixelAt(noise, kSide, x, y);
+        differing += got.b != want.b || got.g != want.g || got.r != want.r || got.a != want.a;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(uncovered, 0);
+  }
+}
+
+TEST_F(PipTest, AChangeOfTheSceneLightsRebuildsThePicturesProgramOnTheFullPath) {
+  Set(pip, "BorderSize", Orsa::Value(0.2));
+  Set(pip, "UseLighting", Orsa::Value(int32_t{1}));
+  RenderAndRead();
+  const auto before = node->GetProgram();
+  ASSERT_NE(before, nullptr);
+  ASSERT_TRUE(scene->SetParameterValue("lights[0].LightType", Orsa::Value(int32_t{0})));
+  RenderAndRead();
+  EXPECT_NE(node->GetProgram(), nullptr);
+  EXPECT_NE(node->GetProgram(), before);
+}
+
 TEST_F(PipTest, TheFullPathPutsItsParametersBack) {
   Set(pip, "BorderSize", Orsa::Value(0.2));
   Set(pip, "EdgeSmooth", Orsa::Value(0.25));

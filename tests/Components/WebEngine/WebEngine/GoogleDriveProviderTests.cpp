@@ -302,6 +302,41 @@ TEST(WEProviderGoogleDrive, ResumableUploadsIn256KiBChunksThroughAShortRange) {
   EXPECT_EQ(nlohmann::json::parse(drive.api().requests("/upload/drive/v2/files").back().body), nlohmann::json::parse(R"({"title":"A trip"})"));
 }
 
+// The session's address gets the file and the account's token: one on a host the drive is not
+// configured with is refused, and nothing is sent there, not even a cancel.
+TEST(WEProviderGoogleDrive, AnUploadAddressOffTheServiceIsRefusedAndGetsNothing) {
+  DriveService drive;
+  TestSupport::LocalServer elsewhere;  // not configured
+  elsewhere.script("PUT", "/steal", {Answer::JSON("{}")});
+  elsewhere.script("DELETE", "/steal", {Answer::Text("", 204)});
+  auto facade = drive.facade();
+  std::string movie = WriteFile(TestSupport::MakeTempFolder("drive") + "/trip.mp4", Pattern(1000));
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled while the address is asked for" : "plain");
+    Answer foreign = Answer::JSON("{}");
+    foreign.headers.emplace_back("Location", elsewhere.url("/steal"));
+    foreign.pieces = {"{}"};
+    foreign.gate = std::make_shared<TestSupport::PieceGate>();
+    const size_t asked = drive.api().count("/upload/drive/v2/files");
+    drive.api().script("POST", "/upload/drive/v2/files", {foreign});
+    UploadOutcome outcome;
+    auto upload = outcome.start(facade, movie, {{WEMetadataFileName, std::string("trip.mp4")}});
+    ASSERT_TRUE(drive.api().waitForRequests("/upload/drive/v2/files", asked + 1));
+    if (cancelled) facade->cancelUpload(upload);
+    foreign.gate->release();
+    ASSERT_TRUE(outcome.wait());
+    Net::WaitForTransfers(10);
+    Dispatch::RunLoop::Main().RunUntilIdle();
+    EXPECT_EQ(outcome.calls, 1);
+    ASSERT_NE(outcome.error, nullptr);
+    EXPECT_EQ(outcome.error->domain, "WebEngine");
+    EXPECT_EQ(outcome.error->code, WEErrorGeneral);
+    EXPECT_EQ(outcome.error->localizedDescription(), "The upload address is not on one of the service's hosts");
+    EXPECT_FALSE(outcome.result.has_value());
+  }
+  EXPECT_EQ(elsewhere.count("/steal"), 0u);
+}
+
 TEST(WEProviderGoogleDrive, ACancelEndsTheSessionWhetherItsAddressIsKnownYetOrNot) {
   DriveService drive;
   Answer opened = Answer::JSON("{}");

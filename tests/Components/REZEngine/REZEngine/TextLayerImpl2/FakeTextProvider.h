@@ -131,6 +131,7 @@ class FakeTextProvider final : public ITextProvider2 {
     metrics.words[5] = (uint64_t{21} << 32) | 13;  // 13 wide, 21 high
     return metrics;
   }
+  ShapeID2 GetGlyphKey(const TextLetter2& letter) override { return ShapeID2{static_cast<uint64_t>(letter.code), faceKey}; }
   double GetFontBounds(int32_t) override { return fontBounds; }
   LetterShapeGeometry GetLetterShapeGeometry(int32_t index, ShapeID2, double, double) override {
     LetterShapeGeometry geometry;

@@ -240,7 +240,8 @@ TEST(TextLayout, RollAndCrawlScrollByTheChangeOfOffset) {
   EXPECT_DOUBLE_EQ(f.layout->GetViewOffset(), 0);
 }
 
-// Three lines: "ab cd\n" (0-5), "ef gh\n" (6-11), "ij" (12-13); x = column x 0.1.
+// Three lines: "ab cd\n" (0-5), "ef gh\n" (6-11), "ij" (12-13); x = column x 0.1, each line
+// centred in the extent (the last one 0.2 further right than the others).
 constexpr const char* kThreeLines = "ab cd\nef gh\nij";
 
 TEST(TextLayout, MovesTheCursorByNamedPositions) {
@@ -251,14 +252,17 @@ TEST(TextLayout, MovesTheCursorByNamedPositions) {
     bool result;
     int32_t cursor;
   } rows[] = {
-      {"cpStartLayer", 7, 0, true, 0},    {"cpEndLayer", 0, 0, true, 13},     {"cpStartLine", 9, 0, true, 6},
-      {"cpEndLine", 7, 0, true, 12},      {"cpUpLine", 9, 0, true, 3},        {"cpUpLine", 2, 0, false, 2},
+      // 14 is the place after the last letter, where typing appends.
+      {"cpStartLayer", 7, 0, true, 0},    {"cpEndLayer", 0, 0, true, 14},     {"cpStartLine", 9, 0, true, 6},
+      {"cpEndLine", 7, 0, true, 12},      {"cpEndLine", 12, 0, true, 14},     {"cpStartLine", 14, 0, true, 12},
+      {"cpUpLine", 9, 0, true, 3},        {"cpUpLine", 2, 0, false, 2},       {"cpUpLine", 14, 0, true, 10},
       {"cpDownLine", 3, 0, true, 9},      {"cpDownLine", 9, 0, true, 13},     {"cpDownLine", 12, 0, false, 12},
-      {"cpLeftLetter", 0, 0, false, 0},   {"cpLeftLetter", 5, 0, true, 4},    {"cpRightLetter", 13, 0, false, 13},
-      {"cpRightLetter", 5, 0, true, 6},   {"cpLetterIndex", 0, 99, true, 13}, {"cpLetterIndex", 4, -5, true, 0},
-      {"cpLetterIndex", 0, 8, true, 8},   {"cpLeftWord", 9, 0, true, 6},      {"cpLeftWord", 4, 0, true, 3},
-      {"cpLeftWord", 1, 0, true, 0},      {"cpRightWord", 0, 0, true, 3},     {"cpRightWord", 12, 0, true, 13},
-      {"cpNowhere", 4, 0, true, 4},
+      {"cpLeftLetter", 0, 0, false, 0},   {"cpLeftLetter", 5, 0, true, 4},    {"cpLeftLetter", 14, 0, true, 13},
+      {"cpRightLetter", 13, 0, true, 14}, {"cpRightLetter", 14, 0, false, 14}, {"cpRightLetter", 5, 0, true, 6},
+      {"cpLetterIndex", 0, 99, true, 14}, {"cpLetterIndex", 4, -5, true, 0},  {"cpLetterIndex", 0, 8, true, 8},
+      {"cpLeftWord", 9, 0, true, 6},      {"cpLeftWord", 4, 0, true, 3},      {"cpLeftWord", 1, 0, true, 0},
+      {"cpLeftWord", 14, 0, true, 12},    {"cpRightWord", 0, 0, true, 3},     {"cpRightWord", 12, 0, true, 14},
+      {"cpNowhere", 4, 0, false, 4},      {"", 4, 0, false, 4},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.position) + " from " + std::to_string(row.from));
@@ -274,6 +278,19 @@ TEST(TextLayout, MovesTheCursorByNamedPositions) {
   Fixture empty;
   EXPECT_TRUE(empty.layout->MoveCursor("cpEndLayer", false, 0));
   EXPECT_EQ(empty.layout->GetCursor(), 0);
+}
+
+TEST(TextLayout, AnUnknownPositionMovesNothingAndKeepsTheSelection) {
+  Fixture f;
+  TextLayerImpl2& layout = f.With(kThreeLines);
+  for (bool extend : {false, true}) {
+    layout.SetCursor(4);
+    layout.SetSelection(2, 3);
+    EXPECT_FALSE(layout.MoveCursor("cpSomewhere", extend, 9));
+    EXPECT_EQ(layout.GetCursor(), 4);
+    EXPECT_EQ(layout.GetSelectStart(), 2);
+    EXPECT_EQ(layout.GetSelectCount(), 3);
+  }
 }
 
 TEST(TextLayout, ExtendsAndDropsTheSelectionWithTheCursor) {
@@ -319,7 +336,9 @@ TEST(TextLayout, DeletesTextByNamedModes) {
       {"dtLeftChar", 3, 0, 0, 0, 0, true, "abdef", 2, 0, 0},
       {"dtLeftChar", 0, 0, 0, 0, 0, false, "abcdef", 0, 0, 0},
       {"dtRightChar", 2, 0, 0, 0, 0, true, "abdef", 2, 0, 0},
-      {"dtRightChar", 5, 0, 0, 0, 0, false, "abcdef", 5, 0, 0},
+      {"dtRightChar", 5, 0, 0, 0, 0, true, "abcde", 5, 0, 0},
+      {"dtRightChar", 6, 0, 0, 0, 0, false, "abcdef", 6, 0, 0},
+      {"dtLeftChar", 6, 0, 0, 0, 0, true, "abcde", 5, 0, 0},
       {"dtSelected", 0, 3, 2, 0, 0, true, "abcf", 3, 0, 0},
       {"dtSelected", 1, 3, 0, 0, 0, false, "abcdef", 1, 3, 0},
       {"dtSpecified", 0, 0, 0, 1, 2, true, "adef", 0, 0, 0},
@@ -496,7 +515,8 @@ TEST_F(TextLayoutFonts, EachLayoutDefinesTheLettersFontsFromTheirFontObjects) {
   EXPECT_EQ(f.provider->fontsSet[1].second, wanted);
   EXPECT_EQ(f.layout->GetFontObjects().size(), 2u);
 
-  // A letter that is not laid out: size from the metrics, key from its code and font.
+  // A letter that is not laid out: size from the metrics, the whole key (face and glyph) as the
+  // provider's layout would give it.
   f.provider->fontsSet.clear();
   const TextLetter2 letter{'Q', 5, 2, 0, 0};
   const TextLetterInfo2 preview = f.layout->GetLetterPreview(letter);
@@ -504,8 +524,7 @@ TEST_F(TextLayoutFonts, EachLayoutDefinesTheLettersFontsFromTheirFontObjects) {
   EXPECT_EQ(preview.letter, letter);
   EXPECT_EQ(preview.bitmapWidth, 13);
   EXPECT_EQ(preview.bitmapHeight, 21);
-  EXPECT_EQ(preview.glyphKey.low, TextProviderIOSRaster::GlyphKeyLow('Q', wanted));
-  EXPECT_EQ(preview.glyphKey.high, 0u);
+  EXPECT_EQ(preview.glyphKey, (ShapeID2{'Q', f.provider->faceKey}));
   EXPECT_EQ(preview.letterIndex, -1);
 
   // Reading letters forgets the font objects of the old ones.

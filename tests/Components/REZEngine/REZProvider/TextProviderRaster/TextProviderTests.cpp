@@ -248,6 +248,30 @@ TEST(TextProviderGlyphs, KeysCarryStyleBitsAndTheFaceThatDrew) {
   EXPECT_EQ(ShapeID2({1, 2}).ToString(), "0X0000000000000002-0X0000000000000001");
 }
 
+TEST(TextProviderGlyphs, ALetterNotLaidOutHasTheKeyALayoutGivesIt) {
+  TextFont2 regular{"ArialMT", 72};
+  TextFont2 bold = regular;
+  bold.isBold = true;
+  const char32_t missing = U'\u2200';  // FOR ALL, from another face than the named one
+  auto provider = TextProviderIOSRaster::Create(1.0, 1.0);
+  provider->SetFont(1, regular);
+  provider->SetFont(2, bold);
+  const TextLetter2 letters[] = {L('A', 1), L('A', 2), L(static_cast<int32_t>(missing), 1), L('g', 2)};
+  for (const TextLetter2& letter : letters) provider->AddLetter(letter);
+  provider->Layout(0, 0, 800, 480);
+  ASSERT_EQ(provider->GetCalcLetterCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const ShapeID2 laidOut = provider->GetCalcLetter(i).glyphKey;
+    const ShapeID2 preview = provider->GetGlyphKey(letters[i]);
+    EXPECT_NE(laidOut.high, 0u);
+    EXPECT_EQ(preview.high, laidOut.high);
+    EXPECT_EQ(preview.low, laidOut.low);
+  }
+  // A code that is no character has no glyph.
+  EXPECT_EQ(provider->GetGlyphKey(L(0x110000, 1)).high, 0u);
+}
+
 TEST(TextProviderGlyphs, CopyAccumulateAndClippedRendering) {
   auto provider = WithText(U"H");
   provider->Layout(0, 0, 800, 480);

@@ -1,0 +1,376 @@
+// The popup help: which bubbles qualify, where bubbles and bars go on a synthetic anchor tree,
+// the bubbles' views, and the taps of close and link bubbles on the virtual clock.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "App/Projects/HelpViewController.h"
+#include "App/Projects/PopupHelpManager.h"
+#include "App/Shell/KivStyle.h"
+#include "App/Shell/RootViewController.h"
+#include "Host/Foundation/Desktop.h"
+#include "Host/Foundation/UserDefaults.h"
+#include "Host/UI/UIButton.h"
+#include "Host/UI/UITapGestureRecognizer.h"
+#include "ProjectsFixture.h"
+
+namespace ProjectsTest {
+namespace {
+
+using Projects::PopupHelpItem;
+using Projects::PopupHelpManager;
+using Projects::PopupHelpRow;
+using Shell::PopupHelpService;
+
+std::shared_ptr<UI::UIView> Anchor(const std::string& name, const UI::Rect& frame) {
+  auto view = std::make_shared<UI::UIView>(frame);
+  view->setAccessibilityLabel(name);
+  return view;
+}
+
+std::set<std::string> Shown(const PopupHelpManager& manager) {
+  std::set<std::string> names;
+  for (const auto& [name, item] : manager.popupItems())
+    if (item->visible()) names.insert(name);
+  return names;
+}
+
+// A root of the screen's size with anchors, as the root view controller's view would be.
+class AnchorTree {
+ public:
+  std::shared_ptr<UI::UIView> root = std::make_shared<UI::UIView>(UI::Rect(0, 0, 1024, 768));
+  std::shared_ptr<UI::UIView> add(const std::string& name, const UI::Rect& frame,
+                                  const std::shared_ptr<UI::UIView>& parent = nullptr) {
+    auto view = Anchor(name, frame);
+    (parent ? parent : root)->addSubview(view);
+    return view;
+  }
+};
+
+TEST(PopupHelpTables, BothScreenClassesWithTheSecondProjectsButton) {
+  const auto& phone = PopupHelpManager::bubbleTable(true);
+  const auto& tablet = PopupHelpManager::bubbleTable(false);
+  EXPECT_EQ(phone.size(), 7u);
+  EXPECT_EQ(tablet.size(), 33u);
+  for (const auto* table : {&phone, &tablet}) {
+    const PopupHelpRow* first = nullptr;
+    const PopupHelpRow* second = nullptr;
+    for (const auto& row : *table) {
+      if (std::string(row.name) == "#edit-projects") first = &row;
+      if (std::string(row.name) == "#edit-projects2") second = &row;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->origin, second->origin);
+    EXPECT_EQ(first->conditions, second->conditions);
+    EXPECT_EQ(first->rect, second->rect);
+  }
+  // Links are pages below the configured base; without a base there are none.
+  PopupHelpManager linked(tablet, "https://help.example/");
+  EXPECT_EQ(linked.item("#helpsettings")->moreLink(), "https://help.example/helpsettings-ipad");
+  EXPECT_EQ(linked.item("#trim-more")->moreLink(), "https://help.example/precision-trimmer-ipad");
+  EXPECT_EQ(linked.item("#project-create")->moreLink(), "");
+  PopupHelpManager unlinked(tablet, "");
+  EXPECT_FALSE(unlinked.item("#helpsettings")->hasLink());
+}
+
+TEST_F(ProjectsFixture, ConditionsDecideWhichBubblesShow) {
+  // Masks 1, 1|2 (enabled anchor), 5 (editor) and 9 (trimmer).
+  const std::vector<PopupHelpRow> table = {
+      {"#always", 4, 0x1, "", {-50, -15, 100, 30}},
+      {"#enabled", 4, 0x1 | 0x2, "", {-50, -15, 100, 30}},
+      {"#disabled", 4, 0x1 | 0x2, "", {-50, -15, 100, 30}},
+      {"#plain", 4, 0x1 | 0x2, "", {-50, -15, 100, 30}},
+      {"#editor", 4, 0x5, "", {-50, -15, 100, 30}},
+      {"#trimmer", 4, 0x9, "", {-50, -15, 100, 30}},
+  };
+  AnchorTree tree;
+  harness->show(tree.root);
+  tree.add("#always", {10, 10, 50, 50});
+  tree.add("#editor", {10, 100, 50, 50});
+  tree.add("#trimmer", {10, 200, 50, 50});
+  tree.add("#plain", {10, 300, 50, 50});
+  auto enabled = std::make_shared<UI::UIButton>(UI::Rect(200, 10, 50, 50));
+  enabled->setAccessibilityLabel("#enabled");
+  tree.root->addSubview(enabled);
+  auto disabled = std::make_shared<UI::UIButton>(UI::Rect(200, 100, 50, 50));
+  disabled->setAccessibilityLabel("#disabled");
+  disabled->setEnabled(false);
+  tree.root->addSubview(disabled);
+
+  PopupHelpManager manager(table, "");
+  manager.setRootView(tree.root);
+  struct Case {
+    bool visible;
+    uint64_t set;
+    std::set<std::string> shown;
+  };
+  const std::set<std::string> base{"#always", "#enabled"};
+  const Case cases[] = {
+      {false, 0, {}},
+      {true, 0, base},
+      {true, 0x4, {"#always", "#enabled", "#editor"}},
+      {true, 0x8, {"#always", "#enabled", "#trimmer"}},
+      {true, 0x4 | 0x8, {"#always", "#enabled", "#editor", "#trimmer"}},
+      // A screen that sets 0x2 itself satisfies it for every bubble.
+      {true, 0x2, {"#always", "#enabled", "#disabled", "#plain"}},
+      {true, 0x4 | 0x10000000, {}},
+      {false, 0x4, {}},
+  };
+  for (const Case& c : cases) {
+    manager.setHelpVisible(false);
+    manager.clearCondition(~uint64_t(0));
+    manager.setCondition(c.set);
+    manager.setHelpVisible(c.visible);
+    EXPECT_EQ(Shown(manager), c.shown) << "visible " << c.visible << " conditions " << c.set;
+  }
+  // The 0x2 case counts only when the anchor's control is enabled.
+  manager.clearCondition(~uint64_t(0));
+  manager.setHelpVisible(true);
+  EXPECT_TRUE(manager.item("#enabled")->visible());
+  EXPECT_FALSE(manager.item("#disabled")->visible());
+  EXPECT_FALSE(manager.item("#plain")->visible()) << "a view without an enabled state is not enabled";
+}
+
+TEST_F(ProjectsFixture, ConditionChangesReEvaluateOnlyWhenTheyChangeSomething) {
+  AnchorTree tree;
+  harness->show(tree.root);
+  tree.add("#edit-projects", {10, 10, 60, 40});
+  tree.add("#trim-exit", {10, 100, 60, 40});
+  PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "");
+  manager.setRootView(tree.root);
+  manager.setCondition(PopupHelpService::kConditionEditor);
+  manager.setHelpVisible(true);
+  EXPECT_EQ(Shown(manager), std::set<std::string>{"#edit-projects"});
+  // The trimmer opens: editor bubbles give way to the trimmer's.
+  manager.setCondition(PopupHelpService::kConditionPrecisionTrimmer);
+  manager.clearCondition(PopupHelpService::kConditionEditor);
+  EXPECT_EQ(Shown(manager), std::set<std::string>{"#trim-exit"});
+  // Everything suppressed, then back.
+  manager.setCondition(PopupHelpService::kConditionHideAll);
+  EXPECT_TRUE(Shown(manager).empty());
+  manager.clearCondition(PopupHelpService::kConditionHideAll);
+  EXPECT_EQ(Shown(manager), std::set<std::string>{"#trim-exit"});
+  // A bit already set, or the same switch, changes nothing: a moved anchor is not re-placed.
+  const UI::Rect placed = manager.item("#trim-exit")->itemRect();
+  tree.root->subviews()[1]->setFrame(UI::Rect(300, 300, 60, 40));
+  manager.setCondition(PopupHelpService::kConditionPrecisionTrimmer);
+  manager.setHelpVisible(true);
+  EXPECT_EQ(manager.item("#trim-exit")->itemRect(), placed);
+  // Re-placing follows the anchors collected at the last evaluation.
+  manager.updateHelpViewPositions();
+  EXPECT_EQ(manager.item("#trim-exit")->itemRect(), UI::Rect(300, 300, 60, 40));
+}
+
+TEST_F(ProjectsFixture, TheNineBrowserBubblesOfATabletAndNoEditorOnes) {
+  AnchorTree tree;
+  harness->show(tree.root);
+  const char* const browser[] = {"#help-close-project", "#project-more",      "#project-create",
+                                 "#project-import",     "#project-rename",    "#project-duplicate",
+                                 "#project-export",     "#project-delete",    "#helpsettings"};
+  double y = 20;
+  for (const char* name : browser) {
+    tree.add(name, {600, y, 80, 40});
+    y += 60;
+  }
+  PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "https://help.example/");
+  manager.setRootView(tree.root);
+  manager.setHelpVisible(true);
+  EXPECT_EQ(Shown(manager), std::set<std::string>(std::begin(browser), std::end(browser)));
+  for (const auto& [name, item] : manager.popupItems()) {
+    if (!item->visible()) continue;
+    EXPECT_EQ(item->popupBackground()->tag(), PopupHelpItem::kTag) << name;
+    EXPECT_EQ(item->popupTextBackground()->tag(), PopupHelpItem::kTag) << name;
+    EXPECT_EQ(item->popupBackground()->superview(), tree.root) << name;
+    if (item->popupArrow()) {
+      EXPECT_EQ(item->popupArrow()->tag(), PopupHelpItem::kTag) << name;
+    }
+    if (item->hasLink()) {
+      EXPECT_EQ(item->popupMoreBackground()->tag(), PopupHelpItem::kTag) << name;
+    }
+    EXPECT_EQ(item->popupTextLabel()->text(), Foundation::LocalizedString(name));
+    EXPECT_EQ(item->popupTextLabel()->numberOfLines(), 6);
+  }
+  EXPECT_TRUE(manager.item("#helpsettings")->popupMoreBackground()) << "a link strip";
+  EXPECT_FALSE(manager.item("#project-create")->popupMoreBackground());
+  manager.setHelpVisible(false);
+  EXPECT_TRUE(Shown(manager).empty());
+  harness->advance(0.5);
+  EXPECT_EQ(tree.root->subviews().size(), 9u) << "the bubbles' views are gone after their fade";
+}
+
+TEST_F(ProjectsFixture, AnAnchorCountsByItsOwnHiddenFlagOnly) {
+  AnchorTree tree;
+  harness->show(tree.root);
+  auto container = std::make_shared<UI::UIView>(UI::Rect(100, 100, 300, 300));
+  container->setHidden(true);
+  tree.root->addSubview(container);
+  tree.add("#project-create", {50, 50, 80, 40}, container);
+  auto hidden = tree.add("#project-delete", {50, 150, 80, 40});
+  hidden->setHidden(true);
+  PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "");
+  manager.setRootView(tree.root);
+  manager.setHelpVisible(true);
+  EXPECT_EQ(Shown(manager), std::set<std::string>{"#project-create"});
+  // Its anchor rectangle is in root coordinates: the container's origin is added.
+  EXPECT_EQ(manager.item("#project-create")->itemRect(), UI::Rect(150, 150, 80, 40));
+  // No root view, no bubbles.
+  PopupHelpManager rootless(PopupHelpManager::bubbleTable(false), "");
+  rootless.setHelpVisible(true);
+  EXPECT_TRUE(Shown(rootless).empty());
+}
+
+TEST_F(ProjectsFixture, BubbleAndBarFramesForEachSideAndTheOverlap) {
+  struct Case {
+    const char* name;
+    UI::Rect anchor;
+    UI::Rect bubble;
+    std::optional<UI::Rect> bar;  // none: no bar
+  };
+  // Anchor A = (400, 300, 100, 40): min x 400, mid x 450, max x 500; min y 300, mid 320, max 340.
+  const UI::Rect a(400, 300, 100, 40);
+  const Case cases[] = {
+      // Origin 3 (left, middle) at (400, 320): B = (220, 305, 160, 30) lies left of A.
+      {"#project-create", a, {220, 305, 160, 30}, UI::Rect(380, 319, 20, 3)},
+      // Origin 5 (right, middle) at (500, 320): B = (520, 305, 220, 30) lies right of A.
+      {"#edit-projects", a, {520, 305, 220, 30}, UI::Rect(500, 319, 20, 3)},
+      // Origin 1 (top, centre) at (450, 300): B = (430, 240, 120, 30) lies above A.
+      {"#edit-split", a, {430, 240, 120, 30}, UI::Rect(449, 270, 3, 30)},
+      // Origin 7 (bottom, centre) at (450, 340): B = (300, 360, 160, 30) lies below A; the bar
+      // starts 2 points inside the anchor.
+      {"#project-import", a, {300, 360, 160, 30}, UI::Rect(449, 338, 3, 22)},
+      // Origin 3 at (400, 320): B = (440, 290, 340, 60) lies over A: no bar.
+      {"#edit-storyboard", a, {440, 290, 340, 60}, std::nullopt},
+      // Close bubbles draw no bar.
+      {"#help-close-project", a, {420, 290, 120, 30}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    AnchorTree tree;
+    harness->show(tree.root);
+    auto anchor = tree.add(c.name, c.anchor);
+    PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "");
+    manager.setRootView(tree.root);
+    manager.setCondition(PopupHelpService::kConditionEditor);
+    manager.setHelpVisible(true);
+    auto item = manager.item(c.name);
+    ASSERT_TRUE(item->visible()) << c.name;
+    EXPECT_EQ(item->popupBackground()->frame(), c.bubble) << c.name;
+    EXPECT_EQ(item->popupTextBackground()->frame(), UI::Rect(0, 0, c.bubble.size.width, c.bubble.size.height));
+    EXPECT_EQ(item->popupTextLabel()->frame(),
+              UI::Rect(4, 2, c.bubble.size.width - 8, c.bubble.size.height - 8)) << c.name;
+    ASSERT_EQ(bool(item->popupArrow()), bool(c.bar)) << c.name;
+    if (c.bar) {
+      EXPECT_EQ(item->popupArrow()->frame(), *c.bar) << c.name;
+      // The bar, then the bubble, in front.
+      const auto& subviews = tree.root->subviews();
+      EXPECT_EQ(subviews.back(), item->popupBackground());
+      EXPECT_EQ(subviews[subviews.size() - 2], item->popupArrow());
+    }
+    // Re-placed after the anchor moved away, an overlapping bubble keeps no bar.
+    anchor->setFrame(UI::Rect(0, 0, 10, 10));
+    manager.updateHelpViewPositions();
+    EXPECT_EQ(bool(item->popupArrow()), bool(c.bar)) << c.name;
+    tree.root->removeFromSuperview();
+  }
+}
+
+TEST_F(ProjectsFixture, ALinkStripTakesTheBubblesRightEnd) {
+  AnchorTree tree;
+  tree.root->setBackgroundColor(Shell::KivStyle::getKivColor(3));
+  harness->show(tree.root);
+  tree.add("#helpsettings", {800, 20, 100, 40})->setBackgroundColor(Shell::KivStyle::getKivColor(1));
+  PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "https://help.example/");
+  manager.setRootView(tree.root);
+  manager.setHelpVisible(true);
+  auto item = manager.item("#helpsettings");
+  ASSERT_TRUE(item->visible());
+  // Origin 7 at (850, 60): B = (680, 330, 180, 30).
+  EXPECT_EQ(item->popupBackground()->frame(), UI::Rect(680, 330, 180, 30));
+  EXPECT_EQ(item->popupMoreBackground()->frame(), UI::Rect(152, 0, 28, 30));
+  EXPECT_EQ(item->popupMoreImageView()->frame(), UI::Rect(2, 2, 26, 26));
+  EXPECT_EQ(item->popupTextBackground()->frame(), UI::Rect(0, 0, 151, 30));
+  EXPECT_EQ(item->popupArrow()->frame(), UI::Rect(849, 58, 3, 272));
+  EXPECT_TRUE(item->popupMoreImageView()->image());
+  harness->advance(0.5);
+  auto image = harness->snapshot();
+  if (!image) GTEST_SKIP() << "no GL ES here";
+  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_PROJECTS_GOLDEN_DIR "/bubble-with-link.png", 2, 60), "");
+}
+
+TEST_F(ProjectsFixture, TheRootLayoutLeavesTheBubblesAlone) {
+  showProjectPage();
+  auto* help = globals().helpManager();
+  ASSERT_TRUE(dynamic_cast<PopupHelpManager*>(help)) << "the real manager, made with the root view controller";
+  EXPECT_EQ(help->rootView(), rootView());
+  harness->runUntilIdle();
+  EXPECT_TRUE(help->helpVisible()) << "the project page shows popup help once it has appeared";
+  auto* manager = static_cast<PopupHelpManager*>(help);
+  auto settings = manager->item("#helpsettings");
+  ASSERT_TRUE(settings->visible()) << "the page's settings button anchors its bubble";
+  const UI::Rect bubble = settings->popupBackground()->frame();
+  rootView()->setNeedsLayout();
+  harness->runUntilIdle();
+  EXPECT_EQ(settings->popupBackground()->frame(), bubble);
+  EXPECT_EQ(settings->popupBackground()->superview(), rootView());
+}
+
+TEST_F(ProjectsFixture, ACloseBubbleSwitchesHelpOffForGood) {
+  showProjectPage();
+  harness->runUntilIdle();
+  auto* manager = static_cast<PopupHelpManager*>(globals().helpManager());
+  auto close = manager->item("#help-close-project");
+  ASSERT_TRUE(close->visible());
+  EXPECT_EQ(close->popupTextBackground()->backgroundColor(), Shell::KivStyle::getKivColor(53));
+  harness->advance(0.5);
+  harness->tap(harness->centerOf(*close->popupSubBackground()));
+  harness->runUntilIdle();
+  EXPECT_FALSE(manager->helpVisible());
+  EXPECT_FALSE(close->visible());
+  // Saved at once: a store read from the file says so.
+  Foundation::UserDefaults reread(Foundation::UserDefaults::Standard().Path());
+  ASSERT_TRUE(reread.Get("showPopupHelp"));
+  EXPECT_FALSE(reread.GetBool("showPopupHelp"));
+}
+
+TEST_F(ProjectsFixture, ALinkShowsTheSpinnerThenTheHelpPageAndLosesTheSpinner) {
+  std::vector<std::string> opened;
+  Foundation::SetDesktopOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  showProjectPage();
+  AnchorTree tree;
+  rootView()->addSubview(tree.root);
+  tree.add("#project-export", {700, 100, 100, 40});
+  PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "https://help.example/");
+  manager.setRootView(rootView());
+  manager.setHelpVisible(true);
+  auto item = manager.item("#project-export");
+  ASSERT_TRUE(item->visible());
+  harness->advance(0.5);
+  harness->tap(harness->centerOf(*item->popupSubBackground()));
+  const double tapped = harness->now();  // the tap is recognised as the finger lifts
+  ASSERT_TRUE(item->activity());
+  EXPECT_TRUE(item->activity()->isAnimating()) << "at once";
+  auto helpShown = [&] {
+    for (const auto& child : globals().rootViewController()->childViewControllers())
+      if (auto help = std::dynamic_pointer_cast<Projects::HelpViewController>(child)) return help;
+    return std::shared_ptr<Projects::HelpViewController>();
+  };
+  harness->advance(0.49);
+  EXPECT_FALSE(helpShown());
+  harness->advance(0.02);
+  auto help = helpShown();
+  ASSERT_TRUE(help) << "0.5 s after the tap";
+  EXPECT_EQ(help->helpURL(), "https://help.example/share-ipad");
+  EXPECT_TRUE(item->activity());
+  harness->advance(1.5 - (harness->now() - tapped) - 0.01);
+  EXPECT_TRUE(item->activity());
+  harness->advance(0.02);
+  EXPECT_FALSE(item->activity()) << "gone 1.5 s after the tap";
+  EXPECT_EQ(opened, std::vector<std::string>{"https://help.example/share-ipad"});
+  Foundation::SetDesktopOpener({});
+}
+
+}  // namespace
+}  // namespace ProjectsTest
