@@ -198,6 +198,8 @@ TEST_F(MediaPlayerTest, TheEndPausesOrLoopsToTheMarkIn) {
   controller->seek(Time(0, 600), false, false);
   WaitForSeek();
   controller->play();
+  // The seek to the mark-in runs on the player's own thread: the clock moves on only once it is done.
+  WaitForSeek();
   Advance(1.0);
   WaitForSeek();
   EXPECT_EQ(controller->playerState(), PlayerStatePlaying) << "looped";
