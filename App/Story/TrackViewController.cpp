@@ -115,11 +115,14 @@ void TrackViewController::calculateLayout(double ratio, double from, double to, 
   for (const auto& tile : currentClipViews_) {
     const auto& clip = tile->clip();
     const int32_t id = clip ? clip->GetClipID() : -1;
+    // Checked first: a dragged clip is out of its track and may have lost its id.
+    if (tile == dragView || (dragTransition && clip == dragTransition) ||
+        (dragTransition && id != -1 && dragTransition->GetClipID() == id))
+      continue;
     if (id == -1) {
       if (tile->superview() == trackView) tile->removeFromSuperview();
       continue;
     }
-    if (tile == dragView || (dragTransition && dragTransition->GetClipID() == id)) continue;
     if (clipViewDictionary_.count(id)) {
       tile->removeFromSuperview();
       continue;
