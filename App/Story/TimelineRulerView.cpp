@@ -7,8 +7,6 @@
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/Text.h"
 
-#include <utility>
-#include <vector>
 
 namespace Story {
 
@@ -70,13 +68,35 @@ void TimelineRulerView::resizeWithFrame(const UI::Rect& frame, int64_t timeIncre
   if (changed) setNeedsDisplay();
 }
 
-void TimelineRulerView::drawRect(Graphics::Context& context, const UI::Rect&) {
-  if (!timeline_ || !(pixelsPerIncrement_ > 0)) return;
+TimelineRulerView::Marks TimelineRulerView::marks() const {
+  Marks marks;
+  if (!timeline_ || !(pixelsPerIncrement_ > 0)) return marks;
   const TimelineModel::Timecode mode = timeline_->GetTimecode();
   const int32_t timescale = Time::GetTimeScale(mode);
   const double width = bounds().Width();
   const double height = bounds().Height();
+  double x = startPixel_ + sideMargin_;
+  for (int64_t k = 0; x < width + 2; ++k) {
+    // Labels stick out of the view where they must; short ticks keep clear of its ends.
+    std::string text = Time::ToTimecodeString(Time(startTime_ + k * timeIncrement_, timescale), mode, true);
+    const Graphics::Size size = Graphics::MeasureText(text, font_);
+    marks.labels.push_back({std::move(text), UI::Rect(x - size.width / 2, height - 10 - size.height, size.width,
+                                                      size.height)});
+    marks.ticks.push_back({x, 10});
+    for (int32_t i = 1; i < subIncrementCount_; ++i) {
+      const double sx = x + pixelsPerIncrement_ / subIncrementCount_ * i;
+      if (sx > width - sideMargin_ + 2 || sx < sideMargin_) continue;
+      marks.ticks.push_back({sx, 4});
+    }
+    x = startPixel_ + double(k + 1) * pixelsPerIncrement_ + sideMargin_;
+  }
+  return marks;
+}
 
+void TimelineRulerView::drawRect(Graphics::Context& context, const UI::Rect&) {
+  const Marks drawn = marks();
+  if (drawn.ticks.empty()) return;
+  const double height = bounds().Height();
   context.SaveState();
   context.SetStrokeColor(UI::Color{0.6, 0.6, 0.6, 1.0});
   context.SetLineCap(Graphics::LineCap::Square);
@@ -86,26 +106,12 @@ void TimelineRulerView::drawRect(Graphics::Context& context, const UI::Rect&) {
   style.color = Shell::KivStyle::getKivColor(7).value_or(UI::Color::White());
   style.alignment = Graphics::TextAlignment::Right;
   style.lineBreak = Graphics::LineBreakMode::Clip;
-
-  std::vector<std::pair<double, double>> ticks;  // x and height, stroked together at the end
-  double x = startPixel_ + sideMargin_;
-  for (int64_t k = 0; x < width + 2; ++k) {
-    const std::string text = Time::ToTimecodeString(Time(startTime_ + k * timeIncrement_, timescale), mode, true);
-    const Graphics::Size size = Graphics::MeasureText(text, font_);
-    Graphics::DrawText(context, text, UI::Rect(x - size.width / 2, height - 10 - size.height, size.width, size.height),
-                       style);
-    ticks.emplace_back(x, 10);
-    for (int32_t i = 1; i < subIncrementCount_; ++i) {
-      const double sx = x + pixelsPerIncrement_ / subIncrementCount_ * i;
-      if (sx > width - sideMargin_ + 2 || sx < sideMargin_) continue;
-      ticks.emplace_back(sx, 4);
-    }
-    x = startPixel_ + double(k + 1) * pixelsPerIncrement_ + sideMargin_;
-  }
+  for (const Label& label : drawn.labels) Graphics::DrawText(context, label.text, label.rect, style);
+  // All ticks in one stroke.
   context.BeginPath();
-  for (const auto& [tx, th] : ticks) {
-    context.MoveTo(UI::Point{tx + 0.5, height - th + 0.5});
-    context.AddLineTo(UI::Point{tx + 0.5, height + 0.5});
+  for (const Tick& tick : drawn.ticks) {
+    context.MoveTo(UI::Point{tick.x + 0.5, height - tick.height + 0.5});
+    context.AddLineTo(UI::Point{tick.x + 0.5, height + 0.5});
   }
   context.StrokePath();
   context.RestoreState();

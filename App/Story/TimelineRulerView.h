@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Graphics/Font.h"
@@ -20,6 +22,20 @@ class TimelineRulerView : public UI::UIView {
  public:
   using TimelinePtr = std::shared_ptr<TimelineModel::ITimeline>;
 
+  // What one drawing puts down, in the view's coordinates.
+  struct Label {
+    std::string text;
+    UI::Rect rect;
+  };
+  struct Tick {
+    double x;       // the line runs at x + 0.5
+    double height;  // 10 under a label, 4 between
+  };
+  struct Marks {
+    std::vector<Label> labels;
+    std::vector<Tick> ticks;
+  };
+
   static std::shared_ptr<TimelineRulerView> initWithFrame(const UI::Rect& frame, int64_t timeIncrement,
                                                           float pixelsPerIncrement, int32_t subIncrementCount,
                                                           int64_t startTime, double startPixel,
@@ -30,6 +46,8 @@ class TimelineRulerView : public UI::UIView {
   void resizeWithFrame(const UI::Rect& frame, int64_t timeIncrement, float pixelsPerIncrement,
                        int32_t subIncrementCount, int64_t startTime, double startPixel);
   void drawRect(Graphics::Context& context, const UI::Rect& rect) override;
+  // Nothing without a timeline or a positive step.
+  Marks marks() const;
 
   int64_t startTime() const { return startTime_; }
   int64_t timeIncrement() const { return timeIncrement_; }
