@@ -5,6 +5,7 @@
 //     how long a thumbnail queued behind that waveform waits;
 //   - one 400 x 60 strip of a 10-minute clip's timeline tile at zooms 1, 10 and 100 against the
 //     same strip of a 10-second clip's tile.
+//   - a full relayout of a 500-clip track with 20 tiles in range against a 50-clip track's.
 // Each reports its ratio to the peer as a counter.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Story/ClipView.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Story/TrackViewController.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -301,9 +303,63 @@ void BM_TimelineStripOfLongClip(benchmark::State& state) {
   Shell::SetPiconWaveformManagerFactory({});
 }
 
+// --- Track layout.
+
+// A primary track of `count` one-second photo clips, laid out once for its first 20 tiles.
+std::shared_ptr<Story::TrackViewController> PhotoTrack(int count) {
+  auto timeline = TimelineModel::GetTimelineManager()->CreateTemporaryTimeline(TimelineModel::tc30);
+  Shell::KivGlobals::sharedGlobals().setTimeline(timeline);
+  auto asset = std::make_shared<LibraryModel::Asset>();
+  asset->SetAssetType(LibraryModel::atPhoto);
+  asset->SetAssetID(3);
+  asset->SetURL(PI_Paths_FileURLForPath(Folder() + "/photo.png"));
+  auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  for (int i = 0; i < count; ++i)
+    track->InsertClip(track->CreateClipWithDuration(asset, TimelineModel::Time(600, 600)), nullptr);
+  auto controller = Story::TrackViewController::initWithTrackType(TimelineModel::ttPrimaryVideo, 0);
+  controller->view()->setFrame(UI::Rect(0, 0, 1200, 60));
+  controller->calculateLayout(10, 0, 1200, false);
+  return controller;
+}
+
+double RelayoutSeconds(Story::TrackViewController& controller, int repeats) {
+  const auto start = Clock::now();
+  for (int i = 0; i < repeats; ++i) {
+    controller.resetDrawnArea();
+    controller.calculateLayout(10, 0, 1200, false);
+  }
+  return Seconds(start) / repeats;
+}
+
+void BM_TrackRelayoutOfLongTrack(benchmark::State& state) {
+  Folder();
+  Wiring::RegisterStartHooks();
+  Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<StoryTest::RecordingService>(); });
+  Shell::KivGlobals::resetForTesting();
+  auto longTrack = PhotoTrack(500);
+  auto shortTrack = PhotoTrack(50);
+  double subject = 1e9, peer = 1e9;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      peer = std::min(peer, RelayoutSeconds(*shortTrack, 50));
+      subject = std::min(subject, RelayoutSeconds(*longTrack, 50));
+    }
+    state.SetIterationTime(subject);
+  }
+  state.counters["longTrackUs"] = subject * 1e6;
+  state.counters["shortTrackUs"] = peer * 1e6;
+  state.counters["tilesInRange"] = double(longTrack->currentClipViews().size());
+  state.counters["ratioToPeer"] = peer > 0 ? subject / peer : 0;  // goal: at most 1.5
+  longTrack.reset();
+  shortTrack.reset();
+  Shell::KivGlobals::resetForTesting();
+  Shell::SetPiconWaveformManagerFactory({});
+}
+
 BENCHMARK(BM_TileThumbnailsAgainstFrameGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FilmstripAgainstFrameGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WaveformAgainstAudioReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TimelineStripOfLongClip)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK(BM_TrackRelayoutOfLongTrack)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 }  // namespace
