@@ -216,15 +216,17 @@ float TrackViewController::TrimUpdateClipsWithIndex(int32_t index, const ClipPtr
   return float(newPosition.x - double(edge) / ratio);
 }
 
-void TrackViewController::resizeTailAndShiftFromIndex(int32_t index, float distance, int32_t direction, float) {
+template <class Tiles>
+void TrackViewController::resizeAndShift(const Tiles& tiles, int32_t index, double shift, bool head) {
+  // Only the primary track is contiguous: there the tiles beyond the trimmed one move along.
   const bool primary = trackType_ == TimelineModel::ttPrimaryVideo;
-  const double shift = direction != 0 ? distance : -distance;
   bool trimmed = false;
-  for (const auto& tile : currentClipViews_) {
+  for (const auto& tile : tiles) {
     const int32_t i = tile->index();
     if (i == index) {
       UI::Rect rect = getClipRect(i);
-      rect.size.width += shift;
+      if (head) rect.origin.x += shift;
+      rect.size.width += head ? -shift : shift;
       tile->setFrame(rect);
       tile->updateClip();
       if (!primary) view()->bringSubviewToFront(tile);
@@ -235,25 +237,18 @@ void TrackViewController::resizeTailAndShiftFromIndex(int32_t index, float dista
   }
 }
 
+void TrackViewController::resizeTailAndShiftFromIndex(int32_t index, float distance, int32_t direction, float) {
+  resizeAndShift(currentClipViews_, index, direction != 0 ? distance : -distance, false);
+}
+
 void TrackViewController::resizeHeadAndShiftFromIndex(int32_t index, float distance, int32_t direction, float) {
-  const bool primary = trackType_ == TimelineModel::ttPrimaryVideo;
-  const double shift = direction != 0 ? distance : -distance;
-  bool trimmed = false;
-  for (auto it = currentClipViews_.rbegin(); it != currentClipViews_.rend(); ++it) {
-    const auto& tile = *it;
-    const int32_t i = tile->index();
-    if (i == index) {
-      UI::Rect rect = getClipRect(i);
-      rect.origin.x += shift;
-      rect.size.width -= shift;
-      tile->setFrame(rect);
-      tile->updateClip();
-      if (!primary) view()->bringSubviewToFront(tile);
-      trimmed = true;
-    } else if (trimmed && primary) {
-      tile->setFrame(getClipRect(i).Offset(shift, 0));
-    }
-  }
+  // Walked from the last tile to the first.
+  struct Reversed {
+    const std::vector<std::shared_ptr<ClipView>>& tiles;
+    auto begin() const { return tiles.rbegin(); }
+    auto end() const { return tiles.rend(); }
+  };
+  resizeAndShift(Reversed{currentClipViews_}, index, direction != 0 ? distance : -distance, true);
 }
 
 void TrackViewController::resizeClipHeightsToTrack() {

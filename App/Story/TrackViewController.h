@@ -71,6 +71,9 @@ class TrackViewController : public UI::UIViewController {
   // Whether the update being delivered asks for a new layout of this track.
   bool updateAsksForLayout(double from, double to);
   std::vector<std::shared_ptr<ClipView>> tilesInView() const;
+  // The trimmed tile's edge moves by `shift`; on the primary track the tiles walked after it too.
+  template <class Tiles>
+  void resizeAndShift(const Tiles& tiles, int32_t index, double shift, bool head);
 
   int32_t trackType_ = 0;
   int32_t trackIndex_ = 0;
