@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "App/Shell/KivGlobals.h"
@@ -241,6 +242,33 @@ void BM_WaveformAgainstAudioReader(benchmark::State& state) {
   state.counters["thumbnailAloneMs"] = alone * 1000;
 }
 
+// A fresh globals object whose tiles ask a recording service, for the life of the value.
+struct RecordingGlobals {
+  RecordingGlobals() {
+    Wiring::RegisterStartHooks();
+    Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<StoryTest::RecordingService>(); });
+    Shell::KivGlobals::resetForTesting();
+  }
+  ~RecordingGlobals() {
+    Shell::KivGlobals::resetForTesting();
+    Shell::SetPiconWaveformManagerFactory({});
+  }
+};
+
+// The best of each side over the rounds; the subject's is the iteration's time.
+template <class Subject, class Peer>
+std::pair<double, double> BestOf(benchmark::State& state, Subject subjectRun, Peer peerRun) {
+  double subject = 1e9, peer = 1e9;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      peer = std::min(peer, peerRun());
+      subject = std::min(subject, subjectRun());
+    }
+    state.SetIterationTime(subject);
+  }
+  return {subject, peer};
+}
+
 // --- Strips of timeline tiles.
 
 // A timeline tile of an audio clip of `seconds` at `zoom` (60 points a second at zoom 1) with a
@@ -280,27 +308,17 @@ double StripSeconds(Story::ClipView& tile, int repeats) {
 void BM_TimelineStripOfLongClip(benchmark::State& state) {
   if (LongSound().empty()) return state.SkipWithError("the sound could not be made");
   const double zoom = double(state.range(0));
-  Wiring::RegisterStartHooks();
-  Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<StoryTest::RecordingService>(); });
-  Shell::KivGlobals::resetForTesting();
+  const RecordingGlobals recording;
   auto longTile = AudioTile(600, zoom);
   auto shortTile = AudioTile(10, zoom);
-  double subject = 1e9, peer = 1e9;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      peer = std::min(peer, StripSeconds(*shortTile, 200));
-      subject = std::min(subject, StripSeconds(*longTile, 200));
-    }
-    state.SetIterationTime(subject);
-  }
+  const auto [subject, peer] = BestOf(
+      state, [&] { return StripSeconds(*longTile, 200); }, [&] { return StripSeconds(*shortTile, 200); });
   state.counters["longClipUs"] = subject * 1e6;
   state.counters["shortClipUs"] = peer * 1e6;
   state.counters["ratioToPeer"] = peer > 0 ? subject / peer : 0;
   state.counters["longSampleIncrement"] = longTile->sampleIncrement();
   longTile.reset();
   shortTile.reset();
-  Shell::KivGlobals::resetForTesting();
-  Shell::SetPiconWaveformManagerFactory({});
 }
 
 // --- Track layout.
@@ -333,27 +351,17 @@ double RelayoutSeconds(Story::TrackViewController& controller, int repeats) {
 
 void BM_TrackRelayoutOfLongTrack(benchmark::State& state) {
   Folder();
-  Wiring::RegisterStartHooks();
-  Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<StoryTest::RecordingService>(); });
-  Shell::KivGlobals::resetForTesting();
+  const RecordingGlobals recording;
   auto longTrack = PhotoTrack(500);
   auto shortTrack = PhotoTrack(50);
-  double subject = 1e9, peer = 1e9;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      peer = std::min(peer, RelayoutSeconds(*shortTrack, 50));
-      subject = std::min(subject, RelayoutSeconds(*longTrack, 50));
-    }
-    state.SetIterationTime(subject);
-  }
+  const auto [subject, peer] = BestOf(
+      state, [&] { return RelayoutSeconds(*longTrack, 50); }, [&] { return RelayoutSeconds(*shortTrack, 50); });
   state.counters["longTrackUs"] = subject * 1e6;
   state.counters["shortTrackUs"] = peer * 1e6;
   state.counters["tilesInRange"] = double(longTrack->currentClipViews().size());
   state.counters["ratioToPeer"] = peer > 0 ? subject / peer : 0;  // goal: at most 1.5
   longTrack.reset();
   shortTrack.reset();
-  Shell::KivGlobals::resetForTesting();
-  Shell::SetPiconWaveformManagerFactory({});
 }
 
 BENCHMARK(BM_TileThumbnailsAgainstFrameGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -13,7 +13,6 @@
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/Text.h"
 #include "tests/App/Story/StoryFixture.h"
-#include "tests/Support/GoldenImage.h"
 
 namespace StoryTest {
 namespace {
@@ -143,11 +142,7 @@ TEST_F(RulerTest, GoldenPicture) {
   auto view = TimelineRulerView::initWithFrame(Rect(20, 5, 600, 30), 3000, 150, 5, 0, 0, timeline);
   root->addSubview(view);
   harness->show(root);
-  runUntilIdle();
-  const Graphics::Image shot = harness->snapshot(*root);
-  ASSERT_TRUE(shot) << "no GL ES 2 for snapshots";
-  const std::string problem =
-      TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_STORY_GOLDEN_DIR) + "/ruler.png", 6, 40);
+  const std::string problem = compareWithGolden(*root, "ruler.png");
   EXPECT_TRUE(problem.empty()) << problem;
 }
 

@@ -8,7 +8,6 @@
 #include "App/Story/TrackBgdView.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "tests/App/Story/StoryFixture.h"
-#include "tests/Support/GoldenImage.h"
 
 namespace StoryTest {
 namespace {
@@ -124,11 +123,7 @@ TEST_F(TrackBackground, GoldenPicturesOfTheThreeKinds) {
   audio->setHighlight(true);
   for (const auto& view : {storyboard, video, audio}) root->addSubview(view);
   harness->show(root);
-  runUntilIdle();
-  const Graphics::Image shot = harness->snapshot(*root);
-  ASSERT_TRUE(shot) << "no GL ES 2 for snapshots";
-  const std::string problem = TestSupport::CompareWithGoldenFile(
-      shot, std::string(TARNWICK_STORY_GOLDEN_DIR) + "/track-backgrounds.png", 6, 40);
+  const std::string problem = compareWithGolden(*root, "track-backgrounds.png");
   EXPECT_TRUE(problem.empty()) << problem;
 }
 

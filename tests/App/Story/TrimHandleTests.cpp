@@ -7,7 +7,6 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "tests/App/Story/GestureProbe.h"
 #include "tests/App/Story/ViewsFixture.h"
-#include "tests/Support/GoldenImage.h"
 
 namespace StoryTest {
 namespace {
@@ -151,11 +150,7 @@ TEST_F(TrimHandleTest, GoldenPicturesOfBothHandles) {
   precision->setFrame(Rect(130, 5, 60, 100));
   for (const auto& view : {timelineHandle, leftMeat, precision}) root->addSubview(view);
   harness->show(root);
-  runUntilIdle();
-  const Graphics::Image shot = harness->snapshot(*root);
-  ASSERT_TRUE(shot) << "no GL ES 2 for snapshots";
-  const std::string problem =
-      TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_STORY_GOLDEN_DIR) + "/trim-handles.png", 6, 40);
+  const std::string problem = compareWithGolden(*root, "trim-handles.png");
   EXPECT_TRUE(problem.empty()) << problem;
 }
 

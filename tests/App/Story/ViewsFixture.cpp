@@ -7,22 +7,9 @@
 #include "App/Story/ClipView.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
+#include "tests/App/Support/NoLibrary.h"
 
 namespace StoryTest {
-namespace {
-
-// The delegate only holds the window here: nothing is launched.
-class NoLibrary : public Shell::DelegateLibrary {
- public:
-  bool OpenLibrary(bool) override { return true; }
-  void CloseLibrary() override {}
-  void ClearLibrary() override {}
-  bool IsEnumerating() override { return false; }
-  void StopEnumeration() override {}
-};
-
-}  // namespace
-
 void RecordingEditor::loadView() { setView(std::make_shared<UI::UIView>(UI::Rect(0, 0, 1024, 768))); }
 
 void RecordingEditor::showAttributesForSelectedClip(UI::Point point) {
@@ -59,7 +46,7 @@ ViewsFixture::~ViewsFixture() {
 }
 
 void ViewsFixture::openEditor(const std::string& project, TimelineModel::Timecode mode) {
-  delegate_ = std::make_shared<Shell::KivAppDelegate>(std::make_shared<NoLibrary>());
+  delegate_ = std::make_shared<Shell::KivAppDelegate>(std::make_shared<AppTest::NoLibrary>());
   delegate_->setWindow(harness->window());
   globals().createControllers(*delegate_);
   globals().switchToProjects();
