@@ -165,6 +165,96 @@ UI::UIImage SpeedClipIcon(double scale) {
   return context.MakeImage();
 }
 
+
+// The trim grip: a bar the height of the clip with a knob at its foot, whose arrows show where
+// the edge can still go. The caps keep the knob (bottom 34) and the bar's top whole.
+UI::UIImage TrimHandleImage(double scale, bool left, bool right) {
+  Context context = Context::ForImage(Size{29, 60}, scale);
+  const Color gold{1.0, 0.78, 0.18, 1};
+  context.SetFillColor(gold);
+  context.BeginPath();
+  context.AddRoundedRect(Rect(12, 0, 5, 40), 2);
+  context.FillPath();
+  context.BeginPath();
+  context.AddRoundedRect(Rect(3, 30, 23, 28), 5);
+  context.FillPath();
+  context.SetFillColor(Color::Gray(0.15));
+  auto arrow = [&](double tip, double base) {
+    context.BeginPath();
+    context.MoveTo(Point{tip, 44});
+    context.AddLineTo(Point{base, 38});
+    context.AddLineTo(Point{base, 50});
+    context.ClosePath();
+    context.FillPath();
+  };
+  if (left) arrow(6, 13);
+  if (right) arrow(23, 16);
+  if (!left && !right) context.FillRect(Rect(11, 38, 7, 12));
+  return context.MakeImage();
+}
+
+// The precision trimmer's grip: a plain bar with a small head.
+UI::UIImage PrecisionTrimHandle(double scale) {
+  Context context = Context::ForImage(Size{29, 8}, scale);
+  context.SetFillColor(Color{1.0, 0.78, 0.18, 1});
+  context.FillRect(Rect(8, 0, 13, 4));
+  context.FillRect(Rect(12.5, 4, 4, 4));
+  return context.MakeImage();
+}
+
+// A dashed frame round an arrow pointing down: where the storyboard takes a drop.
+UI::UIImage DropHere(double scale) {
+  Context context = Context::ForImage(Size{64, 44}, scale);
+  context.SetStrokeColor(Color::White());
+  context.SetLineWidth(2);
+  context.SetLineDash(0, {5, 3});
+  context.BeginPath();
+  context.AddRoundedRect(Rect(1, 1, 62, 42), 6);
+  context.StrokePath();
+  context.SetLineDash(0, {});
+  context.SetFillColor(Color::White());
+  context.FillRect(Rect(29, 9, 6, 14));
+  context.BeginPath();
+  context.MoveTo(Point{21, 22});
+  context.AddLineTo(Point{43, 22});
+  context.AddLineTo(Point{32, 34});
+  context.ClosePath();
+  context.FillPath();
+  return context.MakeImage().WithRenderingMode(Graphics::RenderingMode::Template);
+}
+
+// A film camera: the video tab and the video track.
+UI::UIImage TabVideo(double scale) {
+  Context context = Context::ForImage(Size{30, 30}, scale);
+  context.SetFillColor(Color::White());
+  context.BeginPath();
+  context.AddRoundedRect(Rect(2, 9, 18, 14), 3);
+  context.FillPath();
+  context.BeginPath();
+  context.MoveTo(Point{21, 16});
+  context.AddLineTo(Point{28, 10});
+  context.AddLineTo(Point{28, 22});
+  context.ClosePath();
+  context.FillPath();
+  return context.MakeImage().WithRenderingMode(Graphics::RenderingMode::Template);
+}
+
+// One eighth note: the music tab and each audio track.
+UI::UIImage TabMusic(double scale) {
+  Context context = Context::ForImage(Size{30, 30}, scale);
+  context.SetFillColor(Color::White());
+  context.BeginPath();
+  context.AddEllipseInRect(Rect(6, 19, 11, 8));
+  context.AddRect(Rect(14, 4, 3, 19));
+  context.MoveTo(Point{17, 4});
+  context.AddLineTo(Point{25, 9});
+  context.AddLineTo(Point{25, 13});
+  context.AddLineTo(Point{17, 8});
+  context.ClosePath();
+  context.FillPath();
+  return context.MakeImage().WithRenderingMode(Graphics::RenderingMode::Template);
+}
+
 }  // namespace
 
 UI::UIImage DrawShellImage(const std::string& name, double scale) {
@@ -178,6 +268,13 @@ UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "editorStoryboardRenderIcon") return StoryboardRenderIcon(scale);
   if (name == "editorStoryboardTitleIcon") return StoryboardTitleIcon(scale);
   if (name == "speedClipIcon") return SpeedClipIcon(scale);
+  if (name == "editorTrimHandle") return TrimHandleImage(scale, true, true);
+  if (name == "editorTrimHandleLeftMeat") return TrimHandleImage(scale, true, false);
+  if (name == "editorTrimHandleRightMeat") return TrimHandleImage(scale, false, true);
+  if (name == "precisionTrimmerTrimHandle") return PrecisionTrimHandle(scale);
+  if (name == "editorDropHere") return DropHere(scale);
+  if (name == "tab-video") return TabVideo(scale);
+  if (name == "tab-music") return TabMusic(scale);
   return {};
 }
 

@@ -3,7 +3,10 @@
 // pointing left), "sliderThumb" (a round thumb), "background-text" (a text field's rounded
 // frame), "video-play" (a play triangle in a ring), "audioicon" (audio clips and assets),
 // "missingMedia" (a pattern drawn tiled where a media file is missing), and the clip tile's
-// "editorStoryboardRenderIcon", "editorStoryboardTitleIcon" and "speedClipIcon". The tinted ones
+// "editorStoryboardRenderIcon", "editorStoryboardTitleIcon" and "speedClipIcon", the timeline's
+// trim grips ("editorTrimHandle", "editorTrimHandleLeftMeat", "editorTrimHandleRightMeat",
+// "precisionTrimmerTrimHandle"), the storyboard's "editorDropHere" and the "tab-video" and
+// "tab-music" icons. The tinted ones
 // are drawn in white for use as templates.
 #pragma once
 

@@ -18,6 +18,10 @@
 #include "Host/UI/UIImageView.h"
 #include "Host/UI/UITiledView.h"
 
+namespace UI {
+class UIGestureRecognizer;
+}
+
 namespace Story {
 
 enum ClipRepresentation : int32_t {
@@ -54,6 +58,15 @@ class ClipView : public UI::UITiledView {
   void calcWaveform();
   // The fonts and pictures every tile shares, made with the first tile.
   static void initGlobals();
+
+  // --- Gestures. The host owns the recognisers and calls these for the tile under the touch.
+  void handleSingleTap(UI::UIGestureRecognizer& gesture);
+  void handleDoubleTap(UI::UIGestureRecognizer& gesture);
+  void handleLongPress(UI::UIGestureRecognizer& gesture);
+  void handleTripleTap(UI::UIGestureRecognizer& gesture);
+  // The frame a storyboard tap lands the playhead on for a scene clip.
+  TimelineModel::Time iconFrameTime() const;
+  bool showsIconFrame() const;
 
   // --- Fields.
   ClipPtr clip() const { return clip_; }

@@ -5,6 +5,7 @@
 //     how long a thumbnail queued behind that waveform waits;
 //   - one 400 x 60 strip of a 10-minute clip's timeline tile at zooms 1, 10 and 100 against the
 //     same strip of a 10-second clip's tile.
+//   - a full relayout of a 500-clip track with 20 tiles in range against a 50-clip track's.
 // Each reports its ratio to the peer as a counter.
 #include <benchmark/benchmark.h>
 
@@ -15,11 +16,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "App/Shell/KivGlobals.h"
 #include "App/Story/ClipView.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Story/TrackViewController.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -239,6 +242,33 @@ void BM_WaveformAgainstAudioReader(benchmark::State& state) {
   state.counters["thumbnailAloneMs"] = alone * 1000;
 }
 
+// A fresh globals object whose tiles ask a recording service, for the life of the value.
+struct RecordingGlobals {
+  RecordingGlobals() {
+    Wiring::RegisterStartHooks();
+    Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<StoryTest::RecordingService>(); });
+    Shell::KivGlobals::resetForTesting();
+  }
+  ~RecordingGlobals() {
+    Shell::KivGlobals::resetForTesting();
+    Shell::SetPiconWaveformManagerFactory({});
+  }
+};
+
+// The best of each side over the rounds; the subject's is the iteration's time.
+template <class Subject, class Peer>
+std::pair<double, double> BestOf(benchmark::State& state, Subject subjectRun, Peer peerRun) {
+  double subject = 1e9, peer = 1e9;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      peer = std::min(peer, peerRun());
+      subject = std::min(subject, subjectRun());
+    }
+    state.SetIterationTime(subject);
+  }
+  return {subject, peer};
+}
+
 // --- Strips of timeline tiles.
 
 // A timeline tile of an audio clip of `seconds` at `zoom` (60 points a second at zoom 1) with a
@@ -278,32 +308,66 @@ double StripSeconds(Story::ClipView& tile, int repeats) {
 void BM_TimelineStripOfLongClip(benchmark::State& state) {
   if (LongSound().empty()) return state.SkipWithError("the sound could not be made");
   const double zoom = double(state.range(0));
-  Wiring::RegisterStartHooks();
-  Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<StoryTest::RecordingService>(); });
-  Shell::KivGlobals::resetForTesting();
+  const RecordingGlobals recording;
   auto longTile = AudioTile(600, zoom);
   auto shortTile = AudioTile(10, zoom);
-  double subject = 1e9, peer = 1e9;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      peer = std::min(peer, StripSeconds(*shortTile, 200));
-      subject = std::min(subject, StripSeconds(*longTile, 200));
-    }
-    state.SetIterationTime(subject);
-  }
+  const auto [subject, peer] = BestOf(
+      state, [&] { return StripSeconds(*longTile, 200); }, [&] { return StripSeconds(*shortTile, 200); });
   state.counters["longClipUs"] = subject * 1e6;
   state.counters["shortClipUs"] = peer * 1e6;
   state.counters["ratioToPeer"] = peer > 0 ? subject / peer : 0;
   state.counters["longSampleIncrement"] = longTile->sampleIncrement();
   longTile.reset();
   shortTile.reset();
-  Shell::KivGlobals::resetForTesting();
-  Shell::SetPiconWaveformManagerFactory({});
+}
+
+// --- Track layout.
+
+// A primary track of `count` one-second photo clips, laid out once for its first 20 tiles.
+std::shared_ptr<Story::TrackViewController> PhotoTrack(int count) {
+  auto timeline = TimelineModel::GetTimelineManager()->CreateTemporaryTimeline(TimelineModel::tc30);
+  Shell::KivGlobals::sharedGlobals().setTimeline(timeline);
+  auto asset = std::make_shared<LibraryModel::Asset>();
+  asset->SetAssetType(LibraryModel::atPhoto);
+  asset->SetAssetID(3);
+  asset->SetURL(PI_Paths_FileURLForPath(Folder() + "/photo.png"));
+  auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  for (int i = 0; i < count; ++i)
+    track->InsertClip(track->CreateClipWithDuration(asset, TimelineModel::Time(600, 600)), nullptr);
+  auto controller = Story::TrackViewController::initWithTrackType(TimelineModel::ttPrimaryVideo, 0);
+  controller->view()->setFrame(UI::Rect(0, 0, 1200, 60));
+  controller->calculateLayout(10, 0, 1200, false);
+  return controller;
+}
+
+double RelayoutSeconds(Story::TrackViewController& controller, int repeats) {
+  const auto start = Clock::now();
+  for (int i = 0; i < repeats; ++i) {
+    controller.resetDrawnArea();
+    controller.calculateLayout(10, 0, 1200, false);
+  }
+  return Seconds(start) / repeats;
+}
+
+void BM_TrackRelayoutOfLongTrack(benchmark::State& state) {
+  Folder();
+  const RecordingGlobals recording;
+  auto longTrack = PhotoTrack(500);
+  auto shortTrack = PhotoTrack(50);
+  const auto [subject, peer] = BestOf(
+      state, [&] { return RelayoutSeconds(*longTrack, 50); }, [&] { return RelayoutSeconds(*shortTrack, 50); });
+  state.counters["longTrackUs"] = subject * 1e6;
+  state.counters["shortTrackUs"] = peer * 1e6;
+  state.counters["tilesInRange"] = double(longTrack->currentClipViews().size());
+  state.counters["ratioToPeer"] = peer > 0 ? subject / peer : 0;  // goal: at most 1.5
+  longTrack.reset();
+  shortTrack.reset();
 }
 
 BENCHMARK(BM_TileThumbnailsAgainstFrameGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FilmstripAgainstFrameGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WaveformAgainstAudioReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TimelineStripOfLongClip)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK(BM_TrackRelayoutOfLongTrack)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 }  // namespace

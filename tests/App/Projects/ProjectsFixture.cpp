@@ -9,22 +9,9 @@
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
+#include "tests/App/Support/NoLibrary.h"
 
 namespace ProjectsTest {
-namespace {
-
-// The delegate is only the window's holder here: nothing is launched.
-class NoLibrary : public Shell::DelegateLibrary {
- public:
-  bool OpenLibrary(bool) override { return true; }
-  void CloseLibrary() override {}
-  void ClearLibrary() override {}
-  bool IsEnumerating() override { return false; }
-  void StopEnumeration() override {}
-};
-
-}  // namespace
-
 UI::ScreenProfile Phone(bool portrait) {
   UI::ScreenProfile profile = UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, portrait);
   profile.size = portrait ? UI::Size{320, 568} : UI::Size{568, 320};
@@ -58,7 +45,7 @@ ProjectsFixture::~ProjectsFixture() {
 }
 
 void ProjectsFixture::showProjectPage() {
-  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<NoLibrary>());
+  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<AppTest::NoLibrary>());
   delegate->setWindow(harness->window());
   globals().createControllers(*delegate);
   globals().switchToProjects();

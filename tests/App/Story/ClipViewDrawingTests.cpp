@@ -161,11 +161,7 @@ class TileGolden : public StoryFixture {
   TileGolden() : StoryFixture(2) {}
 
   void expectGolden(ClipView& view, const std::string& name, int tolerance = 6, int badPixels = 40) {
-    runUntilIdle();
-    const Graphics::Image shot = harness->snapshot(view);
-    ASSERT_TRUE(shot) << "no GL ES 2 for snapshots";
-    const std::string problem =
-        TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_STORY_GOLDEN_DIR) + "/" + name, tolerance, badPixels);
+    const std::string problem = compareWithGolden(view, name, tolerance, badPixels);
     EXPECT_TRUE(problem.empty()) << problem;
   }
   // Shown in the window, with its picture and waveform in.

@@ -14,6 +14,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Dispatch/SerialQueue.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/GoldenImage.h"
 #include "tests/Support/TestHome.h"
 
 namespace StoryTest {
@@ -120,6 +121,14 @@ bool StoryFixture::waitUntil(const std::function<bool()>& done, double seconds) 
 void StoryFixture::drainService() {
   if (auto real = service()) real->getPWQueue().Sync([] {});
   runUntilIdle();
+}
+
+std::string StoryFixture::compareWithGolden(UI::UIView& view, const std::string& name, int tolerance, int badPixels) {
+  runUntilIdle();
+  const Graphics::Image shot = harness->snapshot(view);
+  if (!shot) return "no GL ES 2 for snapshots";
+  return TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_STORY_GOLDEN_DIR) + "/" + name, tolerance,
+                                            badPixels);
 }
 
 std::string StoryFixture::writeMovie(const std::string& name, const MediaFixtures::ClipRecipe& recipe) {

@@ -1,0 +1,56 @@
+// The overlays the editor opens over its areas (precision trimmer, audio mixer, voice-over) and
+// the delegates through which the mixer and the export screens report back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/UI/UIViewController.h"
+
+namespace Editor {
+
+class AudioMixerDelegate {
+ public:
+  virtual ~AudioMixerDelegate() = default;
+  // The user closed the mixer.
+  virtual void hideAudioMixer() = 0;
+};
+
+// How an export, render, import or sign-in run ends. The process types are the export
+// screens' (`Export::ExportProcessType`).
+class ExportImportDelegate {
+ public:
+  virtual ~ExportImportDelegate() = default;
+  virtual void exportImportCancelled() = 0;
+  // An empty error: the run succeeded.
+  virtual void exportImportCompleteWithError(const std::string& error, const std::vector<std::string>& importedItems) = 0;
+  virtual void exportImportLogin(const std::string& providerName) {}
+  virtual void exportImportLogout(const std::string& providerName) {}
+};
+
+// The share-movie run the editor's export button starts.
+inline constexpr int kExportProcessShareMovie = 2;
+
+// The precision trimmer of the cut between an out clip and an in clip.
+class IPrecisionTrimController : public UI::UIViewController {
+ public:
+  virtual void selectOut(const void* sender) = 0;
+  virtual void selectIn(const void* sender) = 0;
+};
+
+// The audio mixer overlay (master and four track volumes).
+class IAudioMixController : public UI::UIViewController {
+ public:
+  // Kept weakly.
+  virtual void setMixerDelegate(std::weak_ptr<AudioMixerDelegate> delegate) = 0;
+};
+
+// The voice-over overlay, the scene "voiceover" of the storyboard "VoiceOver".
+class IVoiceOverController : public UI::UIViewController {
+ public:
+  // The vertical centres of story-area tracks 1, 2 and 3 in the editor's coordinates.
+  virtual void setAnchors(const std::vector<int>& anchors) = 0;
+};
+
+}  // namespace Editor

@@ -1,0 +1,432 @@
+// The stand-ins of the editor's neighbouring screens and tools, plainly drawn.
+#include "App/Editor/EditorStandIns.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/Editor/ICompositionController.h"
+#include "App/Editor/IEditorController.h"
+#include "App/Shell/KivGlobals.h"
+#include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Host/Dispatch/MainQueue.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/Graphics/Context.h"
+#include "Host/UI/UIAlertView.h"
+#include "Host/UI/UIButton.h"
+#include "Host/UI/UILabel.h"
+#include "Host/UI/UITapGestureRecognizer.h"
+#include "Host/UI/UITouch.h"
+#include "Platform/Log/PI_Log.h"
+
+namespace Editor {
+namespace {
+
+using Shell::KivGlobals;
+using Shell::KivStyle;
+
+UI::Color StyleColor(int index) { return KivStyle::getKivColor(index).value_or(UI::Color::Gray(0.5)); }
+
+std::shared_ptr<UI::UILabel> MakeLabel(double size, int color) {
+  auto label = std::make_shared<UI::UILabel>();
+  label->setFont(KivStyle::getFontWithSize(size));
+  label->setTextColor(StyleColor(color));
+  return label;
+}
+
+// The share of the bar's width at a time between start and end.
+double Fraction(Time time, Time start, Time end) {
+  const double length = double(end.value - start.value);
+  return length > 0 ? std::clamp(double(time.value - start.value) / length, 0.0, 1.0) : 0.0;
+}
+
+}  // namespace
+
+// --- Story area.
+
+StorylineControllerStandIn::StorylineControllerStandIn() {
+  PI_Log(AREA_UIMEMORY, LOG_DETAIL, "StorylineController::init");
+}
+StorylineControllerStandIn::~StorylineControllerStandIn() {
+  PI_Log(AREA_UIMEMORY, LOG_DETAIL, "StorylineController::dealloc");
+}
+
+void StorylineControllerStandIn::loadView() {
+  auto view = std::make_shared<UI::UIView>();
+  view->setBackgroundColor(StyleColor(3));
+  view->setAccessibilityIdentifier("story-area");
+  label_ = MakeLabel(14, 6);
+  label_->setNumberOfLines(0);
+  label_->setAccessibilityIdentifier("story-clips");
+  view->addSubview(label_);
+  setView(view);
+  refresh();
+}
+
+void StorylineControllerStandIn::viewWillAppear(bool animated) {
+  KivGlobals::sharedGlobals().addObserver(
+      std::dynamic_pointer_cast<Shell::KivObserverProtocol>(sharedController()),
+      Shell::KivObserveUpdateTimeline | Shell::KivObserveSelectedClip);
+}
+
+void StorylineControllerStandIn::viewWillDisappear(bool animated) {
+  if (KivGlobals::exists()) KivGlobals::sharedGlobals().removeObserver(this);
+}
+
+void StorylineControllerStandIn::viewWillLayoutSubviews() {
+  if (label_) label_->setFrame(view()->bounds().Inset(8, 4));
+}
+
+void StorylineControllerStandIn::refresh() {
+  if (!label_ || !KivGlobals::exists()) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  std::string text;
+  if (const auto& timeline = globals.timeline()) {
+    for (int t = 0; t < timeline->GetTrackCount(); ++t) {
+      const auto track = timeline->GetTrack(t);
+      if (!track || track->GetClipCount() == 0) continue;
+      if (!text.empty()) text += "\n";
+      for (int i = 0; i < track->GetClipCount(); ++i) {
+        const auto clip = track->GetClip(i);
+        if (!clip) continue;
+        const bool selected = clip == globals.selectedClip();
+        const auto asset = clip->GetAsset();
+        text += (i ? "  " : "") + std::string(selected ? "[" : "") + (asset ? asset->GetTitle() : "?") +
+                (selected ? "]" : "");
+      }
+    }
+  }
+  label_->setText(text);
+}
+
+void StorylineControllerStandIn::insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) {
+  auto& globals = KivGlobals::sharedGlobals();
+  const auto& timeline = globals.timeline();
+  if (!clip || !timeline) return;
+  const bool audio = clip->GetAssetType() == LibraryModel::atAudio;
+  auto track = timeline->GetTrackOfType(audio ? TimelineModel::ttBackgroundAudio : TimelineModel::ttPrimaryVideo, 0);
+  if (!track) return;
+  bool inserted = false;
+  if (audio)
+    inserted = track->InsertClipAtTime(clip, track->GetDuration());
+  else
+    inserted = track->InsertClip(clip, nullptr);
+  if (!inserted) return;
+  globals.postUpdateTimeline(this, Shell::KivUpdateTypeInsert, track, clip, clip->GetStartTime());
+  globals.setSelectedClip(clip, this, true);
+}
+
+void StorylineControllerStandIn::animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) {
+  deletingClip_ = clip;
+}
+
+void StorylineControllerStandIn::handleReplaceAtCurrentTime(const std::shared_ptr<TimelineModel::IClip>& clip,
+                                                            UI::Rect, const std::shared_ptr<UI::UIView>&) {
+  replaceClip_ = clip;
+}
+
+UI::Rect StorylineControllerStandIn::getClipRect(int index) const { return UI::Rect(); }
+
+UI::Rect StorylineControllerStandIn::getTrackRect(int track) const {
+  const double height = isViewLoaded() ? const_cast<StorylineControllerStandIn*>(this)->view()->bounds().size.height : 0;
+  return UI::Rect(0, height * 0.25 * track, 0, height * 0.25);
+}
+
+UI::Rect StorylineControllerStandIn::storyFrame() const {
+  return isViewLoaded() ? const_cast<StorylineControllerStandIn*>(this)->view()->bounds() : UI::Rect();
+}
+UI::Rect StorylineControllerStandIn::timelineFrame() const { return storyFrame(); }
+
+// --- Media album.
+
+AlbumControllerStandIn::AlbumControllerStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "AlbumController::init"); }
+AlbumControllerStandIn::~AlbumControllerStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "AlbumController::dealloc"); }
+
+void AlbumControllerStandIn::loadView() {
+  auto view = std::make_shared<UI::UIView>();
+  view->setBackgroundColor(StyleColor(4));
+  view->setClipsToBounds(true);
+  view->setAccessibilityIdentifier("album");
+  setView(view);
+  rebuildRows();
+}
+
+void AlbumControllerStandIn::updateData() {
+  ++updates_;
+  if (isViewLoaded()) rebuildRows();
+}
+
+void AlbumControllerStandIn::rebuildRows() {
+  const auto& view = this->view();
+  for (const auto& row : std::vector<std::shared_ptr<UI::UIView>>(view->subviews())) row->removeFromSuperview();
+  assets_.clear();
+  auto library = LibraryModel::AssetLibrary::Shared();
+  if (!library) return;
+  for (auto type : {LibraryModel::atVideo, LibraryModel::atPhoto, LibraryModel::atAudio}) {
+    const int count = library->GetAssetCount(type);
+    for (int i = 0; i < count; ++i)
+      if (auto asset = library->GetAssetAtIndex(type, i)) assets_.push_back(asset);
+  }
+  std::weak_ptr<UI::UIViewController> weak = sharedController();
+  for (size_t i = 0; i < assets_.size(); ++i) {
+    auto row = MakeLabel(14, 6);
+    const auto& asset = assets_[i];
+    const bool selected = KivGlobals::exists() && KivGlobals::sharedGlobals().selectedAsset() &&
+                          KivGlobals::sharedGlobals().selectedAsset()->GetURL() == asset->GetURL();
+    row->setText(asset->GetTitle());
+    row->setBackgroundColor(StyleColor(selected ? 2 : 1));
+    row->setUserInteractionEnabled(true);
+    row->setTag(int64_t(i) + 1);
+    row->setAccessibilityIdentifier("album-asset-" + std::to_string(i));
+    row->setAccessibilityLabel(asset->GetTitle());
+    const int index = int(i);
+    auto doubleTap = std::make_shared<UI::UITapGestureRecognizer>([weak, index](UI::UIGestureRecognizer& g) {
+      if (g.state() != UI::UIGestureRecognizerState::Ended) return;
+      if (auto album = std::dynamic_pointer_cast<AlbumControllerStandIn>(weak.lock())) album->insertAsset(index);
+    });
+    doubleTap->setNumberOfTapsRequired(2);
+    auto tap = std::make_shared<UI::UITapGestureRecognizer>([weak, index](UI::UIGestureRecognizer& g) {
+      if (g.state() != UI::UIGestureRecognizerState::Ended) return;
+      if (auto album = std::dynamic_pointer_cast<AlbumControllerStandIn>(weak.lock())) album->previewAsset(index);
+    });
+    tap->requireGestureRecognizerToFail(doubleTap);
+    row->addGestureRecognizer(tap);
+    row->addGestureRecognizer(doubleTap);
+    view->addSubview(row);
+  }
+  viewWillLayoutSubviews();
+}
+
+void AlbumControllerStandIn::viewWillLayoutSubviews() {
+  const auto bounds = view()->bounds();
+  for (const auto& row : view()->subviews())
+    if (row->tag() > 0) row->setFrame(UI::Rect(6, 6 + double(row->tag() - 1) * 34, bounds.size.width - 12, 30));
+}
+
+void AlbumControllerStandIn::previewAsset(int index) {
+  if (index < 0 || index >= int(assets_.size())) return;
+  KivGlobals::sharedGlobals().setSelectedAsset(assets_[size_t(index)]);
+  if (auto editor = CurrentEditor()) editor->switchToSourcePlayer();
+  rebuildRows();
+}
+
+void AlbumControllerStandIn::insertAsset(int index) {
+  if (index < 0 || index >= int(assets_.size())) return;
+  if (auto editor = CurrentEditor()) editor->insertAssetAtPlayhead(assets_[size_t(index)]);
+}
+
+// --- Overlays.
+
+void PrecisionTrimControllerStandIn::loadView() {
+  auto view = std::make_shared<UI::UIView>();
+  view->setBackgroundColor(StyleColor(5));
+  view->setAccessibilityIdentifier("precision-trimmer");
+  setView(view);
+}
+
+void AudioMixControllerStandIn::loadView() {
+  auto view = std::make_shared<UI::UIView>();
+  view->setBackgroundColor(StyleColor(4));
+  view->setAccessibilityIdentifier("audio-mixer");
+  auto close = UI::UIButton::buttonWithType(UI::UIButtonType::Custom);
+  close->setTitle(Foundation::LocalizedString("DONE"), UI::UIControlStateNormal);
+  close->setFrame(UI::Rect(8, 8, 80, 36));
+  close->setAccessibilityIdentifier("audio-mixer-close");
+  std::weak_ptr<UI::UIViewController> weak = sharedController();
+  close->addAction([weak](UI::UIControl&) {
+    if (auto mixer = std::dynamic_pointer_cast<AudioMixControllerStandIn>(weak.lock())) mixer->close();
+  }, UI::UIControlEventTouchUpInside);
+  view->addSubview(close);
+  setView(view);
+}
+
+void AudioMixControllerStandIn::close() {
+  if (auto delegate = delegate_.lock()) delegate->hideAudioMixer();
+}
+
+// --- Scrub and mark bar.
+
+KivTrimmerStandIn::KivTrimmerStandIn() {
+  setBackgroundColor(UI::Color::Black(0.4));
+  setAccessibilityIdentifier("trimmer");
+}
+
+void KivTrimmerStandIn::setCurrentTime(Time time) {
+  currentTime_ = time;
+  setNeedsDisplay();
+}
+
+void KivTrimmerStandIn::setMarkInTime(Time time) {
+  if (time.value == endTime_.value) time.value -= timeStep_;
+  markInTime_ = time;
+  setNeedsDisplay();
+}
+
+void KivTrimmerStandIn::setMarkOutTime(Time time) {
+  if (time.value == 0) time.value = timeStep_;
+  markOutTime_ = time;
+  setNeedsDisplay();
+}
+
+void KivTrimmerStandIn::setHideMarks(bool hide) {
+  hideMarks_ = hide;
+  setNeedsDisplay();
+}
+
+void KivTrimmerStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
+  const auto b = bounds();
+  if (!hideMarks_) {
+    const double in = Fraction(markInTime_, startTime_, endTime_) * b.size.width;
+    const double out = Fraction(markOutTime_, startTime_, endTime_) * b.size.width;
+    context.SetFillColor(UI::Color{0.95, 0.75, 0.2, 0.5});
+    context.FillRect(UI::Rect(in, 6, std::max(1.0, out - in), b.size.height - 12));
+  }
+  context.SetFillColor(UI::Color::White());
+  context.FillRect(UI::Rect(Fraction(currentTime_, startTime_, endTime_) * b.size.width - 1, 2, 2, b.size.height - 4));
+}
+
+void KivTrimmerStandIn::follow(const UI::UITouch& touch) {
+  const double width = bounds().size.width;
+  if (width <= 0) return;
+  const double fraction = std::clamp(touch.locationInView(this).x / width, 0.0, 1.0);
+  Time time = startTime_;
+  time.value += int64_t(double(endTime_.value - startTime_.value) * fraction);
+  if (timeStep_ > 0) time.value -= time.value % timeStep_;
+  setCurrentTime(time);
+  sendActionsForControlEvents(UI::UIControlEventValueChanged);
+}
+
+bool KivTrimmerStandIn::beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+  UIControl::beginTrackingWithTouch(touch, event);
+  follow(touch);
+  return true;
+}
+
+bool KivTrimmerStandIn::continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+  follow(touch);
+  return true;
+}
+
+// --- Jog strip.
+
+KivJogWheelStandIn::KivJogWheelStandIn() {
+  setBackgroundColor(UI::Color::Gray(0.2, 0.8));
+  setAccessibilityIdentifier("jog-wheel");
+}
+
+void KivJogWheelStandIn::setCurrentTime(Time time) {
+  currentTime_ = time;
+  setNeedsDisplay();
+}
+
+void KivJogWheelStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
+  const auto b = bounds();
+  // Notches that move with the time, one per frame step, 8 points apart.
+  const double offset = timeStep_ > 0 ? std::fmod(double(currentTime_.value / timeStep_) * 8, 8.0) : 0;
+  context.SetFillColor(UI::Color::Gray(0.7));
+  for (double x = -offset; x < b.size.width; x += 8) context.FillRect(UI::Rect(x, 6, 1, b.size.height - 12));
+  context.SetFillColor(UI::Color::White());
+  context.FillRect(UI::Rect(b.size.width / 2 - 1, 0, 2, b.size.height));
+}
+
+bool KivJogWheelStandIn::beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+  UIControl::beginTrackingWithTouch(touch, event);
+  lastX_ = touch.locationInView(this).x;
+  return true;
+}
+
+bool KivJogWheelStandIn::continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+  const double x = touch.locationInView(this).x;
+  const int64_t steps = int64_t((lastX_ - x) / 8);
+  if (steps == 0) return true;
+  lastX_ -= double(steps) * 8;
+  Time time = currentTime_;
+  time.value = std::clamp(time.value + steps * timeStep_, startTime_.value, std::max(startTime_.value, endTime_.value));
+  setCurrentTime(time);
+  sendActionsForControlEvents(UI::UIControlEventValueChanged);
+  return true;
+}
+
+// --- Tip view, indicator, transform overlay.
+
+QuickGuideViewStandIn::QuickGuideViewStandIn() {
+  setUserInteractionEnabled(false);
+  label_ = MakeLabel(16, 8);
+  label_->setTextAlignment(UI::NSTextAlignment::Center);
+  label_->setNumberOfLines(0);
+  label_->setAccessibilityIdentifier("quick-guide");
+  addSubview(label_);
+}
+
+void QuickGuideViewStandIn::setText(const std::string& text) { label_->setText(text); }
+std::string QuickGuideViewStandIn::text() const { return label_->text(); }
+void QuickGuideViewStandIn::layoutSubviews() { label_->setFrame(bounds().Inset(16, 16)); }
+
+void ActionIndicatorViewStandIn::animateWithType(int type) {
+  flashes_.push_back(type);
+  setBackgroundColor(UI::Color::White(0.3));
+  setAlpha(1);
+  std::weak_ptr<UI::UIView> weak = sharedView();
+  UI::UIView::animateWithDuration(0.3, [weak] {
+    if (auto view = weak.lock()) view->setAlpha(0);
+  });
+}
+
+TransformWidgetStandIn::TransformWidgetStandIn() {
+  setUserInteractionEnabled(false);
+  setAccessibilityIdentifier("transform-overlay");
+}
+
+void TransformWidgetStandIn::setStyle(int style) {
+  if (style == style_) return;
+  style_ = style;
+  setNeedsDisplay();
+}
+
+void TransformWidgetStandIn::setRezBounds(const REZEngine::Bounds& bounds) {
+  const auto finite = [](const REZEngine::BoundsPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  if (!finite(bounds.leftTop) || !finite(bounds.rightTop) || !finite(bounds.leftBottom) || !finite(bounds.rightBottom))
+    return;
+  bounds_ = bounds;
+  setNeedsDisplay();
+}
+
+void TransformWidgetStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
+  if (style_ == 0) return;
+  const auto size = bounds().size;
+  const auto at = [&](const REZEngine::BoundsPoint& p) { return Graphics::Point{p.x * size.width, p.y * size.height}; };
+  UI::Color color = style_ == 2 ? UI::Color{0.2, 0.4, 1.0, 0.5}
+                  : style_ == 3 ? UI::Color{0.2, 0.9, 0.3, 0.5}
+                  : style_ == 4 ? UI::Color{1.0, 0.2, 0.2, 0.5}
+                                : UI::Color::White(0.5);
+  context.SetStrokeColor(color);
+  context.SetLineWidth(2);
+  context.BeginPath();
+  context.MoveTo(at(bounds_.leftTop));
+  context.AddLineTo(at(bounds_.rightTop));
+  context.AddLineTo(at(bounds_.rightBottom));
+  context.AddLineTo(at(bounds_.leftBottom));
+  context.ClosePath();
+  context.StrokePath();
+}
+
+// --- Presenters.
+
+void PresentAttributesStandIn(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect, const std::shared_ptr<UI::UIView>&,
+                              std::function<void()> completion) {
+  const auto asset = clip ? clip->GetAsset() : nullptr;
+  PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the clip inspector is not built yet (clip %@)", asset ? asset->GetTitle() : "");
+  if (completion) completion();
+}
+
+void PresentExportPopoverStandIn(UI::Rect, const std::shared_ptr<UI::UIView>&, int processType,
+                                 std::weak_ptr<ExportImportDelegate> delegate) {
+  PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the export popover is not built yet (process %d)", processType);
+  // The run ends at once, as a popover closed without a choice does.
+  Dispatch::MainQueue().Async([delegate] {
+    if (auto target = delegate.lock()) target->exportImportCancelled();
+  });
+}
+
+}  // namespace Editor

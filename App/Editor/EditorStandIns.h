@@ -1,0 +1,219 @@
+// Named stand-ins of the screens and tools the editor reaches through EditorFactories.h, until
+// their own screens are registered: each does the little the editor needs of it, plainly drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Editor/EditingToolViews.h"
+#include "App/Editor/EditorOverlays.h"
+#include "App/Editor/IAlbumController.h"
+#include "App/Editor/IStorylineController.h"
+#include "App/Shell/KivObserver.h"
+
+namespace UI {
+class UILabel;
+}
+
+namespace Editor {
+
+// The story area: a row of clip names. An inserted clip is appended to its track (audio clips
+// to the first audio track, the others to the primary video track), posted as an insert and
+// selected.
+class StorylineControllerStandIn : public IStorylineController, public Shell::KivObserverProtocol {
+ public:
+  StorylineControllerStandIn();
+  ~StorylineControllerStandIn() override;
+  void loadView() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewWillLayoutSubviews() override;
+  void observeUpdateTimeline(const void* sender) override { refresh(); }
+  void observeSelectedClip(const void* sender) override { refresh(); }
+
+  void insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) override;
+  void animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) override;
+  void searchlightUpdate() override {}
+  void stopScrubbing() override { ++stopScrubbingCount_; }
+  void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture) override {}
+  void enableFrame(bool enable) override { frameEnabled_ = enable; }
+  void makeStoryboardClipVisible(int index) override { visibleClipIndex_ = index; }
+  int collapseMode() const override { return collapseMode_; }
+  void setCollapseMode(int mode) override { collapseMode_ = mode; }
+  void handleReplaceAtCurrentTime(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,
+                                  const std::shared_ptr<UI::UIView>& view) override;
+  UI::Rect getClipRect(int index) const override;
+  UI::Rect getTrackRect(int track) const override;
+  void enablePrecisionTrimmer(bool enable) override {}
+  void setVoiceoverFreeze(bool freeze) override {}
+  void setVoiceoverStartTime(TimelineModel::Time start, TimelineModel::Time stop) override {}
+  UI::Rect storyFrame() const override;
+  UI::Rect timelineFrame() const override;
+
+  // Looked at by tests.
+  int stopScrubbingCount() const { return stopScrubbingCount_; }
+  int visibleClipIndex() const { return visibleClipIndex_; }
+  const std::shared_ptr<TimelineModel::IClip>& replaceClip() const { return replaceClip_; }
+  const std::shared_ptr<TimelineModel::IClip>& deletingClip() const { return deletingClip_; }
+
+ private:
+  void refresh();
+  int collapseMode_ = 0;
+  bool frameEnabled_ = false;
+  int visibleClipIndex_ = -1;
+  int stopScrubbingCount_ = 0;
+  std::shared_ptr<TimelineModel::IClip> replaceClip_;
+  std::shared_ptr<TimelineModel::IClip> deletingClip_;
+  std::shared_ptr<UI::UILabel> label_;
+};
+
+// The media album: the library's videos, photos and songs as rows; a tap previews the asset,
+// a double tap inserts it at the playhead.
+class AlbumControllerStandIn : public IAlbumController {
+ public:
+  AlbumControllerStandIn();
+  ~AlbumControllerStandIn() override;
+  void loadView() override;
+  void viewWillLayoutSubviews() override;
+  void updateData() override;
+  void updateTabButtons() override { ++tabButtonUpdates_; }
+
+  // The rows' assets, in order.
+  const std::vector<std::shared_ptr<LibraryModel::IAsset>>& assets() const { return assets_; }
+  void previewAsset(int index);
+  void insertAsset(int index);
+  int updateCount() const { return updates_; }
+  int tabButtonUpdates() const { return tabButtonUpdates_; }
+
+ private:
+  void rebuildRows();
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets_;
+  int updates_ = 0;
+  int tabButtonUpdates_ = 0;
+};
+
+class PrecisionTrimControllerStandIn : public IPrecisionTrimController {
+ public:
+  void loadView() override;
+  void selectOut(const void* sender) override { outSelected_ = true; }
+  void selectIn(const void* sender) override { outSelected_ = false; }
+  bool outSelected() const { return outSelected_; }
+
+ private:
+  bool outSelected_ = false;
+};
+
+class AudioMixControllerStandIn : public IAudioMixController {
+ public:
+  void loadView() override;
+  void setMixerDelegate(std::weak_ptr<AudioMixerDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void close();
+
+ private:
+  std::weak_ptr<AudioMixerDelegate> delegate_;
+};
+
+// The scrub and mark bar: a track with the playhead and the marked range.
+class KivTrimmerStandIn : public IKivTrimmer {
+ public:
+  KivTrimmerStandIn();
+  int64_t timeStep() const override { return timeStep_; }
+  void setTimeStep(int64_t step) override { timeStep_ = step; }
+  Time startTime() const override { return startTime_; }
+  void setStartTime(Time time) override { startTime_ = time; }
+  Time endTime() const override { return endTime_; }
+  void setEndTime(Time time) override { endTime_ = time; }
+  Time currentTime() const override { return currentTime_; }
+  void setCurrentTime(Time time) override;
+  Time markInTime() const override { return markInTime_; }
+  void setMarkInTime(Time time) override;
+  Time markOutTime() const override { return markOutTime_; }
+  void setMarkOutTime(Time time) override;
+  bool hideMarks() const override { return hideMarks_; }
+  void setHideMarks(bool hide) override;
+  void drawRect(Graphics::Context& context, const UI::Rect& rect) override;
+  bool beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) override;
+  bool continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) override;
+
+ private:
+  void follow(const UI::UITouch& touch);
+  int64_t timeStep_ = 20;
+  Time startTime_{0, 600};
+  Time endTime_{0, 600};
+  Time currentTime_{0, 600};
+  Time markInTime_{0, 600};
+  Time markOutTime_{0, 600};
+  bool hideMarks_ = false;
+};
+
+// The jog strip: dragging it moves the time by one step per 8 points; it never decelerates.
+class KivJogWheelStandIn : public IKivJogWheel {
+ public:
+  KivJogWheelStandIn();
+  int64_t timeStep() const override { return timeStep_; }
+  void setTimeStep(int64_t step) override { timeStep_ = step; }
+  Time startTime() const override { return startTime_; }
+  void setStartTime(Time time) override { startTime_ = time; }
+  Time endTime() const override { return endTime_; }
+  void setEndTime(Time time) override { endTime_ = time; }
+  Time currentTime() const override { return currentTime_; }
+  void setCurrentTime(Time time) override;
+  bool decelerating() const override { return false; }
+  void stopDecelerating() override {}
+  void drawRect(Graphics::Context& context, const UI::Rect& rect) override;
+  bool beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) override;
+  bool continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) override;
+
+ private:
+  int64_t timeStep_ = 20;
+  Time startTime_{0, 600};
+  Time endTime_{0, 600};
+  Time currentTime_{0, 600};
+  double lastX_ = 0;
+};
+
+class QuickGuideViewStandIn : public IQuickGuideView {
+ public:
+  QuickGuideViewStandIn();
+  void setText(const std::string& text) override;
+  std::string text() const override;
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<UI::UILabel> label_;
+};
+
+// Keeps the flashes it was asked for and fades in and out.
+class ActionIndicatorViewStandIn : public IActionIndicatorView {
+ public:
+  void animateWithType(int type) override;
+  const std::vector<int>& flashes() const { return flashes_; }
+
+ private:
+  std::vector<int> flashes_;
+};
+
+// Draws the outline of its bounds in its style's colour.
+class TransformWidgetStandIn : public ITransformWidget {
+ public:
+  TransformWidgetStandIn();
+  int style() const override { return style_; }
+  void setStyle(int style) override;
+  REZEngine::Bounds rezBounds() const override { return bounds_; }
+  void setRezBounds(const REZEngine::Bounds& bounds) override;
+  void drawRect(Graphics::Context& context, const UI::Rect& rect) override;
+
+ private:
+  int style_ = 0;
+  REZEngine::Bounds bounds_;
+};
+
+// The inspector stand-in: an alert naming the clip. The export stand-in: an alert, then the
+// run ends as cancelled.
+void PresentAttributesStandIn(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,
+                              const std::shared_ptr<UI::UIView>& view, std::function<void()> completion);
+void PresentExportPopoverStandIn(UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
+                                 std::weak_ptr<ExportImportDelegate> delegate);
+
+}  // namespace Editor

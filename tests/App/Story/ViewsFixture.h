@@ -1,0 +1,127 @@
+// The story area's views under test: a real project in the globals object, an editor that
+// records what it is asked (installed the way the shell opens an editor), a drag bracket that
+// records the drag, and the recording thumbnail service, so tiles ask for nothing real.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Editor/IAlbumController.h"
+#include "App/Editor/IEditorController.h"
+#include "App/Shell/KivAppDelegate.h"
+#include "App/Story/DragBracket.h"
+#include "Host/UI/UIGestureRecognizer.h"
+#include "tests/App/Story/RecordingService.h"
+#include "tests/App/Story/StoryFixture.h"
+
+namespace StoryTest {
+
+using Log = std::vector<std::string>;
+
+class RecordingAlbum : public Editor::IAlbumController {
+ public:
+  Log* log = nullptr;
+  void updateData() override { log->push_back("updateData"); }
+  void updateTabButtons() override {}
+};
+
+class RecordingEditor : public Editor::IEditorController {
+ public:
+  Log log;
+  std::vector<UI::Point> inspectorPoints;
+  std::shared_ptr<RecordingAlbum> album = std::make_shared<RecordingAlbum>();
+  RecordingEditor() { album->log = &log; }
+
+  void loadView() override;
+  void insertAssetAtPlayhead(const std::shared_ptr<LibraryModel::IAsset>&) override { note("insertAssetAtPlayhead"); }
+  void performUndo() override { note("performUndo"); }
+  void performRedo() override { note("performRedo"); }
+  void deleteSelectedClip() override { note("deleteSelectedClip"); }
+  void removeEffectFromSelectedClip() override { note("removeEffectFromSelectedClip"); }
+  void splitTrack(const std::shared_ptr<TimelineModel::ITrack>&) override { note("splitTrack"); }
+  void showAttributesForSelectedClip(UI::Point point) override;
+  void openAlbum() override { note("openAlbum"); }
+  void closeAlbum(bool onlySmallPortrait) override { note(onlySmallPortrait ? "closeAlbum YES" : "closeAlbum NO"); }
+  void exportProjectFromRect(UI::Rect, const std::shared_ptr<UI::UIView>&) override { note("export"); }
+  void backToProjects() override { note("backToProjects"); }
+  std::string getTimelineName() const override { return "Story"; }
+  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&) override { note("dragClip"); }
+  void startPlayback() override { note("startPlayback"); }
+  void pausePlayback() override { note("pausePlayback"); }
+  void switchToSourcePlayer() override { note("switchToSourcePlayer"); }
+  void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>&, double, TimelineModel::Time) override {
+    note("switchToTrimPlayer");
+  }
+  void seekDuringTrim(TimelineModel::Time) override { note("seekDuringTrim"); }
+  void dismissTextEditing(bool commit) override { note(commit ? "dismissTextEditing YES" : "dismissTextEditing NO"); }
+  void enableFrame(bool) override { note("enableFrame"); }
+  void makeStoryboardClipVisible(int index) override { note("makeStoryboardClipVisible " + std::to_string(index)); }
+  void showPrecisionTrimmerForCurrentLocation() override;
+  void hidePrecisionTrimmer() override;
+  void selectPrecisionTrimmerClip(bool outSide) override {
+    note(outSide ? "selectPrecisionTrimmerClip YES" : "selectPrecisionTrimmerClip NO");
+  }
+  void showAudioMixer() override { note("showAudioMixer"); }
+  void setVoiceoverAnchors() override {}
+  void setVoiceoverFreeze(bool) override {}
+  void setVoiceoverStartTime(TimelineModel::Time, TimelineModel::Time) override {}
+  void doVoiceover() override {}
+  void finishVoiceover() override {}
+  void doRender() override {}
+  std::shared_ptr<Editor::ICompositionController> compositionController() const override { return nullptr; }
+  std::shared_ptr<Editor::IAlbumController> albumController() const override { return album; }
+  std::shared_ptr<Editor::IStorylineController> storylineController() const override { return nullptr; }
+  UI::Rect albumFrame() const override { return UI::Rect(); }
+  UI::Rect storyFrame() const override { return UI::Rect(); }
+  UI::Rect compFrame() const override { return UI::Rect(); }
+  void hideAudioMixer() override {}
+  void exportImportCancelled() override {}
+  void exportImportCompleteWithError(const std::string&, const std::vector<std::string>&) override {}
+  void switchToTimelinePlayer() override { note("switchToTimelinePlayer"); }
+
+  void note(const std::string& call) { log.push_back(call); }
+  // The calls named `call`, counted.
+  int count(const std::string& call) const;
+};
+
+class RecordingBracket : public Story::DragBracket {
+ public:
+  Log* log = nullptr;
+  std::shared_ptr<Story::ClipView> floating;
+  std::shared_ptr<TimelineModel::IClip> transition;
+  std::vector<UI::UIGestureRecognizerState> states;
+  void prepareToDrag() override { log->push_back("prepareToDrag"); }
+  void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture,
+                const std::shared_ptr<Story::ClipView>& dragView) override;
+  std::shared_ptr<Story::ClipView> dragView() const override { return floating; }
+  std::shared_ptr<TimelineModel::IClip> getDragTransition() const override { return transition; }
+  void preparePrecisionEditor() override { log->push_back("preparePrecisionEditor"); }
+};
+
+class ViewsFixture : public StoryFixture {
+ public:
+  explicit ViewsFixture(double scale = 1, Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet);
+  ~ViewsFixture() override;
+
+  // The project page, then the recording editor opened over a new project.
+  void openEditor(const std::string& project = "Views", TimelineModel::Timecode mode = TimelineModel::tc30);
+  // A photo asset and a silent sound asset, made once per case.
+  AssetPtr photo();
+  AssetPtr sound(double seconds = 60);
+  AssetPtr movie(bool withAudio);
+  // A clip of the asset lasting `duration` ticks: appended on the primary track, or at `start`
+  // on a track of another type (index `trackIndex`).
+  ClipPtr place(const AssetPtr& asset, TimelineModel::TrackType type, int64_t start, int64_t duration,
+                int32_t trackIndex = 0);
+
+  std::shared_ptr<RecordingEditor> editor;
+  std::shared_ptr<RecordingBracket> bracket = std::make_shared<RecordingBracket>();
+
+ private:
+  std::shared_ptr<Shell::KivAppDelegate> delegate_;
+  AssetPtr photo_, movieWithSound_, silentMovie_;
+  std::vector<std::pair<double, AssetPtr>> sounds_;
+};
+
+}  // namespace StoryTest
