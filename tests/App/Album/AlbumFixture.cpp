@@ -92,6 +92,12 @@ std::shared_ptr<LibraryModel::IAsset> ScriptedLibrary::GetAssetForURL(const std:
 void FakePage::loadView() {
   auto view = std::make_shared<UI::UIView>();
   view->setAccessibilityIdentifier("album-page");
+  // A row of tiles, so that pictures show where the page lies.
+  for (int i = 0; i < 4; ++i) {
+    auto tile = std::make_shared<UI::UIView>(UI::Rect(8 + i * 72, 8, 64, 48));
+    tile->setBackgroundColor(UI::Color{0.25 + 0.15 * i, 0.45, 0.7 - 0.1 * i, 1});
+    view->addSubview(tile);
+  }
   setView(view);
 }
 
