@@ -128,7 +128,7 @@ void AlbumController::savedCapture(bool saved, const std::string& libraryURL) {
   if (globals.osMainVersion() < 8) {
     const std::string group = Foundation::UserDefaults::Standard().GetString("cameraRollName");
     // Announced once the library holds it, so that the poll finds it.
-    PI_Library_AddAssetForURL(*library_, "CameraRoll", group, libraryURL, [libraryURL](bool found) {
+    PI_Library_AddAssetForURL(*library_, "CameraRoll", group, libraryURL, [libraryURL, keep = library_](bool found) {
       Dispatch::MainQueue().Async([libraryURL, found] {
         if (found && KivGlobals::exists()) KivGlobals::sharedGlobals().addedAsset = libraryURL;
       });

@@ -207,11 +207,13 @@ void AlbumController::updateCategorySegments() {
 }
 
 void AlbumController::showActivity() {
+  if (!albumView_) return;
   albumView_->setUserInteractionEnabled(false);
   activityIndicator_->startAnimating();
 }
 
 void AlbumController::hideActivity() {
+  if (!albumView_) return;
   albumView_->setUserInteractionEnabled(true);
   activityIndicator_->stopAnimating();
 }
@@ -249,6 +251,8 @@ void AlbumController::changeAlbumTabIndex(int tab, int category, std::optional<s
 }
 
 void AlbumController::request(int t, int c, std::optional<std::string> g, bool useTabMemory) {
+  // Pages live in the panel's views: a request before they exist makes them (and the first page).
+  if (!isViewLoaded()) view();
   const AlbumPosition from = position_;
   AlbumNavigationResult result = navigation_.resolve(from, t, c, std::move(g), useTabMemory);
   if (!result.valid) {

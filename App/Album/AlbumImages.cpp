@@ -3,13 +3,10 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <numbers>
 
 #include "App/Shell/ShellViews.h"
 #include "Host/Graphics/Context.h"
-#include "Host/UI/UIImageNamed.h"
-#include "Host/UI/UIScreen.h"
 
 namespace Album {
 namespace {
@@ -258,14 +255,6 @@ UI::UIImage Draw(const std::string& name, double scale) {
 
 }  // namespace
 
-UI::UIImage AlbumImageNamed(const std::string& name) {
-  if (UI::UIImage bundled = UI::imageNamed(name)) return bundled;
-  static auto* drawn = new std::map<std::pair<std::string, double>, UI::UIImage>();
-  const double scale = UI::UIScreen::mainScreen().scale();
-  auto& slot = (*drawn)[{name, scale}];
-  if (!slot) slot = Draw(name, scale);
-  // The shell's lookup logs a picture that neither has.
-  return slot ? slot : Shell::KivImage::imageNamed(name);
-}
+UI::UIImage AlbumImageNamed(const std::string& name) { return Shell::KivImage::imageNamedOrDrawn(name, Draw); }
 
 }  // namespace Album

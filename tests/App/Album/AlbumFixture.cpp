@@ -15,22 +15,13 @@
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/WindowOnlyLibrary.h"
 #include "tests/Support/TestHome.h"
 
 namespace AlbumTest {
 namespace {
 
 const TestSupport::ResetBeforeEachTest resetPaths(PI_Paths_ResetForTesting);
-
-// The delegate is only the window's holder here: nothing is launched.
-class NoLibrary : public Shell::DelegateLibrary {
- public:
-  bool OpenLibrary(bool) override { return true; }
-  void CloseLibrary() override {}
-  void ClearLibrary() override {}
-  bool IsEnumerating() override { return false; }
-  void StopEnumeration() override {}
-};
 
 }  // namespace
 
@@ -145,7 +136,7 @@ AlbumFixture::AlbumFixture(ScreenClass screen, const std::string& systemVersion)
     return std::make_shared<FakePage>(spec);
   });
 
-  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<NoLibrary>());
+  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<AppTest::WindowOnlyLibrary>());
   delegate->setWindow(harness->window());
   globals().createControllers(*delegate);
   globals().switchToProjects();

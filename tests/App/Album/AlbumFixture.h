@@ -149,4 +149,11 @@ class AlbumFixture : public ::testing::Test {
   std::string photoFolder;
 };
 
+// The fixture on one screen class.
+template <bool Phone, bool Portrait>
+class AlbumOn : public AlbumFixture {
+ public:
+  AlbumOn() : AlbumFixture(ScreenClass{Phone, Portrait}) {}
+};
+
 }  // namespace AlbumTest

@@ -20,15 +20,9 @@ using std::nullopt;
 const UI::Rect kTabletFrame(0, 0, 1024, 420);
 const UI::Rect kPhoneFrame(0, 0, 320, 400);
 
-class TabletAlbum : public AlbumFixture {
- public:
-  TabletAlbum() : AlbumFixture(ScreenClass{false, false}) {}
-};
+using TabletAlbum = AlbumOn<false, false>;
 
-class PhoneAlbum : public AlbumFixture {
- public:
-  PhoneAlbum() : AlbumFixture(ScreenClass{true, true}) {}
-};
+using PhoneAlbum = AlbumOn<true, true>;
 
 // Counts the timeline updates of each type the poll posts.
 class UpdateObserver : public Shell::KivObserverProtocol {

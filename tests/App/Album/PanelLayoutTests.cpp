@@ -11,20 +11,11 @@ namespace {
 using Album::AlbumPosition;
 using UI::Rect;
 
-class TabletPortraitAlbum : public AlbumFixture {
- public:
-  TabletPortraitAlbum() : AlbumFixture(ScreenClass{false, true}) {}
-};
+using TabletPortraitAlbum = AlbumOn<false, true>;
 
-class PhoneLandscapeAlbum : public AlbumFixture {
- public:
-  PhoneLandscapeAlbum() : AlbumFixture(ScreenClass{true, false}) {}
-};
+using PhoneLandscapeAlbum = AlbumOn<true, false>;
 
-class PhonePortraitAlbum : public AlbumFixture {
- public:
-  PhonePortraitAlbum() : AlbumFixture(ScreenClass{true, true}) {}
-};
+using PhonePortraitAlbum = AlbumOn<true, true>;
 
 TEST_F(TabletPortraitAlbum, TwoColumnsOfThreeTabsAndTheImportButtonAtTheColumnsEnd) {
   showAlbum(Rect(0, 0, 768, 600));

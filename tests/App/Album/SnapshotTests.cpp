@@ -17,15 +17,9 @@ void ExpectGolden(UI::TestHarness& harness, UI::UIView& view, const std::string&
   EXPECT_TRUE(problem.empty()) << problem;
 }
 
-class TabletLandscapeSnapshot : public AlbumFixture {
- public:
-  TabletLandscapeSnapshot() : AlbumFixture(ScreenClass{false, false}) {}
-};
+using TabletLandscapeSnapshot = AlbumOn<false, false>;
 
-class PhonePortraitSnapshot : public AlbumFixture {
- public:
-  PhonePortraitSnapshot() : AlbumFixture(ScreenClass{true, true}) {}
-};
+using PhonePortraitSnapshot = AlbumOn<true, true>;
 
 TEST_F(TabletLandscapeSnapshot, PhotoAlbumsOfTheTablet) {
   showAlbum(UI::Rect(0, 0, 1024, 360));

@@ -9,21 +9,9 @@
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
+#include "tests/App/Support/WindowOnlyLibrary.h"
 
 namespace ProjectsTest {
-namespace {
-
-// The delegate is only the window's holder here: nothing is launched.
-class NoLibrary : public Shell::DelegateLibrary {
- public:
-  bool OpenLibrary(bool) override { return true; }
-  void CloseLibrary() override {}
-  void ClearLibrary() override {}
-  bool IsEnumerating() override { return false; }
-  void StopEnumeration() override {}
-};
-
-}  // namespace
 
 UI::ScreenProfile Phone(bool portrait) {
   UI::ScreenProfile profile = UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, portrait);
@@ -58,7 +46,7 @@ ProjectsFixture::~ProjectsFixture() {
 }
 
 void ProjectsFixture::showProjectPage() {
-  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<NoLibrary>());
+  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<AppTest::WindowOnlyLibrary>());
   delegate->setWindow(harness->window());
   globals().createControllers(*delegate);
   globals().switchToProjects();
