@@ -28,12 +28,6 @@ constexpr uint32_t kOptionDefaultToSpeaker = 0x8;
 
 std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
 
-// The URL the media library files a photo-library item under.
-std::string LibraryURLOf(const Photos::PhotoAsset& item) {
-  return item.mediaType == Photos::MediaType::Image ? "photoid:///" + item.localIdentifier
-                                                    : PI_Paths_FileURLForPath(item.path);
-}
-
 }  // namespace
 
 void AlbumController::showCamera() {
@@ -112,7 +106,7 @@ void AlbumController::didFinishPickingMediaWithInfo(UI::UIImagePickerController&
     if (image) identifier = photos.SaveImage(image);
   }
   std::optional<Photos::PhotoAsset> item = identifier ? photos.AssetWithLocalIdentifier(*identifier) : std::nullopt;
-  savedCapture(item.has_value(), item ? LibraryURLOf(*item) : std::string());
+  savedCapture(item.has_value(), item ? PI_Library_PhotoLibraryURL(*item) : std::string());
 }
 
 void AlbumController::savedCapture(bool saved, const std::string& libraryURL) {
