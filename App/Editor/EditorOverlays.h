@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/ExportImportDelegate.h"
 #include "Host/UI/UIViewController.h"
 
 namespace Editor {
@@ -17,17 +18,8 @@ class AudioMixerDelegate {
   virtual void hideAudioMixer() = 0;
 };
 
-// How an export, render, import or sign-in run ends. The process types are the export
-// screens' (`Export::ExportProcessType`).
-class ExportImportDelegate {
- public:
-  virtual ~ExportImportDelegate() = default;
-  virtual void exportImportCancelled() = 0;
-  // An empty error: the run succeeded.
-  virtual void exportImportCompleteWithError(const std::string& error, const std::vector<std::string>& importedItems) = 0;
-  virtual void exportImportLogin(const std::string& providerName) {}
-  virtual void exportImportLogout(const std::string& providerName) {}
-};
+// How an export, render, import or sign-in run ends (declared where the export screens reach it).
+using ExportImportDelegate = Shell::ExportImportDelegate;
 
 // The share-movie run the editor's export button starts.
 inline constexpr int kExportProcessShareMovie = 2;

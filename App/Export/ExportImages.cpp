@@ -1,12 +1,9 @@
 // The form's pictures, drawn once per name and screen scale.
 #include "App/Export/ExportImages.h"
 
-#include <map>
 
 #include "App/Shell/ShellViews.h"
 #include "Host/Graphics/Context.h"
-#include "Host/UI/UIImageNamed.h"
-#include "Host/UI/UIScreen.h"
 
 namespace Export {
 namespace {
@@ -90,14 +87,6 @@ UI::UIImage Draw(const std::string& name, double scale) {
 
 }  // namespace
 
-UI::UIImage ExportImageNamed(const std::string& name) {
-  if (UI::UIImage bundled = UI::imageNamed(name)) return bundled;
-  static auto* drawn = new std::map<std::pair<std::string, double>, UI::UIImage>();
-  const double scale = UI::UIScreen::mainScreen().scale();
-  auto& slot = (*drawn)[{name, scale}];
-  if (!slot) slot = Draw(name, scale);
-  // The shell's lookup logs a picture that neither has.
-  return slot ? slot : Shell::KivImage::imageNamed(name);
-}
+UI::UIImage ExportImageNamed(const std::string& name) { return Shell::KivImage::imageNamedOrDrawn(name, Draw); }
 
 }  // namespace Export

@@ -2,6 +2,7 @@
 #include "App/Shell/ShellViews.h"
 
 #include <map>
+#include <tuple>
 
 #include "App/Shell/ShellImages.h"
 #include "Host/UI/UIImageNamed.h"
@@ -22,6 +23,15 @@ UI::UIImage KivImage::imageNamed(const std::string& name) {
   }
   if (!image) PI_SystemLog("image %@ not found!", name);
   return image;
+}
+
+UI::UIImage KivImage::imageNamedOrDrawn(const std::string& name, Drawer draw) {
+  if (UI::UIImage bundled = UI::imageNamed(name)) return bundled;
+  static auto* drawn = new std::map<std::tuple<Drawer, std::string, double>, UI::UIImage>();
+  const double scale = UI::UIScreen::mainScreen().scale();
+  auto& slot = (*drawn)[{draw, name, scale}];
+  if (!slot) slot = draw(name, scale);
+  return slot ? slot : imageNamed(name);
 }
 
 TWImageView::TWImageView(const UI::Rect& frame)

@@ -16,6 +16,10 @@ class KivImage {
   // and answers the empty image.
   static UI::UIImage imageNamed(const std::string& name);
   static UI::UIImage imageNoCache(const std::string& name) { return imageNamed(name); }
+  // A screen family's own pictures: the bundle's picture of that name first, else what `draw`
+  // makes of (name, screen scale), kept per name and scale; when neither has one, as imageNamed.
+  using Drawer = UI::UIImage (*)(const std::string& name, double scale);
+  static UI::UIImage imageNamedOrDrawn(const std::string& name, Drawer draw);
 };
 
 // Fit modes: 0 aspect fit, 1 aspect fill, 2 stretch, 3 aspect fill hung from the top edge.

@@ -1,5 +1,6 @@
 // The camera and photo picker. There is no camera on the desktop and no picker screen: every
-// source answers that it is not available, so the screens offer no capture button. A picker made
+// source answers that it is not available (tests can switch a camera on), so the screens offer
+// no capture button. A picker made
 // anyway shows nothing; the calls below stand for the user's answer (tests use them).
 #pragma once
 
@@ -41,12 +42,12 @@ class UIImagePickerControllerDelegate {
 
 class UIImagePickerController : public UIViewController {
  public:
-  static bool isSourceTypeAvailable(UIImagePickerControllerSourceType type) { return false; }
+  static bool isSourceTypeAvailable(UIImagePickerControllerSourceType type);
   static bool isCameraDeviceAvailable(UIImagePickerControllerCameraDevice device) { return false; }
-  // Empty for every source: nothing can be picked.
-  static std::vector<std::string> availableMediaTypesForSourceType(UIImagePickerControllerSourceType type) {
-    return {};
-  }
+  // Empty for every source but a camera made available for tests (photos and movies).
+  static std::vector<std::string> availableMediaTypesForSourceType(UIImagePickerControllerSourceType type);
+  // Tests: a camera source that is available (none otherwise).
+  static void setCameraAvailableForTesting(bool available);
 
   std::shared_ptr<UIImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<UIImagePickerControllerDelegate>& delegate) { delegate_ = delegate; }

@@ -112,6 +112,9 @@ bool PI_Library_IsMediaFile(const std::string& pathOrURL);
 bool PI_Library_AddUserFile(LibraryModel::IAssetLibrary& library, const std::string& fileURL);
 // Rotation in degrees of an orientation code (0 to 7).
 int32_t PI_Library_RotationForOrientation(int32_t orientation);
+// The URL the library files a photo-library item under: "photoid:///<identifier>" for a photo,
+// the file URL of a video.
+std::string PI_Library_PhotoLibraryURL(const Photos::PhotoAsset& item);
 // Files a photo-library item under a category and a group (camera captures and saved movies).
 void AddAssetToLibrary(LibraryModel::IAssetLibrary& library, const Photos::PhotoAsset& item,
                        const std::string& category, const std::string& group);

@@ -81,12 +81,12 @@ void RememberBadMedia(const std::string& path) {
   PI_Library_BadMediaCount.fetch_add(1);
 }
 
-std::string PhotoLibraryURL(const Photos::PhotoAsset& item) {
+}  // namespace
+
+std::string PI_Library_PhotoLibraryURL(const Photos::PhotoAsset& item) {
   return item.mediaType == Photos::MediaType::Image ? "photoid:///" + item.localIdentifier
                                                     : PI_Paths_FileURLForPath(item.path);
 }
-
-}  // namespace
 
 double PI_Library_FileCreationDate(const std::string& path) {
   struct statx info {};
@@ -217,7 +217,7 @@ bool PI_Library_AddUserFile(IAssetLibrary& library, const std::string& fileURL) 
 
 void AddAssetToLibrary(IAssetLibrary& library, const Photos::PhotoAsset& item, const std::string& category,
                        const std::string& group) {
-  std::string url = PhotoLibraryURL(item);
+  std::string url = PI_Library_PhotoLibraryURL(item);
   PI_Log(AREA_PI_LIBRARY, LOG_DETAIL, "    Adding asset %@", url);
   AssetType type = item.mediaType == Photos::MediaType::Image ? atPhoto : atVideo;
   AssetLibrary* store = PI_Library_Store(library);
