@@ -31,7 +31,8 @@ bool IsImport(int type) { return type == ExportProcessImportProject || type == E
 
 // --- Header and cell.
 
-ProviderHeader::ProviderHeader() {
+void ProviderHeader::build() {
+  if (headerBackground()) return;
   auto background = std::make_shared<UI::UIView>();
   auto title = std::make_shared<Shell::UIKivPopTitle>();
   auto description = std::make_shared<Shell::UIKivPopLabel>();
@@ -45,13 +46,15 @@ ProviderHeader::ProviderHeader() {
 }
 
 void ProviderHeader::layoutSubviews() {
+  build();
   const UI::Rect b = bounds();
   if (auto v = headerBackground()) v->setFrame(UI::Rect(0, 0, b.size.width, b.size.height - 4));
   if (auto v = titleLabel()) v->setFrame(UI::Rect(12, 4, b.size.width - 24, 24));
   if (auto v = descriptionLabel()) v->setFrame(UI::Rect(12, 28, b.size.width - 24, b.size.height - 34));
 }
 
-ProviderCell::ProviderCell() {
+void ProviderCell::build() {
+  if (providerIcon()) return;
   auto highlight = std::make_shared<UI::UIImageView>();
   highlight->setBackgroundColor(UI::Color::White(0.25));
   highlight->setHidden(true);
@@ -72,6 +75,7 @@ ProviderCell::ProviderCell() {
 
 void ProviderCell::layoutSubviews() {
   UI::UICollectionViewCell::layoutSubviews();
+  build();
   const UI::Rect b = bounds();
   if (auto v = highlightImageView()) v->setFrame(UI::Rect(4, 0, b.size.width - 8, b.size.height));
   if (auto v = providerIcon()) v->setFrame(UI::Rect((b.size.width - 64) / 2, 6, 64, 64));
@@ -245,6 +249,7 @@ std::shared_ptr<UI::UICollectionViewCell> ExportImportViewController::cellForIte
       collectionView.dequeueReusableCellWithReuseIdentifier("provider-cell", indexPath));
   const ExportProvider* row = providerAt(indexPath);
   if (!cell || !row) return cell;
+  cell->build();
   if (auto v = cell->providerIcon()) v->setImage(ExportImageNamed(row->iconImageName));
   if (auto v = cell->providerLabel()) v->setText(L(row->displayName));
   cell->setAccessibilityIdentifier("provider-" + row->providerName);
@@ -259,6 +264,7 @@ std::shared_ptr<UI::UICollectionReusableView> ExportImportViewController::viewFo
   auto header = std::dynamic_pointer_cast<ProviderHeader>(
       collectionView.dequeueReusableSupplementaryViewOfKind(kind, "provider-header", indexPath));
   if (!header) return header;
+  header->build();
   auto& globals = Shell::KivGlobals::sharedGlobals();
   if (auto v = header->headerBackground()) v->setBackgroundColor(C(46, UI::Color::Black(0.3)));
   std::string title, description;

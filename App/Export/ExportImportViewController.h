@@ -28,9 +28,10 @@ struct ExportProvider {
   bool operator==(const ExportProvider&) const = default;
 };
 
+// Both views make their subviews on first need, once they are in shared ownership.
 class ProviderHeader : public UI::UICollectionReusableView {
  public:
-  ProviderHeader();
+  void build();
   void layoutSubviews() override;
   std::shared_ptr<UI::UIView> headerBackground() const { return headerBackground_.lock(); }
   std::shared_ptr<Shell::UIKivPopTitle> titleLabel() const { return titleLabel_.lock(); }
@@ -44,7 +45,7 @@ class ProviderHeader : public UI::UICollectionReusableView {
 
 class ProviderCell : public UI::UICollectionViewCell {
  public:
-  ProviderCell();
+  void build();
   void layoutSubviews() override;
   void setHighlighted(bool highlighted) override;
   std::shared_ptr<UI::UIImageView> providerIcon() const { return providerIcon_.lock(); }
