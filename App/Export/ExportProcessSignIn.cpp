@@ -110,8 +110,8 @@ void ExportProcessViewController::webEngineLoadRequest(const Net::URLRequest& re
 bool ExportProcessViewController::shouldStartLoadWithRequest(UI::UIWebView&, const UI::NSURLRequest& request,
                                                             UI::UIWebViewNavigationType) {
   if (!webProvider_) return true;
-  // The provider consumes its own redirect.
-  return !webProvider_->handleRedirectRequest(Net::URLRequest(request.URL, request.HTTPMethod));
+  // The provider consumes its own redirect: it answers whether the page loads.
+  return webProvider_->handleRedirectRequest(Net::URLRequest(request.URL, request.HTTPMethod));
 }
 
 void ExportProcessViewController::webViewDidStartLoad(UI::UIWebView&) {

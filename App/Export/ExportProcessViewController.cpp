@@ -752,6 +752,11 @@ void ExportProcessViewController::clickedButtonAtIndex(UI::UIAlertView& alert, i
   if (index == 0) completeAfterAlert();
 }
 
+// An alert closed from code is told only here; the answer counts once either way.
+void ExportProcessViewController::didDismissWithButtonIndex(UI::UIAlertView& alert, int index) {
+  if (index == 0) completeAfterAlert();
+}
+
 void ExportProcessViewController::completedError() { completeAfterAlert(); }
 
 // --- Application life cycle.

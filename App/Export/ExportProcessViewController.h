@@ -171,6 +171,7 @@ class ExportProcessViewController : public UI::UIViewController,
   void metaPressedSignOut() override;
   void completedError() override;
   void clickedButtonAtIndex(UI::UIAlertView& alert, int index) override;
+  void didDismissWithButtonIndex(UI::UIAlertView& alert, int index) override;
 
   // --- Application life cycle while shown.
   void willResignActive();

@@ -221,10 +221,10 @@ std::shared_ptr<TimelineModel::IClip> ProcessFixture::sceneClip(TimelineModel::T
                                                                     : track->InsertClipAtTime(clip, TimelineModel::Time(0, 600));
   EXPECT_TRUE(inserted);
   if (rendered) {
-    const std::string movie = writeMovie(name + ".mp4", int(rendered->width), int(rendered->height), 2);
+    const std::string movie = writeMovie(name + ".mp4", int(rendered->width), int(rendered->height), 60);
     auto media = std::dynamic_pointer_cast<TimelineModel::Media>(clip->GetMedia(0));
     EXPECT_TRUE(media);
-    if (media) media->SetRenderedURL(PI_Paths_FileURLForPath(movie), false);
+    if (media) media->SetRenderedURL(PI_Paths_FileURLForPath(movie), true);
   }
   return clip;
 }
