@@ -156,6 +156,16 @@ void DrawGlyph(Context& context, const std::string& name) {
   }
 }
 
+// White bold text in the middle of its rectangle.
+void DrawMark(Context& context, const std::string& text, double size, const Rect& rect) {
+  Graphics::TextStyle style;
+  style.font = Graphics::Font{"HelveticaNeue-Bold", size};
+  style.color = Graphics::Color::White();
+  style.alignment = Graphics::TextAlignment::Center;
+  style.verticalAlignment = Graphics::VerticalAlignment::Center;
+  Graphics::DrawText(context, text, rect, style);
+}
+
 UI::UIImage DrawTile(const std::string& name, const Tile& tile, double scale) {
   Context context = Context::ForImage(Size{64, 64}, scale);
   context.SetFillColor(tile.color);
@@ -163,12 +173,7 @@ UI::UIImage DrawTile(const std::string& name, const Tile& tile, double scale) {
   context.AddRoundedRect(Rect(2, 2, 60, 60), 12);
   context.FillPath();
   if (tile.letters) {
-    Graphics::TextStyle style;
-    style.font = Graphics::Font{"HelveticaNeue-Bold", 26};
-    style.color = Graphics::Color::White();
-    style.alignment = Graphics::TextAlignment::Center;
-    style.verticalAlignment = Graphics::VerticalAlignment::Center;
-    Graphics::DrawText(context, tile.letters, Rect(2, 2, 60, 60), style);
+    DrawMark(context, tile.letters, 26, Rect(2, 2, 60, 60));
   } else {
     DrawGlyph(context, name);
   }
@@ -182,12 +187,7 @@ UI::UIImage DrawLoginBanner(const std::string& service, const Graphics::Color& c
   context.BeginPath();
   context.AddRoundedRect(Rect(0, 0, 240, 64), 10);
   context.FillPath();
-  Graphics::TextStyle style;
-  style.font = Graphics::Font{"HelveticaNeue-Bold", 28};
-  style.color = Graphics::Color::White();
-  style.alignment = Graphics::TextAlignment::Center;
-  style.verticalAlignment = Graphics::VerticalAlignment::Center;
-  Graphics::DrawText(context, service, Rect(0, 0, 240, 64), style);
+  DrawMark(context, service, 28, Rect(0, 0, 240, 64));
   return context.MakeImage();
 }
 

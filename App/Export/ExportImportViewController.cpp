@@ -105,38 +105,33 @@ void ProviderCell::setHighlighted(bool highlighted) {
 void ExportImportViewController::providersForProcessType(int processType, bool smallScreen, bool portalEdition,
                                                          std::vector<ExportProvider>& movieProviders,
                                                          std::vector<ExportProvider>& projectProviders) {
+  auto P = ExportProvider::providerWithDisplayName;
+  // The storage services that need a larger screen's room, and the portal edition's own two.
+  auto addTheRest = [&](std::vector<ExportProvider>& rows, bool video) {
+    if (!smallScreen) {
+      if (video) rows.push_back(P("Vimeo", "Vimeo", "exportIconVimeo"));
+      rows.push_back(P("Dropbox", "Dropbox", "exportIconDropbox"));
+      rows.push_back(P("Google Drive", "GoogleDrive", "exportIconGDrive"));
+      rows.push_back(P("Microsoft OneDrive", "OneDrive", "exportIconSkyDrive"));
+    }
+    if (portalEdition) {
+      rows.push_back(P("Brannoway", "Brannoway", "exportIconBrannoway"));
+      rows.push_back(P("Tovelund", "Tovelund", "exportIconTovelund"));
+    }
+  };
   movieProviders.clear();
   projectProviders.clear();
-  auto P = ExportProvider::providerWithDisplayName;
   if (IsImport(processType)) {
-    projectProviders.push_back(P("EXPORT_FILESHARE", "file", "exportIconFileShare"));
-    projectProviders.push_back(P("EXPORT_BOX", "Box", "exportIconBox"));
+    projectProviders = {P("EXPORT_FILESHARE", "file", "exportIconFileShare"), P("EXPORT_BOX", "Box", "exportIconBox")};
   } else {
     movieProviders = {P("Photos", "file", "exportIconFile"), P("Other App", "Other App", "exportIconOtherApp"),
                       P("YOUTUBE", "Youtube", "exportIconYoutube"), P("FACEBOOK", "Facebook", "exportIconFacebook"),
                       P("EXPORT_BOX", "Box", "exportIconBox")};
-    if (!smallScreen) {
-      movieProviders.push_back(P("Vimeo", "Vimeo", "exportIconVimeo"));
-      movieProviders.push_back(P("Dropbox", "Dropbox", "exportIconDropbox"));
-      movieProviders.push_back(P("Google Drive", "GoogleDrive", "exportIconGDrive"));
-      movieProviders.push_back(P("Microsoft OneDrive", "OneDrive", "exportIconSkyDrive"));
-    }
-    if (portalEdition) {
-      movieProviders.push_back(P("Brannoway", "Brannoway", "exportIconBrannoway"));
-      movieProviders.push_back(P("Tovelund", "Tovelund", "exportIconTovelund"));
-    }
+    addTheRest(movieProviders, true);
     projectProviders = {P("EXPORT_FILESHARE", "file", "exportIconFileShare"),
                         P("Other App", "Other App", "exportIconOtherApp"), P("EXPORT_BOX", "Box", "exportIconBox")};
   }
-  if (!smallScreen) {
-    projectProviders.push_back(P("Dropbox", "Dropbox", "exportIconDropbox"));
-    projectProviders.push_back(P("Google Drive", "GoogleDrive", "exportIconGDrive"));
-    projectProviders.push_back(P("Microsoft OneDrive", "OneDrive", "exportIconSkyDrive"));
-  }
-  if (portalEdition) {
-    projectProviders.push_back(P("Brannoway", "Brannoway", "exportIconBrannoway"));
-    projectProviders.push_back(P("Tovelund", "Tovelund", "exportIconTovelund"));
-  }
+  addTheRest(projectProviders, false);
 }
 
 std::shared_ptr<ExportImportViewController> ExportImportViewController::presentPopoverFromRect(

@@ -652,15 +652,8 @@ void ExportProcessViewController::finishProcess(const ExportErrorRef& error) {
   exportSession_.reset();
   Foundation::UserDefaults::Standard().Remove(kUserAgentKey);
   UI::UIApplication::shared().setIdleTimerDisabled(false);
-  auto& globals = Shell::KivGlobals::sharedGlobals();
-  if (processType_ == ExportProcessShareMovie && metadata_.contains(ExportMetaOriginalFramerate)) {
-    auto project = timeline();
-    const int original = std::atoi(metadata_.stringForKey(ExportMetaOriginalFramerate).c_str());
-    if (project && int(project->GetTimecode()) != original) {
-      project->SetTimecode(TimelineModel::Timecode(original));
-      globals.timecodeChanged();
-    }
-  }
+  // The export's frame rate lives only in its output settings (the form never changes the
+  // project's own mode), so there is no mode to put back here.
   const bool cancelled = errorStage_ == ExportStageCancelled;
   const bool share = processType_ == ExportProcessShareMovie || processType_ == ExportProcessShareProject;
   if (cancelled) {
