@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 
 std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
 
+// Whether the provider signs in through a page that redirects at its end.
+bool HasRedirect(const WebEngine::WEAppDictionary& dictionary) {
+  for (const char* key : {WebEngine::WEKeyOAuth2Redirect, WebEngine::WEKeyOAuth1Redirect})
+    if (!WebEngine::WEAppDictionaryString(dictionary, key).empty()) return true;
+  return false;
+}
+
 // The table's loopback redirects (and any other redirect of a sign-in) become the listener's
 // own address; what follows the table's address ("&" for some services) stays.
 void UseListenerRedirect(WebEngine::WEAppDictionary& dictionary, const std::string& listenerBase) {
@@ -79,8 +86,10 @@ void ExportProcessViewController::startLogin() {
     if (DictionaryHook()) {
       for (auto& [key, value] : DictionaryHook()(providerName_)) dictionary[key] = value;
     }
-    startRedirectListener();
-    if (redirectListener_) UseListenerRedirect(dictionary, redirectListener_->redirectURI("/oauth2callback"));
+    if (HasRedirect(dictionary)) {
+      startRedirectListener();
+      if (redirectListener_) UseListenerRedirect(dictionary, redirectListener_->redirectURI("/oauth2callback"));
+    }
     WebEngine::WEErrorRef error;
     auto provider = WebEngine::WEProvider::initWithProviderName(providerName_, dictionary, &error);
     if (error || !provider || !provider->isInitialized()) {
@@ -135,6 +144,11 @@ void ExportProcessViewController::pressedNext() {
 
 void ExportProcessViewController::webEngineComplete(WebEngine::WEErrorRef error) {
   if (ended_) return;
+  // A sign-in that ends after the user's cancel (one from stored tokens) ends as cancelled.
+  if (processStage_ == ExportStageCancelled) {
+    finishProcess(nullptr);
+    return;
+  }
   if (!error) {
     stopRedirectListener();
     auto provider = webProvider_;
@@ -152,7 +166,7 @@ void ExportProcessViewController::webEngineComplete(WebEngine::WEErrorRef error)
     }
     return;
   }
-  if (error->code == WebEngine::WEErrorCancelled || processStage_ == ExportStageCancelled) {
+  if (error->code == WebEngine::WEErrorCancelled) {
     processStage_ = ExportStageCancelled;
     finishProcess(ExportErrorFromNet(error));
     return;

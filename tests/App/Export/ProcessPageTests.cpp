@@ -306,6 +306,8 @@ TEST_F(ProcessPageTest, TheSwitchBetweenThePortalServicesIsRememberedOnlyWhenOff
   EXPECT_TRUE(page->userLoginImageView()->image()) << "the service's banner";
   page->pressedCancel();
   harness->advance(1);
+  EXPECT_EQ(recorder->calls, Calls{"cancelled"}) << "a cancel on the sign-in is no failure";
+  EXPECT_EQ(shownOverlay(), nullptr);
 }
 
 TEST_F(ProcessPageTest, ASignOutOnTheFormSignsInAgain) {
