@@ -20,6 +20,7 @@
 #include "Host/Net/Fetcher.h"
 #include "Host/Net/URL.h"
 #include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/UIDocumentInteractionController.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
 #include "tests/LocalServer/LocalServer.h"
@@ -272,6 +273,51 @@ TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoM
   harness->advance(1);
   EXPECT_EQ(recorder->calls, (Calls{"login", "complete AVFoundationErrorDomain -11800"}));
   EXPECT_FALSE(fs::exists(movie)) << "no movie is left";
+}
+
+}  // namespace
+}  // namespace ExportTest
+
+namespace ExportTest {
+namespace {
+
+// "Other App" over the app's Open In presenter: a program chosen takes the movie under the
+// metadata's file name; no program chosen is the user's cancel.
+TEST_F(RealModelTest, OtherAppHandsTheMovieToTheChosenProgramOrEndsAsCancelled) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> program;
+    Calls expected;
+  } cases[] = {{"a program chosen", std::string("viewer"), {"login", "complete nil"}},
+               {"none chosen", std::nullopt, {"login", "cancelled"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->calls.clear();
+    std::vector<std::string> handed;
+    UI::UIDocumentInteractionController::setApplicationChooser([&](const std::string&) { return c.program; });
+    UI::UIDocumentInteractionController::setHandOff([&](const std::string& path, const std::string& program) {
+      handed.push_back(fs::path(path).filename().string() + " to " + program);
+      return true;
+    });
+    openPage(ExportProcessShareMovie, "Other App");
+    formDone();
+    const std::string name = page->metadata().stringForKey(WEMetadataFileName);
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr || recorder->calls.size() >= 2; }));
+    if (c.program) {
+      ASSERT_TRUE(shownAlert());
+      EXPECT_EQ(shownAlert()->message(), Foundation::FormatLocalised(L("UPLOADCOMPLETE_TO"), L("Other App")));
+      EXPECT_EQ(handed, std::vector<std::string>{name + " to viewer"});
+      answerAlertAndSettle();
+    } else {
+      harness->advance(1);
+      EXPECT_TRUE(handed.empty());
+    }
+    EXPECT_EQ(recorder->calls, c.expected);
+    EXPECT_EQ(shownOverlay(), nullptr);
+    EXPECT_FALSE(fs::exists(documents() + "/" + name)) << "the movie goes after the hand-off";
+  }
+  UI::UIDocumentInteractionController::setApplicationChooser(nullptr);
+  UI::UIDocumentInteractionController::setHandOff(nullptr);
 }
 
 }  // namespace
