@@ -3,6 +3,7 @@
 #include "App/Export/ExportImportViewController.h"
 
 #include "App/Export/ExportImages.h"
+#include "App/Export/ExportMetadataViewController.h"
 #include "App/Export/ExportProcessType.h"
 #include "App/Export/ExportProcessViewController.h"
 #include "App/Shell/KivGlobals.h"
@@ -16,7 +17,6 @@
 namespace Export {
 namespace {
 
-constexpr uint32_t kAnyArrow = 15;
 constexpr double kCellWidth = 96;
 constexpr double kCellHeight = 104;
 constexpr double kHeaderHeight = 64;
@@ -145,7 +145,7 @@ std::shared_ptr<ExportImportViewController> ExportImportViewController::presentP
   chooser->setDelegate(delegate);
   std::weak_ptr<UI::UIView> view = inView;
   Shell::KivStyle::presentPopoverWithViewController(
-      chooser, rect, inView, kAnyArrow, true, false,
+      chooser, rect, inView, ExportMetadataViewController::kAnyArrow, true, false,
       [chooser, rect, view](const std::shared_ptr<UI::UIViewController>&) { chooser->popoverDismissed(rect, view.lock()); });
   return chooser;
 }
