@@ -10,17 +10,26 @@ namespace {
 
 using namespace Export;
 
-class ProcessSnapshotTest : public ProcessFixture, public ::testing::WithParamInterface<bool> {
+// The panels are drawn alike on both screens: they are kept for the tablet only.
+class PanelSnapshotTest : public ProcessFixture {
  public:
-  ProcessSnapshotTest() : ProcessFixture(GetParam() ? Phone() : Tablet()) {}
-  std::string device() const { return GetParam() ? "phone" : "tablet"; }
+  explicit PanelSnapshotTest(bool phone = false) : ProcessFixture(phone ? Phone() : Tablet()), phone_(phone) {}
   void expectGolden(const std::string& name, int tolerance, int badPixels) {
     harness->runUntilIdle();
     auto image = harness->snapshot();
     if (!image) GTEST_SKIP() << "no GL ES here";
-    const std::string path = std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-" + device() + ".png";
+    const std::string path =
+        std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-" + (phone_ ? "phone" : "tablet") + ".png";
     EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, tolerance, badPixels), "");
   }
+
+ private:
+  bool phone_;
+};
+
+class ProcessSnapshotTest : public PanelSnapshotTest, public ::testing::WithParamInterface<bool> {
+ public:
+  ProcessSnapshotTest() : PanelSnapshotTest(GetParam()) {}
 };
 
 TEST_P(ProcessSnapshotTest, TheChooserForAShare) {
@@ -33,8 +42,7 @@ TEST_P(ProcessSnapshotTest, TheChooserForAShare) {
   harness->advance(1);
 }
 
-TEST_P(ProcessSnapshotTest, TheProgressPanelWhileRendering) {
-  if (GetParam()) GTEST_SKIP() << "the panel is drawn alike on both";
+TEST_F(PanelSnapshotTest, TheProgressPanelWhileRendering) {
   makeProject("Render", 0);
   sceneClip(TimelineModel::ttPrimaryVideo, std::nullopt);
   sceneClip(TimelineModel::ttPrimaryVideo, std::nullopt);
@@ -45,8 +53,7 @@ TEST_P(ProcessSnapshotTest, TheProgressPanelWhileRendering) {
   harness->advance(1);
 }
 
-TEST_P(ProcessSnapshotTest, TheErrorOverlay) {
-  if (GetParam()) GTEST_SKIP() << "the overlay is drawn alike on both";
+TEST_F(PanelSnapshotTest, TheErrorOverlay) {
   auto error = std::make_shared<ExportError>();
   error->domain = "WebEngine";
   error->code = 500;
