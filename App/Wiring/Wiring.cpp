@@ -58,6 +58,7 @@ void RegisterScenes() {
   Shell::RegisterShellScenes();
   Projects::RegisterProjectsScenes();
   Export::RegisterExportScenes();
+  Export::RegisterOpenInPresenter();
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
 }
