@@ -413,13 +413,6 @@ void TransformWidgetStandIn::drawRect(Graphics::Context& context, const UI::Rect
 
 // --- Presenters.
 
-void PresentAttributesStandIn(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect, const std::shared_ptr<UI::UIView>&,
-                              std::function<void()> completion) {
-  const auto asset = clip ? clip->GetAsset() : nullptr;
-  PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the clip inspector is not built yet (clip %@)", asset ? asset->GetTitle() : "");
-  if (completion) completion();
-}
-
 void PresentExportPopoverStandIn(UI::Rect, const std::shared_ptr<UI::UIView>&, int processType,
                                  std::weak_ptr<ExportImportDelegate> delegate) {
   PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the export popover is not built yet (process %d)", processType);

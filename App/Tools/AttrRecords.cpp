@@ -151,7 +151,7 @@ void AttrSpeedCell::layoutSubviews() {
 
 AttrSlipTrimCell::AttrSlipTrimCell(UI::UITableViewCellStyle style, std::string reuseIdentifier)
     : AttrCell(style, std::move(reuseIdentifier)) {
-  slipTrimmer = own(std::make_shared<UIKivSlipTrimmer>());
+  slipTrimmer = own(UIKivSlipTrimmer::make());
 }
 
 void AttrSlipTrimCell::layoutSubviews() {

@@ -105,6 +105,12 @@ class UIKivSlipTrimmer::Relay : public UI::UIScrollViewDelegate {
   UIKivSlipTrimmer* owner_;
 };
 
+std::shared_ptr<UIKivSlipTrimmer> UIKivSlipTrimmer::make(const UI::Rect& frame) {
+  auto trimmer = std::make_shared<UIKivSlipTrimmer>(frame);
+  trimmer->addParts();
+  return trimmer;
+}
+
 UIKivSlipTrimmer::UIKivSlipTrimmer(const UI::Rect& frame) : UI::UIControl(frame) { sharedInit(); }
 
 UIKivSlipTrimmer::~UIKivSlipTrimmer() {
@@ -138,6 +144,10 @@ void UIKivSlipTrimmer::sharedInit() {
   afterDurationLabel_ = label();
   setBackgroundColor(UI::Color::Clear());
   setClipsToBounds(true);
+}
+
+void UIKivSlipTrimmer::addParts() {
+  if (missingMediaView_->superview()) return;
   addSubview(missingMediaView_);
   addSubview(mediaScrollView_);
   addSubview(clipFrameView_);
@@ -158,6 +168,7 @@ void UIKivSlipTrimmer::setMedia(std::shared_ptr<TimelineModel::IMedia> media) {
 
 void UIKivSlipTrimmer::layoutSubviews() {
   UI::UIControl::layoutSubviews();
+  addParts();
   const double w = bounds().size.width, h = bounds().size.height;
   if (w == 0 || h == 0 || !clip_ || !media_) return;
   const auto mode = CurrentTimecode();

@@ -54,6 +54,8 @@ class UIKivSlipTrimmer : public UI::UIControl {
  public:
   static constexpr double kMaxMediaPixels = 2000;
   static constexpr double kMinPixelsPerTime = 0.00001;
+  // Made with its subviews in place (they need the trimmer shared first).
+  static std::shared_ptr<UIKivSlipTrimmer> make(const UI::Rect& frame = UI::Rect());
   explicit UIKivSlipTrimmer(const UI::Rect& frame = UI::Rect());
   ~UIKivSlipTrimmer() override;
 
@@ -96,6 +98,7 @@ class UIKivSlipTrimmer : public UI::UIControl {
  private:
   class Relay;
   void sharedInit();
+  void addParts();
   void finishDrag();
   std::shared_ptr<UI::UIImageView> missingMediaView_;
   std::shared_ptr<UI::UIScrollView> mediaScrollView_;

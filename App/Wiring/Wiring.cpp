@@ -18,6 +18,8 @@
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Tools/AttributesController.h"
+#include "App/Editor/EditorFactories.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -58,6 +60,8 @@ void RegisterScenes() {
   Shell::RegisterShellScenes();
   Projects::RegisterProjectsScenes();
   Export::RegisterExportScenes();
+  Tools::AttributesController::registerScene();
+  Editor::SetAttributesPresenter(Tools::AttributesController::presentAttributesForClip);
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
 }

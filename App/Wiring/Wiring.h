@@ -19,6 +19,7 @@ void RegisterStartHooks();
 // register theirs under the same names) and the shell's hooks into the screens:
 //   Shell::SetPopupHelpFactory    the popup help manager, made with the root view controller
 //   Shell::SetSettingsPresenter   the settings popover
+//   Editor::SetAttributesPresenter the clip inspector ("attributes-popup" of "Attributes")
 void RegisterScenes();
 
 }  // namespace Wiring

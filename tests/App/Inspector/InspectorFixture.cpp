@@ -31,9 +31,21 @@ std::string ScenePlayer::WriteSceneToString() {
   return text ? text : "";
 }
 
+std::shared_ptr<REZAdapter::IIMGTextLayer> ScenePlayer::layer(int32_t objectID) {
+  auto edit = loadedClip ? instance->GetSceneEdit() : nullptr;
+  auto object = edit ? edit->GetObjectByID(objectID) : nullptr;
+  return object ? object->GetTextLayer() : nullptr;
+}
+
 std::string ScenePlayer::GetText(int32_t objectID) {
-  const char* text = loadedClip ? instance->GetParmString(objectID, "Text") : nullptr;
-  return text ? text : "";
+  auto text = layer(objectID);
+  const char* letters = text ? text->GetText() : nullptr;
+  return letters ? letters : "";
+}
+
+int32_t ScenePlayer::GetFontID(int32_t objectID, int32_t index) {
+  auto text = layer(objectID);
+  return text ? text->GetFontID(index) : -1;
 }
 
 // --- The service.

@@ -16,6 +16,8 @@
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/UIKivSlipTrimmer.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
+#include "Components/REZEngine/REZAdapter/IIMGObject.h"
+#include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
 #include "tests/App/Story/StoryFixture.h"
 #include "tests/App/Support/FakeRenderModel.h"
 
@@ -35,7 +37,9 @@ class ScenePlayer : public AppTest::FakeRenderPlayer {
   std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance(bool) override { return loadedClip ? instance : nullptr; }
   std::string WriteSceneToString() override;
   std::string GetText(int32_t objectID) override;
+  int32_t GetFontID(int32_t objectID, int32_t index) override;
   void SetResourceValuesChanged() override { ++resourceChanges; }
+  std::shared_ptr<REZAdapter::IIMGTextLayer> layer(int32_t objectID);
   int resourceChanges = 0;
   int sceneWrites = 0;
   std::shared_ptr<REZAdapter::IIMGInstance> instance;
