@@ -208,7 +208,8 @@ void UIKivSlipTrimmer::layoutSubviews() {
 Time UIKivSlipTrimmer::getStartTimeFromControl() const {
   auto& globals = G();
   const double value = (mediaScrollView_->contentOffset().x + mediaScrollView_->contentInset().left) / pixelsPerTime_;
-  const double safe = std::isfinite(value) ? std::clamp(value, -9.0e18, 9.0e18) : 0.0;
+  // A hair over the truncation, so the far end reads as the latest start despite rounding.
+  const double safe = std::isfinite(value) ? std::clamp(value + 1e-6, -9.0e18, 9.0e18) : 0.0;
   return Time::TruncateToStep(Time(int64_t(safe), globals.timeScale()), globals.timeStep());
 }
 

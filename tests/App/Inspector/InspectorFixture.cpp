@@ -112,6 +112,11 @@ void InspectorEditor::switchToTrimPlayer(const std::shared_ptr<TimelineModel::IM
 
 void InspectorEditor::seekDuringTrim(Time time) { calls.push_back("seek " + std::to_string(time.value)); }
 
+void UpdateListener::observeUpdateTimeline(const void*) {
+  auto& globals = Shell::KivGlobals::sharedGlobals();
+  if (updates) updates->push_back({globals.updateType(), globals.updateClip() ? globals.updateClip()->GetClipID() : -1});
+}
+
 // --- The fixture.
 
 InspectorFixture::InspectorFixture(Foundation::UserInterfaceIdiom idiom)
@@ -130,6 +135,8 @@ InspectorFixture::InspectorFixture(Foundation::UserInterfaceIdiom idiom)
   Shell::SetEditorFactory([made] { return made; });
   globals().switchToEditor();
   harness->advance(1);
+  listener->updates = &updates;
+  globals().addObserver(listener, Shell::KivObserveUpdateTimeline);
 }
 
 InspectorFixture::~InspectorFixture() {

@@ -123,6 +123,13 @@ class InspectorEditor : public Editor::IEditorController {
   void loadView() override;
 };
 
+// The update types posted, with the clip each names (-1 for none).
+class UpdateListener : public Shell::KivObserverProtocol {
+ public:
+  std::vector<std::pair<int, int32_t>>* updates = nullptr;
+  void observeUpdateTimeline(const void* sender) override;
+};
+
 class InspectorFixture : public StoryTest::StoryFixture {
  public:
   explicit InspectorFixture(Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet);
@@ -176,6 +183,8 @@ class InspectorFixture : public StoryTest::StoryFixture {
   std::shared_ptr<ScenePlayer> scenePlayer = std::make_shared<ScenePlayer>();
   std::shared_ptr<StripService> stripService;
   bool dismissed = false;
+  std::vector<std::pair<int, int32_t>> updates;
+  std::shared_ptr<UpdateListener> listener = std::make_shared<UpdateListener>();
 };
 
 }  // namespace InspectorTest
