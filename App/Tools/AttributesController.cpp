@@ -416,12 +416,12 @@ std::string AttributesController::sceneTextFor(const ClipPtr& clip, const char* 
   if (!player || !clip) return {};
   const auto loaded = player->GetLoadedClip();
   if (!loaded || loaded->GetClipID() != clip->GetClipID()) {
-    PI_Log(AREA_UIAPP, LOG_WARNING, "AttributesController %s: the player holds clip %d, not clip %d; nothing written",
+    PI_Log(AREA_UIAPP, LOG_ERROR, "AttributesController %s: the player holds clip %d, not clip %d; nothing written",
            what, loaded ? loaded->GetClipID() : -1, clip->GetClipID());
     return {};
   }
   std::string text = player->WriteSceneToString();
-  if (text.empty()) PI_Log(AREA_UIAPP, LOG_WARNING, "AttributesController %s: the player's scene text is empty", what);
+  if (text.empty()) PI_Log(AREA_UIAPP, LOG_ERROR, "AttributesController %s: the player's scene text is empty", what);
   return text;
 }
 
