@@ -182,18 +182,19 @@ void AttributesController::viewWillLayoutSubviews() {
   const UI::Rect bounds = view()->bounds();
   const double w = bounds.size.width, h = bounds.size.height;
   if (auto table = tableView()) table->setFrame(UI::Rect(0, 0, w, std::max(0.0, h - kButtonBarHeight)));
-  // Delete at the left; Duplicate, Undo, Redo and Done from the right.
+  // The bar's buttons share its width: Delete, Duplicate, Undo, Redo, and Done where shown.
   const double y = h - kButtonBarHeight + 4, bh = kButtonBarHeight - 8;
-  if (auto button = deleteButton()) button->setFrame(UI::Rect(8, y, 72, bh));
-  double right = w - 8;
-  if (auto done = doneButton()) {
-    done->setFrame(UI::Rect(right - doneWidth_, y, doneWidth_, bh));
-    right -= doneWidth_ + (doneWidth_ > 0 ? 4 : 0);
+  std::vector<std::shared_ptr<Shell::UIKivPopButton>> shown;
+  for (auto* slot : {&deleteButton_, &duplicateButton_, &undoButton_, &redoButton_, &doneButton_}) {
+    if (auto button = slot->lock(); button && !(slot == &doneButton_ && doneWidth_ == 0)) shown.push_back(button);
   }
-  for (auto* slot : {&redoButton_, &undoButton_, &duplicateButton_}) {
-    const double bw = slot == &duplicateButton_ ? 88 : 60;
-    if (auto button = slot->lock()) button->setFrame(UI::Rect(right - bw, y, bw, bh));
-    right -= bw + 4;
+  if (shown.empty()) return;
+  const double gap = 4, margin = 8;
+  const double bw = std::floor((w - 2 * margin - gap * double(shown.size() - 1)) / double(shown.size()));
+  double x = margin;
+  for (const auto& button : shown) {
+    button->setFrame(UI::Rect(x, y, bw, bh));
+    x += bw + gap;
   }
 }
 

@@ -32,6 +32,7 @@ UIKivMediaView::UIKivMediaView(const UI::Rect& frame) : UI::UIView(frame) {
 
 void UIKivMediaView::setMedia(std::shared_ptr<TimelineModel::IMedia> media) {
   media_ = std::move(media);
+  builtMedia_.reset();
   setNeedsLayout();
 }
 
@@ -39,6 +40,13 @@ void UIKivMediaView::layoutSubviews() {
   UI::UIView::layoutSubviews();
   const double w = bounds().size.width, h = bounds().size.height;
   if (w == 0 || !media_) return;
+  // The table lays its rows out again on every pass; the strip and its request stay unless the
+  // media, the size or the timescale changed.
+  auto& globals = G();
+  if (media_ == builtMedia_ && w == totalWidth_ && h == builtHeight_ && globals.timeScale() == builtTimeScale_) return;
+  builtMedia_ = media_;
+  builtHeight_ = h;
+  builtTimeScale_ = globals.timeScale();
   totalWidth_ = w;
   const double ratio = media_->GetDisplayAspectRatio();
   iconWidth_ = std::ceil(h * ratio);
@@ -46,7 +54,6 @@ void UIKivMediaView::layoutSubviews() {
   iconCount_ = int(std::clamp(count, 1.0, double(kMaxIcons)));
   iconDistance_ = w / iconCount_;
 
-  auto& globals = G();
   const Time duration = media_->GetMaxDurationForTimecode(CurrentTimecode());
   Time step(iconCount_ > 1 ? duration.value / (iconCount_ - 1) : 0, globals.timeScale());
   step = Time::TruncateToStep(step, globals.timeStep());
@@ -185,7 +192,8 @@ void UIKivSlipTrimmer::layoutSubviews() {
   pixelsPerTime_ = (mediaPixels_ - inputPixels_) / double(maxStart.value);
   if (std::isnan(pixelsPerTime_) || pixelsPerTime_ < kMinPixelsPerTime) pixelsPerTime_ = kMinPixelsPerTime;
 
-  mediaView_->setMedia(media_);
+  // A new media only: the strip itself sees size changes, and a new build asks anew.
+  if (mediaView_->media() != media_) mediaView_->setMedia(media_);
   const UI::Rect window((w - inputPixels_) * 0.5 - 4, 6, inputPixels_ + 8, h - 6);
   clipFrameView_->setFrame(window);
   clipFrameView_->setTintColor(C(maxStart.value >= 1 ? 40 : 43));

@@ -41,6 +41,10 @@ class UIKivMediaView : public UI::UIView {
  private:
   void deliver(int32_t requestID, const AV::Time& time, const UI::UIImage& image);
   std::shared_ptr<TimelineModel::IMedia> media_;
+  // What the strip was last built for: a layout pass that changes none of it keeps the strip.
+  std::shared_ptr<TimelineModel::IMedia> builtMedia_;
+  double builtHeight_ = -1;
+  int32_t builtTimeScale_ = 0;
   double totalWidth_ = 0;
   double iconWidth_ = 0;
   int iconCount_ = 0;

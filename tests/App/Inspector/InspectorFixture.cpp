@@ -119,8 +119,8 @@ void UpdateListener::observeUpdateTimeline(const void*) {
 
 // --- The fixture.
 
-InspectorFixture::InspectorFixture(Foundation::UserInterfaceIdiom idiom)
-    : StoryFixture(1, [] { return std::make_shared<StripService>(); }, idiom) {
+InspectorFixture::InspectorFixture(Foundation::UserInterfaceIdiom idiom, bool portrait)
+    : StoryFixture(1, [] { return std::make_shared<StripService>(); }, idiom, portrait) {
   stripService = std::dynamic_pointer_cast<StripService>(globals().piconWaveformManager());
   renderModel->player = scenePlayer;
   globals().setRenderModelForTesting(renderModel);

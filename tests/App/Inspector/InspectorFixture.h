@@ -132,7 +132,8 @@ class UpdateListener : public Shell::KivObserverProtocol {
 
 class InspectorFixture : public StoryTest::StoryFixture {
  public:
-  explicit InspectorFixture(Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet);
+  explicit InspectorFixture(Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet,
+                            bool portrait = false);
   ~InspectorFixture() override;
 
   StripService& strips() { return *stripService; }

@@ -117,9 +117,10 @@ TEST_F(SlipTrimmerTest, OneRequestInFlightAndEqualTimesAllFilled) {
   ASSERT_EQ(strips().strips.size(), 1u);
   EXPECT_EQ(strip->requestID(), strips().strips[0].id);
   EXPECT_EQ(strips().strips[0].times.size(), 100u);
-  // A new layout while the request is out asks nothing more.
-  strip->setNeedsLayout();
+  // A new build while the request is out asks nothing more.
+  strip->setMedia(clip->GetMedia(0));
   strip->layoutIfNeeded();
+  EXPECT_EQ(strip->imageViewArray().size(), 100u);
   EXPECT_EQ(strips().strips.size(), 1u);
   const UI::UIImage image = Picture();
   strips().strips[0].completion(strips().strips[0].id, AV::Time(0, 600), image);
@@ -127,7 +128,10 @@ TEST_F(SlipTrimmerTest, OneRequestInFlightAndEqualTimesAllFilled) {
   EXPECT_EQ(strip->requestID(), 0);
   strip->setNeedsLayout();
   strip->layoutIfNeeded();
-  EXPECT_EQ(strips().strips.size(), 2u) << "the next layout asks again";
+  EXPECT_EQ(strips().strips.size(), 1u) << "a layout that changes nothing keeps the strip";
+  strip->setMedia(clip->GetMedia(0));
+  strip->layoutIfNeeded();
+  EXPECT_EQ(strips().strips.size(), 2u) << "the next build asks again";
   // A photo's strip asks the service, which answers no request.
   auto still = stripFor(clipOf(photo("still.png")), 300, 40);
   EXPECT_EQ(still->requestID(), 0);
