@@ -22,8 +22,11 @@ void Place(const std::weak_ptr<UI::UIView>& weak, const UI::Rect& frame) {
   if (auto view = weak.lock()) view->setFrame(frame);
 }
 
-std::shared_ptr<Shell::UIKivPopLabel> Label(double size = 15) {
-  auto label = Shell::UIKivPopLabel::make(UI::Rect(), size, 45);
+std::shared_ptr<Shell::UIKivPopLabel> Label(double size = 15) { return Shell::UIKivPopLabel::make(UI::Rect(), size, 45); }
+
+std::shared_ptr<Shell::UIKivPopLabel> ValueLabel() {
+  auto label = Label();
+  label->setTextAlignment(UI::NSTextAlignment::Right);
   return label;
 }
 
@@ -101,9 +104,7 @@ AttrSliderCell::AttrSliderCell(UI::UITableViewCellStyle style, std::string reuse
     : AttrCell(style, std::move(reuseIdentifier)) {
   sliderLabel = own(Label());
   slider = own(std::make_shared<Shell::UIKivPopSlider>());
-  auto value = Label();
-  value->setTextAlignment(UI::NSTextAlignment::Right);
-  sliderValueLabel = own(value);
+  sliderValueLabel = own(ValueLabel());
 }
 
 void AttrSliderCell::layoutSubviews() {
@@ -134,9 +135,7 @@ AttrSpeedCell::AttrSpeedCell(UI::UITableViewCellStyle style, std::string reuseId
     : AttrCell(style, std::move(reuseIdentifier)) {
   sliderLabel = own(Label());
   slider = own(std::make_shared<Shell::UIKivPopSlider>());
-  auto value = Label();
-  value->setTextAlignment(UI::NSTextAlignment::Right);
-  sliderValueLabel = own(value);
+  sliderValueLabel = own(ValueLabel());
   auto lock = std::make_shared<Shell::UIKivPopButton>(AttributesImageNamed("duration-lock"));
   lock->setAccessibilityIdentifier("duration-lock");
   lockButton = own(lock);
@@ -188,9 +187,7 @@ AttrFontCell::AttrFontCell(UI::UITableViewCellStyle style, std::string reuseIden
   colorPickerButton = own(std::make_shared<UI::UIButton>());
   sizeLabel = own(Label());
   sizeSlider = own(std::make_shared<Shell::UIKivPopSlider>());
-  auto value = Label();
-  value->setTextAlignment(UI::NSTextAlignment::Right);
-  sizeValue = own(value);
+  sizeValue = own(ValueLabel());
 }
 
 void AttrFontCell::layoutSubviews() {

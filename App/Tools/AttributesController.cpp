@@ -394,12 +394,16 @@ void AttributesController::commitUnitAt(int updateType, const ClipPtr& named, Ti
   change();
   globals.postUpdateTimeline(this, updateType, track_, named, newTime);
   globals.commitTransaction();
-  const auto& timeline = globals.timeline();
+  countStoredUnit();
+  if (refreshButtons) updateUndoRedoButtons();
+}
+
+void AttributesController::countStoredUnit() {
+  const auto& timeline = G().timeline();
   if (timeline && !timeline->GetLastWriteError()) {
     ++unitsMade_;
     unitsUndone_ = 0;
   }
-  if (refreshButtons) updateUndoRedoButtons();
 }
 
 void AttributesController::updateUndoRedoButtons() {

@@ -144,6 +144,10 @@ class AttributesController : public UI::UIViewController,
   // The player's scene text when its loaded clip is `clip`; empty (logged) otherwise.
   std::string sceneTextFor(const ClipPtr& clip, const char* what) const;
   void rebuildAndResize();
+  // A unit the project stored counts as made here (the journal may be full).
+  void countStoredUnit();
+  // After an undo or redo: the selected clip, once the editor's selection has landed.
+  void followSelection();
   std::shared_ptr<AttributesController> self();
 
   ClipPtr clip_;

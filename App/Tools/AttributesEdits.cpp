@@ -116,11 +116,7 @@ void AttributesController::updateFitMode(int32_t mode, UI::UIControl& sender) {
   }
   globals.postUpdateTimeline(this, Shell::KivUpdateTypeAppearance, track_, clip_, globals.currentTime());
   globals.commitTransaction();
-  const auto& timeline = globals.timeline();
-  if (timeline && !timeline->GetLastWriteError()) {
-    ++unitsMade_;
-    unitsUndone_ = 0;
-  }
+  countStoredUnit();
   updateUndoRedoButtons();
 }
 
@@ -246,11 +242,7 @@ void AttributesController::replaceClip(const ClipPtr& clip, const MediaPtr& medi
   globals.postUpdateTimeline(this, Shell::KivUpdateTypeInsert, track_, clip, globals.currentTime());
   globals.setSelectedClip(replacement, this, true);
   globals.commitTransaction();
-  const auto& timeline = globals.timeline();
-  if (timeline && !timeline->GetLastWriteError()) {
-    ++unitsMade_;
-    unitsUndone_ = 0;
-  }
+  countStoredUnit();
   updateUndoRedoButtons();
   clip_ = replacement;
 }
@@ -263,15 +255,7 @@ void AttributesController::pressedUndo() {
   initialRedoCount_ = 0;
   if (unitsMade_ > 0) --unitsMade_;
   ++unitsUndone_;
-  // The editor's selection of the unit's clip lands on the main queue.
-  std::weak_ptr<AttributesController> weak = self();
-  Dispatch::MainQueue().Async([weak] {
-    if (auto me = weak.lock()) {
-      me->clip_ = G().selectedClip();
-      me->rebuildAndResize();
-      me->updateUndoRedoButtons();
-    }
-  });
+  followSelection();
 }
 
 void AttributesController::pressedRedo() {
@@ -281,6 +265,11 @@ void AttributesController::pressedRedo() {
   editor->performRedo();
   if (unitsUndone_ > 0) --unitsUndone_;
   ++unitsMade_;
+  followSelection();
+}
+
+void AttributesController::followSelection() {
+  // The editor's selection of the unit's clip lands on the main queue.
   std::weak_ptr<AttributesController> weak = self();
   Dispatch::MainQueue().Async([weak] {
     if (auto me = weak.lock()) {
