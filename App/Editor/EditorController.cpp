@@ -63,6 +63,8 @@ void EditorController::loadView() {
 }
 
 void EditorController::viewWillLayoutSubviews() {
+  // After the tear-down there is nothing left to place.
+  if (!compositionController_ || !albumController_ || !storylineController_) return;
   auto& globals = KivGlobals::sharedGlobals();
   const UI::Rect bounds = view()->bounds();
   const double w = bounds.size.width, h = bounds.size.height, t = Shell::KivStyle::getTabSize();
@@ -189,7 +191,10 @@ void EditorController::insertAssetAtPlayhead(const std::shared_ptr<LibraryModel:
   if (!clip) return;
   globals.beginTransaction();
   storylineController_->insertClipAtPlayhead(clip);
-  globals.commitTransaction();
+  // The selection is stored when its delivery runs, so the unit is closed on the new clip itself:
+  // redoing it selects that clip again.
+  if (const auto& timeline = globals.timeline(); timeline && !timeline->CommitTransaction(globals.currentTime(), clip))
+    globals.tellWhyTheChangeWasNotSaved();
   if (const auto& editor = globals.editor()) editor->switchToTimelinePlayer();
   albumController_->updateData();
 }
@@ -378,11 +383,15 @@ void EditorController::dragClip(const std::shared_ptr<TimelineModel::IClip>& cli
   if (compositionController_) compositionController_->dragClip(clip, gesture);
 }
 
-void EditorController::startPlayback() { compositionController_->play(); }
+void EditorController::startPlayback() {
+  if (compositionController_) compositionController_->play();
+}
 void EditorController::pausePlayback() {
   if (compositionController_) compositionController_->pause();
 }
-void EditorController::switchToSourcePlayer() { compositionController_->switchToSourcePlayer(); }
+void EditorController::switchToSourcePlayer() {
+  if (compositionController_) compositionController_->switchToSourcePlayer();
+}
 void EditorController::switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>& media, double clipSpeed,
                                           Time seekTo) {
   compositionController_->switchToTrimPlayer(media, clipSpeed, seekTo);
