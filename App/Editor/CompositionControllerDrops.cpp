@@ -1,8 +1,8 @@
 // Drops onto the preview (montage drop zones, album assets) and the preview player's callbacks.
 #include <cstring>
-#include <sstream>
 
 #include "App/Editor/CompositionController.h"
+#include "App/Editor/DropZones.h"
 #include "App/Editor/IAlbumController.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
@@ -27,23 +27,6 @@ namespace {
 std::shared_ptr<IAlbumController> Album() {
   const auto editor = CurrentEditor();
   return editor ? editor->albumController() : nullptr;
-}
-
-// Whether the input id is one of the ids a zone's "SourceRefID" names (blank, comma or semicolon
-// separated): "Drop 1" must not fill the input of "Drop 10".
-bool NamesInput(const std::string& sourceRefIDs, const std::string& inputID) {
-  if (inputID.empty()) return false;
-  if (sourceRefIDs == inputID) return true;
-  std::string list = sourceRefIDs;
-  for (char& ch : list)
-    if (ch == ',' || ch == ';') ch = '\n';
-  std::istringstream lines(list);
-  for (std::string item; std::getline(lines, item);) {
-    const auto first = item.find_first_not_of(" \t");
-    const auto last = item.find_last_not_of(" \t");
-    if (first != std::string::npos && item.substr(first, last - first + 1) == inputID) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -126,7 +109,7 @@ void CompositionController::fillDropZone(const std::shared_ptr<TimelineModel::IC
     const auto first = c->GetMedia(0);
     for (int i = 0; i < c->GetMediaCount(); ++i) {
       const auto m = c->GetMedia(i);
-      if (!m || !NamesInput(sourceRefIDs, m->GetSourceRefID())) continue;
+      if (!m || !SourceRefNamesInput(sourceRefIDs, m->GetSourceRefID())) continue;
       globals.beginTransaction();
       if (dragged) dragged->CopyTo(m.get());
       if (first) m->SetFitMode(first->GetFitMode(), true);
@@ -198,9 +181,12 @@ void CompositionController::playerUpdateMode(int mode) {
         trimmer_->setMarkOutTime(end);
         trimmer_->setMarkInTime(start);
       } else {
-        // Marks are kept at one timescale; the project may use another.
-        trimmer_->setMarkInTime(Time::Rescale(Time(asset->GetMarkIn(), Shell::kAssetMarkTimescale), scale));
-        trimmer_->setMarkOutTime(Time::Rescale(Time(asset->GetMarkOut(), Shell::kAssetMarkTimescale), scale));
+        // Marks are kept at one timescale; the project may use another, on whose frames they land.
+        const auto read = [&](int64_t mark) {
+          return Time::RoundToStep(Time::Rescale(Time(mark, Shell::kAssetMarkTimescale), scale), globals.timeStep());
+        };
+        trimmer_->setMarkInTime(read(asset->GetMarkIn()));
+        trimmer_->setMarkOutTime(read(asset->GetMarkOut()));
       }
       jogWheel_->setTimeStep(globals.timeStep());
       jogWheel_->setStartTime(start);
