@@ -301,3 +301,76 @@ TEST_F(UserFiles, AFileAnotherProjectUsesIsNeverRemoved) {
 
 }  // namespace
 }  // namespace EditorTest
+
+namespace EditorTest {
+namespace {
+
+// A finished drag step at a point of the view it is attached to.
+class DragStep : public UI::UIGestureRecognizer {
+ public:
+  UI::Point at;
+  UI::Point locationInView(const UI::UIView* view) const override { return at; }
+};
+
+class Drops : public EditorFixture {
+ protected:
+  std::shared_ptr<DragStep> Step(UI::UIGestureRecognizerState state, UI::Point at) {
+    auto step = std::make_shared<DragStep>();
+    step->at = at;
+    step->setState(state);
+    return step;
+  }
+};
+
+TEST_F(Drops, AnAlbumDropPreviewsInAnEmptyProjectAndOpensTheReplaceMenuOtherwise) {
+  OpenEditor();
+  ASSERT_TRUE(renderModel->player->IsInitialized()) << "the preview's render-model player is up";
+  globals().dragSource = Shell::DragSourceAlbum;
+  auto asset = Asset(LibraryModel::atVideo, 4);
+  auto dragged = globals().createClipForAsset(asset);
+  comp().dragClip(dragged, *Step(UI::UIGestureRecognizerState::Ended, UI::Point{20, 20}));
+  Settle();
+  EXPECT_EQ(globals().selectedAsset(), asset) << "an empty project previews the drop";
+  EXPECT_EQ(player().playerMode(), Editor::PlayerModeAsset);
+
+  editor->switchToTimelinePlayer();
+  AddClip(2);
+  comp().dragClip(dragged, *Step(UI::UIGestureRecognizerState::Changed, UI::Point{20, 20}));
+  EXPECT_FALSE(story->replaceClip()) << "only the lift counts";
+  comp().dragClip(dragged, *Step(UI::UIGestureRecognizerState::Ended, UI::Point{-5, 20}));
+  EXPECT_FALSE(story->replaceClip()) << "outside the picture";
+  comp().dragClip(dragged, *Step(UI::UIGestureRecognizerState::Ended, UI::Point{20, 20}));
+  EXPECT_EQ(story->replaceClip(), dragged);
+
+  // Sounds are not replaced from the preview, and drags from the story area are not this drop.
+  auto sound = globals().createClipForAsset(Asset(LibraryModel::atAudio, 4));
+  comp().dragClip(sound, *Step(UI::UIGestureRecognizerState::Ended, UI::Point{20, 20}));
+  EXPECT_EQ(story->replaceClip(), dragged);
+  globals().dragSource = Shell::DragSourceStoryboard;
+  auto other = globals().createClipForAsset(Asset(LibraryModel::atPhoto, 4));
+  comp().dragClip(other, *Step(UI::UIGestureRecognizerState::Ended, UI::Point{20, 20}));
+  EXPECT_EQ(story->replaceClip(), dragged);
+}
+
+TEST_F(Drops, TheTimecodeShowsAtMostEveryThirdFrameInPlay) {
+  OpenEditor();
+  AddClip(4, LibraryModel::atVideo);
+  const int step = globals().timeStep();
+  player().setPlayerState(Editor::PlayerStateIdle);
+  comp().playerUpdateTime(Time(0, globals().timeScale()));
+  const std::string start = comp().timecodeLabel()->text();
+  EXPECT_EQ(comp().lastTimecode().value, 0);
+  player().setPlayerState(Editor::PlayerStatePlaying);
+  // Asset mode reports its own time; in timeline mode the label takes the current time.
+  for (int frame = 1; frame <= 3; ++frame) {
+    globals().setCurrentTime(Time(int64_t(frame) * step, globals().timeScale()), nullptr);
+    Settle();
+    player().setPlayerState(Editor::PlayerStatePlaying);
+    comp().playerUpdateTime(Time(int64_t(frame) * step, globals().timeScale()));
+    EXPECT_EQ(comp().lastTimecode().value, frame < 3 ? 0 : 3 * step) << "frame " << frame;
+  }
+  EXPECT_NE(comp().timecodeLabel()->text(), start);
+}
+
+}  // namespace
+}  // namespace EditorTest
