@@ -132,7 +132,7 @@ void EditorFixture::Advance(double seconds) {
 }
 
 std::shared_ptr<LibraryModel::Asset> EditorFixture::Asset(LibraryModel::AssetType type, double seconds) {
-  static int counter = 0;
+  int& counter = assetCount;
   const char* extension = type == LibraryModel::atPhoto ? ".jpg" : type == LibraryModel::atAudio ? ".m4a" : ".mov";
   auto asset = MakeAsset(type, "file:///media/item" + std::to_string(++counter) + extension, seconds);
   asset->SetTitle("item " + std::to_string(counter));

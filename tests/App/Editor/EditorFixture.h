@@ -82,6 +82,7 @@ class EditorFixture : public ::testing::Test {
   std::shared_ptr<RecordingStory> story;
   std::shared_ptr<PostRecorder> recorder = std::make_shared<PostRecorder>();
   std::shared_ptr<LibraryModel::AssetLibrary> library;
+  int assetCount = 0;
 };
 
 }  // namespace EditorTest
