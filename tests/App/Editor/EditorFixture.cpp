@@ -67,6 +67,7 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));
   globals().setRenderModelForTesting(renderModel);
+  globals().setLibraryForTesting(checks);
   Editor::SetPlaybackEntries(entries.Entries());
   Editor::SetStorylineControllerFactory([this] {
     story = std::make_shared<RecordingStory>();

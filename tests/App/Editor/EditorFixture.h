@@ -14,6 +14,7 @@
 #include "App/Editor/EditorStandIns.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
+#include "App/Shell/LibraryAccess.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Host/UI/TestHarness.h"
 #include "tests/App/Editor/PlayerFixture.h"
@@ -46,6 +47,21 @@ class RecordingStory : public Editor::StorylineControllerStandIn {
   void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture) override {
     calls.push_back("drag");
   }
+};
+
+// The globals object's library checks, counted; no enumeration runs.
+class CheckedLibrary : public Shell::LibraryAccess {
+ public:
+  int checks = 0;
+  int GetAssetCount() override { return 1; }
+  bool IsEnumerating() override { return false; }
+  bool BeginEnumeration() override { return ++checks, true; }
+  bool IsDeviceChanged() override { return false; }
+  bool StartDeviceCount() override { return ++checks, true; }
+  bool ForceEnumeration(bool) override { return true; }
+  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
+  bool AddUserFile(const std::string&) override { return false; }
+  void ReloadCategoriesAndGroups() override {}
 };
 
 class EditorFixture : public ::testing::Test {
@@ -83,6 +99,7 @@ class EditorFixture : public ::testing::Test {
   std::shared_ptr<PostRecorder> recorder = std::make_shared<PostRecorder>();
   std::shared_ptr<LibraryModel::AssetLibrary> library;
   int assetCount = 0;
+  std::shared_ptr<CheckedLibrary> checks = std::make_shared<CheckedLibrary>();
 };
 
 }  // namespace EditorTest

@@ -270,8 +270,10 @@ TEST_F(UserFiles, OKDeletesAFileOfTheUsersDocumentsThatNoProjectUses) {
   DeleteAnswering(kept, 0);
   EXPECT_TRUE(fs::exists(kept)) << "Cancel deletes nothing";
   const std::string gone = documents + "/Inbox/gone.mov";
+  const int checked = checks->checks;
   DeleteAnswering(gone, 1);
   EXPECT_FALSE(fs::exists(gone));
+  EXPECT_GT(checks->checks, checked) << "the library looks again";
   EXPECT_EQ(player().playerMode(), Editor::PlayerModeTimeline);
 
   // Outside the documents nothing is removed.
@@ -363,9 +365,8 @@ TEST_F(Drops, TheTimecodeShowsAtMostEveryThirdFrameInPlay) {
   player().setPlayerState(Editor::PlayerStatePlaying);
   // Asset mode reports its own time; in timeline mode the label takes the current time.
   for (int frame = 1; frame <= 3; ++frame) {
+    // The player's own reports wait for the main queue; this one comes straight.
     globals().setCurrentTime(Time(int64_t(frame) * step, globals().timeScale()), nullptr);
-    Settle();
-    player().setPlayerState(Editor::PlayerStatePlaying);
     comp().playerUpdateTime(Time(int64_t(frame) * step, globals().timeScale()));
     EXPECT_EQ(comp().lastTimecode().value, frame < 3 ? 0 : 3 * step) << "frame " << frame;
   }
