@@ -5,7 +5,6 @@
 
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/ShellViews.h"
-#include "App/Tools/AttributesImages.h"
 #include "App/Tools/UIKivSlipTrimmer.h"
 
 namespace Tools {
@@ -80,7 +79,7 @@ AttrFitModeCell::AttrFitModeCell(UI::UITableViewCellStyle style, std::string reu
   std::weak_ptr<Shell::UIKivPopButton>* slots[] = {&buttonAspectFit, &buttonAspectFill, &buttonAspectFillFocus,
                                                   &buttonStretch};
   for (int i = 0; i < 4; ++i) {
-    auto button = std::make_shared<Shell::UIKivPopButton>(AttributesImageNamed(names[i]));
+    auto button = std::make_shared<Shell::UIKivPopButton>(Shell::KivImage::imageNamed(names[i]));
     button->setAccessibilityIdentifier(names[i]);
     *slots[i] = own(button);
   }
@@ -136,7 +135,7 @@ AttrSpeedCell::AttrSpeedCell(UI::UITableViewCellStyle style, std::string reuseId
   sliderLabel = own(Label());
   slider = own(std::make_shared<Shell::UIKivPopSlider>());
   sliderValueLabel = own(ValueLabel());
-  auto lock = std::make_shared<Shell::UIKivPopButton>(AttributesImageNamed("duration-lock"));
+  auto lock = std::make_shared<Shell::UIKivPopButton>(Shell::KivImage::imageNamed("duration-lock"));
   lock->setAccessibilityIdentifier("duration-lock");
   lockButton = own(lock);
 }
@@ -167,7 +166,7 @@ AttrTextCell::AttrTextCell(UI::UITableViewCellStyle style, std::string reuseIden
   text->setTextColor(UI::Color::White());
   text->setFont(Shell::KivStyle::getFontWithSize(16));
   textView = own(text);
-  auto clear = std::make_shared<Shell::UIKivPopButton>(AttributesImageNamed("projectDelete"));
+  auto clear = std::make_shared<Shell::UIKivPopButton>(Shell::KivImage::imageNamed("projectDelete"));
   clearButton = own(clear);
 }
 
@@ -238,7 +237,7 @@ void AttrPanAndZoomCell::layoutSubviews() {
 AttrSwitchCell::AttrSwitchCell(UI::UITableViewCellStyle style, std::string reuseIdentifier)
     : AttrCell(style, std::move(reuseIdentifier)) {
   switchLabel = own(Label());
-  switchControl = own(std::make_shared<Shell::UIKivPopButton>(AttributesImageNamed("switch-check")));
+  switchControl = own(std::make_shared<Shell::UIKivPopButton>(Shell::KivImage::imageNamed("switch-check")));
 }
 
 void AttrSwitchCell::layoutSubviews() {
@@ -266,9 +265,9 @@ void AttrStepperCell::layoutSubviews() {
 
 AttrHeaderView::AttrHeaderView(std::string reuseIdentifier)
     : UI::UITableViewHeaderFooterView(std::move(reuseIdentifier)) {
-  rotateButton = std::make_shared<Shell::UIKivPopButton>(AttributesImageNamed("rotate"));
+  rotateButton = std::make_shared<Shell::UIKivPopButton>(Shell::KivImage::imageNamed("rotate"));
   rotateButton->setAccessibilityIdentifier("section-rotate");
-  deleteButton = std::make_shared<Shell::UIKivPopButton>(AttributesImageNamed("projectDelete"));
+  deleteButton = std::make_shared<Shell::UIKivPopButton>(Shell::KivImage::imageNamed("projectDelete"));
   deleteButton->setAccessibilityIdentifier("section-delete");
   label = Shell::UIKivPopLabel::make(UI::Rect(), 16, 47);
   label->setFont(Shell::KivStyle::getFontWithSize(16));

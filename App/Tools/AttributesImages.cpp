@@ -1,13 +1,9 @@
-// The inspector's pictures, drawn once per name and screen scale.
+// The inspector's pictures, drawn in code.
 #include "App/Tools/AttributesImages.h"
 
 #include <cmath>
-#include <map>
 
-#include "App/Shell/ShellViews.h"
 #include "Host/Graphics/Context.h"
-#include "Host/UI/UIImageNamed.h"
-#include "Host/UI/UIScreen.h"
 
 namespace Tools {
 namespace {
@@ -42,20 +38,6 @@ UI::UIImage DrawRotate(double scale) {
   c.AddLineTo(Point{12, 10});
   c.ClosePath();
   c.FillPath();
-  return Finish(c);
-}
-
-UI::UIImage DrawDelete(double scale) {
-  Context c = Pen(Size{24, 24}, scale);
-  c.BeginPath();
-  c.AddEllipseInRect(Rect(3, 3, 18, 18));
-  c.StrokePath();
-  c.BeginPath();
-  c.MoveTo(Point{8.5, 8.5});
-  c.AddLineTo(Point{15.5, 15.5});
-  c.MoveTo(Point{15.5, 8.5});
-  c.AddLineTo(Point{8.5, 15.5});
-  c.StrokePath();
   return Finish(c);
 }
 
@@ -108,9 +90,10 @@ UI::UIImage DrawCheck(double scale) {
   return Finish(c);
 }
 
-UI::UIImage Draw(const std::string& name, double scale) {
+}  // namespace
+
+UI::UIImage DrawAttributesImage(const std::string& name, double scale) {
   if (name == "rotate") return DrawRotate(scale);
-  if (name == "projectDelete") return DrawDelete(scale);
   if (name == "sliptrim-frame") return DrawSlipFrame(scale);
   if (name == "fit-aspect") return DrawFit(0, scale);
   if (name == "fit-fill") return DrawFit(1, scale);
@@ -119,17 +102,6 @@ UI::UIImage Draw(const std::string& name, double scale) {
   if (name == "duration-lock") return DrawLock(scale);
   if (name == "switch-check") return DrawCheck(scale);
   return {};
-}
-
-}  // namespace
-
-UI::UIImage AttributesImageNamed(const std::string& name) {
-  if (UI::UIImage bundled = UI::imageNamed(name)) return bundled;
-  static auto* drawn = new std::map<std::pair<std::string, double>, UI::UIImage>();
-  const double scale = UI::UIScreen::mainScreen().scale();
-  auto& slot = (*drawn)[{name, scale}];
-  if (!slot) slot = Draw(name, scale);
-  return slot ? slot : Shell::KivImage::imageNamed(name);
 }
 
 }  // namespace Tools

@@ -9,7 +9,6 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/ShellViews.h"
-#include "App/Tools/AttributesImages.h"
 
 namespace Tools {
 namespace {
@@ -137,7 +136,7 @@ void UIKivSlipTrimmer::sharedInit() {
   mediaView_ = std::make_shared<UIKivMediaView>();
   mediaScrollView_->addSubview(mediaView_);
   clipFrameView_ = std::make_shared<UI::UIImageView>(
-      AttributesImageNamed("sliptrim-frame").WithRenderingMode(Graphics::RenderingMode::Template));
+      Shell::KivImage::imageNamed("sliptrim-frame").WithRenderingMode(Graphics::RenderingMode::Template));
   clipFrameView_->setTintColor(C(40));
   auto label = [] {
     auto made = Shell::UIKivPopLabel::make(UI::Rect(), 12, 39);

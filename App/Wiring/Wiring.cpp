@@ -22,6 +22,7 @@
 #include "App/Shell/ShellImages.h"
 #include "App/Story/PiconWaveformManager.h"
 #include "App/Tools/AttributesController.h"
+#include "App/Tools/AttributesImages.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
@@ -60,6 +61,8 @@ void RegisterStartHooks() {
   // The editor's tool pictures, once per process.
   static const bool editorImages = (Shell::AddImageDrawer(Editor::DrawEditorImage), true);
   (void)editorImages;
+  static const bool inspectorImages = (Shell::AddImageDrawer(Tools::DrawAttributesImage), true);
+  (void)inspectorImages;
 }
 
 void RegisterScenes() {

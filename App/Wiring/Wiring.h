@@ -13,7 +13,7 @@ namespace Wiring {
 //   Shell::SetPiconWaveformManagerFactory  the story area's thumbnail and waveform service
 //   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
-//   Shell::AddImageDrawer                   the editor's tool pictures
+//   Shell::AddImageDrawer                   the editor's tool pictures, the inspector's
 void RegisterStartHooks();
 
 // Registers the storyboards' scenes (the shell's stand-ins until the screens of their own issues
