@@ -10,6 +10,8 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "App/Editor/EditorController.h"
+#include "App/Editor/EditorImages.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
@@ -17,7 +19,11 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
+#include "App/Shell/ShellImages.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Tools/AttributesController.h"
+#include "App/Tools/AttributesImages.h"
+#include "App/Editor/EditorFactories.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -52,6 +58,11 @@ void RegisterStartHooks() {
   // made by the preview player or the offline renderer.
   OrsaRender::InstallRenderEGL2();
   OrsaNodesStandard::InstallNodesStandard();
+  // The editor's tool pictures, once per process.
+  static const bool editorImages = (Shell::AddImageDrawer(Editor::DrawEditorImage), true);
+  (void)editorImages;
+  static const bool inspectorImages = (Shell::AddImageDrawer(Tools::DrawAttributesImage), true);
+  (void)inspectorImages;
 }
 
 void RegisterScenes() {
@@ -59,8 +70,14 @@ void RegisterScenes() {
   Projects::RegisterProjectsScenes();
   Export::RegisterExportScenes();
   Export::RegisterOpenInPresenter();
+  Tools::AttributesController::registerScene();
+  Editor::SetAttributesPresenter(Tools::AttributesController::presentAttributesForClip);
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
+  Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
+  // The editor's neighbours (story area, album, editing tools, overlays, inspector, export
+  // popover) are their named stand-ins until their screens are registered here
+  // (Editor::SetStorylineControllerFactory and the others of App/Editor/EditorFactories.h).
 }
 
 }  // namespace Wiring
