@@ -18,6 +18,9 @@
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Editor/EditorFactories.h"
+#include "App/Tools/ActionIndicatorView.h"
+#include "App/Tools/QuickGuideView.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -32,6 +35,12 @@ namespace {
 // Each read of a clip's scene goes through a private title instance of the adapter, never the
 // shared one the editing screens use.
 void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdapter::CreateTitleSceneReader); }
+
+// The composition area's bar, wheel, overlay, flash and tip, and the precision trimmer.
+void RegisterEditingTools() {
+  Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
+  Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
+}
 
 }  // namespace
 
@@ -60,6 +69,7 @@ void RegisterScenes() {
   Export::RegisterExportScenes();
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
+  RegisterEditingTools();
 }
 
 }  // namespace Wiring
