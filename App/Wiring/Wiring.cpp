@@ -21,6 +21,7 @@
 #include "App/Editor/EditorFactories.h"
 #include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/QuickGuideView.h"
+#include "App/Tools/UIKivJogWheel.h"
 #include "App/Tools/UIKivTrimmer.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
@@ -40,6 +41,7 @@ void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdap
 // The composition area's bar, wheel, overlay, flash and tip, and the precision trimmer.
 void RegisterEditingTools() {
   Editor::SetTrimmerFactory([] { return std::make_shared<Tools::UIKivTrimmer>(); });
+  Editor::SetJogWheelFactory([] { return std::make_shared<Tools::UIKivJogWheel>(); });
   Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
   Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
 }
