@@ -21,6 +21,7 @@
 #include "App/Editor/EditorFactories.h"
 #include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/QuickGuideView.h"
+#include "App/Tools/TransformWidget.h"
 #include "App/Tools/UIKivJogWheel.h"
 #include "App/Tools/UIKivTrimmer.h"
 #include "App/Wiring/TitleTextEditor.h"
@@ -42,6 +43,7 @@ void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdap
 void RegisterEditingTools() {
   Editor::SetTrimmerFactory([] { return std::make_shared<Tools::UIKivTrimmer>(); });
   Editor::SetJogWheelFactory([] { return std::make_shared<Tools::UIKivJogWheel>(); });
+  Editor::SetTransformWidgetFactory([] { return std::make_shared<Tools::TransformWidget>(); });
   Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
   Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
 }
