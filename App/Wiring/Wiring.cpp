@@ -20,6 +20,7 @@
 #include "App/Story/PiconWaveformManager.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Tools/ActionIndicatorView.h"
+#include "App/Tools/PrecisionTrimController.h"
 #include "App/Tools/QuickGuideView.h"
 #include "App/Tools/TransformWidget.h"
 #include "App/Tools/UIKivJogWheel.h"
@@ -46,6 +47,7 @@ void RegisterEditingTools() {
   Editor::SetTransformWidgetFactory([] { return std::make_shared<Tools::TransformWidget>(); });
   Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
   Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
+  Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
 }
 
 }  // namespace

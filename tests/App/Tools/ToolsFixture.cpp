@@ -1,7 +1,9 @@
 // The editing tools' fixture.
 #include "tests/App/Tools/ToolsFixture.h"
 
+#include "App/Editor/PlaybackEntries.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Host/Graphics/Context.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "tests/Support/GoldenImage.h"
 
@@ -21,8 +23,10 @@ void EventLog::attach(UI::UIControl& control) {
   }
 }
 
+// Not the primary player: a lent player that built the timeline's playback would go on working
+// on its threads after the case.
 FakeComposition::FakeComposition()
-    : player(std::make_shared<Editor::PlayerController>(std::weak_ptr<Editor::PlayerControllerDelegate>(), true)) {}
+    : player(std::make_shared<Editor::PlayerController>(std::weak_ptr<Editor::PlayerControllerDelegate>(), false)) {}
 
 std::shared_ptr<Editor::PlayerController> FakeComposition::detachPlayerController() {
   ++detached;
@@ -31,11 +35,21 @@ std::shared_ptr<Editor::PlayerController> FakeComposition::detachPlayerControlle
 
 ToolsFixture::ToolsFixture() {
   globals().setRenderModelForTesting(renderModel);
+  // Photos show at once, in one colour, so pictures do not wait on the loading thread.
+  Editor::PlaybackEntries entries = Editor::PlaybackEntries::Platform();
+  entries.loadImage = [](const std::shared_ptr<TimelineModel::IMedia>& media, PI_LoadImageCompletion completion) {
+    Graphics::Context context = Graphics::Context::ForImage(Graphics::Size{64, 48});
+    context.SetFillColor(Graphics::Color{0.2, 0.5, 0.8, 1});
+    context.FillRect(Graphics::Rect(0, 0, 64, 48));
+    completion(media, context.MakeImage());
+  };
+  Editor::SetPlaybackEntries(entries);
 }
 
 ToolsFixture::~ToolsFixture() {
   editor->composition->player.reset();
   harness->runUntilIdle();
+  Editor::SetPlaybackEntries(std::nullopt);
 }
 
 std::shared_ptr<UI::UITouch> ToolsFixture::touchAt(const UI::UIView& view, UI::Point point) const {
