@@ -26,8 +26,6 @@ using Shell::KivGlobals;
 constexpr double kDesignWidth = 1024, kDesignHeight = 410;
 constexpr double kButtonSize = 44, kButtonRowY = 360;
 
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Gray(0.2)); }
-
 struct Frames {
   UI::Rect outPreview, inPreview, outTimeLabel, inTimeLabel, previousCut, nextCut, selectionFrameLeft,
       selectionFrameRight, noMeatOut, noMeatIn;
@@ -82,7 +80,7 @@ std::shared_ptr<Shell::UIKivToolButton> PrecisionTrimController::makeButton(cons
 
 void PrecisionTrimController::loadView() {
   auto view = std::make_shared<UI::UIView>(UI::Rect(0, 0, kDesignWidth, kDesignHeight));
-  view->setBackgroundColor(StyleColor(3));
+  view->setBackgroundColor(ToolColor(3));
   view->setClipsToBounds(true);
   view->setAccessibilityIdentifier("precision-trimmer");
   const uint32_t bottom = UI::UIViewAutoresizingFlexibleTopMargin;

@@ -3,9 +3,15 @@
 
 #include <algorithm>
 
+#include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Host/UI/UITouch.h"
 
 namespace Tools {
+
+int64_t SnappedToStep(int64_t ticks, int64_t step) {
+  if (step <= 0 || step > INT32_MAX) return ticks;
+  return TimelineModel::Time::RoundToStep(TimelineModel::Time(ticks, 600), int32_t(step)).value;
+}
 
 bool TouchFollower::follows(const UI::UITouchSet& touches) const {
   return touch_ && std::any_of(touches.begin(), touches.end(), [&](const auto& t) { return t.get() == touch_; });

@@ -1,11 +1,17 @@
-// One finger followed through a control's tracking calls without the base control's own
-// events: the bar and the wheel send every control event themselves, in their own order.
-// The control forwards its touches here.
+// What the bar and the wheel share: one finger followed through a control's tracking calls
+// without the base control's own events (they send every control event themselves, in their own
+// order; the control forwards its touches here), and the snapping of a dragged time to the step.
 #pragma once
+
+#include <cstdint>
 
 #include "Host/UI/UIControl.h"
 
 namespace Tools {
+
+// Halves round up and divisions truncate toward zero, so a drag to the left snaps a little less
+// far than one to the right; a step of 0 or less snaps nothing (the owner may not have set it).
+int64_t SnappedToStep(int64_t ticks, int64_t step);
 
 class TouchFollower {
  public:

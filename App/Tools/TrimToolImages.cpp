@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "App/Shell/KivStyle.h"
 #include "App/Shell/ShellViews.h"
 #include "Host/Graphics/Context.h"
 #include "Host/UI/UIImageNamed.h"
@@ -206,6 +207,12 @@ const std::map<std::string, std::function<UI::UIImage(double)>>& Painters() {
 }
 
 }  // namespace
+
+UI::Color ToolColor(int index, double alpha) {
+  UI::Color color = Shell::KivStyle::getKivColor(index).value_or(UI::Color::Gray(0.5));
+  color.alpha *= alpha;
+  return color;
+}
 
 UI::UIImage ToolImageNamed(const std::string& name) {
   if (UI::UIImage bundled = UI::imageNamed(name)) return bundled;

@@ -15,4 +15,7 @@ namespace Tools {
 // else the shell's (which logs a missing name).
 UI::UIImage ToolImageNamed(const std::string& name);
 
+// The style catalogue's colour of that index at a share of its alpha (grey where there is none).
+UI::Color ToolColor(int index, double alpha = 1);
+
 }  // namespace Tools

@@ -17,16 +17,6 @@ constexpr int64_t kMaxTimeForWidth = 12000;
 constexpr int64_t kMaxVelocity = 120000;
 constexpr int64_t kDecelerationVelocity = 80;
 
-UI::Color StyleColor(int index, double alpha = 1) {
-  UI::Color color = Shell::KivStyle::getKivColor(index).value_or(UI::Color::Gray(0.5));
-  color.alpha *= alpha;
-  return color;
-}
-
-// Integer divisions truncate toward zero, so a drag to the left snaps a little less far than one
-// to the right; a step of 0 or less snaps nothing.
-int64_t SnapToStep(int64_t t, int64_t step) { return step > 0 ? ((t + step / 2) / step) * step : t; }
-
 }  // namespace
 
 UIKivJogWheel::UIKivJogWheel(const UI::Rect& frame)
@@ -34,12 +24,12 @@ UIKivJogWheel::UIKivJogWheel(const UI::Rect& frame)
   setFrame(frame);
   setAccessibilityIdentifier("jog-wheel");
   setClipsToBounds(true);
-  setBackgroundColor(StyleColor(5, 0.5));
+  setBackgroundColor(ToolColor(5, 0.5));
   layer().setCornerRadius(3);
   const UI::UIImage strip =
       ToolImageNamed("jogwheel").Resizable(Graphics::EdgeInsets{}, Graphics::ResizingMode::Tile);
   jogWheelImage_->setImage(strip.WithRenderingMode(Graphics::RenderingMode::Template));
-  jogWheelImage_->setTintColor(StyleColor(8));
+  jogWheelImage_->setTintColor(ToolColor(8));
   jogImageWidth_ = int64_t(strip.PointSize().width);
   shadowImage_->setImage(ToolImageNamed("jogwheel-shadow").Resizable(Graphics::EdgeInsets{}));
   jogWheelImage_->setUserInteractionEnabled(false);
@@ -124,7 +114,7 @@ void UIKivJogWheel::calculateChangesWithTouch(const UI::UITouch& touch, bool cal
   const double w = bounds().size.width;
   jogDirection_ = point.x < lastTouchPosition_.x ? 2 : 1;
   const double dx = point.x - startTouchPosition_.x;
-  const int64_t dt = w > 0 ? SnapToStep(int64_t(dx / w * double(maxTimeForWidth_)), timeStep_) : 0;
+  const int64_t dt = w > 0 ? SnappedToStep(int64_t(dx / w * double(maxTimeForWidth_)), timeStep_) : 0;
   Time t = touchStartTime_;
   t.value += dt;
   if (t.value != currentTime_.value) {
@@ -134,7 +124,7 @@ void UIKivJogWheel::calculateChangesWithTouch(const UI::UITouch& touch, bool cal
   adjustJogImageForOffset(int64_t(dx + double(touchStartTime_.value - startTime_.value) * pixelsPerTime_));
   if (calculateVelocity && w > 0) {
     const int64_t v = std::min(int64_t(std::abs(point.x - lastTouchPosition_.x) / w * double(maxTimeForWidth_)), kMaxVelocity);
-    timeVelocity_ = SnapToStep(v, timeStep_);
+    timeVelocity_ = SnappedToStep(v, timeStep_);
   }
   lastTouchPosition_ = point;
 }

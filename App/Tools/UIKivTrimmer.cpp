@@ -10,14 +10,6 @@
 #include "Host/UI/UITouch.h"
 
 namespace Tools {
-namespace {
-
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Gray(0.5)); }
-
-// A step of 0 or less snaps nothing: the owner may not have set it yet.
-int64_t SnapToStep(int64_t t, int64_t step) { return step > 0 ? ((t + step / 2) / step) * step : t; }
-
-}  // namespace
 
 UIKivTrimmer::UIKivTrimmer(const UI::Rect& frame)
     : track_(std::make_shared<UI::UIView>()),
@@ -28,12 +20,12 @@ UIKivTrimmer::UIKivTrimmer(const UI::Rect& frame)
   setFrame(frame);
   setBackgroundColor(UI::Color::Clear());
   setAccessibilityIdentifier("trimmer");
-  track_->setBackgroundColor(StyleColor(5));
-  track_->layer().setBorderColor(StyleColor(59));
+  track_->setBackgroundColor(ToolColor(5));
+  track_->layer().setBorderColor(ToolColor(59));
   track_->layer().setBorderWidth(1);
-  fill_->setBackgroundColor(StyleColor(9));
-  current_->setBackgroundColor(StyleColor(58));
-  current_->layer().setBorderColor(StyleColor(59));
+  fill_->setBackgroundColor(ToolColor(9));
+  current_->setBackgroundColor(ToolColor(58));
+  current_->layer().setBorderColor(ToolColor(59));
   current_->layer().setBorderWidth(1);
   markIn_->setImage(ToolImageNamed("markin"));
   markIn_->setContentMode(UI::ContentMode::BottomLeft);
@@ -90,7 +82,7 @@ int64_t UIKivTrimmer::timeAtX(double x) const {
   const UI::Rect bar = track_->frame();
   const double span = double(endTime_.value - startTime_.value);
   const int64_t t = startTime_.value + int64_t(span * (x - bar.origin.x) / bar.size.width);
-  return SnapToStep(t, timeStep_);
+  return SnappedToStep(t, timeStep_);
 }
 
 void UIKivTrimmer::layoutSubviews() {

@@ -5,16 +5,6 @@
 #include "App/Tools/TrimToolImages.h"
 
 namespace Tools {
-namespace {
-
-UI::Color StyleColor(int index, double alpha = 1) {
-  UI::Color color = Shell::KivStyle::getKivColor(index).value_or(UI::Color::Gray(0.5));
-  color.alpha *= alpha;
-  return color;
-}
-
-}  // namespace
-
 VoiceoverIndicatorView::VoiceoverIndicatorView(const UI::Rect& frame)
     : UIView(frame), leftMarker_(std::make_shared<UI::UIImageView>()), rightMarker_(std::make_shared<UI::UIImageView>()) {
   const UI::UIImage marker = ToolImageNamed("voiceoverMarker").Resizable(Graphics::EdgeInsets{2, 3, 2, 0});
@@ -23,7 +13,7 @@ VoiceoverIndicatorView::VoiceoverIndicatorView(const UI::Rect& frame)
   leftMarker_->setAccessibilityIdentifier("LeftMarker");
   rightMarker_->setAccessibilityIdentifier("RightMarker");
   setAccessibilityIdentifier("VoiceoverHighlight");
-  setBackgroundColor(StyleColor(9, 0.4));
+  setBackgroundColor(ToolColor(9, 0.4));
   placeMarkers();
 }
 
@@ -50,7 +40,7 @@ void VoiceoverIndicatorView::placeMarkers() {
 void VoiceoverIndicatorView::setIsFrozen(bool frozen) {
   attachSubviews();
   isFrozen_ = frozen;
-  setBackgroundColor(StyleColor(frozen ? 33 : 32));
+  setBackgroundColor(ToolColor(frozen ? 33 : 32));
   setAccessibilityValue(frozen ? "Color=White" : "Color=Red");
   setNeedsDisplay();
 }
