@@ -2,6 +2,8 @@
 #include "App/Shell/ShellImages.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Host/Graphics/Context.h"
 
@@ -167,6 +169,17 @@ UI::UIImage SpeedClipIcon(double scale) {
 
 }  // namespace
 
+namespace {
+
+std::vector<ImageDrawer>& Drawers() {
+  static auto* drawers = new std::vector<ImageDrawer>();
+  return *drawers;
+}
+
+}  // namespace
+
+void AddImageDrawer(ImageDrawer drawer) { Drawers().push_back(std::move(drawer)); }
+
 UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "picker-arrow") return PickerArrow(scale);
   if (name == "back-arrow") return BackArrow(scale);
@@ -178,6 +191,8 @@ UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "editorStoryboardRenderIcon") return StoryboardRenderIcon(scale);
   if (name == "editorStoryboardTitleIcon") return StoryboardTitleIcon(scale);
   if (name == "speedClipIcon") return SpeedClipIcon(scale);
+  for (const auto& drawer : Drawers())
+    if (auto image = drawer(name, scale)) return image;
   return {};
 }
 

@@ -10,6 +10,8 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "App/Editor/EditorController.h"
+#include "App/Editor/EditorImages.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
@@ -17,6 +19,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
+#include "App/Shell/ShellImages.h"
 #include "App/Story/PiconWaveformManager.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Tools/ActionIndicatorView.h"
@@ -69,6 +72,9 @@ void RegisterStartHooks() {
   // made by the preview player or the offline renderer.
   OrsaRender::InstallRenderEGL2();
   OrsaNodesStandard::InstallNodesStandard();
+  // The editor's tool pictures, once per process.
+  static const bool editorImages = (Shell::AddImageDrawer(Editor::DrawEditorImage), true);
+  (void)editorImages;
 }
 
 void RegisterScenes() {
@@ -77,6 +83,9 @@ void RegisterScenes() {
   Export::RegisterExportScenes();
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
+  Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
+  // The editor's other neighbours (story area, album, inspector, export popover) are their
+  // named stand-ins until their screens are registered here (App/Editor/EditorFactories.h).
   RegisterEditingTools();
 }
 
