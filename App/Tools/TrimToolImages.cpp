@@ -8,8 +8,6 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/ShellViews.h"
 #include "Host/Graphics/Context.h"
-#include "Host/UI/UIImageNamed.h"
-#include "Host/UI/UIScreen.h"
 
 namespace Tools {
 namespace {
@@ -214,16 +212,12 @@ UI::Color ToolColor(int index, double alpha) {
   return color;
 }
 
-UI::UIImage ToolImageNamed(const std::string& name) {
-  if (UI::UIImage bundled = UI::imageNamed(name)) return bundled;
+UI::UIImage DrawToolImage(const std::string& name, double scale) {
   const auto& painters = Painters();
   const auto painter = painters.find(name);
-  if (painter == painters.end()) return Shell::KivImage::imageNamed(name);
-  static auto* drawn = new std::map<std::pair<std::string, double>, UI::UIImage>();
-  const double scale = UI::UIScreen::mainScreen().scale();
-  auto& slot = (*drawn)[{name, scale}];
-  if (!slot) slot = painter->second(scale);
-  return slot;
+  return painter == painters.end() ? UI::UIImage() : painter->second(scale);
 }
+
+UI::UIImage ToolImageNamed(const std::string& name) { return Shell::KivImage::imageNamed(name); }
 
 }  // namespace Tools

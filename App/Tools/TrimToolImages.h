@@ -2,7 +2,8 @@
 // ("editorOneFrameBackIndicator" ... "editorMarkOutIndicator"), "voiceoverMarker", the bar's
 // "markin" and "markout" handles, "jogwheel" and "jogwheel-shadow", the precision trimmer's
 // "precisionTrimmerPreviewSelectionFrame", "precisionTrimmerNoMeatOut", "precisionTrimmerNoMeatIn"
-// and its button icons. A picture of the same name in the bundle wins.
+// and its button icons. Registered with the shell's drawn pictures at start; a picture of the
+// same name in the bundle wins.
 #pragma once
 
 #include <string>
@@ -11,8 +12,9 @@
 
 namespace Tools {
 
-// The bundle's picture of that name, else the one drawn here (once per name and screen scale),
-// else the shell's (which logs a missing name).
+// The picture of that name at `scale` pixels a point; empty for a name not drawn here.
+UI::UIImage DrawToolImage(const std::string& name, double scale);
+// The picture of that name as every screen gets one (`KivImage`).
 UI::UIImage ToolImageNamed(const std::string& name);
 
 // The style catalogue's colour of that index at a share of its alpha (grey where there is none).

@@ -25,6 +25,7 @@
 #include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/PrecisionTrimController.h"
 #include "App/Tools/QuickGuideView.h"
+#include "App/Tools/TrimToolImages.h"
 #include "App/Tools/TransformWidget.h"
 #include "App/Tools/UIKivJogWheel.h"
 #include "App/Tools/UIKivTrimmer.h"
@@ -75,6 +76,8 @@ void RegisterStartHooks() {
   // The editor's tool pictures, once per process.
   static const bool editorImages = (Shell::AddImageDrawer(Editor::DrawEditorImage), true);
   (void)editorImages;
+  static const bool toolImages = (Shell::AddImageDrawer(Tools::DrawToolImage), true);
+  (void)toolImages;
 }
 
 void RegisterScenes() {
