@@ -9,8 +9,15 @@
 #include <functional>
 #include <set>
 
+#include "App/Editor/EditorFactories.h"
 #include "App/Shell/KivObserver.h"
+#include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/PrecisionTrimController.h"
+#include "App/Tools/QuickGuideView.h"
+#include "App/Tools/TransformWidget.h"
+#include "App/Tools/TrimToolImages.h"
+#include "App/Tools/UIKivJogWheel.h"
+#include "App/Tools/UIKivTrimmer.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/UI/UIScreen.h"
 #include "tests/App/Tools/ToolsFixture.h"
@@ -518,6 +525,20 @@ TEST_F(PrecisionTrimTest, TheCloseButtonAsksTheEditorToCloseTheTrimmer) {
   advance(0.1);
   EXPECT_EQ(editor->calls.back(), "hidePrecisionTrimmer");
   EXPECT_EQ(trimmer->titleLabel()->text().empty(), false);
+}
+
+// The fixture's start wiring is the app's.
+TEST_F(PrecisionTrimTest, TheAppWiresTheToolsInPlaceOfTheEditorsStandIns) {
+  EXPECT_TRUE(std::dynamic_pointer_cast<Tools::UIKivTrimmer>(Editor::MakeTrimmer()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<Tools::UIKivJogWheel>(Editor::MakeJogWheel()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<Tools::TransformWidget>(Editor::MakeTransformWidget()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<Tools::ActionIndicatorView>(Editor::MakeActionIndicatorView()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<Tools::QuickGuideView>(Editor::MakeQuickGuideView()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<PrecisionTrimController>(Editor::MakePrecisionTrimController()));
+  for (const char* name : {"markin", "markout", "jogwheel", "jogwheel-shadow", "voiceoverMarker",
+                           "editorOneFrameBackIndicator", "editorMarkOutIndicator", "precisionTrimmerNoMeatIn",
+                           "precisionTrimmerPreviewSelectionFrame"})
+    EXPECT_TRUE(Tools::ToolImageNamed(name)) << name;
 }
 
 }  // namespace
