@@ -24,6 +24,13 @@
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/AttributesImages.h"
 #include "App/Editor/EditorFactories.h"
+#include "App/Tools/ActionIndicatorView.h"
+#include "App/Tools/PrecisionTrimController.h"
+#include "App/Tools/QuickGuideView.h"
+#include "App/Tools/TrimToolImages.h"
+#include "App/Tools/TransformWidget.h"
+#include "App/Tools/UIKivJogWheel.h"
+#include "App/Tools/UIKivTrimmer.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -38,6 +45,16 @@ namespace {
 // Each read of a clip's scene goes through a private title instance of the adapter, never the
 // shared one the editing screens use.
 void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdapter::CreateTitleSceneReader); }
+
+// The composition area's bar, wheel, overlay, flash and tip, and the precision trimmer.
+void RegisterEditingTools() {
+  Editor::SetTrimmerFactory([] { return std::make_shared<Tools::UIKivTrimmer>(); });
+  Editor::SetJogWheelFactory([] { return std::make_shared<Tools::UIKivJogWheel>(); });
+  Editor::SetTransformWidgetFactory([] { return std::make_shared<Tools::TransformWidget>(); });
+  Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
+  Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
+  Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
+}
 
 }  // namespace
 
@@ -63,6 +80,8 @@ void RegisterStartHooks() {
   (void)editorImages;
   static const bool inspectorImages = (Shell::AddImageDrawer(Tools::DrawAttributesImage), true);
   (void)inspectorImages;
+  static const bool toolImages = (Shell::AddImageDrawer(Tools::DrawToolImage), true);
+  (void)toolImages;
 }
 
 void RegisterScenes() {
@@ -75,9 +94,9 @@ void RegisterScenes() {
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
   Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
-  // The editor's neighbours (story area, album, editing tools, overlays, inspector, export
-  // popover) are their named stand-ins until their screens are registered here
-  // (Editor::SetStorylineControllerFactory and the others of App/Editor/EditorFactories.h).
+  // The editor's other neighbours (story area, album, inspector, export popover) are their
+  // named stand-ins until their screens are registered here (App/Editor/EditorFactories.h).
+  RegisterEditingTools();
 }
 
 }  // namespace Wiring

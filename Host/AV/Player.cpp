@@ -110,7 +110,15 @@ struct Player::Engine {
     }
   }
 
+  // SDL's audio subsystem is not safe to start, open, close or quit from two threads at once,
+  // and each player opens its device on its own queue.
+  static std::mutex& SubsystemMutex() {
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
+  }
+
   void OpenAudio() {
+    std::lock_guard subsystem(SubsystemMutex());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound out: the pictures still play
     SDL_AudioSpec want{};
     want.freq = AudioMixer::kSampleRate;
@@ -126,6 +134,7 @@ struct Player::Engine {
 
   ~Engine() {
     if (device) {
+      std::lock_guard subsystem(SubsystemMutex());
       SDL_CloseAudioDevice(device);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

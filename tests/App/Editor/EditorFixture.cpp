@@ -63,6 +63,8 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   // empty library of this case's own, so undo and redo find their clips' assets.
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
+  // The editor is tested against the named stand-ins of its neighbours, whatever the app wires.
+  Editor::ResetEditorFactoriesForTesting();
   library = LibraryModel::AssetLibrary::Shared();
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));
