@@ -1,8 +1,16 @@
 // The reader-to-writer pump of the export session.
 #include "Host/AV/CompositionExport.h"
 
+#include "Host/AV/LibAVSupport.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -87,6 +95,91 @@ struct Pace {
   }
 };
 
+// One picture for the encoder: a decoded frame that passes through (its own reference), or a
+// composed picture.
+struct Picture {
+  LibAV::FramePtr decoded;
+  Time time;
+  std::shared_ptr<VideoFrame> composed;
+  bool Ends() const { return !decoded && !composed; }
+};
+
+Picture ReadPicture(CompositionReader& reader, bool passThrough) {
+  Picture picture;
+  if (passThrough) {
+    if (const AVFrame* frame = reader.CopyNextPassThroughFrame(&picture.time)) {
+      picture.decoded.reset(av_frame_clone(frame));
+      if (picture.decoded) return picture;
+      reader.CancelReading();  // out of memory: nothing more is read
+      return picture;
+    }
+  }
+  picture.composed = reader.CopyNextVideoFrame();
+  if (picture.composed) picture.time = picture.composed->presentationTime;
+  return picture;
+}
+
+// The pictures read on a thread of their own, a few ahead of the encoder.
+class PicturesAhead {
+ public:
+  static constexpr size_t kAhead = 3;
+
+  PicturesAhead(CompositionReader& reader, bool passThrough) : reader_(reader), passThrough_(passThrough) {}
+  ~PicturesAhead() { Stop(); }
+
+  void Start() { thread_ = std::thread([this] { Run(); }); }
+
+  // The next picture; one that Ends() at the end of the pictures.
+  Picture Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    moved_.wait(lock, [&] { return !queue_.empty(); });
+    Picture picture = std::move(queue_.front());
+    queue_.pop_front();
+    moved_.notify_all();
+    return picture;
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    moved_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        moved_.wait(lock, [&] { return stop_ || queue_.size() < kAhead; });
+        if (stop_) return;
+      }
+      Picture picture = ReadPicture(reader_, passThrough_);
+      const bool ends = picture.Ends();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(picture));
+      }
+      moved_.notify_all();
+      if (ends) return;
+    }
+  }
+
+  CompositionReader& reader_;
+  const bool passThrough_;
+  std::mutex mutex_;
+  std::condition_variable moved_;
+  std::deque<Picture> queue_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const CompositionExportOptions& options,
@@ -135,6 +228,21 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
     ~StopOnReturn() { stop(); }
   } stopOnReturn{stopSound};
 
+  // Declared after the sound thread's guard: the picture thread is stopped first.
+  std::unique_ptr<PicturesAhead> ahead;
+  if (videoLeft && options.picturesAhead) {
+    ahead = std::make_unique<PicturesAhead>(reader, options.passThrough);
+    try {
+      ahead->Start();
+    } catch (const std::system_error&) {
+      stopSound();
+      return Stop(reader, writer, Error{ErrorCode::DecodeFailed, "cannot start reading the pictures"}, error);
+    }
+  }
+  auto stopPictures = [&] {
+    if (ahead) ahead->Stop();
+  };
+
   int64_t frames = 0;
   while (videoLeft) {
     const double at = static_cast<double>(frames) * frameSeconds;
@@ -148,19 +256,20 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
       }
       if (sound.failed) break;
     }
-    Time time;
+    Picture picture = ahead ? ahead->Next() : ReadPicture(reader, options.passThrough);
+    if (picture.Ends()) break;
+    const auto encodeStart = std::chrono::steady_clock::now();
     bool ok = true;
-    const AVFrame* decoded = options.passThrough ? reader.CopyNextPassThroughFrame(&time) : nullptr;
-    if (decoded) {
-      ok = writer.AppendVideoFrame(decoded, time);
+    if (picture.decoded) {
+      ok = writer.AppendVideoFrame(picture.decoded.get(), picture.time);
       ++count.passedThroughFrames;
-    } else if (std::shared_ptr<VideoFrame> picture = reader.CopyNextVideoFrame()) {
-      ok = writer.AppendVideoFrame(*picture, picture->presentationTime);
-      ++count.composedFrames;
     } else {
-      break;
+      ok = writer.AppendVideoFrame(*picture.composed, picture.time);
+      ++count.composedFrames;
     }
+    count.encodeSeconds += SecondsSince(encodeStart);
     if (!ok) {
+      stopPictures();
       stopSound();
       return Stop(reader, writer, writer.error(), error);
     }
@@ -168,10 +277,15 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
     if (threaded) pace.SetVideo(static_cast<double>(frames) * frameSeconds, false);
     if (options.progress &&
         !options.progress(duration > 0 ? std::min(1.0, static_cast<double>(frames) * frameSeconds / duration) : 1)) {
+      stopPictures();
       stopSound();
       return Stop(reader, writer, Error{ErrorCode::Cancelled, "the export was cancelled"}, error);
     }
   }
+  stopPictures();
+  const CompositionReader::Timings timings = reader.VideoTimings();
+  count.decodeSeconds = timings.decodeSeconds;
+  count.composeSeconds = timings.composeSeconds;
   if (threaded) {
     pace.SetVideo(static_cast<double>(frames) * frameSeconds, true);
     soundThread.join();
