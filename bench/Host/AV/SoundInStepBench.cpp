@@ -102,8 +102,8 @@ void BM_SoundInStepWithPictures(benchmark::State& state) {
     state.SkipWithError("the flash movie could not be made");
     return;
   }
-  double soundGap = 0, processGap = 0, meanGap = 0;
-  size_t flashes = 0, onsetCount = 0;
+  double soundGap = 0, processGap = 0, meanGap = 0, p99Gap = 0;
+  size_t flashes = 0, onsetCount = 0, overAFrame = 0;
   for (auto _ : state) {
     auto item = AV::PlayerItem::WithFile(movie);
     AV::Player player(item);
@@ -148,20 +148,28 @@ void BM_SoundInStepWithPictures(benchmark::State& state) {
     onsetCount = onsets.size();
     flashes = std::min(onsets.size(), shown.size());
     double sum = 0;
+    std::vector<double> gaps;
     for (size_t k = 0; k < flashes; ++k) {
       const double played = PlayedAt(growths, onsets[k]);
       if (played < 0) continue;
       const double gap = shown[k] - played;
+      gaps.push_back(std::fabs(gap));
       soundGap = std::max(soundGap, std::fabs(gap));
       sum += std::fabs(gap);
       processGap = std::max(processGap, std::fabs(start + static_cast<double>(k) - played));
     }
     meanGap = flashes ? sum / static_cast<double>(flashes) : 0;
+    std::sort(gaps.begin(), gaps.end());
+    p99Gap = gaps.empty() ? 0 : gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
+    overAFrame = static_cast<size_t>(std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 1.0 / 30; }));
   }
   state.counters["flashes"] = static_cast<double>(flashes);
   state.counters["tones"] = static_cast<double>(onsetCount);
   state.counters["max_gap_ms"] = soundGap * 1000;
   state.counters["mean_gap_ms"] = meanGap * 1000;
+  state.counters["p99_gap_ms"] = p99Gap * 1000;
+  // Late pictures are most often a busy machine's: the main loop's tick came late.
+  state.counters["flashes_over_a_frame"] = static_cast<double>(overAFrame);
   state.counters["process_clock_max_gap_ms"] = processGap * 1000;
   state.counters["frame_ms"] = 1000.0 / 30;
   state.counters["ratio_to_frame"] = soundGap * 30;
