@@ -2,6 +2,7 @@
 #include "Host/AV/CompositionExport.h"
 
 #include "Host/AV/LibAVSupport.h"
+#include "Host/AV/PixelConverter.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -95,36 +96,68 @@ struct Pace {
   }
 };
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One picture for the encoder: a decoded frame that passes through (its own reference), or a
-// composed picture.
+// composed picture already converted for the encoder.
 struct Picture {
   LibAV::FramePtr decoded;
+  LibAV::FramePtr composed;
   Time time;
-  std::shared_ptr<VideoFrame> composed;
-  bool Ends() const { return !decoded && !composed; }
+  bool failed = false;  // out of memory, or the picture could not be converted
+  bool Ends() const { return !decoded && !composed && !failed; }
 };
 
-Picture ReadPicture(CompositionReader& reader, bool passThrough) {
-  Picture picture;
-  if (passThrough) {
-    if (const AVFrame* frame = reader.CopyNextPassThroughFrame(&picture.time)) {
-      picture.decoded.reset(av_frame_clone(frame));
-      if (picture.decoded) return picture;
-      reader.CancelReading();  // out of memory: nothing more is read
-      return picture;
-    }
+// Where the pictures are read: composed pictures are converted there too, into frames that are
+// reused once the encoder has let go of them.
+struct PictureSource {
+  CompositionReader& reader;
+  const AssetWriter& writer;
+  bool passThrough = true;
+  PixelConverter converter;
+  std::vector<AVFrame*> frames;
+  double convertSeconds = 0;
+
+  ~PictureSource() {
+    for (AVFrame*& frame : frames) av_frame_free(&frame);
   }
-  picture.composed = reader.CopyNextVideoFrame();
-  if (picture.composed) picture.time = picture.composed->presentationTime;
-  return picture;
-}
+
+  Picture Read() {
+    Picture picture;
+    if (passThrough) {
+      if (const AVFrame* frame = reader.CopyNextPassThroughFrame(&picture.time)) {
+        picture.decoded.reset(av_frame_clone(frame));
+        picture.failed = !picture.decoded;
+        return picture;
+      }
+    }
+    std::shared_ptr<VideoFrame> composed = reader.CopyNextVideoFrame();
+    if (!composed) return picture;
+    picture.time = composed->presentationTime;
+    AVFrame** free = nullptr;
+    for (AVFrame*& frame : frames) {
+      if (av_frame_is_writable(frame)) free = &frame;
+    }
+    if (!free) {
+      frames.push_back(nullptr);
+      free = &frames.back();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (writer.ConvertVideoFrame(*composed, converter, *free)) picture.composed.reset(av_frame_clone(*free));
+    convertSeconds += SecondsSince(start);
+    picture.failed = !picture.composed;
+    return picture;
+  }
+};
 
 // The pictures read on a thread of their own, a few ahead of the encoder.
 class PicturesAhead {
  public:
   static constexpr size_t kAhead = 3;
 
-  PicturesAhead(CompositionReader& reader, bool passThrough) : reader_(reader), passThrough_(passThrough) {}
+  explicit PicturesAhead(PictureSource& source) : source_(source) {}
   ~PicturesAhead() { Stop(); }
 
   void Start() { thread_ = std::thread([this] { Run(); }); }
@@ -156,8 +189,8 @@ class PicturesAhead {
         moved_.wait(lock, [&] { return stop_ || queue_.size() < kAhead; });
         if (stop_) return;
       }
-      Picture picture = ReadPicture(reader_, passThrough_);
-      const bool ends = picture.Ends();
+      Picture picture = source_.Read();
+      const bool ends = picture.Ends() || picture.failed;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(picture));
@@ -167,18 +200,13 @@ class PicturesAhead {
     }
   }
 
-  CompositionReader& reader_;
-  const bool passThrough_;
+  PictureSource& source_;
   std::mutex mutex_;
   std::condition_variable moved_;
   std::deque<Picture> queue_;
   bool stop_ = false;
   std::thread thread_;
 };
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 
@@ -229,9 +257,10 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
   } stopOnReturn{stopSound};
 
   // Declared after the sound thread's guard: the picture thread is stopped first.
+  PictureSource pictures{reader, writer, options.passThrough};
   std::unique_ptr<PicturesAhead> ahead;
   if (videoLeft && options.picturesAhead) {
-    ahead = std::make_unique<PicturesAhead>(reader, options.passThrough);
+    ahead = std::make_unique<PicturesAhead>(pictures);
     try {
       ahead->Start();
     } catch (const std::system_error&) {
@@ -256,15 +285,20 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
       }
       if (sound.failed) break;
     }
-    Picture picture = ahead ? ahead->Next() : ReadPicture(reader, options.passThrough);
+    Picture picture = ahead ? ahead->Next() : pictures.Read();
     if (picture.Ends()) break;
+    if (picture.failed) {
+      stopPictures();
+      stopSound();
+      return Stop(reader, writer, Error{ErrorCode::EncodeFailed, "cannot convert a picture for the encoder"}, error);
+    }
     const auto encodeStart = std::chrono::steady_clock::now();
     bool ok = true;
     if (picture.decoded) {
       ok = writer.AppendVideoFrame(picture.decoded.get(), picture.time);
       ++count.passedThroughFrames;
     } else {
-      ok = writer.AppendVideoFrame(*picture.composed, picture.time);
+      ok = writer.AppendVideoFrame(picture.composed.get(), picture.time);
       ++count.composedFrames;
     }
     count.encodeSeconds += SecondsSince(encodeStart);
@@ -285,7 +319,7 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
   stopPictures();
   const CompositionReader::Timings timings = reader.VideoTimings();
   count.decodeSeconds = timings.decodeSeconds;
-  count.composeSeconds = timings.composeSeconds;
+  count.composeSeconds = timings.composeSeconds + pictures.convertSeconds;
   if (threaded) {
     pace.SetVideo(static_cast<double>(frames) * frameSeconds, true);
     soundThread.join();

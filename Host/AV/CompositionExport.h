@@ -34,8 +34,9 @@ struct CompositionExportCounts {
   int64_t composedFrames = 0;
   int64_t audioFrames = 0;  // sample frames of the mix
   // Where the time went, in seconds on the threads that did it: decoding the sources, composing
-  // and converting the pictures drawn, and encoding (the conversion to the encoder's format and
-  // the H.264 encoder's share of the calling thread).
+  // the pictures drawn and converting them to the encoder's format, and encoding (the H.264
+  // encoder's share of the calling thread, with the conversion of decoded frames it cannot take
+  // as they are).
   double decodeSeconds = 0;
   double composeSeconds = 0;
   double encodeSeconds = 0;
