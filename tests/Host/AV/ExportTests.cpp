@@ -113,6 +113,13 @@ class ExportTest : public ::testing::Test {
     EXPECT_TRUE(writer->AddAudioInput({}));
     return writer;
   }
+  // The tracks' layers over the frames, the first on top.
+  static AV::VideoCompositionInstruction Instruction(int from, int frames, std::initializer_list<int64_t> tracks) {
+    AV::VideoCompositionInstruction instruction;
+    instruction.timeRange = {Frames(from), Frames(frames)};
+    for (int64_t track : tracks) instruction.layerInstructions.emplace_back(track);
+    return instruction;
+  }
   static AV::VideoComposition RenderAt320x240() {
     AV::VideoComposition v;
     v.renderSize = {320, 240};
@@ -298,17 +305,8 @@ TEST_F(ExportTest, PicturesReadAheadAndHiddenLayersLeftUndecodedGiveTheSameMovie
                      Segment(AV::MediaType::Video, 40, 10, 10),
                      Segment(AV::MediaType::Video, 5, 20, 20)});
   AV::VideoComposition v = RenderAt320x240();
-  AV::VideoCompositionInstruction before, dissolve, covered;
-  before.timeRange = {Frames(0), Frames(10)};
-  before.layerInstructions.emplace_back(1);
-  dissolve.timeRange = {Frames(10), Frames(10)};
-  dissolve.layerInstructions.emplace_back(1);
-  dissolve.layerInstructions.back().SetOpacityRamp(1, 0, dissolve.timeRange);
-  dissolve.layerInstructions.emplace_back(2);
-  covered.timeRange = {Frames(20), Frames(20)};
-  covered.layerInstructions.emplace_back(2);
-  covered.layerInstructions.emplace_back(1);
-  v.instructions = {before, dissolve, covered};
+  v.instructions = {Instruction(0, 10, {1}), Instruction(10, 10, {1, 2}), Instruction(20, 20, {2, 1})};
+  v.instructions[1].layerInstructions.front().SetOpacityRamp(1, 0, v.instructions[1].timeRange);
 
   std::vector<std::vector<std::vector<std::string>>> movies;
   for (bool ahead : {true, false}) {
