@@ -42,11 +42,16 @@ struct SoundSide {
 
   double At() const { return static_cast<double>(frames) / AudioMixer::kSampleRate; }
 
+  double seconds = 0;
+
   // False once the sound has ended (or failed).
   bool Step() {
     if (done) return false;
+    const auto start = std::chrono::steady_clock::now();
     std::optional<AudioBuffer> buffer = reader.CopyNextAudioBuffer();
-    if (buffer && writer.AppendAudio(*buffer)) {
+    const bool appended = buffer && writer.AppendAudio(*buffer);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (appended) {
       frames += buffer->frameCount;
       return true;
     }
@@ -275,6 +280,7 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
   int64_t frames = 0;
   while (videoLeft) {
     const double at = static_cast<double>(frames) * frameSeconds;
+    const auto waitStart = std::chrono::steady_clock::now();
     if (threaded) {
       std::unique_lock<std::mutex> lock(pace.mutex);
       pace.moved.wait(lock, [&] { return pace.audioDone || at <= pace.audioAt + kLeadSeconds; });
@@ -286,6 +292,7 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
       if (sound.failed) break;
     }
     Picture picture = ahead ? ahead->Next() : pictures.Read();
+    count.waitSeconds += SecondsSince(waitStart);
     if (picture.Ends()) break;
     if (picture.failed) {
       stopPictures();
@@ -328,6 +335,7 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
     }
   }
   count.audioFrames = sound.frames;
+  count.soundSeconds = sound.seconds;
   if (sound.failed) return Stop(reader, writer, writer.error(), error);
   if (reader.status() == ReaderStatus::Failed) return Stop(reader, writer, reader.error(), error);
   if (reader.status() == ReaderStatus::Cancelled) {

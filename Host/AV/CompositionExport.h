@@ -40,6 +40,8 @@ struct CompositionExportCounts {
   double decodeSeconds = 0;
   double composeSeconds = 0;
   double encodeSeconds = 0;
+  double soundSeconds = 0;  // mixing and encoding the sound
+  double waitSeconds = 0;   // the pictures' encoder waiting for pictures or for the sound
 };
 
 // The writer has its inputs and is not started; the reader is not started. The composition's

@@ -234,7 +234,7 @@ void ExportSimpleTimelineInItsOwnProcess(benchmark::State& state) {
     const long peakKB = HighWaterKB();
     if (seconds < 0) return;
     result << "export_s " << seconds << "\npeak_kb " << peakKB << "\ntitle_render_s " << titleSeconds << "\ndecode_s "
-           << counts.decodeSeconds << "\ncompose_s " << counts.composeSeconds << "\nencode_s " << counts.encodeSeconds
+           << counts.decodeSeconds << "\ncompose_s " << counts.composeSeconds << "\nencode_s " << counts.encodeSeconds << "\nsound_s " << counts.soundSeconds << "\nwait_s " << counts.waitSeconds
            << "\npassed_through " << counts.passedThroughFrames << "\ncomposed " << counts.composedFrames
            << "\ntitle " << titleNote << "\n";
   }
@@ -285,8 +285,9 @@ void ExportSimpleTimeline1080pAgainstFFmpeg(benchmark::State& state) {
   state.counters["ffmpeg_s"] = peer / n;
   // Where the time went: the title's render before the export, and in the export the sources'
   // decoding, the composing of drawn pictures and the encoding, each on the thread that did it
-  // (the picture thread runs ahead of the encoder, so the three overlap).
-  for (const char* figure : {"title_render_s", "decode_s", "compose_s", "encode_s"}) {
+  // (the picture thread runs ahead of the encoder, so the three overlap), the sound's mixing and
+  // encoding on its own thread, and the pictures' encoder waiting for pictures or the sound.
+  for (const char* figure : {"title_render_s", "decode_s", "compose_s", "encode_s", "sound_s", "wait_s"}) {
     state.counters[figure] = run.figures[figure];
   }
   state.counters["frames_passed_through"] = run.figures["passed_through"];
