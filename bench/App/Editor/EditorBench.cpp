@@ -35,15 +35,6 @@ using TimelineModel::Time;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-class NoLibrary : public Shell::DelegateLibrary {
- public:
-  bool OpenLibrary(bool) override { return true; }
-  void CloseLibrary() override {}
-  void ClearLibrary() override {}
-  bool IsEnumerating() override { return false; }
-  void StopEnumeration() override {}
-};
-
 bool Ready(const std::shared_ptr<AV::PlayerItem>& item) {
   return item && item->Status() != AV::PlayerItemStatus::Unknown;
 }
@@ -71,7 +62,7 @@ void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
   for (auto _ : state) {
     UI::TestHarness harness;
     Wiring::RegisterScenes();
-    auto delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<NoLibrary>());
+    auto delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<AppTest::IdleLibrary>());
     delegate->setWindow(harness.window());
     auto& globals = Shell::KivGlobals::sharedGlobals();
     globals.createControllers(*delegate);
@@ -111,12 +102,13 @@ void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     editor->composition()->splitVideoTrack();
     // The player's delayed steps run on the test clock, moved a frame at a time.
-    for (int frame = 0; frame < 36000 && !(player->playerItem() != before && Ready(player->playerItem())); ++frame) {
+    for (int frame = 0; frame < 300 && !(player->playerItem() != before && Ready(player->playerItem())); ++frame) {
       harness.advance(1.0 / 60);
       Dispatch::RunLoop::Main().RunUntil([&] { return player->playerItem() != before && Ready(player->playerItem()); },
                                          0.001);
     }
     split += Seconds(start);
+    fprintf(stderr, "after split state %d mode %d view %d same %d ready %d clips %d\n", player->playerState(), player->playerMode(), player->viewType(), player->playerItem() == before, Ready(player->playerItem()), track->GetClipCount());
     if (track->GetClipCount() != 101) state.SkipWithError("the split did not happen");
 
     globals.switchToProjects();
