@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "App/Editor/CompositionController.h"
 #include "App/Editor/EditorController.h"
@@ -96,20 +97,24 @@ void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
       PI_ReleaseIOSCompositionForPlayback(built);
     }
     // The split from the tool bar, until the preview holds the rebuilt item.
-    globals.setCurrentTime(Time(track->GetClip(50)->GetStartTime().value + 30, globals.timeScale()), nullptr);
+    const auto middle = track->GetClip(50);
+    globals.setCurrentTime(middle->GetStartTime() + Time::FractionOf(middle->GetDuration(), TimelineModel::tc30, 0.5),
+                           nullptr);
     harness.runUntilIdle();
     const auto before = player->playerItem();
     const Clock::time_point start = Clock::now();
     editor->composition()->splitVideoTrack();
     // The player's delayed steps run on the test clock, moved a frame at a time.
-    for (int frame = 0; frame < 300 && !(player->playerItem() != before && Ready(player->playerItem())); ++frame) {
+    // The player's delayed steps run on the test clock, moved a frame at a time; the build
+    // itself runs on its own threads in real time.
+    const auto rebuilt = [&] { return player->playerItem() != before && Ready(player->playerItem()); };
+    for (int turn = 0; turn < 60000 && !rebuilt(); ++turn) {
       harness.advance(1.0 / 60);
-      Dispatch::RunLoop::Main().RunUntil([&] { return player->playerItem() != before && Ready(player->playerItem()); },
-                                         0.001);
+      Dispatch::RunLoop::Main().RunUntilIdle();
+      if (!rebuilt()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     split += Seconds(start);
-    fprintf(stderr, "after split state %d mode %d view %d same %d ready %d clips %d\n", player->playerState(), player->playerMode(), player->viewType(), player->playerItem() == before, Ready(player->playerItem()), track->GetClipCount());
-    if (track->GetClipCount() != 101) state.SkipWithError("the split did not happen");
+    if (track->GetClipCount() != 101 || !rebuilt()) state.SkipWithError("the split or its new item did not come");
 
     globals.switchToProjects();
     harness.advance(0.6);
