@@ -98,6 +98,7 @@ void StorylineControllerStandIn::refresh() {
     }
   }
   label_->setText(text);
+  label_->setAlpha(1);
 }
 
 void StorylineControllerStandIn::insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) {
@@ -119,6 +120,8 @@ void StorylineControllerStandIn::insertClipAtPlayhead(const std::shared_ptr<Time
 
 void StorylineControllerStandIn::animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) {
   deletingClip_ = clip;
+  // The row dims while the clip goes; the next refresh shows it whole again.
+  if (label_) label_->setAlpha(0.4);
 }
 
 void StorylineControllerStandIn::handleReplaceAtCurrentTime(const std::shared_ptr<TimelineModel::IClip>& clip,
@@ -356,10 +359,14 @@ QuickGuideViewStandIn::QuickGuideViewStandIn() {
   label_->setTextAlignment(UI::NSTextAlignment::Center);
   label_->setNumberOfLines(0);
   label_->setAccessibilityIdentifier("quick-guide");
-  addSubview(label_);
 }
 
-void QuickGuideViewStandIn::setText(const std::string& text) { label_->setText(text); }
+void QuickGuideViewStandIn::setText(const std::string& text) {
+  // Added on first use: a view cannot take subviews while it is being made.
+  if (!label_->superview()) addSubview(label_);
+  label_->setText(text);
+  setNeedsLayout();
+}
 std::string QuickGuideViewStandIn::text() const { return label_->text(); }
 void QuickGuideViewStandIn::layoutSubviews() { label_->setFrame(bounds().Inset(16, 16)); }
 

@@ -10,6 +10,8 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "App/Editor/EditorController.h"
+#include "App/Editor/EditorImages.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
@@ -17,6 +19,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
+#include "App/Shell/ShellImages.h"
 #include "App/Story/PiconWaveformManager.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
@@ -52,6 +55,9 @@ void RegisterStartHooks() {
   // made by the preview player or the offline renderer.
   OrsaRender::InstallRenderEGL2();
   OrsaNodesStandard::InstallNodesStandard();
+  // The editor's tool pictures, once per process.
+  static const bool editorImages = (Shell::AddImageDrawer(Editor::DrawEditorImage), true);
+  (void)editorImages;
 }
 
 void RegisterScenes() {
@@ -60,6 +66,10 @@ void RegisterScenes() {
   Export::RegisterExportScenes();
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
+  Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
+  // The editor's neighbours (story area, album, editing tools, overlays, inspector, export
+  // popover) are their named stand-ins until their screens are registered here
+  // (Editor::SetStorylineControllerFactory and the others of App/Editor/EditorFactories.h).
 }
 
 }  // namespace Wiring

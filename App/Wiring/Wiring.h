@@ -13,12 +13,14 @@ namespace Wiring {
 //   Shell::SetPiconWaveformManagerFactory  the story area's thumbnail and waveform service
 //   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
+//   Shell::AddImageDrawer                   the editor's tool pictures
 void RegisterStartHooks();
 
 // Registers the storyboards' scenes (the shell's stand-ins until the screens of their own issues
 // register theirs under the same names) and the shell's hooks into the screens:
 //   Shell::SetPopupHelpFactory    the popup help manager, made with the root view controller
 //   Shell::SetSettingsPresenter   the settings popover
+//   Shell::SetEditorFactory       the editor screen (Editor::EditorController)
 void RegisterScenes();
 
 }  // namespace Wiring
