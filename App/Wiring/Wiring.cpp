@@ -20,7 +20,9 @@
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "App/Shell/ShellImages.h"
+#include "App/Editor/EditorFactories.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Story/StorylineController.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -67,9 +69,9 @@ void RegisterScenes() {
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
   Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
-  // The editor's neighbours (story area, album, editing tools, overlays, inspector, export
-  // popover) are their named stand-ins until their screens are registered here
-  // (Editor::SetStorylineControllerFactory and the others of App/Editor/EditorFactories.h).
+  Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
+  // The editor's other neighbours (album, editing tools, overlays, inspector, export popover)
+  // are their named stand-ins until their screens are registered here (App/Editor/EditorFactories.h).
 }
 
 }  // namespace Wiring
