@@ -12,12 +12,11 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellViews.h"
 #include "App/Story/DragBracket.h"
+#include "App/Story/RowGestures.h"
 #include "App/Story/StorylineController.h"
 #include "App/Story/TrackViewController.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Dispatch/RunLoop.h"
-#include "Host/UI/UILongPressGestureRecognizer.h"
-#include "Host/UI/UITapGestureRecognizer.h"
 #include "Host/UI/UIViewAnimation.h"
 #include "Platform/Log/PI_Log.h"
 
@@ -76,24 +75,7 @@ void StoryboardController::loadView() {
   scrollView_->setAccessibilityIdentifier("Storyboard");
   root->addSubview(scrollView_);
 
-  auto triple = std::make_shared<UI::UITapGestureRecognizer>();
-  triple->setNumberOfTapsRequired(3);
-  triple->addTarget(self(), &StoryboardController::handleTripleTap);
-  auto twice = std::make_shared<UI::UITapGestureRecognizer>();
-  twice->setNumberOfTapsRequired(2);
-  twice->requireGestureRecognizerToFail(triple);
-  twice->addTarget(self(), &StoryboardController::handleDoubleTap);
-  auto once = std::make_shared<UI::UITapGestureRecognizer>();
-  once->requireGestureRecognizerToFail(twice);
-  once->addTarget(self(), &StoryboardController::handleSingleTap);
-  auto press = std::make_shared<UI::UILongPressGestureRecognizer>();
-  press->setMinimumPressDuration(0.22);
-  press->addTarget(self(), &StoryboardController::handleLongPress);
-  for (const std::shared_ptr<UI::UIGestureRecognizer>& g : {std::shared_ptr<UI::UIGestureRecognizer>(triple),
-                                                            std::shared_ptr<UI::UIGestureRecognizer>(twice),
-                                                            std::shared_ptr<UI::UIGestureRecognizer>(once),
-                                                            std::shared_ptr<UI::UIGestureRecognizer>(press)})
-    scrollView_->addGestureRecognizer(g);
+  AddRowGestures(*scrollView_, self());
 
   const auto image = Shell::KivImage::imageNamed("editorStoryboardPlaybackHighlight").Resizable({10, 10, 10, 10});
   highlightPrevious_ = std::make_shared<UI::UIImageView>(image);

@@ -11,12 +11,11 @@
 #include "App/Editor/IStorylineController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Story/DragBracket.h"
+#include "App/Story/RowGestures.h"
 #include "App/Story/StorylineController.h"
 #include "Components/ObjectModels/RenderPipeline/IPlayer.h"
 #include "Host/Dispatch/RunLoop.h"
-#include "Host/UI/UILongPressGestureRecognizer.h"
 #include "Host/UI/UIPinchGestureRecognizer.h"
-#include "Host/UI/UITapGestureRecognizer.h"
 #include "Platform/Log/PI_Log.h"
 
 namespace Story {
@@ -96,24 +95,7 @@ void TimelineController::loadView() {
   scrollView_->setAccessibilityIdentifier("Timeline");
   root->addSubview(scrollView_);
 
-  auto triple = std::make_shared<UI::UITapGestureRecognizer>();
-  triple->setNumberOfTapsRequired(3);
-  triple->addTarget(self(), &TimelineController::handleTripleTap);
-  auto twice = std::make_shared<UI::UITapGestureRecognizer>();
-  twice->setNumberOfTapsRequired(2);
-  twice->requireGestureRecognizerToFail(triple);
-  twice->addTarget(self(), &TimelineController::handleDoubleTap);
-  auto once = std::make_shared<UI::UITapGestureRecognizer>();
-  once->requireGestureRecognizerToFail(twice);
-  once->addTarget(self(), &TimelineController::handleSingleTap);
-  auto press = std::make_shared<UI::UILongPressGestureRecognizer>();
-  press->setMinimumPressDuration(0.22);
-  press->addTarget(self(), &TimelineController::handleLongPress);
-  for (const std::shared_ptr<UI::UIGestureRecognizer>& g : {std::shared_ptr<UI::UIGestureRecognizer>(triple),
-                                                            std::shared_ptr<UI::UIGestureRecognizer>(twice),
-                                                            std::shared_ptr<UI::UIGestureRecognizer>(once),
-                                                            std::shared_ptr<UI::UIGestureRecognizer>(press)})
-    scrollView_->addGestureRecognizer(g);
+  AddRowGestures(*scrollView_, self());
 
   timelineView_ = std::make_shared<UI::UIView>();
   timelineView_->setAccessibilityIdentifier("ZoomReference");
