@@ -128,7 +128,10 @@ void EditorController::viewWillDisappear(bool animated) {
   if (auto* help = KivGlobals::sharedGlobals().helpManager()) help->setHelpVisible(false);
 }
 
-void EditorController::ratingTimer() { KivGlobals::sharedGlobals().checkForRating(); }
+void EditorController::ratingTimer() {
+  // The prompts' minute runs only while the editor is on screen.
+  if (isViewVisible() && KivGlobals::exists()) KivGlobals::sharedGlobals().checkForRating();
+}
 
 void EditorController::didRotateFromInterfaceOrientation(UI::UIInterfaceOrientation) {
   auto& globals = KivGlobals::sharedGlobals();
@@ -141,6 +144,7 @@ void EditorController::prepareToDisappear() {
   dismissTextEditing(true);
   hidePrecisionTrimmer();
   if (ratingTimer_) ratingTimer_->Invalidate();
+  ratingTimer_.reset();
 }
 
 void EditorController::prepareToRemove() {

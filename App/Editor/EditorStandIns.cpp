@@ -70,8 +70,11 @@ void AlbumControllerStandIn::rebuildRows() {
   if (!library) return;
   for (auto type : {LibraryModel::atVideo, LibraryModel::atPhoto, LibraryModel::atAudio}) {
     const int count = library->GetAssetCount(type);
-    for (int i = 0; i < count; ++i)
-      if (auto asset = library->GetAssetAtIndex(type, i)) assets_.push_back(asset);
+    for (int i = 0; i < count; ++i) {
+      // The blank filler is the app's own, not the user's media.
+      auto asset = library->GetAssetAtIndex(type, i);
+      if (asset && asset->GetTitle() != "BlankVideo.mov") assets_.push_back(asset);
+    }
   }
   std::weak_ptr<UI::UIViewController> weak = sharedController();
   for (size_t i = 0; i < assets_.size(); ++i) {

@@ -71,10 +71,7 @@ struct LayoutCase {
 class CompositionLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(CompositionLayout, ThePreviewIsSixteenByNineAndTheBarsSitAroundIt) {
-  struct Fixture : EditorFixture {
-    explicit Fixture(const UI::ScreenProfile& p) : EditorFixture(p) {}
-    void TestBody() override {}
-  } f(GetParam().profile);
+  ProfileFixture f(GetParam().profile);
   f.OpenEditor();
   if (GetParam().albumClosed) {
     f.editor->closeAlbum(false);
@@ -106,10 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CompositionGeometry, TheFullScreenJogWheelIsOverThePictureOnAPhoneInLandscapeAndBelowItOnATablet) {
   for (bool tablet : {false, true}) {
-    struct Fixture : EditorFixture {
-      explicit Fixture(const UI::ScreenProfile& p) : EditorFixture(p) {}
-      void TestBody() override {}
-    } f(tablet ? TabletProfile(false) : PhoneProfile(false));
+    ProfileFixture f(tablet ? TabletProfile(false) : PhoneProfile(false));
     f.OpenEditor();
     f.comp().pressedFullscreen();
     f.Advance(0.4);

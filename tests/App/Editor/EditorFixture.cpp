@@ -13,26 +13,6 @@
 #include "tests/App/Support/ShellReset.h"
 
 namespace EditorTest {
-namespace {
-
-class NoLibrary : public Shell::DelegateLibrary {
- public:
-  bool OpenLibrary(bool) override { return true; }
-  void CloseLibrary() override {}
-  void ClearLibrary() override {}
-  bool IsEnumerating() override { return false; }
-  void StopEnumeration() override {}
-};
-
-void DismissAlerts() {
-  for (const auto& window : UI::UIApplication::shared().windows()) {
-    if (!window) continue;
-    for (const auto& view : window->subviews())
-      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
-  }
-}
-
-}  // namespace
 
 UI::ScreenProfile PhoneProfile(bool portrait, double longSide) {
   UI::ScreenProfile profile = UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, portrait);
@@ -76,12 +56,15 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
 }
 
 EditorFixture::~EditorFixture() {
+  // No rating prompt comes up while the case ends.
+  if (editor) editor->prepareToDisappear();
   Settle();
-  DismissAlerts();
+  AppTest::DismissAlerts();
   editor.reset();
   story.reset();
   harness.reset();
   Dispatch::RunLoop::Main().RunUntilIdle();
+  AppTest::DismissAlerts();
   Editor::SetPlaybackEntries(std::nullopt);
   Editor::ResetEditorFactoriesForTesting();
   AppTest::ResetShell();
@@ -90,7 +73,7 @@ EditorFixture::~EditorFixture() {
 }
 
 void EditorFixture::OpenEditor(int timecodeMode) {
-  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<NoLibrary>());
+  delegate = std::make_shared<Shell::KivAppDelegate>(std::make_shared<AppTest::IdleLibrary>());
   delegate->setWindow(harness->window());
   globals().createControllers(*delegate);
   globals().switchToProjects();

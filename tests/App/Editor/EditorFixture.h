@@ -103,4 +103,10 @@ class EditorFixture : public ::testing::Test {
   std::shared_ptr<CheckedLibrary> checks = std::make_shared<CheckedLibrary>();
 };
 
+// The fixture for one case of a table of screens.
+struct ProfileFixture : EditorFixture {
+  explicit ProfileFixture(const UI::ScreenProfile& profile) : EditorFixture(profile) {}
+  void TestBody() override {}
+};
+
 }  // namespace EditorTest

@@ -33,10 +33,7 @@ struct FrameCase {
 class HubFrames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(HubFrames, TheAlbumCompositionAndStoryFramesFollowTheDeviceOrientationAndAlbum) {
-  struct Fixture : EditorFixture {
-    explicit Fixture(const UI::ScreenProfile& p) : EditorFixture(p) {}
-    void TestBody() override {}
-  } f(GetParam().profile);
+  ProfileFixture f(GetParam().profile);
   f.OpenEditor();
   auto& globals = f.globals();
   if (GetParam().albumClosed) f.editor->closeAlbum(false);

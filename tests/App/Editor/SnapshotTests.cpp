@@ -16,10 +16,7 @@ struct SnapshotCase {
 class EditorSnapshot : public ::testing::TestWithParam<SnapshotCase> {};
 
 TEST_P(EditorSnapshot, AThreeClipProject) {
-  struct Fixture : EditorFixture {
-    explicit Fixture(const UI::ScreenProfile& p) : EditorFixture(p) {}
-    void TestBody() override {}
-  } f(GetParam().profile);
+  ProfileFixture f(GetParam().profile);
   f.OpenEditor();
   f.AddClip(3);
   f.AddClip(4, LibraryModel::atVideo);

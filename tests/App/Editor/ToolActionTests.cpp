@@ -97,6 +97,7 @@ TEST_F(MarkActions, MarksAreKeptAtOneTimescaleAndReadBackInTheProjects) {
   editor->switchToTimelinePlayer();
   Settle();
   Preview(video);
+  Advance(0.5);
   EXPECT_NEAR(Time::ToSeconds(trimmer.markInTime()), 2.0, 0.01);
   EXPECT_NEAR(Time::ToSeconds(trimmer.markOutTime()), 6.0, 0.01);
   EXPECT_LE(std::abs(trimmer.currentTime().value - trimmer.markInTime().value), int64_t(globals().timeStep()))
