@@ -4,7 +4,6 @@
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/UI/UILabel.h"
-#include "Platform/Log/PI_Log.h"
 
 namespace EditorTest {
 namespace {
@@ -12,29 +11,20 @@ namespace {
 using Shell::KivGlobals;
 using Shell::KivStyle;
 
-UI::Color StyleColor(int index) { return KivStyle::getKivColor(index).value_or(UI::Color::Gray(0.5)); }
-
-std::shared_ptr<UI::UILabel> MakeLabel(double size, int color) {
-  auto label = std::make_shared<UI::UILabel>();
-  label->setFont(KivStyle::getFontWithSize(size));
-  label->setTextColor(StyleColor(color));
-  return label;
-}
+const UI::Color kGray = UI::Color::Gray(0.5);
 
 }  // namespace
 
-StoryDouble::StoryDouble() {
-  PI_Log(AREA_UIMEMORY, LOG_DETAIL, "StorylineController::init");
-}
-StoryDouble::~StoryDouble() {
-  PI_Log(AREA_UIMEMORY, LOG_DETAIL, "StorylineController::dealloc");
-}
+StoryDouble::StoryDouble() = default;
+StoryDouble::~StoryDouble() = default;
 
 void StoryDouble::loadView() {
   auto view = std::make_shared<UI::UIView>();
-  view->setBackgroundColor(StyleColor(3));
+  view->setBackgroundColor(KivStyle::getKivColor(3).value_or(kGray));
   view->setAccessibilityIdentifier("story-area");
-  label_ = MakeLabel(14, 6);
+  label_ = std::make_shared<UI::UILabel>();
+  label_->setFont(KivStyle::getFontWithSize(14));
+  label_->setTextColor(KivStyle::getKivColor(6).value_or(kGray));
   label_->setNumberOfLines(0);
   label_->setAccessibilityIdentifier("story-clips");
   view->addSubview(label_);

@@ -1,17 +1,10 @@
 // A library for an app delegate that only holds the window: nothing is opened or enumerated.
 #pragma once
 
-#include "App/Shell/KivAppDelegate.h"
+#include "tests/App/Support/ShellReset.h"
 
 namespace AppTest {
 
-class NoLibrary : public Shell::DelegateLibrary {
- public:
-  bool OpenLibrary(bool) override { return true; }
-  void CloseLibrary() override {}
-  void ClearLibrary() override {}
-  bool IsEnumerating() override { return false; }
-  void StopEnumeration() override {}
-};
+using NoLibrary = IdleLibrary;
 
 }  // namespace AppTest
