@@ -192,7 +192,7 @@ void EditorController::insertAssetAtPlayhead(const std::shared_ptr<LibraryModel:
   auto& globals = KivGlobals::sharedGlobals();
   globals.trackWithPage("InsertAsset-AtPlayhead", KivGlobals::getStringForAssetType(asset->GetAssetType()));
   const auto clip = globals.createClipForAsset(asset);
-  if (!clip) return;
+  if (!clip || !storylineController_) return;
   globals.beginTransaction();
   storylineController_->insertClipAtPlayhead(clip);
   // The selection is stored when its delivery runs, so the unit is closed on the new clip itself:
@@ -404,8 +404,12 @@ void EditorController::seekDuringTrim(Time time) { compositionController_->seekD
 void EditorController::dismissTextEditing(bool commit) {
   if (compositionController_) compositionController_->dismissTextEditing(commit);
 }
-void EditorController::enableFrame(bool enable) { storylineController_->enableFrame(enable); }
-void EditorController::makeStoryboardClipVisible(int index) { storylineController_->makeStoryboardClipVisible(index); }
+void EditorController::enableFrame(bool enable) {
+  if (storylineController_) storylineController_->enableFrame(enable);
+}
+void EditorController::makeStoryboardClipVisible(int index) {
+  if (storylineController_) storylineController_->makeStoryboardClipVisible(index);
+}
 
 // --- Overlays. The precision trimmer stays closed until its flow is built.
 
@@ -491,9 +495,11 @@ void EditorController::setVoiceoverAnchors() {
   voiceoverController_->setAnchors(anchors);
 }
 
-void EditorController::setVoiceoverFreeze(bool freeze) { storylineController_->setVoiceoverFreeze(freeze); }
+void EditorController::setVoiceoverFreeze(bool freeze) {
+  if (storylineController_) storylineController_->setVoiceoverFreeze(freeze);
+}
 void EditorController::setVoiceoverStartTime(Time start, Time stop) {
-  storylineController_->setVoiceoverStartTime(start, stop);
+  if (storylineController_) storylineController_->setVoiceoverStartTime(start, stop);
 }
 
 void EditorController::doVoiceover() { PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "voice-over is not built yet"); }

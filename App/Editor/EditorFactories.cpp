@@ -17,8 +17,15 @@ struct Slot {
   std::shared_ptr<T> make() const { return factory ? factory() : std::make_shared<StandIn>(); }
 };
 
+// No screen registered: none (the story area has no stand-in; the app registers its own).
+template <class T>
+struct Slot<T, void> {
+  Factory<T> factory;
+  std::shared_ptr<T> make() const { return factory ? factory() : nullptr; }
+};
+
 struct Slots {
-  Slot<IStorylineController, StorylineControllerStandIn> storyline;
+  Slot<IStorylineController, void> storyline;
   Slot<IAlbumController, AlbumControllerStandIn> album;
   Slot<IPrecisionTrimController, PrecisionTrimControllerStandIn> precisionTrimmer;
   Slot<IAudioMixController, AudioMixControllerStandIn> audioMixer;

@@ -257,6 +257,37 @@ UI::UIImage TabMusic(double scale) {
   return context.MakeImage().WithRenderingMode(Graphics::RenderingMode::Template);
 }
 
+// The playhead line: a white line with a red core under a small downward head; stretched between
+// its head and its foot.
+UI::UIImage Playhead(double scale) {
+  Context context = Context::ForImage(Size{11, 24}, scale);
+  context.SetFillColor(Color::White());
+  context.BeginPath();
+  context.MoveTo(Point{0, 0});
+  context.AddLineTo(Point{11, 0});
+  context.AddLineTo(Point{11, 5});
+  context.AddLineTo(Point{5.5, 10});
+  context.AddLineTo(Point{0, 5});
+  context.ClosePath();
+  context.FillPath();
+  context.FillRect(Rect(4, 9, 3, 15));
+  context.SetFillColor(Color{0.9, 0.15, 0.1, 1});
+  context.FillRect(Rect(5, 2, 1, 22));
+  return context.MakeImage().Resizable(Graphics::EdgeInsets{12, 0, 2, 0});
+}
+
+// The frame around the storyboard tile being played: a rounded orange ring, stretched between
+// its 10-point caps.
+UI::UIImage PlaybackHighlight(double scale) {
+  Context context = Context::ForImage(Size{30, 30}, scale);
+  context.SetStrokeColor(Color{234 / 255.0, 159 / 255.0, 42 / 255.0, 1});
+  context.SetLineWidth(3);
+  context.BeginPath();
+  context.AddRoundedRect(Rect(1.5, 1.5, 27, 27), 6);
+  context.StrokePath();
+  return context.MakeImage();
+}
+
 }  // namespace
 
 namespace {
@@ -288,6 +319,8 @@ UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "editorDropHere") return DropHere(scale);
   if (name == "tab-video") return TabVideo(scale);
   if (name == "tab-music") return TabMusic(scale);
+  if (name == "editorPlayhead") return Playhead(scale);
+  if (name == "editorStoryboardPlaybackHighlight") return PlaybackHighlight(scale);
   for (const auto& drawer : Drawers())
     if (auto image = drawer(name, scale)) return image;
   return {};

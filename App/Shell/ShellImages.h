@@ -5,7 +5,8 @@
 // "missingMedia" (a pattern drawn tiled where a media file is missing), and the clip tile's
 // "editorStoryboardRenderIcon", "editorStoryboardTitleIcon" and "speedClipIcon", the timeline's
 // trim grips ("editorTrimHandle", "editorTrimHandleLeftMeat", "editorTrimHandleRightMeat",
-// "precisionTrimmerTrimHandle"), the storyboard's "editorDropHere" and the "tab-video" and
+// "precisionTrimmerTrimHandle"), the storyboard's "editorDropHere", the story area's
+// "editorPlayhead" and "editorStoryboardPlaybackHighlight", and the "tab-video" and
 // "tab-music" icons. The tinted ones
 // are drawn in white for use as templates.
 #pragma once

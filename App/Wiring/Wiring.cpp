@@ -31,6 +31,7 @@
 #include "App/Tools/TransformWidget.h"
 #include "App/Tools/UIKivJogWheel.h"
 #include "App/Tools/UIKivTrimmer.h"
+#include "App/Story/StorylineController.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -94,9 +95,10 @@ void RegisterScenes() {
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
   Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
-  // The editor's other neighbours (story area, album, inspector, export popover) are their
-  // named stand-ins until their screens are registered here (App/Editor/EditorFactories.h).
   RegisterEditingTools();
+  Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
+  // The editor's other neighbours (album, overlays, export popover) are their named stand-ins
+  // until their screens are registered here (App/Editor/EditorFactories.h).
 }
 
 }  // namespace Wiring

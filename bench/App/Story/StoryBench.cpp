@@ -6,6 +6,8 @@
 //   - one 400 x 60 strip of a 10-minute clip's timeline tile at zooms 1, 10 and 100 against the
 //     same strip of a 10-second clip's tile.
 //   - a full relayout of a 500-clip track with 20 tiles in range against a 50-clip track's.
+//   - the storyboard's work per scroll event and its live tiles, scrolling a 500-clip row
+//     against a 50-clip row over the same stretch.
 // Each reports its ratio to the peer as a counter.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Story/ClipView.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Story/StoryboardController.h"
 #include "App/Story/TrackViewController.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
@@ -364,10 +367,53 @@ void BM_TrackRelayoutOfLongTrack(benchmark::State& state) {
   shortTrack.reset();
 }
 
+// --- Storyboard scrolling.
+
+// A storyboard row of the current timeline's primary track, 1024 points wide, laid out.
+std::shared_ptr<Story::StoryboardController> Storyboard(int count) {
+  PhotoTrack(count);
+  auto controller = std::make_shared<Story::StoryboardController>();
+  controller->view()->setFrame(UI::Rect(0, 0, 1024, 110));
+  controller->viewWillLayoutSubviews();
+  return controller;
+}
+
+// Scroll events over the first 4000 points, 7 at a time (a tablet's auto-scroll step); the most
+// tiles alive (placed and cached) on the way.
+double ScrollSeconds(Story::StoryboardController& board, size_t& liveTiles) {
+  auto& scroll = *board.scrollView();
+  scroll.setContentOffset(UI::Point(0, 0), false);
+  int events = 0;
+  const auto start = Clock::now();
+  for (double x = 0; x < 4000; x += 7, ++events) {
+    scroll.setContentOffset(UI::Point(x, 0), false);
+    liveTiles = std::max(liveTiles, board.visibleClipViews().size() + board.clipViewCache().size());
+  }
+  return Seconds(start) / events;
+}
+
+void BM_StoryboardScrollOfLongTrack(benchmark::State& state) {
+  Folder();
+  const RecordingGlobals recording;
+  auto longRow = Storyboard(500);
+  auto shortRow = Storyboard(50);
+  size_t longTiles = 0, shortTiles = 0;
+  const auto [subject, peer] = BestOf(
+      state, [&] { return ScrollSeconds(*longRow, longTiles); }, [&] { return ScrollSeconds(*shortRow, shortTiles); });
+  state.counters["longRowUsPerEvent"] = subject * 1e6;
+  state.counters["shortRowUsPerEvent"] = peer * 1e6;
+  state.counters["longRowLiveTiles"] = double(longTiles);
+  state.counters["shortRowLiveTiles"] = double(shortTiles);
+  state.counters["ratioToPeer"] = peer > 0 ? subject / peer : 0;  // goal: flat, about 1
+  longRow.reset();
+  shortRow.reset();
+}
+
 BENCHMARK(BM_TileThumbnailsAgainstFrameGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FilmstripAgainstFrameGenerator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WaveformAgainstAudioReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TimelineStripOfLongClip)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 BENCHMARK(BM_TrackRelayoutOfLongTrack)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK(BM_StoryboardScrollOfLongTrack)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Host/UI/TestHarness.h"
 #include "tests/App/Editor/PlayerFixture.h"
+#include "tests/App/Editor/StoryDouble.h"
 #include "tests/App/Support/FakeRenderModel.h"
 #include "tests/App/Support/MediaDoubles.h"
 
@@ -40,8 +41,8 @@ class PostRecorder : public Shell::KivObserverProtocol {
   std::vector<int> Types() const;
 };
 
-// The story area stand-in with its calls written down.
-class RecordingStory : public Editor::StorylineControllerStandIn {
+// The story double with its calls written down.
+class RecordingStory : public StoryDouble {
  public:
   std::vector<std::string> calls;
   void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture) override {
