@@ -115,6 +115,8 @@ TEST_F(EditorExportTest, AMovieSavedToPhotosFromTheEditorEndsAtTheEditorOnce) {
   ASSERT_TRUE(pumpUntil([&] { return playerMode() == Editor::PlayerModeTimeline; }, 10));
   harness->advance(1);
   EXPECT_EQ(forwarding->calls, (Calls{"complete nil"})) << "and no late second end";
+  // The media library takes the saved movie in from the photo library before the case ends.
+  EXPECT_TRUE(pumpUntil([&] { return !globals().library().IsEnumerating(); }));
 }
 
 }  // namespace
