@@ -229,7 +229,8 @@ void AlbumController::pressedAlbumSwitch() {
   else editor->closeAlbum(false);
 }
 
-void AlbumController::exportImportCompleteWithError(const std::string&, const std::vector<std::string>&) {
+void AlbumController::exportImportCompleteWithError(const Shell::ExportErrorRef&,
+                                                    const std::optional<std::vector<std::string>>&) {
   KivGlobals::sharedGlobals().checkAndWarnBadMedia();
 }
 

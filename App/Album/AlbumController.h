@@ -99,7 +99,8 @@ class AlbumController : public Editor::IAlbumController,
 
   // --- ExportImportDelegate.
   void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const std::string& error, const std::vector<std::string>& importedItems) override;
+  void exportImportCompleteWithError(const Shell::ExportErrorRef& error,
+                                     const std::optional<std::vector<std::string>>& importedItems) override;
 
   // --- The camera.
   void showCamera();

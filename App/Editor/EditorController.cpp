@@ -510,7 +510,8 @@ void EditorController::doRender() { PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the 
 void EditorController::exportImportCancelled() {
   if (compositionController_) compositionController_->finishRender();
 }
-void EditorController::exportImportCompleteWithError(const std::string&, const std::vector<std::string>&) {
+void EditorController::exportImportCompleteWithError(const Shell::ExportErrorRef&,
+                                                     const std::optional<std::vector<std::string>>&) {
   if (compositionController_) compositionController_->finishRender();
 }
 

@@ -75,7 +75,8 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   void finishVoiceover() override;
   void doRender() override;
   void exportImportCancelled() override;
-  void exportImportCompleteWithError(const std::string& error, const std::vector<std::string>& importedItems) override;
+  void exportImportCompleteWithError(const Shell::ExportErrorRef& error,
+                                     const std::optional<std::vector<std::string>>& importedItems) override;
   void ratingTimer();
 
   // The editor's alerts have one button; nothing to do.

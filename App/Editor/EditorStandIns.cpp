@@ -10,7 +10,6 @@
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
-#include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Graphics/Context.h"
 #include "Host/UI/UIAlertView.h"
@@ -321,17 +320,6 @@ void TransformWidgetStandIn::drawRect(Graphics::Context& context, const UI::Rect
   context.AddLineTo(at(bounds_.leftBottom));
   context.ClosePath();
   context.StrokePath();
-}
-
-// --- Presenters.
-
-void PresentExportPopoverStandIn(UI::Rect, const std::shared_ptr<UI::UIView>&, int processType,
-                                 std::weak_ptr<ExportImportDelegate> delegate) {
-  PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the export popover is not built yet (process %d)", processType);
-  // The run ends at once, as a popover closed without a choice does.
-  Dispatch::MainQueue().Async([delegate] {
-    if (auto target = delegate.lock()) target->exportImportCancelled();
-  });
 }
 
 }  // namespace Editor

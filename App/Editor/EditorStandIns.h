@@ -160,8 +160,4 @@ class TransformWidgetStandIn : public ITransformWidget {
   REZEngine::Bounds bounds_;
 };
 
-// The export stand-in: an alert, then the run ends as cancelled.
-void PresentExportPopoverStandIn(UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
-                                 std::weak_ptr<ExportImportDelegate> delegate);
-
 }  // namespace Editor

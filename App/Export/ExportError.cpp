@@ -1,29 +1,10 @@
-// The export page's error record and its conversions from the lower layers' errors.
+// The export page's errors and their conversions from the lower layers' errors.
 #include "App/Export/ExportError.h"
 
 #include "App/Export/Archive/AEError.h"
 #include "Host/AV/Error.h"
-#include "Host/Net/URL.h"
 
 namespace Export {
-
-std::string ExportError::stringForKey(const std::string& key) const {
-  auto found = userInfo.find(key);
-  if (found == userInfo.end()) return {};
-  if (const auto* text = std::any_cast<std::string>(&found->second)) return *text;
-  return {};
-}
-
-std::string ExportError::failingURLText() const {
-  auto found = userInfo.find(Net::kFailingURLKey);
-  if (found == userInfo.end()) return {};
-  if (const auto* text = std::any_cast<std::string>(&found->second)) return *text;
-  if (const auto* url = std::any_cast<Net::URL>(&found->second))
-    return url->origin() + url->path + (url->query.empty() ? std::string() : "?" + url->query);
-  return {};
-}
-
-std::string ExportError::text() const { return domain + " " + std::to_string(code) + ": " + localizedDescription(); }
 
 ExportErrorRef MakeExportError(std::string domain, int64_t code, std::string description) {
   auto error = std::make_shared<ExportError>();

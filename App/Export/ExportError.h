@@ -1,15 +1,11 @@
-// The one error record the export process page ends with and the error overlay shows: a domain,
-// a code and user information under the platform's keys (description, failure reason, recovery
-// suggestion, failing URL). The failing URL may be a text, a URL or anything else; only the
-// first two are shown.
+// The errors the export process page ends with and the error overlay shows, made from the lower
+// layers' errors.
 #pragma once
 
-#include <any>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 
+#include "App/Shell/ExportError.h"
 #include "Host/Net/Error.h"
 
 namespace AV {
@@ -27,23 +23,9 @@ inline constexpr const char* kMediaErrorDomain = "AVFoundationErrorDomain";
 // The page's own errors: 1 a cancelled render, 2 no movie could be prepared.
 inline constexpr const char* kExportErrorDomain = "export";
 
-struct ExportError {
-  std::string domain;
-  int64_t code = 0;
-  std::map<std::string, std::any> userInfo;
-
-  // The text under the key; empty when there is none or it is not a text.
-  std::string stringForKey(const std::string& key) const;
-  std::string localizedDescription() const { return stringForKey(Net::kLocalizedDescriptionKey); }
-  std::string localizedFailureReason() const { return stringForKey(Net::kLocalizedFailureReasonKey); }
-  std::string localizedRecoverySuggestion() const { return stringForKey(Net::kLocalizedRecoverySuggestionKey); }
-  // The failing URL as the overlay shows it: a text as it stands, a URL as its absolute text,
-  // anything else as nothing.
-  std::string failingURLText() const;
-  std::string text() const;  // "domain code: description", for logs
-};
-
-using ExportErrorRef = std::shared_ptr<const ExportError>;
+// The record lives with the shell, whose openers hear it through their delegate.
+using ExportError = Shell::ExportError;
+using ExportErrorRef = Shell::ExportErrorRef;
 
 ExportErrorRef MakeExportError(std::string domain, int64_t code, std::string description = {});
 // None for none.

@@ -12,6 +12,7 @@
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "App/Editor/EditorController.h"
 #include "App/Editor/EditorImages.h"
+#include "App/Export/ExportImportViewController.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
@@ -95,10 +96,15 @@ void RegisterScenes() {
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
   Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
+  // The editor's export button and the album's import open the destination chooser.
+  Editor::SetExportPopoverPresenter([](UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
+                                       std::weak_ptr<Shell::ExportImportDelegate> delegate) {
+    Export::ExportImportViewController::presentPopoverFromRect(rect, view, processType, delegate.lock());
+  });
   RegisterEditingTools();
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
-  // The editor's other neighbours (album, overlays, export popover) are their named stand-ins
-  // until their screens are registered here (App/Editor/EditorFactories.h).
+  // The editor's album and overlays are their named stand-ins until their screens are registered
+  // here (App/Editor/EditorFactories.h).
 }
 
 }  // namespace Wiring

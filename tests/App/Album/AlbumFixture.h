@@ -112,7 +112,8 @@ class RecordingEditor : public Editor::IEditorController {
   UI::Rect compFrame() const override { return UI::Rect(); }
   void hideAudioMixer() override {}
   void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const std::string&, const std::vector<std::string>&) override {}
+  void exportImportCompleteWithError(const Shell::ExportErrorRef&,
+                                     const std::optional<std::vector<std::string>>&) override {}
 };
 
 struct ScreenClass {

@@ -396,7 +396,7 @@ TEST_F(TabletAlbum, ImportEndsEditingPausesAndOpensTheChooserForMedia) {
 
   // The end of the import warns about files that did not come in.
   PI_Library_BadMediaCount = 1;
-  delegate->exportImportCompleteWithError("", {"a.mov"});
+  delegate->exportImportCompleteWithError(nullptr, std::vector<std::string>{"a.mov"});
   EXPECT_EQ(dismissAlerts(), std::vector<std::string>{Foundation::LocalizedString("ERROR")});
   delegate->exportImportCancelled();
   EXPECT_TRUE(dismissAlerts().empty());

@@ -119,7 +119,8 @@ class InspectorEditor : public Editor::IEditorController {
   UI::Rect compFrame() const override { return {}; }
   void hideAudioMixer() override {}
   void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const std::string&, const std::vector<std::string>&) override {}
+  void exportImportCompleteWithError(const Shell::ExportErrorRef&,
+                                     const std::optional<std::vector<std::string>>&) override {}
   void loadView() override;
 };
 

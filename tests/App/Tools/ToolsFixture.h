@@ -91,7 +91,8 @@ class FakeEditor : public Editor::IEditorController {
   void doRender() override {}
   void hideAudioMixer() override {}
   void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const std::string&, const std::vector<std::string>&) override {}
+  void exportImportCompleteWithError(const Shell::ExportErrorRef&,
+                                     const std::optional<std::vector<std::string>>&) override {}
   std::shared_ptr<Editor::ICompositionController> compositionController() const override { return composition; }
   std::shared_ptr<Editor::IAlbumController> albumController() const override { return nullptr; }
   std::shared_ptr<Editor::IStorylineController> storylineController() const override { return nullptr; }
