@@ -53,6 +53,13 @@ bool ScriptedLibrary::IsMajorDeviceChange() {
   return majorChange ? *majorChange : AssetLibrary::IsMajorDeviceChange();
 }
 
+void ScriptedLibrary::ClearDeviceChangeFlags() {
+  ++calls["ClearDeviceChangeFlags"];
+  if (deviceChanged) deviceChanged = false;
+  if (majorChange) majorChange = false;
+  AssetLibrary::ClearDeviceChangeFlags();
+}
+
 bool ScriptedLibrary::BeginEnumeration() {
   ++calls["BeginEnumeration"];
   if (scriptRuns && enumerating) return *enumerating = true;
@@ -185,13 +192,15 @@ std::shared_ptr<FakePage> AlbumFixture::page() const {
 }
 
 AssetPtr AlbumFixture::addAsset(const std::string& url, LibraryModel::AssetType type, const std::string& title,
-                                const std::map<std::string, std::string>& values, double created) {
+                                const std::map<std::string, std::string>& values, double created,
+                                double seconds) {
   AssetPtr asset = library->CreateAsset();
   asset->SetURL(url);
   asset->SetAssetType(type);
   asset->SetAssetSource(LibraryModel::asDeviceLibrary);
   asset->SetTitle(title);
   asset->SetCreationDate(created);
+  asset->SetDuration(seconds);
   for (const auto& [key, value] : values) asset->SetValueForKey(key, value, false);
   EXPECT_TRUE(library->AddAsset(asset)) << url;
   return library->AssetLibrary::GetAssetForURL(url);

@@ -44,6 +44,8 @@ class ScriptedLibrary : public LibraryModel::AssetLibrary {
   bool CheckAndClearChanged() override;
   bool IsDeviceChanged() override;
   bool IsMajorDeviceChange() override;
+  // Clears the scripted flags too.
+  void ClearDeviceChangeFlags() override;
   bool BeginEnumeration() override;
   bool ForceEnumeration(bool bumpPhotoCount) override;
   int32_t GetAssetCount(LibraryModel::AssetType type) override;
@@ -135,7 +137,8 @@ class AlbumFixture : public ::testing::Test {
   void settle() { harness->advance(Album::AlbumController::kTransitionSeconds + 0.05); }
   std::shared_ptr<FakePage> page() const;
   AssetPtr addAsset(const std::string& url, LibraryModel::AssetType type, const std::string& title,
-                    const std::map<std::string, std::string>& values = {}, double created = 0);
+                    const std::map<std::string, std::string>& values = {}, double created = 0,
+                    double seconds = 0);
   // Removes every alert from the windows; answers the titles that were up.
   std::vector<std::string> dismissAlerts();
 
