@@ -53,6 +53,14 @@ bool ScriptedLibrary::IsMajorDeviceChange() {
   return majorChange ? *majorChange : AssetLibrary::IsMajorDeviceChange();
 }
 
+bool ScriptedLibrary::GetGroupData(LibraryModel::AssetType type, const std::string& category, int32_t index,
+                                   std::string* name, int32_t* iconSize, std::vector<uint8_t>* icon,
+                                   int32_t* itemCount) {
+  ++calls["GetGroupData"];
+  if (unreadableGroups.contains(index)) return false;
+  return AssetLibrary::GetGroupData(type, category, index, name, iconSize, icon, itemCount);
+}
+
 void ScriptedLibrary::ClearDeviceChangeFlags() {
   ++calls["ClearDeviceChangeFlags"];
   if (deviceChanged) deviceChanged = false;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ class ScriptedLibrary : public LibraryModel::AssetLibrary {
   bool CheckAndClearChanged() override;
   bool IsDeviceChanged() override;
   bool IsMajorDeviceChange() override;
+  // Group rows of these indexes cannot be read.
+  std::set<int> unreadableGroups;
+  bool GetGroupData(LibraryModel::AssetType type, const std::string& category, int32_t index, std::string* name,
+                    int32_t* iconSize, std::vector<uint8_t>* icon, int32_t* itemCount) override;
   // Clears the scripted flags too.
   void ClearDeviceChangeFlags() override;
   bool BeginEnumeration() override;

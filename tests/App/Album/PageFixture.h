@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Album/TextAlbumController.h"
 #include "App/Album/ThumbnailAlbumController.h"
 #include "App/Album/ThumbnailRow.h"
 #include "App/Story/DragBracket.h"
@@ -13,6 +14,15 @@
 #include "tests/App/Album/AlbumFixture.h"
 
 namespace AlbumTest {
+
+class RecordingAlbum : public Album::AlbumProtocol {
+ public:
+  void selectTabIndex(int row) override { calls.push_back("tab " + std::to_string(row)); }
+  void selectCategoryIndex(int row) override { calls.push_back("category " + std::to_string(row)); }
+  void selectGroupName(const std::string& name) override { calls.push_back("group " + name); }
+  void backOneLevel() override { calls.push_back("back"); }
+  std::vector<std::string> calls;
+};
 
 class RecordingBracket : public Story::DragBracket {
  public:
@@ -46,8 +56,8 @@ class PagesOn : public AlbumOn<Phone, Portrait> {
     for (int i = 0; i < count; ++i) {
       add(group + "-" + std::to_string(i) + (type == LibraryModel::atAudio ? ".m4a" : ".mov"), type, 10,
           {{category, group}}, i);
-      this->library->IncrementGroupCount(type, category, group);
     }
+    this->library->ReloadCategoriesAndGroups();
   }
   // A theme holding the assets given, by URL and type.
   void addTheme(const std::string& theme, const std::vector<AssetPtr>& assets);
@@ -66,6 +76,12 @@ class PagesOn : public AlbumOn<Phone, Portrait> {
     return load(std::make_shared<Album::ThumbnailAlbumController>(type, category, group,
                                                                   std::weak_ptr<Album::AlbumProtocol>(), this->library),
                 width);
+  }
+  std::shared_ptr<Album::TextAlbumController> list(LibraryModel::AssetType type, std::optional<std::string> category,
+                                                   std::optional<std::string> group, Album::AlbumPageType pageType,
+                                                   std::weak_ptr<Album::AlbumProtocol> album = {}) {
+    return load(std::make_shared<Album::TextAlbumController>(type, category, group, pageType, album, this->library),
+                320);
   }
   static std::shared_ptr<Album::ThumbnailRow> row(Album::ThumbnailAlbumController& page, int section, int index) {
     return std::dynamic_pointer_cast<Album::ThumbnailRow>(
