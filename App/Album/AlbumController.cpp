@@ -3,6 +3,7 @@
 #include "App/Album/AlbumController.h"
 
 #include "App/Album/AlbumImages.h"
+#include "App/Album/AlbumPages.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
@@ -38,20 +39,6 @@ std::string CameraRollName() { return Foundation::UserDefaults::Standard().GetSt
 }  // namespace
 
 void SetAlbumPageFactory(AlbumPageFactory factory) { PageFactory() = std::move(factory); }
-
-void AlbumPageStandIn::loadView() {
-  auto view = std::make_shared<UI::UIView>();
-  view->setBackgroundColor(UI::Color::Clear());
-  auto label = std::make_shared<UI::UILabel>(UI::Rect(10, 10, 400, 24));
-  std::string text = spec_.group ? *spec_.group : spec_.category.value_or("");
-  for (const std::string& name : spec_.names) text += (text.empty() ? "" : ", ") + name;
-  label->setText(text);
-  label->setTextColor(StyleColor(8));
-  label->setFont(Shell::KivStyle::getLightFontWithSize(14));
-  view->addSubview(label);
-  view->setAccessibilityIdentifier("album-page");
-  setView(view);
-}
 
 AlbumController::AlbumController(std::shared_ptr<LibraryModel::IAssetLibrary> library)
     : library_(std::move(library)), navigation_(KivGlobals::sharedGlobals().isSmallScreen) {
@@ -278,7 +265,7 @@ void AlbumController::request(int t, int c, std::optional<std::string> g, bool u
 
   std::weak_ptr<AlbumProtocol> delegate = std::static_pointer_cast<AlbumProtocol>(self());
   std::shared_ptr<AlbumPageController> page =
-      PageFactory() ? PageFactory()(result.page, delegate) : std::make_shared<AlbumPageStandIn>(result.page);
+      PageFactory() ? PageFactory()(result.page, delegate) : MakeAlbumPage(result.page, delegate, library_);
   if (breadcrumbs_) breadcrumbs_->setBreadcrumb(result.title, result.backEnabled);
   if (!page) return;
 
