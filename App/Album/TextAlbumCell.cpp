@@ -1,6 +1,8 @@
 // The text list row: its look, the duration label and the selection frame.
 #include "App/Album/TextAlbumCell.h"
 
+#include <cmath>
+
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/StyledWidgets.h"
 #include "Host/UI/UIImageView.h"
@@ -74,6 +76,9 @@ void TextAlbumCell::setDurationLabelText(const std::string& text, int32_t number
   label->setHighlightedTextColor(StyleColor(9));
   label->setText(text);
   label->setNumberOfLines(numberOfLines);
+  // Wider than the square when the text needs it: a length is never cut or wrapped mid-number.
+  const UI::Size fits = label->sizeThatFits(UI::Size{400, 44});
+  if (fits.width > 44) label->setFrame(UI::Rect(0, 0, std::ceil(fits.width), 44));
   label->setHighlighted(isSelected());
   setAccessoryView(label);
 }

@@ -137,7 +137,8 @@ TEST_F(TabletPages, SongRowsShowAlbumArtistAndLength) {
     EXPECT_EQ(duration->numberOfLines(), c.lines);
     EXPECT_EQ(duration->text(), c.lines == 1 ? full : full + "\r\n[2.00]");
     EXPECT_EQ(duration->textColor(), Colour(c.lines == 1 ? 8 : 9));
-    EXPECT_EQ(duration->frame(), UI::Rect(0, 0, 44, 44));
+    EXPECT_EQ(duration->frame().size.height, 44);
+    EXPECT_GE(duration->frame().size.width, 44);
   }
 }
 

@@ -376,3 +376,20 @@ TEST_F(Gestures, LongPressDragsAClipAndMarksTheAssetInUseAfterTheDrop) {
 
 }  // namespace
 }  // namespace AlbumTest
+
+namespace AlbumTest {
+namespace {
+
+TEST_F(TabletPages, TheAlbumMakesTheRealPages) {
+  Album::SetAlbumPageFactory({});
+  showAlbum(UI::Rect(0, 0, 1024, 420));
+  EXPECT_TRUE(std::dynamic_pointer_cast<Album::ThumbnailAlbumController>(album->currentPageController()));
+  album->changeAlbumTabIndex(2, 0, std::nullopt);
+  settle();
+  auto songs = std::dynamic_pointer_cast<Album::TextAlbumController>(album->currentPageController());
+  ASSERT_TRUE(songs);
+  EXPECT_EQ(songs->albumPageType(), Album::apSongs);
+}
+
+}  // namespace
+}  // namespace AlbumTest
