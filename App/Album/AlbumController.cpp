@@ -3,6 +3,7 @@
 #include "App/Album/AlbumController.h"
 
 #include "App/Album/AlbumImages.h"
+#include "App/Album/AlbumPageSupport.h"
 #include "App/Album/AlbumPages.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Editor/IEditorController.h"
@@ -23,8 +24,6 @@ AlbumPageFactory& PageFactory() {
   static auto* factory = new AlbumPageFactory();
   return *factory;
 }
-
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Black()); }
 
 std::shared_ptr<Shell::UIKivToolButton> ToolButton(const std::string& image, const std::string& accessLabel,
                                                    Shell::ControlAction action) {
@@ -66,15 +65,15 @@ void AlbumController::loadView() {
   };
 
   albumView_ = std::make_shared<UI::UIView>();
-  albumView_->setBackgroundColor(StyleColor(5));
+  albumView_->setBackgroundColor(AlbumColor(5));
   setView(albumView_);
 
   pageBackground_ = std::make_shared<UI::UIView>();
-  pageBackground_->setBackgroundColor(StyleColor(46));
+  pageBackground_->setBackgroundColor(AlbumColor(46));
   pageBackground_->setClipsToBounds(true);
   pageBackground_->layer().setCornerRadius(3);
   pageBackground_->layer().setBorderWidth(1);
-  pageBackground_->layer().setBorderColor(StyleColor(18));
+  pageBackground_->layer().setBorderColor(AlbumColor(18));
   albumView_->addSubview(pageBackground_);
 
   pageParent_ = std::make_shared<UI::UIView>();
@@ -100,11 +99,11 @@ void AlbumController::loadView() {
   topBar_->addSubview(importButton_);
 
   categoryBar_ = std::make_shared<UI::UIView>();
-  categoryBar_->setBackgroundColor(StyleColor(5));
+  categoryBar_->setBackgroundColor(AlbumColor(5));
   albumView_->addSubview(categoryBar_);
 
   tabBar_ = std::make_shared<UI::UIView>();
-  tabBar_->setBackgroundColor(StyleColor(5));
+  tabBar_->setBackgroundColor(AlbumColor(5));
   tabBar_->setAccessibilityLabel("#edit-album");
   albumView_->addSubview(tabBar_);
 

@@ -3,35 +3,30 @@
 
 #include <cmath>
 
+#include "App/Album/AlbumPageSupport.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/StyledWidgets.h"
 #include "Host/UI/UIImageView.h"
 #include "Host/UI/UILabel.h"
 
 namespace Album {
-namespace {
-
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Black()); }
-
-}  // namespace
-
 TextAlbumCell::TextAlbumCell(UI::UITableViewCellStyle, const std::string& reuseIdentifier)
     : UITableViewCell(UI::UITableViewCellStyle::Subtitle, reuseIdentifier) {
   setSelectionStyle(UI::UITableViewCellSelectionStyle::None);
   setAccessoryType(UI::UITableViewCellAccessoryType::None);
   setBackgroundColor(UI::Color::Clear());
-  textLabel()->setTextColor(StyleColor(8));
-  textLabel()->setHighlightedTextColor(StyleColor(9));
+  textLabel()->setTextColor(AlbumColor(8));
+  textLabel()->setHighlightedTextColor(AlbumColor(9));
   textLabel()->setFont(Shell::KivStyle::getLightFontWithSize(16));
-  detailTextLabel()->setTextColor(StyleColor(8));
-  detailTextLabel()->setHighlightedTextColor(StyleColor(9));
+  detailTextLabel()->setTextColor(AlbumColor(8));
+  detailTextLabel()->setHighlightedTextColor(AlbumColor(9));
   detailTextLabel()->setFont(Shell::KivStyle::getLightFontWithSize(14));
-  imageView()->setTintColor(StyleColor(8));
+  imageView()->setTintColor(AlbumColor(8));
   selectView_ = std::make_shared<UI::UIView>();
   selectView_->setBackgroundColor(UI::Color::Clear());
   selectView_->layer().setCornerRadius(3);
   selectView_->layer().setBorderWidth(3);
-  selectView_->layer().setBorderColor(StyleColor(9));
+  selectView_->layer().setBorderColor(AlbumColor(9));
   selectView_->setHidden(true);
   selectView_->setUserInteractionEnabled(false);
 }
@@ -73,7 +68,7 @@ void TextAlbumCell::setSelected(bool selected, bool animated) {
 
 void TextAlbumCell::setDurationLabelText(const std::string& text, int32_t numberOfLines) {
   auto label = Shell::UIKivToolLabel::make(UI::Rect(0, 0, 44, 44), 16, numberOfLines == 1 ? 8 : 9);
-  label->setHighlightedTextColor(StyleColor(9));
+  label->setHighlightedTextColor(AlbumColor(9));
   label->setText(text);
   label->setNumberOfLines(numberOfLines);
   // Wider than the square when the text needs it: a length is never cut or wrapped mid-number.

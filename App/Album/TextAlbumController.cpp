@@ -5,6 +5,7 @@
 #include <span>
 
 #include "App/Album/AlbumImages.h"
+#include "App/Album/AlbumPageSupport.h"
 #include "App/Album/AssetLabels.h"
 #include "App/Album/TextAlbumCell.h"
 #include "App/Editor/IEditorController.h"
@@ -29,13 +30,6 @@ using LibraryModel::AssetType;
 using Shell::KivGlobals;
 
 KivGlobals& globals() { return KivGlobals::sharedGlobals(); }
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Black()); }
-
-void EndEditing(const std::shared_ptr<Editor::IEditorController>& editor) {
-  if (!editor) return;
-  editor->dismissTextEditing(true);
-  if (globals().isPrecisionEditor) editor->hidePrecisionTrimmer();
-}
 
 UI::UIImage DecodeIcon(int32_t size, const std::vector<uint8_t>& icon) {
   if (size <= 0 || icon.empty()) return {};
@@ -53,46 +47,37 @@ TextAlbumController::TextAlbumController(AssetType assetType, std::optional<std:
                                          std::optional<std::string> groupOrThemeName, AlbumPageType pageType,
                                          std::weak_ptr<AlbumProtocol> albumDelegate,
                                          std::shared_ptr<LibraryModel::IAssetLibrary> library)
-    : assetType_(assetType),
+    : AlbumTablePage(std::move(library)),
+      assetType_(assetType),
       categoryName_(std::move(category)),
       groupThemeName_(std::move(groupOrThemeName)),
       albumPageType_(pageType),
-      albumDelegate_(std::move(albumDelegate)),
-      library_(std::move(library)) {
+      albumDelegate_(std::move(albumDelegate)) {
   if (assetType_ == LibraryModel::atAudio && categoryName_ == "Songs" && !groupThemeName_) groupThemeName_ = "Songs";
 }
 
 TextAlbumController::TextAlbumController(std::vector<std::string> displayNames, std::vector<std::string> imageNames,
                                          AlbumPageType pageType, std::weak_ptr<AlbumProtocol> albumDelegate,
                                          std::shared_ptr<LibraryModel::IAssetLibrary> library)
-    : albumPageType_(pageType),
+    : AlbumTablePage(std::move(library)),
+      albumPageType_(pageType),
       albumDelegate_(std::move(albumDelegate)),
-      library_(std::move(library)),
       displayNames_(std::move(displayNames)),
       imageNames_(std::move(imageNames)) {}
 
-TextAlbumController::~TextAlbumController() {
-  if (table_) {
-    table_->setDelegate(nullptr);
-    table_->setDataSource(nullptr);
-  }
-}
-
 void TextAlbumController::loadView() {
-  table_ = std::make_shared<UI::UITableView>(UI::Rect(0, 0, 320, 480), UI::UITableViewStyle::Plain);
+  AlbumTablePage::loadView();
   table_->registerCellClass<TextAlbumCell>(TextAlbumCell::kReuseIdentifier);
-  setView(table_);
 }
 
 void TextAlbumController::viewDidLoad() {
   table_->setSeparatorStyle(UI::UITableViewCellSeparatorStyle::SingleLine);
   table_->setSeparatorColor(UI::Color::Black());
   table_->setRowHeight(kRowHeight);
-  table_->setBackgroundColor(StyleColor(groupThemeName_ ? 17 : albumPageType_ == apGroups ? 16 : 15));
+  table_->setBackgroundColor(AlbumColor(groupThemeName_ ? 17 : albumPageType_ == apGroups ? 16 : 15));
   table_->setAccessibilityIdentifier("TextAlbum");
+  attachTable();
   auto self = std::dynamic_pointer_cast<TextAlbumController>(sharedController());
-  table_->setDataSource(self);
-  table_->setDelegate(self);
   auto doubleTap = std::make_shared<UI::UITapGestureRecognizer>();
   doubleTap->setNumberOfTapsRequired(2);
   doubleTap->setCancelsTouchesInView(true);
@@ -105,37 +90,17 @@ void TextAlbumController::viewDidLoad() {
 }
 
 void TextAlbumController::viewWillAppear(bool animated) {
-  AlbumPageController::viewWillAppear(animated);
+  AlbumTablePage::viewWillAppear(animated);
   if (table_)
     for (const auto& path : table_->indexPathsForSelectedRows()) table_->deselectRowAtIndexPath(path, false);
 }
 
 void TextAlbumController::viewWillDisappear(bool animated) {
   dragClip_.reset();
-  AlbumPageController::viewWillDisappear(animated);
+  AlbumTablePage::viewWillDisappear(animated);
 }
 
 // --- The page protocol.
-
-void TextAlbumController::updateData() {
-  if (table_) table_->reloadData();
-}
-
-double TextAlbumController::getTopPosition() { return table_ ? table_->contentOffset().y : 0; }
-
-void TextAlbumController::setTopPosition(double position) {
-  if (table_) table_->setContentOffset(UI::Point{0, position}, false);
-}
-
-void TextAlbumController::scrollToBottom() {
-  if (!table_) return;
-  const int sections = table_->numberOfSections();
-  if (sections < 1) return;
-  const int rows = table_->numberOfRowsInSection(sections - 1);
-  if (rows < 1 || rows - 1 > 9999998) return;
-  table_->scrollToRowAtIndexPath(UI::NSIndexPath::forRow(rows - 1, sections - 1), UI::UITableViewScrollPosition::Top,
-                                 true);
-}
 
 int32_t TextAlbumController::getCategoryCount() { return library_->GetCategoryCount(assetType_); }
 
@@ -256,7 +221,7 @@ std::shared_ptr<UI::UITableViewCell> TextAlbumController::cellForRowAtIndexPath(
 
 void TextAlbumController::didSelectRowAtIndexPath(UI::UITableView& tableView, UI::NSIndexPath indexPath) {
   auto editor = Editor::CurrentEditor();
-  EndEditing(editor);
+  EndAlbumEditing(editor.get());
   auto album = albumDelegate_.lock();
   switch (albumPageType_) {
     case apTabs:
@@ -294,7 +259,7 @@ std::optional<UI::NSIndexPath> TextAlbumController::rowAt(UI::UIGestureRecognize
 void TextAlbumController::handleDoubleTap(UI::UIGestureRecognizer& gesture) {
   if (albumPageType_ != apSongs) return;
   auto editor = Editor::CurrentEditor();
-  EndEditing(editor);
+  EndAlbumEditing(editor.get());
   const auto path = rowAt(gesture);
   if (!path || !editor) return;
   const auto asset = songForRow(path->row);
@@ -310,23 +275,10 @@ void TextAlbumController::handleDoubleTap(UI::UIGestureRecognizer& gesture) {
   icon->setAccessibilityIdentifier("album-fly-in");
   root->addSubview(icon);
   std::weak_ptr<Editor::IEditorController> weakEditor = editor;
-  UI::UIView::animateWithDuration(
-      kFlyPhaseSeconds,
-      [icon, r, n, story] {
-        icon->setFrame(UI::Rect(r.origin.x + (story.MidX() - r.origin.x) * 0.75, r.origin.y, n, n));
-      },
-      [icon, n, story, weakEditor, asset](bool) {
-        UI::UIView::animateWithDuration(
-            kFlyPhaseSeconds,
-            [icon, n, story] {
-              icon->setFrame(UI::Rect(story.MidX(), story.MidY(), n, n));
-              icon->setAlpha(0);
-            },
-            [icon, weakEditor, asset](bool) {
-              icon->removeFromSuperview();
-              if (auto editor = weakEditor.lock()) editor->insertAssetAtPlayhead(asset);
-            });
-      });
+  FlyIntoStory(icon, UI::Rect(r.origin.x + (story.MidX() - r.origin.x) * 0.75, r.origin.y, n, n),
+               UI::Rect(story.MidX(), story.MidY(), n, n), kFlyPhaseSeconds, [weakEditor, asset] {
+                 if (auto editor = weakEditor.lock()) editor->insertAssetAtPlayhead(asset);
+               });
 }
 
 void TextAlbumController::handleLongPress(UI::UIGestureRecognizer& gesture) {
@@ -363,43 +315,7 @@ double TextAlbumController::heightForHeaderInSection(UI::UITableView&, int) { re
 
 std::shared_ptr<UI::UIView> TextAlbumController::viewForHeaderInSection(UI::UITableView& tableView, int) {
   if (!showsWarning()) return nullptr;
-  const double width = tableView.bounds().size.width;
-  auto header = std::make_shared<UI::UIView>(UI::Rect(0, 0, width, kWarningHeight));
-  UI::Color warning = StyleColor(9);
-  warning.alpha = 0.25;
-  header->setBackgroundColor(warning);
-  const UI::Rect b = header->bounds();
-  auto label = Shell::UIKivToolLabel::make(UI::Rect(b.origin.x + 10, b.origin.y, b.size.width - 180, b.size.height),
-                                           16, 7);
-  label->setText(AlbumString("LIBRARY_IS_OUT_OF_SYNC"));
-  label->setAccessibilityValue("Section=SyncWarning");
-  header->addSubview(label);
-  std::weak_ptr<TextAlbumController> weak = std::dynamic_pointer_cast<TextAlbumController>(sharedController());
-  auto rebuild = Shell::UIKivToolOverlayButton::buttonWithTitle(
-      AlbumString("LIBRARY_OUT_OF_SYNC_REBUILD"), "album-rebuild",
-      [weak](UI::UIControl&) {
-        if (auto page = weak.lock()) page->handleRebuild();
-      },
-      UI::UIControlEventTouchUpInside);
-  rebuild->setFrame(UI::Rect(width - 84, 3, 80, 26));
-  auto ignore = Shell::UIKivToolOverlayButton::buttonWithTitle(
-      AlbumString("LIBRARY_OUT_OF_SYNC_IGNORE"), "album-ignore",
-      [weak](UI::UIControl&) {
-        if (auto page = weak.lock()) page->handleIgnore();
-      },
-      UI::UIControlEventTouchUpInside);
-  ignore->setFrame(UI::Rect(width - 165, 3, 80, 26));
-  header->addSubview(rebuild);
-  header->addSubview(ignore);
-  return header;
-}
-
-void TextAlbumController::handleRebuild() { globals().checkAndUpdateFromDeviceShowingProgress(true, true); }
-
-void TextAlbumController::handleIgnore() {
-  library_->ClearDeviceChangeFlags();
-  library_->SaveDeviceCounts();
-  updateData();
+  return syncWarningHeader(tableView.bounds().size.width, AlbumString("LIBRARY_IS_OUT_OF_SYNC"), true);
 }
 
 }  // namespace Album

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "App/Album/AlbumTypes.h"
+#include "App/Album/AlbumPageSupport.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Host/UI/UIGestureRecognizer.h"
@@ -16,9 +16,7 @@
 
 namespace Album {
 
-class TextAlbumController : public AlbumPageController,
-                            public UI::UITableViewDataSource,
-                            public UI::UITableViewDelegate {
+class TextAlbumController : public AlbumTablePage {
  public:
   static constexpr double kRowHeight = 55;
   static constexpr double kWarningHeight = 30;
@@ -34,18 +32,11 @@ class TextAlbumController : public AlbumPageController,
   TextAlbumController(std::vector<std::string> displayNames, std::vector<std::string> imageNames,
                       AlbumPageType pageType, std::weak_ptr<AlbumProtocol> albumDelegate,
                       std::shared_ptr<LibraryModel::IAssetLibrary> library = LibraryModel::GetAssetLibrary());
-  ~TextAlbumController() override;
 
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-
-  // --- AlbumPageProtocol.
-  void updateData() override;
-  double getTopPosition() override;
-  void setTopPosition(double position) override;
-  void scrollToBottom() override;
 
   int32_t getCategoryCount();
   std::string getCategoryNameForRow(int32_t row);
@@ -63,10 +54,7 @@ class TextAlbumController : public AlbumPageController,
   // --- Gestures and the warning header's buttons.
   void handleDoubleTap(UI::UIGestureRecognizer& gesture);
   void handleLongPress(UI::UIGestureRecognizer& gesture);
-  void handleRebuild();
-  void handleIgnore();
 
-  const std::shared_ptr<UI::UITableView>& tableView() const { return table_; }
   LibraryModel::AssetType assetType() const { return assetType_; }
   const std::optional<std::string>& groupThemeName() const { return groupThemeName_; }
   AlbumPageType albumPageType() const { return albumPageType_; }
@@ -82,10 +70,8 @@ class TextAlbumController : public AlbumPageController,
   std::optional<std::string> categoryName_, groupThemeName_;
   AlbumPageType albumPageType_;
   std::weak_ptr<AlbumProtocol> albumDelegate_;
-  std::shared_ptr<LibraryModel::IAssetLibrary> library_;
   std::shared_ptr<TimelineModel::IClip> dragClip_;
   std::vector<std::string> displayNames_, imageNames_, textArray_;
-  std::shared_ptr<UI::UITableView> table_;
 };
 
 }  // namespace Album

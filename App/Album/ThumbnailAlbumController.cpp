@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "App/Album/AlbumPageSupport.h"
 #include "App/Album/AssetLabels.h"
 #include "App/Album/ThumbnailRow.h"
 #include "App/Shell/KivGlobals.h"
@@ -21,8 +22,6 @@ using LibraryModel::AssetType;
 constexpr const char* kLibraryCategory = "Library";
 constexpr AssetType kThemeKinds[] = {LibraryModel::atMontage, LibraryModel::atTitle, LibraryModel::atAudio};
 
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Black()); }
-
 bool IsLibraryGrouped(AssetType type) {
   return type == LibraryModel::atVTransition || type == LibraryModel::atMontage || type == LibraryModel::atTitle;
 }
@@ -37,35 +36,21 @@ ThumbnailAlbumController::ThumbnailAlbumController(AssetType assetType, std::opt
                                                    std::optional<std::string> groupOrTheme,
                                                    std::weak_ptr<AlbumProtocol> albumDelegate,
                                                    std::shared_ptr<LibraryModel::IAssetLibrary> library)
-    : assetType_(assetType),
+    : AlbumTablePage(std::move(library)),
+      assetType_(assetType),
       categoryName_(std::move(category)),
-      albumDelegate_(std::move(albumDelegate)),
-      library_(std::move(library)) {
+      albumDelegate_(std::move(albumDelegate)) {
   if (assetType_ == LibraryModel::atUndefined) themeName_ = std::move(groupOrTheme);
   else groupName_ = std::move(groupOrTheme);
   computeGeometry();
   thumbsPerRow_ = rowHeight_ = 0;
 }
 
-ThumbnailAlbumController::~ThumbnailAlbumController() {
-  if (table_) {
-    table_->setDelegate(nullptr);
-    table_->setDataSource(nullptr);
-  }
-}
-
-void ThumbnailAlbumController::loadView() {
-  table_ = std::make_shared<UI::UITableView>(UI::Rect(0, 0, 320, 480), UI::UITableViewStyle::Plain);
-  setView(table_);
-}
-
 void ThumbnailAlbumController::viewDidLoad() {
-  table_->setBackgroundColor(StyleColor(17));
+  table_->setBackgroundColor(AlbumColor(17));
   table_->setSeparatorStyle(UI::UITableViewCellSeparatorStyle::None);
   table_->setAccessibilityIdentifier("ThumbnailAlbum");
-  auto self = std::dynamic_pointer_cast<ThumbnailAlbumController>(sharedController());
-  table_->setDataSource(self);
-  table_->setDelegate(self);
+  attachTable();
 }
 
 bool ThumbnailAlbumController::isGroupedLibraryPage() const {
@@ -77,26 +62,6 @@ bool ThumbnailAlbumController::isAllAssetsPage() const {
 }
 
 // --- The page protocol.
-
-void ThumbnailAlbumController::updateData() {
-  if (table_) table_->reloadData();
-}
-
-double ThumbnailAlbumController::getTopPosition() { return table_ ? table_->contentOffset().y : 0; }
-
-void ThumbnailAlbumController::setTopPosition(double position) {
-  if (table_) table_->setContentOffset(UI::Point{0, position}, false);
-}
-
-void ThumbnailAlbumController::scrollToBottom() {
-  if (!table_) return;
-  const int sections = table_->numberOfSections();
-  if (sections < 1) return;
-  const int rows = table_->numberOfRowsInSection(sections - 1);
-  if (rows < 1) return;
-  table_->scrollToRowAtIndexPath(UI::NSIndexPath::forRow(rows - 1, sections - 1), UI::UITableViewScrollPosition::Top,
-                                 true);
-}
 
 // --- Geometry and sections.
 
@@ -261,46 +226,7 @@ std::shared_ptr<UI::UIView> ThumbnailAlbumController::viewForHeaderInSection(UI:
     return header;
   }
   if (!library_->IsDeviceChanged()) return nullptr;
-  UI::Color warning = StyleColor(9);
-  warning.alpha = 0.25;
-  header->setBackgroundColor(warning);
-  auto label = Shell::UIKivToolLabel::make(UI::Rect(b.origin.x + 10, b.origin.y, b.size.width - 180, b.size.height),
-                                           16, 7);
-  label->setAdjustsFontSizeToFitWidth(true);
-  label->setText(title);
-  label->setAccessibilityValue("Section=SyncWarning");
-  header->addSubview(label);
-  if (MayReadPhotos()) {
-    std::weak_ptr<ThumbnailAlbumController> weak =
-        std::dynamic_pointer_cast<ThumbnailAlbumController>(sharedController());
-    auto rebuild = Shell::UIKivToolOverlayButton::buttonWithTitle(
-        AlbumString("LIBRARY_OUT_OF_SYNC_REBUILD"), "album-rebuild",
-        [weak](UI::UIControl&) {
-          if (auto page = weak.lock()) page->handleRebuild();
-        },
-        UI::UIControlEventTouchUpInside);
-    rebuild->setFrame(UI::Rect(width - 84, 3, 80, 26));
-    auto ignore = Shell::UIKivToolOverlayButton::buttonWithTitle(
-        AlbumString("LIBRARY_OUT_OF_SYNC_IGNORE"), "album-ignore",
-        [weak](UI::UIControl&) {
-          if (auto page = weak.lock()) page->handleIgnore();
-        },
-        UI::UIControlEventTouchUpInside);
-    ignore->setFrame(UI::Rect(width - 165, 3, 80, 26));
-    header->addSubview(rebuild);
-    header->addSubview(ignore);
-  }
-  return header;
-}
-
-void ThumbnailAlbumController::handleRebuild() {
-  Shell::KivGlobals::sharedGlobals().checkAndUpdateFromDeviceShowingProgress(true, true);
-}
-
-void ThumbnailAlbumController::handleIgnore() {
-  library_->ClearDeviceChangeFlags();
-  library_->SaveDeviceCounts();
-  updateData();
+  return syncWarningHeader(width, title, MayReadPhotos());
 }
 
 }  // namespace Album

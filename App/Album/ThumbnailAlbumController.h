@@ -7,15 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "App/Album/AlbumTypes.h"
+#include "App/Album/AlbumPageSupport.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Host/UI/UITableView.h"
 
 namespace Album {
 
-class ThumbnailAlbumController : public AlbumPageController,
-                                 public UI::UITableViewDataSource,
-                                 public UI::UITableViewDelegate {
+class ThumbnailAlbumController : public AlbumTablePage {
  public:
   static constexpr double kThemeHeaderHeight = 25;
   static constexpr double kHeaderHeight = 30;
@@ -25,16 +23,8 @@ class ThumbnailAlbumController : public AlbumPageController,
   ThumbnailAlbumController(LibraryModel::AssetType assetType, std::optional<std::string> category,
                            std::optional<std::string> groupOrTheme, std::weak_ptr<AlbumProtocol> albumDelegate,
                            std::shared_ptr<LibraryModel::IAssetLibrary> library = LibraryModel::GetAssetLibrary());
-  ~ThumbnailAlbumController() override;
 
-  void loadView() override;
   void viewDidLoad() override;
-
-  // --- AlbumPageProtocol.
-  void updateData() override;
-  double getTopPosition() override;
-  void setTopPosition(double position) override;
-  void scrollToBottom() override;
 
   LibraryModel::AssetType getAssetTypeForSection(int section);
 
@@ -48,11 +38,6 @@ class ThumbnailAlbumController : public AlbumPageController,
   double heightForHeaderInSection(UI::UITableView& tableView, int section) override;
   double heightForRowAtIndexPath(UI::UITableView&, UI::NSIndexPath) override { return rowHeight_; }
 
-  // --- The warning header's buttons.
-  void handleRebuild();
-  void handleIgnore();
-
-  const std::shared_ptr<UI::UITableView>& tableView() const { return table_; }
   LibraryModel::AssetType assetType() const { return assetType_; }
   int32_t iconWidth() const { return iconWidth_; }
   int32_t iconHeight() const { return iconHeight_; }
@@ -71,8 +56,6 @@ class ThumbnailAlbumController : public AlbumPageController,
   LibraryModel::AssetType assetType_;
   std::optional<std::string> categoryName_, groupName_, themeName_;
   std::weak_ptr<AlbumProtocol> albumDelegate_;
-  std::shared_ptr<LibraryModel::IAssetLibrary> library_;
-  std::shared_ptr<UI::UITableView> table_;
   int32_t iconWidth_ = 0, iconHeight_ = 0, rowHeight_ = 0, thumbsPerRow_ = 0;
   std::string cellID_;
 };

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "App/Album/AlbumImages.h"
+#include "App/Album/AlbumPageSupport.h"
 #include "App/Album/AssetLabels.h"
 #include "App/Editor/IAlbumController.h"
 #include "App/Editor/IEditorController.h"
@@ -25,13 +26,6 @@ using LibraryModel::AssetType;
 using Shell::KivGlobals;
 
 KivGlobals& globals() { return KivGlobals::sharedGlobals(); }
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Black()); }
-
-// Ends title editing and closes the precision trimmer, as every album gesture does first.
-void EndEditing(Editor::IEditorController& editor) {
-  editor.dismissTextEditing(true);
-  if (globals().isPrecisionEditor) editor.hidePrecisionTrimmer();
-}
 
 // The picture for an asset without usable icon bytes; empty for a type without one.
 UI::UIImage TypeImage(AssetType type) {
@@ -143,10 +137,10 @@ void ThumbnailImageView::doUpdate() {
         const AssetLength length = AssetLengthFor(*asset_);
         if (length.isMarked) {
           durationLabel_->setText(length.full + "  [" + length.marked + "]   ");
-          durationLabel_->setTextColor(StyleColor(9));
+          durationLabel_->setTextColor(AlbumColor(9));
         } else {
           durationLabel_->setText(length.full + "  ");
-          durationLabel_->setTextColor(StyleColor(8));
+          durationLabel_->setTextColor(AlbumColor(8));
         }
         durationLabel_->setHidden(false);
         break;
@@ -167,7 +161,7 @@ void ThumbnailImageView::doUpdate() {
   }
 
   const auto selected = globals().selectedAsset();
-  setBackgroundColor(StyleColor(selected && selected->GetAssetID() == asset_->GetAssetID() ? 9 : 8));
+  setBackgroundColor(AlbumColor(selected && selected->GetAssetID() == asset_->GetAssetID() ? 9 : 8));
   queueInUseCheck();
 }
 
@@ -192,7 +186,7 @@ void ThumbnailImageView::layoutSubviews() {
 
 void ThumbnailImageView::handleSingleTap(UI::UIGestureRecognizer&) {
   auto editor = Editor::CurrentEditor();
-  if (editor) EndEditing(*editor);
+  EndAlbumEditing(editor.get());
   if (!asset_) return;
   globals().setSelectedAsset(asset_);
   if (!editor) return;
@@ -203,7 +197,7 @@ void ThumbnailImageView::handleSingleTap(UI::UIGestureRecognizer&) {
 
 void ThumbnailImageView::handleDoubleTap(UI::UIGestureRecognizer&) {
   auto editor = Editor::CurrentEditor();
-  if (editor) EndEditing(*editor);
+  EndAlbumEditing(editor.get());
   if (!asset_ || !editor) return;
   const UI::Rect story = editor->storyFrame();
   const double targetX = story.MidX() + globals().storyboardItemWidth;
@@ -218,24 +212,11 @@ void ThumbnailImageView::handleDoubleTap(UI::UIGestureRecognizer&) {
   root->addSubview(copy);
 
   std::weak_ptr<Editor::IEditorController> weakEditor = editor;
-  auto asset = asset_;
-  UI::UIView::animateWithDuration(
-      kFlyPhaseSeconds,
-      [copy, r, targetX] {
-        copy->setFrame(UI::Rect(r.origin.x + (targetX - r.origin.x) * 0.75, r.origin.y, r.size.width, r.size.height));
-      },
-      [copy, r, targetX, targetY, weakEditor, asset](bool) {
-        UI::UIView::animateWithDuration(
-            kFlyPhaseSeconds,
-            [copy, r, targetX, targetY] {
-              copy->setFrame(UI::Rect(targetX, targetY, r.size.width, r.size.height));
-              copy->setAlpha(0);
-            },
-            [copy, weakEditor, asset](bool) {
-              copy->removeFromSuperview();
-              if (auto editor = weakEditor.lock()) editor->insertAssetAtPlayhead(asset);
-            });
-      });
+  FlyIntoStory(copy, UI::Rect(r.origin.x + (targetX - r.origin.x) * 0.75, r.origin.y, r.size.width, r.size.height),
+               UI::Rect(targetX, targetY, r.size.width, r.size.height), kFlyPhaseSeconds,
+               [weakEditor, asset = asset_] {
+                 if (auto editor = weakEditor.lock()) editor->insertAssetAtPlayhead(asset);
+               });
 }
 
 void ThumbnailImageView::handleLongPress(UI::UIGestureRecognizer& gesture) {
