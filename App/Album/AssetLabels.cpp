@@ -33,4 +33,6 @@ AssetLength AssetLengthFor(const LibraryModel::IAsset& asset, TimelineModel::Tim
 
 std::string AlbumString(const std::string& key) { return Foundation::LocalizedString(key, "Localizable", ""); }
 
+std::string LocalizedName(const std::string& name) { return Foundation::LocalizedString(name, "Localizable", name); }
+
 }  // namespace Album

@@ -23,5 +23,8 @@ AssetLength AssetLengthFor(const LibraryModel::IAsset& asset, TimelineModel::Tim
 
 // The app's string for a key, empty when there is none.
 std::string AlbumString(const std::string& key);
+// A name that may be a key of the app's strings (built-in content, library groups): its text when
+// it is one, else the name itself, so that a user's own album never reads empty.
+std::string LocalizedName(const std::string& name);
 
 }  // namespace Album

@@ -167,7 +167,7 @@ std::shared_ptr<UI::UITableViewCell> TextAlbumController::cellForRowAtIndexPath(
     case apSongs: {
       const auto asset = songForRow(row);
       if (!asset) break;
-      cell->textLabel()->setText(asset->GetAssetSource() == LibraryModel::asAppContent ? AlbumString(asset->GetTitle())
+      cell->textLabel()->setText(asset->GetAssetSource() == LibraryModel::asAppContent ? LocalizedName(asset->GetTitle())
                                                                                       : asset->GetTitle());
       const std::string& album = asset->GetValueForKey("Album");
       const std::string& artist = asset->GetValueForKey("Artist");
@@ -192,7 +192,7 @@ std::shared_ptr<UI::UITableViewCell> TextAlbumController::cellForRowAtIndexPath(
       if (read && !name.empty()) {
         if (themes) items = library_->GetAssetForCollectionCount(LibraryModel::atUndefined, name);
         else if (size_t(row) < textArray_.size()) textArray_[size_t(row)] = name;
-        cell->textLabel()->setText(AlbumString(name).empty() ? name : AlbumString(name));
+        cell->textLabel()->setText(LocalizedName(name));
         cell->detailTextLabel()->setText(Foundation::Format("%d %s", items, AlbumString("ITEMS_LIBRARY")));
       } else {
         LogUnreadable(themes);

@@ -196,7 +196,7 @@ std::string ThumbnailAlbumController::titleForHeaderInSection(UI::UITableView&, 
     if (!library_->GetGroupData(assetType_, kLibraryCategory, section, &name, nullptr, nullptr, nullptr)) return {};
     const std::string key = name;
     library_->FreeGroupData(&name, nullptr, nullptr);
-    return key.empty() ? std::string() : AlbumString(key);
+    return key.empty() ? std::string() : LocalizedName(key);
   }
   if (!library_->IsDeviceChanged()) return {};
   if (MayReadPhotos()) return library_->IsMajorDeviceChange() ? AlbumString("LIBRARY_IS_OUT_OF_SYNC") : std::string();
