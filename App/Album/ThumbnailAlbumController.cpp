@@ -74,7 +74,8 @@ void ThumbnailAlbumController::computeGeometry() {
   const double width = table_ ? table_->bounds().size.width : 0;
   thumbsPerRow_ = int32_t(width / (pitch + iconWidth_));
   rowHeight_ = int32_t(pitch + iconHeight_);
-  if (table_) table_->setRowHeight(rowHeight_);
+  // The table reloads when its row height is set: only a new height is handed to it.
+  if (table_ && table_->rowHeight() != rowHeight_) table_->setRowHeight(rowHeight_);
   const int orientation = int(UI::UIApplication::shared().statusBarOrientation());
   cellID_ = Foundation::Format("ThumbRow%ld%d%d", long(orientation), int(assetType_), thumbsPerRow_);
 }

@@ -46,6 +46,7 @@ ThumbnailImageView::ThumbnailImageView(const UI::Rect& frame, AssetType assetTyp
   layer().setCornerRadius(3);
   setClipsToBounds(true);
   setBackgroundColor(UI::Color::Clear());
+  setHidden(true);  // no asset yet: touches go to the table
 
   thumbnailView_ = std::make_shared<UI::UIImageView>();
   thumbnailView_->setBackgroundColor(UI::Color::Black());

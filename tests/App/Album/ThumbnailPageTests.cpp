@@ -130,6 +130,22 @@ TEST_F(TabletPages, ThemeWithTitlesAndMusicButNoMontagesHasTwoSections) {
   EXPECT_EQ(thumbnails(atUndefined, nullopt, "Empty", 600)->tableView()->numberOfSections(), 0);
 }
 
+TEST_F(TabletPages, TitlesAreGroupedByTheirLibraryGroups) {
+  addGroup(atTitle, "Library", "Basic", 7);
+  addGroup(atTitle, "Library", "Credits", 2);
+  auto page = thumbnails(atTitle, nullopt, nullopt, 600);
+  auto& table = *page->tableView();
+  ASSERT_EQ(page->numberOfSectionsInTableView(table), 2);
+  EXPECT_EQ(page->numberOfRowsInSection(table, 0), 2);
+  EXPECT_EQ(page->numberOfRowsInSection(table, 1), 1);
+  EXPECT_EQ(page->titleForHeaderInSection(table, 1), "Credits") << "a name without text of its own";
+  EXPECT_EQ(page->heightForHeaderInSection(table, 1), 25);
+  auto credits = row(*page, 1, 0);
+  ASSERT_TRUE(credits);
+  EXPECT_EQ(credits->accessibilityValue(), "Section=1;Index=0;AssetCount=2;");
+  EXPECT_EQ(credits->thumbArray()[0]->asset()->GetTitle(), "Credits-0.mov");
+}
+
 struct WarningCase {
   bool deviceChanged, major;
   AuthorizationStatus access;
@@ -196,8 +212,8 @@ TEST_F(TabletPages, RowIdentifierFollowsOrientationTypeAndCount) {
   harness->runUntilIdle();
   const int turned = int(UI::UIApplication::shared().statusBarOrientation());
   ASSERT_NE(turned, orientation);
-  page->tableView()->numberOfRowsInSection(0);
   page->updateData();
+  harness->runUntilIdle();
   EXPECT_EQ(page->cellID(), "ThumbRow" + std::to_string(turned) + "15");
 }
 
