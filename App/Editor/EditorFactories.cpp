@@ -6,6 +6,7 @@
 #include "App/Editor/EditorStandIns.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
+#include "Platform/Log/PI_Log.h"
 
 namespace Editor {
 namespace {
@@ -68,10 +69,13 @@ std::shared_ptr<ITransformWidget> MakeTransformWidget() { return slots().transfo
 void SetAttributesPresenter(AttributesPresenter presenter) { slots().attributes = std::move(presenter); }
 void PresentAttributesForClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,
                               const std::shared_ptr<UI::UIView>& view, std::function<void()> completion) {
-  if (const auto& presenter = slots().attributes)
+  if (const auto& presenter = slots().attributes) {
     presenter(clip, rect, view, std::move(completion));
-  else
-    PresentAttributesStandIn(clip, rect, view, std::move(completion));
+    return;
+  }
+  // The app registers the inspector at start; without it nothing opens.
+  PI_Log(AREA_UICOMPOSITION, LOG_WARNING, "no clip inspector is registered");
+  if (completion) completion();
 }
 
 void SetExportPopoverPresenter(ExportPopoverPresenter presenter) { slots().exportPopover = std::move(presenter); }

@@ -98,6 +98,7 @@ void StorylineControllerStandIn::refresh() {
     }
   }
   label_->setText(text);
+  label_->setAlpha(1);
 }
 
 void StorylineControllerStandIn::insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) {
@@ -119,6 +120,8 @@ void StorylineControllerStandIn::insertClipAtPlayhead(const std::shared_ptr<Time
 
 void StorylineControllerStandIn::animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) {
   deletingClip_ = clip;
+  // The row dims while the clip goes; the next refresh shows it whole again.
+  if (label_) label_->setAlpha(0.4);
 }
 
 void StorylineControllerStandIn::handleReplaceAtCurrentTime(const std::shared_ptr<TimelineModel::IClip>& clip,
@@ -165,8 +168,11 @@ void AlbumControllerStandIn::rebuildRows() {
   if (!library) return;
   for (auto type : {LibraryModel::atVideo, LibraryModel::atPhoto, LibraryModel::atAudio}) {
     const int count = library->GetAssetCount(type);
-    for (int i = 0; i < count; ++i)
-      if (auto asset = library->GetAssetAtIndex(type, i)) assets_.push_back(asset);
+    for (int i = 0; i < count; ++i) {
+      // The blank filler is the app's own, not the user's media.
+      auto asset = library->GetAssetAtIndex(type, i);
+      if (asset && asset->GetTitle() != "BlankVideo.mov") assets_.push_back(asset);
+    }
   }
   std::weak_ptr<UI::UIViewController> weak = sharedController();
   for (size_t i = 0; i < assets_.size(); ++i) {
@@ -356,10 +362,14 @@ QuickGuideViewStandIn::QuickGuideViewStandIn() {
   label_->setTextAlignment(UI::NSTextAlignment::Center);
   label_->setNumberOfLines(0);
   label_->setAccessibilityIdentifier("quick-guide");
-  addSubview(label_);
 }
 
-void QuickGuideViewStandIn::setText(const std::string& text) { label_->setText(text); }
+void QuickGuideViewStandIn::setText(const std::string& text) {
+  // Added on first use: a view cannot take subviews while it is being made.
+  if (!label_->superview()) addSubview(label_);
+  label_->setText(text);
+  setNeedsLayout();
+}
 std::string QuickGuideViewStandIn::text() const { return label_->text(); }
 void QuickGuideViewStandIn::layoutSubviews() { label_->setFrame(bounds().Inset(16, 16)); }
 
@@ -412,13 +422,6 @@ void TransformWidgetStandIn::drawRect(Graphics::Context& context, const UI::Rect
 }
 
 // --- Presenters.
-
-void PresentAttributesStandIn(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect, const std::shared_ptr<UI::UIView>&,
-                              std::function<void()> completion) {
-  const auto asset = clip ? clip->GetAsset() : nullptr;
-  PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the clip inspector is not built yet (clip %@)", asset ? asset->GetTitle() : "");
-  if (completion) completion();
-}
 
 void PresentExportPopoverStandIn(UI::Rect, const std::shared_ptr<UI::UIView>&, int processType,
                                  std::weak_ptr<ExportImportDelegate> delegate) {

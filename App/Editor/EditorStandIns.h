@@ -209,10 +209,7 @@ class TransformWidgetStandIn : public ITransformWidget {
   REZEngine::Bounds bounds_;
 };
 
-// The inspector stand-in: an alert naming the clip. The export stand-in: an alert, then the
-// run ends as cancelled.
-void PresentAttributesStandIn(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,
-                              const std::shared_ptr<UI::UIView>& view, std::function<void()> completion);
+// The export stand-in: an alert, then the run ends as cancelled.
 void PresentExportPopoverStandIn(UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
                                  std::weak_ptr<ExportImportDelegate> delegate);
 

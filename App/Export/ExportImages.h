@@ -1,6 +1,7 @@
-// The metadata form's own pictures, drawn in code as white templates: "tags" (a label tag),
-// "folder" (a folder) and "projectImportButton" (an arrow into a tray). A picture of the same
-// name in the bundle is taken first.
+// The export screens' own pictures, drawn in code: the metadata form's white templates "tags" (a
+// label tag), "folder" (a folder) and "projectImportButton" (an arrow into a tray); the
+// destination chooser's "exportIcon..." tiles; the portal sign-in banners "login-Brannoway" and
+// "login-Tovelund". A picture of the same name in the bundle is taken first.
 #pragma once
 
 #include <string>

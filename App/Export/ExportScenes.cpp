@@ -1,7 +1,11 @@
 // The export screens' scenes, made anew on each instantiation.
 #include "App/Export/ExportScenes.h"
 
+#include "App/Export/ErrorViewController.h"
+#include "App/Export/ExportImportViewController.h"
 #include "App/Export/ExportMetadataViewController.h"
+#include "App/Export/ExportOpenInPresenter.h"
+#include "App/Export/ExportProcessViewController.h"
 #include "App/Export/ExportMultiPickerController.h"
 #include "App/Shell/SceneRegistry.h"
 
@@ -14,6 +18,14 @@ void RegisterExportScenes() {
                                [] { return std::make_shared<ExportMetadataViewController>(); });
   SceneRegistry::registerScene("ExportImport", "export-multipicker-popover",
                                [] { return std::make_shared<ExportMultiPickerController>(); });
+  SceneRegistry::registerScene("ExportImport", "provider-popover",
+                               [] { return std::make_shared<ExportImportViewController>(); });
+  SceneRegistry::registerScene("ExportImport", "export-process-page",
+                               [] { return std::make_shared<ExportProcessViewController>(); });
+  SceneRegistry::registerStoryboard("CommonUI");
+  SceneRegistry::registerScene("CommonUI", "error-overlay", [] { return std::make_shared<ErrorViewController>(); });
 }
+
+void RegisterOpenInPresenter() { WebEngine::WEProviderOtherApp::SetPresenter(MakeOpenInPresenter()); }
 
 }  // namespace Export

@@ -83,7 +83,7 @@ struct MachineModel {
 };
 MachineModel ParseMachineModel(const std::string& text);
 
-// What switchToEditor makes: the editor stand-in until the editor screen is wired in.
+// What switchToEditor makes (registered at start); without it the project page stays.
 void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory);
 
 // Makes the title text editor the globals object uses, on first need (registered at start).

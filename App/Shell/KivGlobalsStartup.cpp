@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
@@ -191,8 +190,13 @@ void KivGlobals::switchToProjects() {
 
 void KivGlobals::switchToEditor() {
   if (!rootViewController_ || !projectManager_) return;
-  auto factory = EditorFactory();
-  editor_ = factory ? factory() : std::make_shared<EditorControllerStandIn>();
+  const auto& factory = EditorFactory();
+  auto editor = factory ? factory() : nullptr;
+  if (!editor) {
+    PI_Log(AREA_UIGLOBALS, LOG_ERROR, "switchToEditor: no editor screen is registered");
+    return;
+  }
+  editor_ = std::move(editor);
   const auto& editorView = editor_->view();
   editorView->setFrame(rootViewController_->childFrame());
   rootViewController_->addChildViewController(editor_);

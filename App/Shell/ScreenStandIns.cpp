@@ -1,4 +1,4 @@
-// The project page and editor stand-ins: plain views of the style's colours with a few buttons.
+// The project page stand-in: a plain view of the style's colours with a few buttons.
 #include "App/Shell/ScreenStandIns.h"
 
 #include <filesystem>
@@ -168,43 +168,6 @@ void ProjectPageStandIn::openProject(int index) {
   globals.setTimeline(timeline);
   globals.switchToEditor();
 }
-
-EditorControllerStandIn::EditorControllerStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "EditorController::init"); }
-EditorControllerStandIn::~EditorControllerStandIn() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "EditorController::dealloc"); }
-
-void EditorControllerStandIn::loadView() {
-  auto& globals = KivGlobals::sharedGlobals();
-  if (auto* help = globals.helpManager()) {
-    help->setCondition(PopupHelpService::kConditionEditor);
-    help->clearCondition(PopupHelpService::kConditionPrecisionTrimmer);
-  }
-  auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().applicationFrame());
-  view->setBackgroundColor(KivStyle::getKivColor(5));
-  view->setAccessibilityLabel("#help-close-edit");
-  view->setAccessibilityIdentifier("editor");
-  auto title = MakeTitle(globals.timeline() ? globals.timeline()->GetName() : std::string());
-  title->setTag(2);
-  view->addSubview(title);
-  auto back = MakeButton(Foundation::LocalizedString("GOBACK"), "back-to-projects");
-  back->setTag(3);
-  std::weak_ptr<UI::UIViewController> weak = sharedController();
-  back->addAction([weak](UI::UIControl&) {
-    if (auto editor = std::dynamic_pointer_cast<EditorControllerStandIn>(weak.lock())) editor->backToProjects();
-  }, UI::UIControlEventTouchUpInside);
-  view->addSubview(back);
-  setView(view);
-}
-
-void EditorControllerStandIn::viewWillLayoutSubviews() {
-  const auto& view = this->view();
-  const double width = view->bounds().size.width;
-  for (const auto& subview : view->subviews()) {
-    if (subview->tag() == 2) subview->setFrame(UI::Rect(0, 12, width, 32));
-    if (subview->tag() == 3) subview->setFrame(UI::Rect(12, 8, 96, 40));
-  }
-}
-
-void EditorControllerStandIn::backToProjects() { KivGlobals::sharedGlobals().switchToProjects(); }
 
 void RegisterShellScenes() {
   for (const char* storyboard : {"CommonUI", "ExportImport", "ProjectUI_iPhone", "ProjectUI_iPad"})

@@ -2,6 +2,8 @@
 #include "App/Shell/ShellImages.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Host/Graphics/Context.h"
 
@@ -257,6 +259,17 @@ UI::UIImage TabMusic(double scale) {
 
 }  // namespace
 
+namespace {
+
+std::vector<ImageDrawer>& Drawers() {
+  static auto* drawers = new std::vector<ImageDrawer>();
+  return *drawers;
+}
+
+}  // namespace
+
+void AddImageDrawer(ImageDrawer drawer) { Drawers().push_back(std::move(drawer)); }
+
 UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "picker-arrow") return PickerArrow(scale);
   if (name == "back-arrow") return BackArrow(scale);
@@ -275,6 +288,8 @@ UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "editorDropHere") return DropHere(scale);
   if (name == "tab-video") return TabVideo(scale);
   if (name == "tab-music") return TabMusic(scale);
+  for (const auto& drawer : Drawers())
+    if (auto image = drawer(name, scale)) return image;
   return {};
 }
 

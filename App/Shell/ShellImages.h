@@ -10,6 +10,7 @@
 // are drawn in white for use as templates.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Host/UI/UIImageView.h"
@@ -18,5 +19,10 @@ namespace Shell {
 
 // The picture of that name at `scale` pixels a point; empty for a name not drawn here.
 UI::UIImage DrawShellImage(const std::string& name, double scale);
+
+// The screens' own drawn pictures, asked in the order added when the shell draws no picture of
+// that name (registered at start).
+using ImageDrawer = std::function<UI::UIImage(const std::string& name, double scale)>;
+void AddImageDrawer(ImageDrawer drawer);
 
 }  // namespace Shell

@@ -379,7 +379,7 @@ UIKivPopProgressView::UIKivPopProgressView(const UI::Rect& frame) : UIProgressVi
   setProgressTintColor(C(41));
 }
 
-UIKivPopTableView::UIKivPopTableView(const UI::Rect& frame) : UITableView(frame) {
+UIKivPopTableView::UIKivPopTableView(const UI::Rect& frame, UI::UITableViewStyle style) : UITableView(frame, style) {
   setSeparatorStyle(UI::UITableViewCellSeparatorStyle::SingleLine);
   setSeparatorInset(UI::EdgeInsets{});
   setSeparatorColor(C(48));

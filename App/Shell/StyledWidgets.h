@@ -231,7 +231,7 @@ class UIKivPopProgressView : public UI::UIProgressView {
 
 class UIKivPopTableView : public UI::UITableView {
  public:
-  explicit UIKivPopTableView(const UI::Rect& frame = UI::Rect());
+  explicit UIKivPopTableView(const UI::Rect& frame = UI::Rect(), UI::UITableViewStyle style = UI::UITableViewStyle::Plain);
 };
 
 class UIKivPopBorderedTableView : public UIKivPopTableView {

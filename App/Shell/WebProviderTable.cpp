@@ -44,16 +44,13 @@ WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration&
       false, false, "Facebook");
   add("Youtube", {{WEKeyOAuth2Scope, videoScopes}, {WEKeyOAuth2Redirect, withAmpersand}}, true, false, false,
       "Youtube");
-  add("Box", {{WEKeyOAuth2Scope, ""}, {WEKeyOAuth2Redirect, kBoxRedirect}}, true, false, false, "Box");
+  add("Box", {{WEKeyOAuth2Scope, ""}, {WEKeyOAuth2Redirect, plain}}, true, false, false, "Box");
   add("Vimeo", {{WEKeyOAuth1Redirect, plain}, {WEKeyOAuth1Scope, "write"}}, false, true, false, "Vimeo");
   add("Dropbox", {{WEKeyOAuth2Redirect, plain}}, true, false, false, "Dropbox");
   // The drive shares the video service's registration.
   add("GoogleDrive", {{WEKeyOAuth2Scope, driveScopes}, {WEKeyOAuth2Redirect, withAmpersand}}, true, false, false,
       "Youtube");
-  const std::string site = deployment.Value("app", "callbackSite");
-  add("OneDrive",
-      {{WEKeyOAuth2Scope, "wl.basic wl.skydrive_update wl.offline_access"},
-       {WEKeyOAuth2Redirect, site.empty() ? std::string() : site + "/oauth2callback&"}},
+  add("OneDrive", {{WEKeyOAuth2Scope, "wl.basic wl.skydrive_update wl.offline_access"}, {WEKeyOAuth2Redirect, withAmpersand}},
       true, false, false, "OneDrive");
   add("Brannoway", {{WEKeyCustomPartner, "tarnwick"}}, false, false, true, "Brannoway");
   // The sister service signs with the portal's key.

@@ -27,14 +27,14 @@ struct WebProviderTable {
   std::map<std::string, WebProviderRow> rows;
 };
 
-// The sign-in redirect on the loopback host, caught by the web engine's sign-in.
+// The sign-in redirect of every service on the loopback host; each sign-in puts the port of its own
+// listener in (the services' registrations allow loopback redirects on any port).
 inline constexpr const char* kLoopbackCallback = "http://127.0.0.1/oauth2callback";
-// The cloud box's redirect in the app's own scheme; also caught by the sign-in, never by open-URL.
+// The cloud box's former redirect in the app's own scheme: never taken as a file to open.
 inline constexpr const char* kBoxRedirect = "tarnwick3box://auth_token_received";
 inline constexpr const char* kWebAppName = "Tarnwick for iPad";
 
-// The table from a deployment configuration: secrets from its "providers" entries, the maker's
-// callback site from "app"/"callbackSite".
+// The table from a deployment configuration: secrets from its "providers" entries.
 WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration& deployment);
 // The process's table, made on first use from the standard configuration and never changed.
 const WebProviderTable& SharedWebProviderTable();

@@ -10,6 +10,8 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/AssetLibraryAccess.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
+#include "App/Editor/EditorController.h"
+#include "App/Editor/EditorImages.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
@@ -17,7 +19,18 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
+#include "App/Shell/ShellImages.h"
 #include "App/Story/PiconWaveformManager.h"
+#include "App/Tools/AttributesController.h"
+#include "App/Tools/AttributesImages.h"
+#include "App/Editor/EditorFactories.h"
+#include "App/Tools/ActionIndicatorView.h"
+#include "App/Tools/PrecisionTrimController.h"
+#include "App/Tools/QuickGuideView.h"
+#include "App/Tools/TrimToolImages.h"
+#include "App/Tools/TransformWidget.h"
+#include "App/Tools/UIKivJogWheel.h"
+#include "App/Tools/UIKivTrimmer.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
@@ -32,6 +45,16 @@ namespace {
 // Each read of a clip's scene goes through a private title instance of the adapter, never the
 // shared one the editing screens use.
 void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdapter::CreateTitleSceneReader); }
+
+// The composition area's bar, wheel, overlay, flash and tip, and the precision trimmer.
+void RegisterEditingTools() {
+  Editor::SetTrimmerFactory([] { return std::make_shared<Tools::UIKivTrimmer>(); });
+  Editor::SetJogWheelFactory([] { return std::make_shared<Tools::UIKivJogWheel>(); });
+  Editor::SetTransformWidgetFactory([] { return std::make_shared<Tools::TransformWidget>(); });
+  Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
+  Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
+  Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
+}
 
 }  // namespace
 
@@ -52,14 +75,28 @@ void RegisterStartHooks() {
   // made by the preview player or the offline renderer.
   OrsaRender::InstallRenderEGL2();
   OrsaNodesStandard::InstallNodesStandard();
+  // The editor's tool pictures, once per process.
+  static const bool editorImages = (Shell::AddImageDrawer(Editor::DrawEditorImage), true);
+  (void)editorImages;
+  static const bool inspectorImages = (Shell::AddImageDrawer(Tools::DrawAttributesImage), true);
+  (void)inspectorImages;
+  static const bool toolImages = (Shell::AddImageDrawer(Tools::DrawToolImage), true);
+  (void)toolImages;
 }
 
 void RegisterScenes() {
   Shell::RegisterShellScenes();
   Projects::RegisterProjectsScenes();
   Export::RegisterExportScenes();
+  Export::RegisterOpenInPresenter();
+  Tools::AttributesController::registerScene();
+  Editor::SetAttributesPresenter(Tools::AttributesController::presentAttributesForClip);
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
+  Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
+  // The editor's other neighbours (story area, album, inspector, export popover) are their
+  // named stand-ins until their screens are registered here (App/Editor/EditorFactories.h).
+  RegisterEditingTools();
 }
 
 }  // namespace Wiring

@@ -13,12 +13,16 @@ namespace Wiring {
 //   Shell::SetPiconWaveformManagerFactory  the story area's thumbnail and waveform service
 //   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
+//   Shell::AddImageDrawer                   the editor's tool pictures, the inspector's
 void RegisterStartHooks();
 
 // Registers the storyboards' scenes (the shell's stand-ins until the screens of their own issues
 // register theirs under the same names) and the shell's hooks into the screens:
 //   Shell::SetPopupHelpFactory    the popup help manager, made with the root view controller
 //   Shell::SetSettingsPresenter   the settings popover
+//   WEProviderOtherApp::SetPresenter  the "Other App" provider's Open In menu
+//   Shell::SetEditorFactory       the editor screen (Editor::EditorController)
+//   Editor::SetAttributesPresenter the clip inspector ("attributes-popup" of "Attributes")
 void RegisterScenes();
 
 }  // namespace Wiring

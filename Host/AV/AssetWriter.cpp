@@ -361,6 +361,26 @@ bool AssetWriter::AppendVideoFrame(const uint8_t* bgra, int width, int height, i
   return EncodeVideo(target, ticks);
 }
 
+bool AssetWriter::ConvertVideoFrame(const VideoFrame& picture, PixelConverter& converter, AVFrame*& target) const {
+  if (state_->videoTrack < 0) return false;
+  if (!target || !av_frame_is_writable(target)) {
+    av_frame_free(&target);
+    target = av_frame_alloc();
+    if (!target) return false;
+    const AVFrame* encoderFrame = state_->videoFrame.get();
+    target->format = encoderFrame->format;
+    target->width = encoderFrame->width;
+    target->height = encoderFrame->height;
+    target->colorspace = encoderFrame->colorspace;
+    target->color_range = encoderFrame->color_range;
+    if (av_frame_get_buffer(target, 0) < 0) {
+      av_frame_free(&target);
+      return false;
+    }
+  }
+  return converter.FromBGRA(picture.Data(), picture.Width(), picture.Height(), picture.BytesPerRow(), target);
+}
+
 bool AssetWriter::AppendVideoFrame(const AVFrame* frame, const Time& time) {
   int64_t ticks = 0;
   if (!CanAppendVideo(time, &ticks)) return false;

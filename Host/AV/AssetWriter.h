@@ -20,6 +20,10 @@
 struct AVFrame;
 
 namespace AV {
+class PixelConverter;
+}
+
+namespace AV {
 
 enum class FileType { QuickTimeMovie, MPEG4 };
 enum class H264Profile { Baseline, Main, High };
@@ -62,6 +66,11 @@ class AssetWriter {
   // size, matrix and range are the encoder's (4:2:0, the track's size, BT.709, video range), and
   // is converted (and scaled) otherwise. The frame is only read during the call.
   bool AppendVideoFrame(const AVFrame* frame, const Time& time);
+  // For a thread of its own feeding the video input: the picture converted as
+  // AppendVideoFrame(VideoFrame) would convert it, into a frame of the encoder's format and size
+  // that AppendVideoFrame(AVFrame) then takes as it is. `target` is reused while nothing else
+  // holds it, else replaced; `converter` is the caller's. Any number of threads at once.
+  bool ConvertVideoFrame(const VideoFrame& picture, PixelConverter& converter, AVFrame*& target) const;
   // PCM of any rate and channel count; a gap after the previous run is filled with silence and
   // an overlap is cut off.
   bool AppendAudio(const AudioBuffer& buffer);

@@ -1,8 +1,17 @@
 // The reader-to-writer pump of the export session.
 #include "Host/AV/CompositionExport.h"
 
+#include "Host/AV/LibAVSupport.h"
+#include "Host/AV/PixelConverter.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -33,11 +42,16 @@ struct SoundSide {
 
   double At() const { return static_cast<double>(frames) / AudioMixer::kSampleRate; }
 
+  double seconds = 0;
+
   // False once the sound has ended (or failed).
   bool Step() {
     if (done) return false;
+    const auto start = std::chrono::steady_clock::now();
     std::optional<AudioBuffer> buffer = reader.CopyNextAudioBuffer();
-    if (buffer && writer.AppendAudio(*buffer)) {
+    const bool appended = buffer && writer.AppendAudio(*buffer);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (appended) {
       frames += buffer->frameCount;
       return true;
     }
@@ -85,6 +99,118 @@ struct Pace {
     }
     moved.notify_all();
   }
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One picture for the encoder: a decoded frame that passes through (its own reference), or a
+// composed picture already converted for the encoder.
+struct Picture {
+  LibAV::FramePtr decoded;
+  LibAV::FramePtr composed;
+  Time time;
+  bool failed = false;  // out of memory, or the picture could not be converted
+  bool Ends() const { return !decoded && !composed && !failed; }
+};
+
+// Where the pictures are read: composed pictures are converted there too, into frames that are
+// reused once the encoder has let go of them.
+struct PictureSource {
+  CompositionReader& reader;
+  const AssetWriter& writer;
+  bool passThrough = true;
+  PixelConverter converter;
+  std::vector<AVFrame*> frames;
+  double convertSeconds = 0;
+
+  ~PictureSource() {
+    for (AVFrame*& frame : frames) av_frame_free(&frame);
+  }
+
+  Picture Read() {
+    Picture picture;
+    if (passThrough) {
+      if (const AVFrame* frame = reader.CopyNextPassThroughFrame(&picture.time)) {
+        picture.decoded.reset(av_frame_clone(frame));
+        picture.failed = !picture.decoded;
+        return picture;
+      }
+    }
+    std::shared_ptr<VideoFrame> composed = reader.CopyNextVideoFrame();
+    if (!composed) return picture;
+    picture.time = composed->presentationTime;
+    AVFrame** free = nullptr;
+    for (AVFrame*& frame : frames) {
+      if (av_frame_is_writable(frame)) free = &frame;
+    }
+    if (!free) {
+      frames.push_back(nullptr);
+      free = &frames.back();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (writer.ConvertVideoFrame(*composed, converter, *free)) picture.composed.reset(av_frame_clone(*free));
+    convertSeconds += SecondsSince(start);
+    picture.failed = !picture.composed;
+    return picture;
+  }
+};
+
+// The pictures read on a thread of their own, a few ahead of the encoder.
+class PicturesAhead {
+ public:
+  static constexpr size_t kAhead = 3;
+
+  explicit PicturesAhead(PictureSource& source) : source_(source) {}
+  ~PicturesAhead() { Stop(); }
+
+  void Start() { thread_ = std::thread([this] { Run(); }); }
+
+  // The next picture; one that Ends() at the end of the pictures.
+  Picture Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    moved_.wait(lock, [&] { return !queue_.empty(); });
+    Picture picture = std::move(queue_.front());
+    queue_.pop_front();
+    moved_.notify_all();
+    return picture;
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    moved_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        moved_.wait(lock, [&] { return stop_ || queue_.size() < kAhead; });
+        if (stop_) return;
+      }
+      Picture picture = source_.Read();
+      const bool ends = picture.Ends() || picture.failed;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(picture));
+      }
+      moved_.notify_all();
+      if (ends) return;
+    }
+  }
+
+  PictureSource& source_;
+  std::mutex mutex_;
+  std::condition_variable moved_;
+  std::deque<Picture> queue_;
+  bool stop_ = false;
+  std::thread thread_;
 };
 
 }  // namespace
@@ -135,9 +261,26 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
     ~StopOnReturn() { stop(); }
   } stopOnReturn{stopSound};
 
+  // Declared after the sound thread's guard: the picture thread is stopped first.
+  PictureSource pictures{reader, writer, options.passThrough};
+  std::unique_ptr<PicturesAhead> ahead;
+  if (videoLeft && options.picturesAhead) {
+    ahead = std::make_unique<PicturesAhead>(pictures);
+    try {
+      ahead->Start();
+    } catch (const std::system_error&) {
+      stopSound();
+      return Stop(reader, writer, Error{ErrorCode::DecodeFailed, "cannot start reading the pictures"}, error);
+    }
+  }
+  auto stopPictures = [&] {
+    if (ahead) ahead->Stop();
+  };
+
   int64_t frames = 0;
   while (videoLeft) {
     const double at = static_cast<double>(frames) * frameSeconds;
+    const auto waitStart = std::chrono::steady_clock::now();
     if (threaded) {
       std::unique_lock<std::mutex> lock(pace.mutex);
       pace.moved.wait(lock, [&] { return pace.audioDone || at <= pace.audioAt + kLeadSeconds; });
@@ -148,19 +291,26 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
       }
       if (sound.failed) break;
     }
-    Time time;
-    bool ok = true;
-    const AVFrame* decoded = options.passThrough ? reader.CopyNextPassThroughFrame(&time) : nullptr;
-    if (decoded) {
-      ok = writer.AppendVideoFrame(decoded, time);
-      ++count.passedThroughFrames;
-    } else if (std::shared_ptr<VideoFrame> picture = reader.CopyNextVideoFrame()) {
-      ok = writer.AppendVideoFrame(*picture, picture->presentationTime);
-      ++count.composedFrames;
-    } else {
-      break;
+    Picture picture = ahead ? ahead->Next() : pictures.Read();
+    count.waitSeconds += SecondsSince(waitStart);
+    if (picture.Ends()) break;
+    if (picture.failed) {
+      stopPictures();
+      stopSound();
+      return Stop(reader, writer, Error{ErrorCode::EncodeFailed, "cannot convert a picture for the encoder"}, error);
     }
+    const auto encodeStart = std::chrono::steady_clock::now();
+    bool ok = true;
+    if (picture.decoded) {
+      ok = writer.AppendVideoFrame(picture.decoded.get(), picture.time);
+      ++count.passedThroughFrames;
+    } else {
+      ok = writer.AppendVideoFrame(picture.composed.get(), picture.time);
+      ++count.composedFrames;
+    }
+    count.encodeSeconds += SecondsSince(encodeStart);
     if (!ok) {
+      stopPictures();
       stopSound();
       return Stop(reader, writer, writer.error(), error);
     }
@@ -168,10 +318,15 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
     if (threaded) pace.SetVideo(static_cast<double>(frames) * frameSeconds, false);
     if (options.progress &&
         !options.progress(duration > 0 ? std::min(1.0, static_cast<double>(frames) * frameSeconds / duration) : 1)) {
+      stopPictures();
       stopSound();
       return Stop(reader, writer, Error{ErrorCode::Cancelled, "the export was cancelled"}, error);
     }
   }
+  stopPictures();
+  const CompositionReader::Timings timings = reader.VideoTimings();
+  count.decodeSeconds = timings.decodeSeconds;
+  count.composeSeconds = timings.composeSeconds + pictures.convertSeconds;
   if (threaded) {
     pace.SetVideo(static_cast<double>(frames) * frameSeconds, true);
     soundThread.join();
@@ -180,6 +335,7 @@ bool ExportComposition(CompositionReader& reader, AssetWriter& writer, const Com
     }
   }
   count.audioFrames = sound.frames;
+  count.soundSeconds = sound.seconds;
   if (sound.failed) return Stop(reader, writer, writer.error(), error);
   if (reader.status() == ReaderStatus::Failed) return Stop(reader, writer, reader.error(), error);
   if (reader.status() == ReaderStatus::Cancelled) {

@@ -1,6 +1,7 @@
 // The export session's pump: a composition reader into a movie writer, video and sound in time
 // order. Where one opaque, untransformed layer fills the picture the decoder's own frames go to
-// the encoder; elsewhere the composed pictures do. The sound is encoded beside the pictures, on a
+// the encoder; elsewhere the composed pictures do. The pictures are read a few frames ahead of the
+// encoder on a thread of their own. The sound is encoded beside the pictures, on a
 // thread of its own, never more than a second ahead of or behind them.
 #pragma once
 
@@ -20,6 +21,10 @@ struct CompositionExportOptions {
   // The sound encoded on a thread of its own beside the pictures; false alternates the two on
   // the caller's thread. The movie is the same either way.
   bool soundOnItsOwnThread = true;
+  // The pictures decoded and composed on a thread of their own, a few frames ahead of the
+  // encoder; false reads each picture on the caller's thread when the encoder wants it. The
+  // movie is the same either way.
+  bool picturesAhead = true;
   // After each picture, with the share of the duration done; false cancels the export.
   std::function<bool(double fractionDone)> progress;
 };
@@ -28,6 +33,15 @@ struct CompositionExportCounts {
   int64_t passedThroughFrames = 0;
   int64_t composedFrames = 0;
   int64_t audioFrames = 0;  // sample frames of the mix
+  // Where the time went, in seconds on the threads that did it: decoding the sources, composing
+  // the pictures drawn and converting them to the encoder's format, and encoding (the H.264
+  // encoder's share of the calling thread, with the conversion of decoded frames it cannot take
+  // as they are).
+  double decodeSeconds = 0;
+  double composeSeconds = 0;
+  double encodeSeconds = 0;
+  double soundSeconds = 0;  // mixing and encoding the sound
+  double waitSeconds = 0;   // the pictures' encoder waiting for pictures or for the sound
 };
 
 // The writer has its inputs and is not started; the reader is not started. The composition's

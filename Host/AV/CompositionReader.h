@@ -40,6 +40,13 @@ class CompositionReader {
   // The next 1024 frames of mixed stereo float at 44.1 kHz, or nothing at the end.
   std::optional<AudioBuffer> CopyNextAudioBuffer();
 
+  // Seconds the video side spent so far decoding its sources and composing its pictures.
+  struct Timings {
+    double decodeSeconds = 0;
+    double composeSeconds = 0;
+  };
+  Timings VideoTimings() const { return {compositor_.DecodeSeconds(), compositor_.ComposeSeconds()}; }
+
   void CancelReading();
   ReaderStatus status() const { return status_.load(); }
   const Error& error() const { return error_; }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <atomic>
@@ -149,7 +150,7 @@ InputPtr OpenInput(const std::string& path, Error* error) {
   return input;
 }
 
-CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error) {
+CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error, int threads) {
   AVStream* stream = input->streams[streamIndex];
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) {
@@ -165,7 +166,7 @@ CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error) {
   int result = avcodec_parameters_to_context(context.get(), stream->codecpar);
   if (result >= 0) {
     context->pkt_timebase = stream->time_base;
-    context->thread_count = 0;
+    context->thread_count = std::max(threads, 0);
     context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     result = avcodec_open2(context.get(), codec, nullptr);
   }

@@ -60,7 +60,8 @@ void InstallLogCapture();
 InputPtr OpenInput(const std::string& path, Error* error);
 
 // A decoder for one stream of an open input (threads as the machine allows).
-CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error);
+// `threads`: the decoder's threads, 0 for as many as the machine suits.
+CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error, int threads = 0);
 
 // A sample converter between two layouts, formats and rates, made ready. A downmix (5.1 to
 // stereo) keeps the gains into each output channel summing to at most 1, so a full-scale source

@@ -31,10 +31,10 @@ bool IsYUV(int format) {
   return desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
 }
 
-void Premultiply(VideoFrame& frame) {
-  for (int y = 0; y < frame.Height(); ++y) {
-    uint8_t* p = frame.Row(y);
-    for (int x = 0; x < frame.Width(); ++x, p += 4) {
+void Premultiply(uint8_t* data, int width, int height, int bytesPerRow) {
+  for (int y = 0; y < height; ++y) {
+    uint8_t* p = data + static_cast<size_t>(y) * bytesPerRow;
+    for (int x = 0; x < width; ++x, p += 4) {
       unsigned a = p[3];
       if (a == 255) continue;
       p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
@@ -128,8 +128,14 @@ std::shared_ptr<VideoFrame> PixelConverter::ToBGRA(const AVFrame* source, int wi
 }
 
 bool PixelConverter::ToBGRA(const AVFrame* source, VideoFrame& target) {
-  int width = target.Width(), height = target.Height();
-  if (!source || source->width <= 0 || source->height <= 0 || width <= 0 || height <= 0) return false;
+  return ToBGRA(source, target.Data(), target.Width(), target.Height(), target.BytesPerRow());
+}
+
+bool PixelConverter::ToBGRA(const AVFrame* source, uint8_t* bgra, int width, int height, int bytesPerRow) {
+  if (!source || source->width <= 0 || source->height <= 0 || width <= 0 || height <= 0 || !bgra ||
+      bytesPerRow < width * 4) {
+    return false;
+  }
   AVPixelFormat format = static_cast<AVPixelFormat>(PlainFormat(source->format));
   // YUV side in the stored range, RGB side full range.
   int colorspace = SwsColorspace(source->colorspace, source->height);
@@ -138,13 +144,18 @@ bool PixelConverter::ToBGRA(const AVFrame* source, VideoFrame& target) {
                                       : Prepare(format, source->width, source->height, AV_PIX_FMT_BGRA, width,
                                                 height, colorspace, 1, colorspace, 1);
   if (!context) return false;
-  uint8_t* planes[4] = {target.Data(), nullptr, nullptr, nullptr};
-  int strides[4] = {target.BytesPerRow(), 0, 0, 0};
+  uint8_t* planes[4] = {bgra, nullptr, nullptr, nullptr};
+  int strides[4] = {bytesPerRow, 0, 0, 0};
   if (sws_scale(context, source->data, source->linesize, 0, source->height, planes, strides) != height) return false;
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
   // Without alpha in the source the converter writes opaque pixels.
-  if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) Premultiply(target);
+  if (HasAlpha(source)) Premultiply(bgra, width, height, bytesPerRow);
   return true;
+}
+
+bool PixelConverter::HasAlpha(const AVFrame* frame) {
+  const AVPixFmtDescriptor* desc =
+      frame ? av_pix_fmt_desc_get(static_cast<AVPixelFormat>(PlainFormat(frame->format))) : nullptr;
+  return desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
 bool PixelConverter::FromBGRA(const uint8_t* pixels, int width, int height, int bytesPerRow, AVFrame* target) {

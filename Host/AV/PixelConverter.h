@@ -16,6 +16,9 @@ class PixelConverter {
   // The same into a picture kept by the caller (its size is the target size), so a stream of
   // frames reuses one buffer.
   bool ToBGRA(const AVFrame* source, VideoFrame& target);
+  // The same into memory of the caller's, rows `bytesPerRow` apart.
+  bool ToBGRA(const AVFrame* source, uint8_t* bgra, int width, int height, int bytesPerRow);
+  static bool HasAlpha(const AVFrame* frame);
   // Slice threads of the scaler; 0: half the machine's cores, at most 8.
   void SetThreads(int threads) { threads_ = threads; context_.reset(); }
   static int DefaultThreads();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "Host/AV/Asset.h"
 #include "Host/AV/AudioMixer.h"
@@ -100,17 +101,54 @@ struct Player::Engine {
   bool audioPlaying = false;
   SDL_AudioDeviceID device = 0;
 
+  // The sound clock: where the mix stood when the device last took a buffer, and when. The
+  // device plays that buffer from then on, so the samples it has played are known to within it.
+  mutable std::mutex clockMutex;
+  bool soundClockValid = false;
+  int64_t bufferStart = 0;  // mixer sample at the start of the last buffer handed out
+  int bufferFrames = 0;
+  double bufferHost = 0;    // process clock when it was handed out
+
   static void FillAudio(void* user, Uint8* stream, int length) {
     auto* engine = static_cast<Engine*>(user);
     std::lock_guard lock(engine->audioMutex);
     int frames = length / static_cast<int>(sizeof(float) * AudioMixer::kChannelCount);
-    if (!engine->audioPlaying || !engine->mixer ||
-        !engine->mixer->Read(reinterpret_cast<float*>(stream), frames)) {
-      std::memset(stream, 0, static_cast<size_t>(length));
-    }
+    const int64_t start = engine->mixer ? engine->mixer->Position() : 0;
+    const bool mixed = engine->audioPlaying && engine->mixer &&
+                       engine->mixer->Read(reinterpret_cast<float*>(stream), frames);
+    if (!mixed) std::memset(stream, 0, static_cast<size_t>(length));
+    std::lock_guard clock(engine->clockMutex);
+    // Past the end of the mix, or on virtual time, the process clock leads.
+    engine->soundClockValid = mixed && start < engine->mixer->Length() && !Dispatch::VirtualClock::IsActive();
+    engine->bufferStart = start;
+    engine->bufferFrames = frames;
+    engine->bufferHost = Dispatch::Now();
+  }
+
+  // Called with audioMutex held, whenever the mixer moves or stops: the next buffer tells anew.
+  void ResetSoundClock() {
+    std::lock_guard clock(clockMutex);
+    soundClockValid = false;
+  }
+
+  // The media seconds the device has played by now, when the sound leads the pictures.
+  std::optional<double> SoundSeconds() const {
+    std::lock_guard clock(clockMutex);
+    if (!soundClockValid) return std::nullopt;
+    const double played = std::clamp((Dispatch::Now() - bufferHost) * AudioMixer::kSampleRate, 0.0,
+                                     static_cast<double>(bufferFrames));
+    return (static_cast<double>(bufferStart) + played) / AudioMixer::kSampleRate;
+  }
+
+  // SDL's audio subsystem is not safe to start, open, close or quit from two threads at once,
+  // and each player opens its device on its own queue.
+  static std::mutex& SubsystemMutex() {
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
   }
 
   void OpenAudio() {
+    std::lock_guard subsystem(SubsystemMutex());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound out: the pictures still play
     SDL_AudioSpec want{};
     want.freq = AudioMixer::kSampleRate;
@@ -126,6 +164,7 @@ struct Player::Engine {
 
   ~Engine() {
     if (device) {
+      std::lock_guard subsystem(SubsystemMutex());
       SDL_CloseAudioDevice(device);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -183,6 +222,10 @@ void Player::SetFrameSink(FrameSink sink) {
 }
 
 double Player::MediaSeconds() const {
+  // While the sound plays, the device's played position is the clock: the pictures follow it.
+  if (rate_ == 1.0) {
+    if (std::optional<double> sound = engine_->SoundSeconds()) return std::clamp(*sound, 0.0, duration_);
+  }
   double t = anchorMedia_ + (Dispatch::Now() - anchorHost_) * rate_;
   return std::clamp(t, 0.0, duration_);
 }
@@ -208,6 +251,7 @@ void Player::SetRate(double rate) {
     std::lock_guard lock(engine_->audioMutex);
     if (engine_->mixer) engine_->mixer->Seek(std::llround(anchorMedia_ * AudioMixer::kSampleRate));
     engine_->audioPlaying = rate == 1.0;
+    engine_->ResetSoundClock();
   }
   if (rate_ != 0) {
     StartTimer();
@@ -230,7 +274,11 @@ void Player::StartTimer() {
 }
 
 void Player::Tick() {
-  double now = MediaSeconds();
+  // Never back: the sound clock may take over a little behind the process clock.
+  double now = std::max(MediaSeconds(), lastTick_);
+  // The process clock goes on from here should the sound stop leading (the end of the mix).
+  anchorMedia_ = now;
+  anchorHost_ = Dispatch::Now();
   double from = lastTick_;
   lastTick_ = now;
   FireObservers(from, now, false);
@@ -325,6 +373,7 @@ void Player::SeekToTime(const Time& time, std::function<void(bool)> completion) 
   {
     std::lock_guard lock(engine_->audioMutex);
     if (engine_->mixer) engine_->mixer->Seek(std::llround(seconds * AudioMixer::kSampleRate));
+    engine_->ResetSoundClock();
   }
   uint64_t generation = ++seekGeneration_;
   // The exact picture is composed with the requested time itself, not the frame grid.

@@ -11,14 +11,15 @@ namespace {
 constexpr int kMaxBadPackets = 64;
 }  // namespace
 
-std::unique_ptr<StreamDecoder> StreamDecoder::Open(const std::string& path, int streamIndex, Error* error) {
+std::unique_ptr<StreamDecoder> StreamDecoder::Open(const std::string& path, int streamIndex, Error* error,
+                                                   int threads) {
   LibAV::InputPtr input = LibAV::OpenInput(path, error);
   if (!input) return nullptr;
   if (streamIndex < 0 || streamIndex >= static_cast<int>(input->nb_streams)) {
     LibAV::SetError(error, ErrorCode::NoSuchTrack, "no such track in \"" + path + "\"");
     return nullptr;
   }
-  LibAV::CodecPtr codec = LibAV::OpenDecoder(input.get(), streamIndex, error);
+  LibAV::CodecPtr codec = LibAV::OpenDecoder(input.get(), streamIndex, error, threads);
   if (!codec) return nullptr;
   std::unique_ptr<StreamDecoder> decoder(new StreamDecoder());
   decoder->stream_ = input->streams[streamIndex];

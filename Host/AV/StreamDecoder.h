@@ -15,7 +15,8 @@ namespace AV {
 
 class StreamDecoder {
  public:
-  static std::unique_ptr<StreamDecoder> Open(const std::string& path, int streamIndex, Error* error);
+  // `threads`: the decoder's threads, 0 for as many as the machine suits.
+  static std::unique_ptr<StreamDecoder> Open(const std::string& path, int streamIndex, Error* error, int threads = 0);
 
   AVStream* Stream() const { return stream_; }
   AVCodecContext* Codec() const { return codec_.get(); }

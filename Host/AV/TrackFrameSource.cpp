@@ -1,6 +1,12 @@
 // Forward decoding of composition segments with one decoder per file.
 #include "Host/AV/TrackFrameSource.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
 #include "Host/AV/Warning.h"
 
 namespace AV {
@@ -8,10 +14,16 @@ namespace AV {
 namespace {
 // A jump further ahead than this seeks instead of decoding through.
 constexpr double kSeekAheadSeconds = 3.0;
+// A decoder no picture was asked of for this long is closed; opening it again costs about a seek.
+constexpr double kIdleSeconds = 1.0;
+constexpr int kDecoderThreads = 8;
 }  // namespace
 
 std::unique_ptr<FileFrameCursor> FileFrameCursor::Open(const Asset& asset, const AssetTrack& track, Error* error) {
-  std::unique_ptr<StreamDecoder> decoder = StreamDecoder::Open(asset.Path(), track.streamIndex, error);
+  // Compositing keeps several decoders open at once, and each frame thread holds pictures of its
+  // own: a few threads decode one stream faster than the encoder takes it.
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kDecoderThreads);
+  std::unique_ptr<StreamDecoder> decoder = StreamDecoder::Open(asset.Path(), track.streamIndex, error, threads);
   if (!decoder) return nullptr;
   std::unique_ptr<FileFrameCursor> cursor(new FileFrameCursor());
   cursor->decoder_ = std::move(decoder);
@@ -100,6 +112,7 @@ const AVFrame* TrackFrameSource::FrameAt(const CompositionTrackSegment& segment,
   if (segment.IsEmpty()) return nullptr;
   FileFrameCursor* cursor = CursorFor(segment.path, segment.trackID, error);
   if (!cursor) return nullptr;
+  lastAsked_[std::make_pair(segment.path, segment.trackID)] = time.Seconds();
   Time source = segment.SourceTime(time);
   int64_t frameTicks = 0;
   const int64_t ticks = LibAV::StreamTicks(source, cursor->TimeBase());
@@ -117,6 +130,25 @@ const AVFrame* TrackFrameSource::FrameAt(const CompositionTrackSegment& segment,
   }
   if (sourceTime) *sourceTime = LibAV::StreamTime(frameTicks, cursor->TimeBase());
   return frame;
+}
+
+void TrackFrameSource::CloseIdleDecoders(const Time& now) {
+  const double at = now.Seconds();
+  bool closed = false;
+  for (auto it = cursors_.begin(); it != cursors_.end();) {
+    auto asked = lastAsked_.find(it->first);
+    const bool idle = asked == lastAsked_.end() || std::fabs(at - asked->second) > kIdleSeconds;
+    if (idle) {
+      if (asked != lastAsked_.end()) lastAsked_.erase(asked);
+      it = cursors_.erase(it);
+      closed = true;
+    } else {
+      ++it;
+    }
+  }
+  // The decoder's frames and its threads' heaps go back to the system, not only to the
+  // allocator: the next decoder opened would otherwise add its own on top.
+  if (closed) malloc_trim(0);
 }
 
 }  // namespace AV

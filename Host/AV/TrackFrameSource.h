@@ -59,9 +59,14 @@ class TrackFrameSource {
   void SetHoldsLastGoodFrame(bool on) { holdsLastGoodFrame_ = on; }
   // Width over height of one stored pixel of the segment's track; 1 when unknown.
   double PixelAspectRatio(const CompositionTrackSegment& segment);
+  // Closes the decoders no picture was asked of for a second of composition time around `now`
+  // (a decoder with its threads holds over a hundred megabytes at 1080p).
+  void CloseIdleDecoders(const Time& now);
+  size_t OpenDecoderCount() const { return cursors_.size(); }
 
  private:
   std::map<std::pair<std::string, int64_t>, std::unique_ptr<FileFrameCursor>> cursors_;
+  std::map<std::pair<std::string, int64_t>, double> lastAsked_;  // composition seconds
   std::map<std::string, std::shared_ptr<const Asset>> assets_;
   bool holdsLastGoodFrame_ = false;
   std::set<std::pair<std::string, int64_t>> warned_;

@@ -2,6 +2,7 @@
 #include "Host/AV/VideoCompositor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,10 @@ extern "C" {
 namespace AV {
 
 namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 bool IsAxisAligned(const Graphics::AffineTransform& t) {
   return std::fabs(t.b) < 1e-9 && std::fabs(t.c) < 1e-9 && t.a > 0 && t.d > 0;
@@ -136,7 +141,9 @@ bool VideoCompositor::DrawLayer(VideoFrame& target, const Layer& layer, const Ti
   const CompositionTrackSegment* segment = track->SegmentAt(time);
   if (!segment || segment->IsEmpty()) return true;
   Time frameTime;
+  const auto decodeStart = std::chrono::steady_clock::now();
   const AVFrame* frame = source_.FrameAt(*segment, time, &frameTime, error);
+  decodeSeconds_ += SecondsSince(decodeStart);
   if (!frame) return false;
 
   // The placement is made for the picture as shown: stored pixels are first stretched by their
@@ -178,23 +185,68 @@ bool VideoCompositor::DrawLayer(VideoFrame& target, const Layer& layer, const Ti
   return true;
 }
 
+bool VideoCompositor::Covers(const Layer& layer, const Time& time) {
+  if (layer.opacity < 1.0f || !(layer.transform == Graphics::AffineTransform{})) return false;
+  std::shared_ptr<CompositionTrack> track = composition_->TrackWithID(layer.trackID);
+  const CompositionTrackSegment* segment = track ? track->SegmentAt(time) : nullptr;
+  if (!segment || segment->IsEmpty() || source_.PixelAspectRatio(*segment) != 1.0) return false;
+  const auto decodeStart = std::chrono::steady_clock::now();
+  const AVFrame* frame = source_.FrameAt(*segment, time);
+  decodeSeconds_ += SecondsSince(decodeStart);
+  if (!frame || frame->width != width_ || frame->height != height_) return false;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  return desc && !(desc->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
+
+size_t VideoCompositor::FirstShownLayer(const std::vector<Layer>& layers, const Time& time) {
+  // An opaque picture of the render size placed as it is hides every layer under it, which then
+  // need neither decoding nor drawing.
+  for (size_t i = layers.size(); i-- > 0;) {
+    if (layers[i].opacity <= 0.0f) continue;
+    if (Covers(layers[i], time)) return i;
+  }
+  return 0;
+}
+
 std::shared_ptr<VideoFrame> VideoCompositor::Compose(const Time& time, Error* error) {
-  if (!output_ || output_.use_count() > 1) output_ = std::make_shared<VideoFrame>(width_, height_, false);
-  VideoFrame& out = *output_;
+  const auto start = std::chrono::steady_clock::now();
+  const double decodedBefore = decodeSeconds_;
+  source_.CloseIdleDecoders(time);
+  std::shared_ptr<VideoFrame> output;
+  for (const auto& picture : outputs_) {
+    if (picture.use_count() == 1) {
+      output = picture;
+      break;
+    }
+  }
+  if (!output) {
+    output = std::make_shared<VideoFrame>(width_, height_, false);
+    outputs_.push_back(output);
+  }
+  VideoFrame& out = *output;
   for (int y = 0; y < height_; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(out.Row(y));
     std::fill(row, row + width_, 0xff000000u);  // opaque black
   }
-  for (const Layer& layer : LayersAt(time)) {
-    if (!DrawLayer(out, layer, time, error)) return nullptr;
+  bool drawn = true;
+  const std::vector<Layer> layers = LayersAt(time);
+  for (size_t i = FirstShownLayer(layers, time); i < layers.size(); ++i) {
+    const Layer& layer = layers[i];
+    if (!DrawLayer(out, layer, time, error)) {
+      drawn = false;
+      break;
+    }
   }
+  composeSeconds_ += SecondsSince(start) - (decodeSeconds_ - decodedBefore);
+  if (!drawn) return nullptr;
   out.presentationTime = time;
   out.duration = videoComposition_.frameDuration;
   if (error) *error = Error{};
-  return output_;
+  return output;
 }
 
 const AVFrame* VideoCompositor::PassThroughFrame(const Time& time) {
+  source_.CloseIdleDecoders(time);
   std::vector<Layer> layers = LayersAt(time);
   // Layers that draw nothing do not count.
   std::vector<Layer> drawn;
@@ -208,7 +260,9 @@ const AVFrame* VideoCompositor::PassThroughFrame(const Time& time) {
   }
   auto track = composition_->TrackWithID(drawn[0].trackID);
   if (source_.PixelAspectRatio(*track->SegmentAt(time)) != 1.0) return nullptr;
+  const auto decodeStart = std::chrono::steady_clock::now();
   const AVFrame* frame = source_.FrameAt(*track->SegmentAt(time), time);
+  decodeSeconds_ += SecondsSince(decodeStart);
   if (!frame || frame->width != width_ || frame->height != height_) return nullptr;
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
   if (!desc || (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) return nullptr;

@@ -34,6 +34,10 @@ class VideoCompositor {
   // told once) where an export fails.
   void SetHoldsLastGoodFrame(bool on) { source_.SetHoldsLastGoodFrame(on); }
 
+  // Seconds spent so far in decoding the sources, and in the rest of composing.
+  double DecodeSeconds() const { return decodeSeconds_; }
+  double ComposeSeconds() const { return composeSeconds_; }
+
   int RenderWidth() const { return width_; }
   int RenderHeight() const { return height_; }
   const VideoComposition& GetVideoComposition() const { return videoComposition_; }
@@ -51,6 +55,9 @@ class VideoCompositor {
     Time frameTime;
   };
   std::vector<Layer> LayersAt(const Time& time) const;  // bottom first
+  // Whether the layer's picture is opaque and fills the render size untransformed.
+  bool Covers(const Layer& layer, const Time& time);
+  size_t FirstShownLayer(const std::vector<Layer>& layers, const Time& time);
   bool DrawLayer(VideoFrame& target, const Layer& layer, const Time& time, Error* error);
 
   std::shared_ptr<const Composition> composition_;
@@ -58,7 +65,9 @@ class VideoCompositor {
   int width_ = 0, height_ = 0;
   TrackFrameSource source_;
   std::map<int64_t, LayerCache> caches_;
-  std::shared_ptr<VideoFrame> output_;
+  // Composed pictures, each reused once its caller has let go of it.
+  std::vector<std::shared_ptr<VideoFrame>> outputs_;
+  double decodeSeconds_ = 0, composeSeconds_ = 0;
 };
 
 }  // namespace AV

@@ -12,6 +12,7 @@ struct VideoReader::State {
   std::unique_ptr<StreamDecoder> decoder;
   PixelConverter converter;
   LibAV::FramePtr frame = LibAV::MakeFrame();
+  bool haveCurrent = false;  // `frame` is the current frame
   int width = 0, height = 0;
   int64_t startTicks = 0;
   int64_t endTicks = 0;  // INT64_MAX: no end
@@ -50,22 +51,16 @@ std::unique_ptr<VideoReader> VideoReader::Create(const Asset& asset, const Asset
   return reader;
 }
 
-std::shared_ptr<VideoFrame> VideoReader::CopyNextFrame() {
-  if (status_ != ReaderStatus::Reading) return nullptr;
+bool VideoReader::AdvanceToNextFrame(Time* time) {
+  if (status_ != ReaderStatus::Reading) return false;
   int64_t ticks = 0;
+  state_->haveCurrent = false;
   while (state_->decoder->Next(state_->frame.get(), ticks)) {
     if (ticks < state_->startTicks) continue;  // before the range: decoded only to reach it
     if (ticks >= state_->endTicks) break;
-    std::shared_ptr<VideoFrame> picture = state_->converter.ToBGRA(state_->frame.get(), state_->width, state_->height);
-    if (!picture) {
-      status_ = ReaderStatus::Failed;
-      error_ = Error{ErrorCode::DecodeFailed, "cannot convert a decoded picture"};
-      return nullptr;
-    }
-    AVRational timeBase = state_->decoder->Stream()->time_base;
-    picture->presentationTime = LibAV::StreamTime(ticks, timeBase);
-    picture->duration = LibAV::StreamTime(state_->frame->pkt_duration > 0 ? state_->frame->pkt_duration : 0, timeBase);
-    return picture;
+    state_->haveCurrent = true;
+    if (time) *time = LibAV::StreamTime(ticks, state_->decoder->Stream()->time_base);
+    return true;
   }
   if (state_->decoder->error()) {
     status_ = ReaderStatus::Failed;
@@ -73,7 +68,33 @@ std::shared_ptr<VideoFrame> VideoReader::CopyNextFrame() {
   } else {
     status_ = ReaderStatus::Completed;
   }
-  return nullptr;
+  return false;
+}
+
+bool VideoReader::ConvertCurrentFrame(uint8_t* bgra, int bytesPerRow) {
+  if (!state_->haveCurrent || !bgra) return false;
+  if (state_->converter.ToBGRA(state_->frame.get(), bgra, state_->width, state_->height, bytesPerRow)) return true;
+  status_ = ReaderStatus::Failed;
+  error_ = Error{ErrorCode::DecodeFailed, "cannot convert a decoded picture"};
+  return false;
+}
+
+bool VideoReader::CurrentFrameIsOpaque() const {
+  return state_->haveCurrent && !PixelConverter::HasAlpha(state_->frame.get());
+}
+
+int VideoReader::OutputWidth() const { return state_->width; }
+int VideoReader::OutputHeight() const { return state_->height; }
+
+std::shared_ptr<VideoFrame> VideoReader::CopyNextFrame() {
+  Time time;
+  if (!AdvanceToNextFrame(&time)) return nullptr;
+  auto picture = std::make_shared<VideoFrame>(state_->width, state_->height, false);
+  if (!ConvertCurrentFrame(picture->Data(), picture->BytesPerRow())) return nullptr;
+  AVRational timeBase = state_->decoder->Stream()->time_base;
+  picture->presentationTime = time;
+  picture->duration = LibAV::StreamTime(state_->frame->pkt_duration > 0 ? state_->frame->pkt_duration : 0, timeBase);
+  return picture;
 }
 
 void VideoReader::Cancel() {

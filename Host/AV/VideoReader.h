@@ -29,6 +29,15 @@ class VideoReader {
   // The next frame (its times in the track's time scale), or null when the range is done, the
   // file failed (status Failed, error set) or the reader was cancelled.
   std::shared_ptr<VideoFrame> CopyNextFrame();
+  // The same without the picture: decodes on to the next frame and keeps it as the current one,
+  // false where CopyNextFrame gives null. Its presentation time in `time`.
+  bool AdvanceToNextFrame(Time* time);
+  // The current frame converted into BGRA memory of the output size, rows `bytesPerRow` apart.
+  bool ConvertCurrentFrame(uint8_t* bgra, int bytesPerRow);
+  // Whether the track's pictures carry no alpha (their BGRA is opaque).
+  bool CurrentFrameIsOpaque() const;
+  int OutputWidth() const;
+  int OutputHeight() const;
   void Cancel();
 
   ReaderStatus status() const { return status_; }

@@ -151,6 +151,11 @@ void PIAssetExportSession::setExportFolderForTesting(std::string folder) {
   exportFolder_ = std::move(folder);
 }
 
+AV::CompositionExportCounts PIAssetExportSession::exportCounts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return counts_;
+}
+
 void PIAssetExportSession::setPreparationError(const AV::Error& error) {
   std::lock_guard<std::mutex> lock(mutex_);
   preparationError_ = error;
@@ -319,7 +324,12 @@ void PIAssetExportSession::Pump() {
     return !cancelled_.load();
   };
   AV::Error error;
-  const bool written = AV::ExportComposition(*reader_, *writer_, options, nullptr, &error);
+  AV::CompositionExportCounts counts;
+  const bool written = AV::ExportComposition(*reader_, *writer_, options, &counts, &error);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    counts_ = counts;
+  }
   if (written && writer_->status() == AV::WriterStatus::Completed) {
     PI_Log(AREA_EXPORTSESSION, LOG_INFO, " - finishWritingComplete");
     progress_ = 1.0f;

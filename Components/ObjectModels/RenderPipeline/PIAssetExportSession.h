@@ -15,6 +15,7 @@
 #include "Components/ObjectModels/RenderPipeline/OutputSettings.h"
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/AudioMix.h"
+#include "Host/AV/CompositionExport.h"
 #include "Host/AV/Composition.h"
 #include "Host/AV/Error.h"
 #include "Host/AV/Time.h"
@@ -124,6 +125,8 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
   // The folder the movie must be written in; the Documents folder unless set (tests, in their
   // temporary folder).
   void setExportFolderForTesting(std::string folder);
+  // What the last export did: frames passed through and composed, and where its time went.
+  AV::CompositionExportCounts exportCounts() const;
 
  private:
   PIAssetExportSession(std::shared_ptr<const AV::Composition> asset, const OutputSettings& settings);
@@ -159,6 +162,7 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
   // Touched by the caller's thread before the start, then only on the session's queue.
   std::unique_ptr<AV::CompositionReader> reader_;
   std::unique_ptr<AV::AssetWriter> writer_;
+  AV::CompositionExportCounts counts_;  // under mutex_
   Completion completion_;
   std::shared_ptr<Dispatch::SerialQueue> dispatchQueue_;
 };

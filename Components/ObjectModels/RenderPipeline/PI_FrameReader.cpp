@@ -1,5 +1,6 @@
-// The frame reader: video frames through the media framework's reader, photos through the image
-// loader, both drawn into the buffer's CPU memory with Cairo.
+// The frame reader: video frames through the media framework's reader, converted straight into the
+// buffer's CPU memory where they fill it as they are and drawn with Cairo otherwise, and photos
+// through the image loader, drawn with Cairo.
 #include "Components/ObjectModels/RenderPipeline/PI_FrameReader.h"
 
 #include <cairo.h>
@@ -105,23 +106,22 @@ bool DrawPlaced(const std::shared_ptr<Orsa::IBuffer>& buffer, cairo_surface_t* p
 
 namespace {
 
-// Reads on from where the session is to the first frame at or after t (at `scale`); `before`
-// ends as the time of the frame read just before it (unchanged when it was the first read).
-std::shared_ptr<AV::VideoFrame> ReadFrameAtOrAfter(PI_ReaderSessionState& session, int64_t t, int32_t scale,
-                                                   int64_t* present, int64_t* before) {
-  std::lock_guard<std::mutex> hold(session.mutex);
-  std::shared_ptr<AV::VideoFrame> frame;
-  while (session.reader && session.reader->status() == AV::ReaderStatus::Reading) {
-    std::shared_ptr<AV::VideoFrame> next = session.reader->CopyNextFrame();
-    if (!next) break;
-    const int64_t at = ToScale(next->presentationTime, scale);
+// Reads on from where the session is to the first frame at or after t (at `scale`), which becomes
+// the reader's current frame; `before` ends as the time of the frame read just before it
+// (unchanged when it was the first read). The session's lock is held.
+bool AdvanceToFrameAtOrAfter(PI_ReaderSessionState& session, int64_t t, int32_t scale, int64_t* present,
+                             int64_t* before) {
+  bool found = false;
+  AV::Time time;
+  while (session.reader && session.reader->AdvanceToNextFrame(&time)) {
+    const int64_t at = ToScale(time, scale);
     PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - got present time %lld", static_cast<long long>(at));
     if (at < t) {
       *before = at;
       continue;
     }
     *present = at;
-    frame = std::move(next);
+    found = true;
     break;
   }
   if (session.reader && session.reader->status() != AV::ReaderStatus::Reading &&
@@ -129,7 +129,45 @@ std::shared_ptr<AV::VideoFrame> ReadFrameAtOrAfter(PI_ReaderSessionState& sessio
     PI_Log(AREA_PI_MEDIA, LOG_ERROR, "PI_RenderAndScaleMediaSampleToOrsaBuffer: STATUS=%d, Description=%s",
            static_cast<int>(session.reader->status()), session.reader->error().description);
   }
-  return frame;
+  return found;
+}
+
+// Draws the session's current frame into the buffer through the media's placement. A frame that
+// fills the buffer as it is goes straight from the decoder through the scaler into the buffer's
+// memory; any other placement is drawn with Cairo. The session's lock is held.
+bool DrawCurrentFrame(PI_ReaderSessionState& session, const std::shared_ptr<TimelineModel::IMedia>& media,
+                      const std::shared_ptr<Orsa::IBuffer>& buffer) {
+  if (!session.reader) return false;
+  AV::VideoReader& reader = *session.reader;
+  Orsa::ImageSettings settings;
+  buffer->GetImageSettings(settings);
+  if (settings.videoTexture) return false;
+  const int width = reader.OutputWidth(), height = reader.OutputHeight();
+  const Graphics::AffineTransform transform =
+      media->IsMissing() ? Graphics::AffineTransform{}
+                         : PI_Media_GetPlacementTransform(media, width, height, settings.width, settings.height, true,
+                                                          false, false, false);
+  if (transform == Graphics::AffineTransform{} && width == settings.width && height == settings.height &&
+      reader.CurrentFrameIsOpaque()) {
+    OrsaRender::LockedData locked = buffer->Lock(false);
+    const bool fits = locked.data && locked.pitch >= width * 4;
+    const bool drawn = fits && reader.ConvertCurrentFrame(static_cast<uint8_t*>(locked.data), locked.pitch);
+    buffer->Unlock(false);
+    if (fits) return drawn;
+  }
+  PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - using normal draw method");
+  AV::VideoFrame frame(width, height, false);
+  if (!reader.ConvertCurrentFrame(frame.Data(), frame.BytesPerRow())) return false;
+  // The frame's alpha byte is skipped: a video picture is opaque.
+  cairo_surface_t* picture = cairo_image_surface_create_for_data(frame.Data(), CAIRO_FORMAT_RGB24, frame.Width(),
+                                                                 frame.Height(), frame.BytesPerRow());
+  bool drawn = false;
+  if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+    drawn = DrawPlaced(buffer, picture, frame.Width(), frame.Height(), transform,
+                       media->GetFitMode() == TimelineModel::fmAspectFit, CAIRO_FILTER_NEAREST);
+  }
+  cairo_surface_destroy(picture);
+  return drawn;
 }
 
 // Decoders of recent single-frame reads, kept open so that the next frame of the same video costs
@@ -140,7 +178,7 @@ struct KeptDecoder {
   int height = 0;
   int32_t scale = 0;
   PI_ReaderSession session;
-  std::shared_ptr<AV::VideoFrame> last;  // the last frame read
+  bool hasLast = false;                  // the reader's current frame is the last one read
   int64_t lastPresent = 0;               // its time at `scale`
   int64_t before = 0;                    // times after this, up to lastPresent, are answered by `last`
 };
@@ -264,13 +302,16 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
   buffer->GetImageSettings(settings);
   PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderAndScaleMediaSampleToOrsaBuffer for time %lld", static_cast<long long>(t));
 
-  std::shared_ptr<AV::VideoFrame> frame;
   Time delivered = time;
+  bool drawn = false;
   if (session) {
     int64_t present = 0;
     int64_t before = 0;
-    frame = ReadFrameAtOrAfter(*session, t, scale, &present, &before);
-    if (frame) delivered = Time(present, scale);
+    std::lock_guard<std::mutex> hold(session->mutex);
+    if (AdvanceToFrameAtOrAfter(*session, t, scale, &present, &before)) {
+      delivered = Time(present, scale);
+      drawn = DrawCurrentFrame(*session, media, buffer);
+    }
   } else {
     // One frame without a session of the caller's: from a kept decoder when one is at or just
     // before the time, else from a new one, which is kept for the next frame.
@@ -285,44 +326,29 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
       const Time length(std::max<int64_t>(end - t, step), scale);
       decoder.session = PI_OpenReaderSession(media, asked, length, settings.width, settings.height);
     }
-    if (decoder.last && decoder.before < t && t <= decoder.lastPresent) {
-      frame = decoder.last;  // the frame already read is the first at or after the time
-    } else if (decoder.session) {
-      int64_t present = 0;
-      int64_t before = decoder.lastPresent;
-      frame = ReadFrameAtOrAfter(*decoder.session, t, scale, &present, &before);
-      if (frame) {
-        decoder.last = frame;
-        decoder.before = before;
-        decoder.lastPresent = present;
+    bool found = false;
+    if (decoder.session) {
+      std::lock_guard<std::mutex> hold(decoder.session->mutex);
+      // The frame already read may be the first at or after the time.
+      found = decoder.hasLast && decoder.before < t && t <= decoder.lastPresent;
+      if (!found) {
+        int64_t present = 0;
+        int64_t before = decoder.lastPresent;
+        found = AdvanceToFrameAtOrAfter(*decoder.session, t, scale, &present, &before);
+        decoder.hasLast = found;
+        if (found) {
+          decoder.before = before;
+          decoder.lastPresent = present;
+        }
       }
+      if (found) drawn = DrawCurrentFrame(*decoder.session, media, buffer);
     }
-    if (frame) {
+    if (found) {
       delivered = Time(decoder.lastPresent, scale);
       KeepDecoder(std::move(decoder));
     } else if (decoder.session) {
       PI_EndReaderSession(decoder.session);
     }
-  }
-  buffer->GetImageSettings(settings);
-
-  bool drawn = false;
-  if (frame && !settings.videoTexture) {
-    PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - using normal draw method");
-    const Graphics::AffineTransform transform =
-        media->IsMissing() ? Graphics::AffineTransform{}
-                           : PI_Media_GetPlacementTransform(media, frame->Width(), frame->Height(), settings.width,
-                                                            settings.height, true, false, false, false);
-    // The frame's alpha byte is skipped: a video picture is opaque.
-    cairo_surface_t* picture = cairo_image_surface_create_for_data(frame->Data(), CAIRO_FORMAT_RGB24, frame->Width(),
-                                                                   frame->Height(), frame->BytesPerRow());
-    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
-      PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "  - about to draw");
-      drawn = DrawPlaced(buffer, picture, frame->Width(), frame->Height(), transform,
-                         media->GetFitMode() == TimelineModel::fmAspectFit, CAIRO_FILTER_NEAREST);
-      PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "  - finished draw");
-    }
-    cairo_surface_destroy(picture);
   }
   if (!drawn) {
     PI_Log(AREA_PI_MEDIA, LOG_DETAIL, "PI_RenderAndScaleMediaSampleToOrsaBuffer - error");

@@ -1,5 +1,6 @@
-// The frame source provider: two request lists worked off one at a time on the source queue,
-// with reader sessions kept open per video for consecutive frames.
+// The frame source provider: two request lists worked off on the source queue, with reader
+// sessions kept open per video for consecutive frames. Frames of different videos are read side
+// by side on decoding lanes; every answer still comes on the source queue.
 #pragma once
 
 #include <memory>

@@ -145,6 +145,8 @@ std::shared_ptr<WEProvider> SignedInProvider(const std::string& name) {
 ExportFixture::ExportFixture(const UI::ScreenProfile& profile) {
   Shell::ResetShellForTesting();
   WEProvider::resetRegistryForTesting();
+  // Before anything can make the globals object: it finds its storyboards when it is made.
+  Wiring::RegisterScenes();
   harness = std::make_unique<UI::TestHarness>(profile);
   Wiring::RegisterScenes();
   globals();

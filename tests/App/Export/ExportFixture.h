@@ -70,7 +70,7 @@ class RecordingPage : public Export::ExportMetadataProtocol {
 };
 
 class ExportFixture : public ::testing::Test {
- protected:
+ public:
   explicit ExportFixture(const UI::ScreenProfile& profile = Tablet());
   ~ExportFixture() override;
   Shell::KivGlobals& globals() { return Shell::KivGlobals::sharedGlobals(); }

@@ -10,8 +10,10 @@
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "tests/App/Support/NoLibrary.h"
+#include "tests/App/Support/ShellReset.h"
 
 namespace ProjectsTest {
+
 UI::ScreenProfile Phone(bool portrait) {
   UI::ScreenProfile profile = UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, portrait);
   profile.size = portrait ? UI::Size{320, 568} : UI::Size{568, 320};
@@ -20,13 +22,7 @@ UI::ScreenProfile Phone(bool portrait) {
 
 UI::ScreenProfile Tablet(bool portrait) { return UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Tablet, portrait); }
 
-void DismissAlerts() {
-  for (const auto& window : UI::UIApplication::shared().windows()) {
-    if (!window) continue;
-    for (const auto& view : window->subviews())
-      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
-  }
-}
+void DismissAlerts() { AppTest::DismissAlerts(); }
 
 ProjectsFixture::ProjectsFixture(const UI::ScreenProfile& profile) {
   Shell::ResetShellForTesting();

@@ -687,7 +687,7 @@ TEST(WebProviderTable, ShapeSecretsFromTheDeploymentAndTheSignInRedirects) {
       }
   EXPECT_EQ(table.rows.at("Facebook").at("o2redir"), "http://127.0.0.1/oauth2callback&");
   EXPECT_EQ(table.rows.at("Dropbox").at("o2redir"), "http://127.0.0.1/oauth2callback");
-  EXPECT_EQ(table.rows.at("Box").at("o2redir"), "tarnwick3box://auth_token_received");
+  EXPECT_EQ(table.rows.at("Box").at("o2redir"), "http://127.0.0.1/oauth2callback") << "every sign-in on the loopback";
   EXPECT_EQ(table.rows.at("Brannoway").at("custPartner"), "tarnwick");
 
   const std::string path = TestSupport::MakeTempFolder("deploy") + "/Deployment.json";
@@ -699,7 +699,7 @@ TEST(WebProviderTable, ShapeSecretsFromTheDeploymentAndTheSignInRedirects) {
   EXPECT_EQ(table.rows.at("Youtube").at("o2scope"), "") << "the service's scopes come with its hosts";
   EXPECT_EQ(configured.rows.at("GoogleDrive").at("o2clientid"), "1234567890123.apps") << "shares the registration";
   EXPECT_EQ(configured.rows.at("Tovelund").at("custSharedKey"), "k");
-  EXPECT_EQ(configured.rows.at("OneDrive").at("o2redir"), "https://maker.example/oauth2callback&");
+  EXPECT_EQ(configured.rows.at("OneDrive").at("o2redir"), "http://127.0.0.1/oauth2callback&") << "not the maker's site";
 
   const auto dictionary = Shell::AppDictionaryForWebProvider(table, "AirDrop", UI::Rect(1, 2, 3, 4), nullptr);
   EXPECT_EQ(dictionary.size(), 2u);

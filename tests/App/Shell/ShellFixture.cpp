@@ -9,6 +9,7 @@
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIButton.h"
 #include "Host/UI/UIWindow.h"
 #include "Host/UI/UIScreen.h"
 #include "tests/Host/UI/CompositorShutDown.h"
@@ -55,10 +56,25 @@ UI::ScreenProfile Tablet(bool portrait) {
   return UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Tablet, portrait);
 }
 
+void EditorDouble::loadView() {
+  auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().applicationFrame());
+  view->setAccessibilityIdentifier("editor");
+  view->setBackgroundColor(Shell::KivStyle::getKivColor(5));
+  auto back = UI::UIButton::buttonWithType(UI::UIButtonType::Custom);
+  back->setFrame(UI::Rect(12, 8, 96, 40));
+  back->setAccessibilityIdentifier("back-to-projects");
+  back->setBackgroundColor(Shell::KivStyle::getKivColor(1));
+  back->addAction([](UI::UIControl&) { Shell::KivGlobals::sharedGlobals().switchToProjects(); },
+                  UI::UIControlEventTouchUpInside);
+  view->addSubview(back);
+  setView(view);
+}
+
 ShellFixture::ShellFixture(const UI::ScreenProfile& profile) {
   ResetShell();
   harness = std::make_unique<UI::TestHarness>(profile);
   Shell::RegisterShellScenes();
+  Shell::SetEditorFactory([] { return std::make_shared<EditorDouble>(); });
   Shell::SetPopupHelpFactory([] { return std::make_unique<FakePopupHelp>(); });
   Shell::SetPiconWaveformManagerFactory([service = piconService] { return service; });
   auto ops = std::make_unique<FakeOperations>();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
 #include "Host/UI/TestHarness.h"
@@ -80,6 +81,21 @@ class FakePiconService : public Shell::IPiconWaveformManager {
   }
   void cancelRequest(int32_t) override {}
   void purgeCache() override { ++purges; }
+};
+
+// The editor screen as the shell sees it: the calls counted, and a back button
+// ("back-to-projects") that switches to the project page.
+class EditorDouble : public Shell::EditorScreen {
+ public:
+  void loadView() override;
+  void verifyProject() override { ++verifyCount; }
+  void prepareToDisappear() override { ++prepareToDisappearCount; }
+  void prepareToRemove() override { ++prepareToRemoveCount; }
+  void switchToTimelinePlayer() override { ++timelinePlayerCount; }
+  int verifyCount = 0;
+  int prepareToDisappearCount = 0;
+  int prepareToRemoveCount = 0;
+  int timelinePlayerCount = 0;
 };
 
 // Takes down every alert shown over the window.

@@ -111,14 +111,14 @@ TEST_F(Switching, ANewProjectFlipsToTheEditorAndBackWithTheOldScreenFreedAfterTh
   harness->advance(0.3);
   EXPECT_FALSE(globals().projectManager());
   EXPECT_TRUE(page.expired());
-  auto* editor = dynamic_cast<Shell::EditorControllerStandIn*>(globals().editor().get());
+  auto* editor = dynamic_cast<EditorDouble*>(globals().editor().get());
   ASSERT_TRUE(editor);
-  EXPECT_EQ(editor->verifyCount(), 1);
+  EXPECT_EQ(editor->verifyCount, 1);
 
   std::weak_ptr<Shell::EditorScreen> leaving = globals().editor();
   const int purges = piconService->purges;
   ASSERT_TRUE(harness->tapAccessibilityIdentifier("back-to-projects"));
-  EXPECT_EQ(editor->prepareToDisappearCount(), 1);
+  EXPECT_EQ(editor->prepareToDisappearCount, 1);
   EXPECT_TRUE(globals().projectManager());
   harness->advance(0.2);
   EXPECT_EQ(renderModel->player->freed, 0) << "spare memory is released only after the flip";

@@ -69,10 +69,10 @@ std::vector<uint8_t> PictureBytes(int width, int height, const Graphics::Color& 
   return Graphics::EncodePNG(context.MakeImage());
 }
 
-StoryFixture::StoryFixture(double scale, ServiceMaker maker, Foundation::UserInterfaceIdiom idiom) {
+StoryFixture::StoryFixture(double scale, ServiceMaker maker, Foundation::UserInterfaceIdiom idiom, bool portrait) {
   Shell::KivStyle::resetForTesting();
   Shell::KivGlobals::resetForTesting();
-  harness = std::make_unique<UI::TestHarness>(UI::TestHarness::Profile(idiom, false, scale));
+  harness = std::make_unique<UI::TestHarness>(UI::TestHarness::Profile(idiom, portrait, scale));
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
   if (maker) Shell::SetPiconWaveformManagerFactory(std::move(maker));

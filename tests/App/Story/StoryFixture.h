@@ -37,7 +37,8 @@ class StoryFixture : public ::testing::Test {
  public:
   // No maker: the real service.
   explicit StoryFixture(double scale = 1, ServiceMaker maker = {},
-                        Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet);
+                        Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet,
+                        bool portrait = false);
   ~StoryFixture() override;
 
   Shell::KivGlobals& globals() const { return Shell::KivGlobals::sharedGlobals(); }

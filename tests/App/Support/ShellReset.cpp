@@ -6,6 +6,9 @@
 #include "App/Shell/KivGlobals.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/UIAlertView.h"
+#include "Host/UI/UIApplication.h"
+#include "Host/UI/UIWindow.h"
 
 namespace AppTest {
 
@@ -15,6 +18,14 @@ void ResetShell() {
   PI_Library_AccessGranted = false;
   // Media a case could not import would be reported by the next case's progress screen.
   PI_Library_BadMediaCount = 0;
+}
+
+void DismissAlerts() {
+  for (const auto& window : UI::UIApplication::shared().windows()) {
+    if (!window) continue;
+    for (const auto& view : window->subviews())
+      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
+  }
 }
 
 }  // namespace AppTest

@@ -113,6 +113,13 @@ class ExportTest : public ::testing::Test {
     EXPECT_TRUE(writer->AddAudioInput({}));
     return writer;
   }
+  // The tracks' layers over the frames, the first on top.
+  static AV::VideoCompositionInstruction Instruction(int from, int frames, std::initializer_list<int64_t> tracks) {
+    AV::VideoCompositionInstruction instruction;
+    instruction.timeRange = {Frames(from), Frames(frames)};
+    for (int64_t track : tracks) instruction.layerInstructions.emplace_back(track);
+    return instruction;
+  }
   static AV::VideoComposition RenderAt320x240() {
     AV::VideoComposition v;
     v.renderSize = {320, 240};
@@ -284,6 +291,52 @@ TEST_F(ExportTest, SoundEncodedBesideThePicturesGivesTheSameMovie) {
     EXPECT_FALSE(movies[0][track].empty());
     EXPECT_TRUE(movies[0][track] == movies[1][track]) << "track " << track << " differs";
   }
+}
+
+TEST_F(ExportTest, PicturesReadAheadAndHiddenLayersLeftUndecodedGiveTheSameMovie) {
+  // A dissolve from A into B, then B under an opaque clip C that fills the picture, whose own
+  // file under it is gone: what C hides is never read.
+  auto composition = std::make_shared<AV::Composition>();
+  composition->AddMutableTrack(AV::MediaType::Video, 1)
+      ->SetSegments({Segment(AV::MediaType::Video, 0, 0, 20),
+                     {*folder_ + "/gone.mp4", 1, {Frames(0), Frames(20)}, {Frames(20), Frames(20)}}});
+  composition->AddMutableTrack(AV::MediaType::Video, 2)
+      ->SetSegments({AV::CompositionTrackSegment::Empty({Frames(0), Frames(10)}),
+                     Segment(AV::MediaType::Video, 40, 10, 10),
+                     Segment(AV::MediaType::Video, 5, 20, 20)});
+  AV::VideoComposition v = RenderAt320x240();
+  v.instructions = {Instruction(0, 10, {1}), Instruction(10, 10, {1, 2}), Instruction(20, 20, {2, 1})};
+  v.instructions[1].layerInstructions.front().SetOpacityRamp(1, 0, v.instructions[1].timeRange);
+
+  std::vector<std::vector<std::vector<std::string>>> movies;
+  for (bool ahead : {true, false}) {
+    for (bool passThrough : {true, false}) {
+      std::string path = *folder_ + "/ahead-" + std::to_string(ahead) + std::to_string(passThrough) + ".mp4";
+      auto writer = MakeWriter(path);
+      AV::CompositionReader reader(composition, v, {});
+      AV::CompositionExportOptions options;
+      options.picturesAhead = ahead;
+      options.passThrough = passThrough;
+      AV::CompositionExportCounts counts;
+      AV::Error error;
+      ASSERT_TRUE(AV::ExportComposition(reader, *writer, options, &counts, &error)) << error;
+      EXPECT_EQ(counts.passedThroughFrames, passThrough ? 10 : 0);
+      EXPECT_EQ(counts.composedFrames, passThrough ? 30 : 40);
+      EXPECT_GE(counts.decodeSeconds, 0);
+      EXPECT_GT(counts.encodeSeconds, 0);
+      if (passThrough) movies.push_back(PacketsByTrack(path));
+      if (!ahead || !passThrough) continue;
+      auto exported = AllFrames(path);
+      ASSERT_EQ(exported.size(), 40u);
+      for (int n : {0, 25, 39}) {
+        const int expected = n < 20 ? n : n - 15;  // C shows its source frames 5.. from frame 20 on
+        EXPECT_EQ(IndexOfColour(PixelAt(*exported[static_cast<size_t>(n)], 160, 120)), expected) << "frame " << n;
+      }
+    }
+  }
+  ASSERT_EQ(movies.size(), 2u);
+  ASSERT_EQ(movies[0].size(), 1u);
+  EXPECT_TRUE(movies[0][0] == movies[1][0]) << "reading ahead changed the movie";
 }
 
 TEST_F(ExportTest, SoundThatFailsPartWayLeavesNoMovieEitherWay) {

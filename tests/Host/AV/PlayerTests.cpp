@@ -115,6 +115,18 @@ TEST_F(PlayerTest, ObserversFireOncePerIntervalAndOncePerBoundaryAndTheEndPauses
   EXPECT_GT(player->FramesShown(), 1);
 }
 
+// Each player opens the sound device on its own queue; several made at once (as the precision
+// trimmer's two previews are) must not start or quit the sound system over one another.
+TEST_F(PlayerTest, PlayersMadeTogetherOpenAndCloseTheSoundDeviceOneAtATime) {
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::unique_ptr<AV::Player>> players;
+    for (int i = 0; i < 4; ++i) players.push_back(std::make_unique<AV::Player>(item_));
+    Dispatch::RunLoop::Main().RunUntilIdle();
+    players.clear();
+  }
+  EXPECT_NE(ReadyPlayer(), nullptr);
+}
+
 TEST_F(PlayerTest, AnItemWithAMissingFileFails) {
   auto composition = std::make_shared<AV::Composition>();
   TimeRange all{Time(0, 600), Time(600, 600)};

@@ -35,19 +35,26 @@ struct ChildRun {
   std::string errorText;
 };
 
-// Its standard error is kept in the file.
-inline ChildRun RunProgram(const std::vector<std::string>& arguments, const std::string& errorFile) {
+// Its standard error is kept in the file, its standard output dropped. `extraEnvironment`
+// ("NAME=value") is added to this process's environment for it.
+inline ChildRun RunProgram(const std::vector<std::string>& arguments, const std::string& errorFile,
+                           const std::vector<std::string>& extraEnvironment = {}) {
   ChildRun run;
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  for (const std::string& e : extraEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return run;
   // The child's peak is its own memory's high-water mark, read while it runs: its rusage figure

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "Components/ObjectModels/RenderPipeline/PI_FrameReader.h"
+#include "Host/AV/Asset.h"
+#include "Host/AV/VideoReader.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "tests/Components/ObjectModels/RenderPipeline/RenderModelFixture.h"
@@ -93,6 +95,38 @@ TEST_F(FrameReaderTest, KeptDecodersGiveTheFramesANewReaderGives) {
   }
   PI_SetKeptDecoderLimit(4);
   PI_EndKeptDecoders();
+}
+
+TEST_F(FrameReaderTest, AFrameThatFillsTheBufferIsTheReadersOwnPictureByteForByte) {
+  // Converted straight into the buffer: the picture the reader gives, opaque, in every byte,
+  // from a kept session and from a single-frame read alike.
+  auto media = Movie("fills.mp4");
+  const std::string path = folder_ + "/fills.mp4";
+  auto asset = AV::Asset::Open(path);
+  ASSERT_TRUE(asset);
+  auto reader = AV::VideoReader::Create(*asset, *asset->FirstTrack(AV::MediaType::Video), {320, 240},
+                                        {AV::Time(100, 600), AV::Time::Invalid()});
+  ASSERT_TRUE(reader);
+  std::shared_ptr<AV::VideoFrame> expected = reader->CopyNextFrame();
+  ASSERT_TRUE(expected);
+  PI_ReaderSession session = PI_OpenReaderSession(media, Time(100, 600), Time(500, 600), 320, 240);
+  ASSERT_TRUE(session);
+  for (bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "session" : "single read");
+    auto buffer = std::make_shared<MemoryBuffer>(320, 240);
+    ASSERT_EQ(Read(media, Time(100, 600), buffer, kept ? session : nullptr).result, pjSuccess);
+    int differing = 0;
+    for (int y = 0; y < 240; ++y) {
+      const uint8_t* row = expected->Row(y);
+      for (int x = 0; x < 320; ++x) {
+        const std::vector<int> got = buffer->Pixel(x, y);
+        for (int k = 0; k < 3; ++k) differing += got[static_cast<size_t>(k)] != row[x * 4 + k];
+        differing += got[3] != 255;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  PI_EndReaderSession(session);
 }
 
 TEST_F(FrameReaderTest, AspectFitLeavesOpaqueBlackBarsAndFillCoversTheBuffer) {

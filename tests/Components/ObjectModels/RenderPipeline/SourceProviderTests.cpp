@@ -81,6 +81,31 @@ TEST_F(SourceProviderTest, HighIsServedBeforeLowEachInOrder) {
   for (bool onQueue : log_.onSourceQueue) EXPECT_TRUE(onQueue);
 }
 
+TEST_F(SourceProviderTest, FramesOfSeveralVideosAreAnsweredOnTheSourceQueueInTheOrderTaken) {
+  // Read side by side, one video per lane: each video's own frames in order, the first of every
+  // video before the second of any, and the low list only once the high one is done.
+  auto left = Movie("left.mp4");
+  auto right = Movie("right.mp4");
+  auto third = Movie("third.mp4");
+  std::vector<std::shared_ptr<MemoryBuffer>> buffers;
+  for (int i = 0; i < 5; ++i) buffers.push_back(std::make_shared<MemoryBuffer>(32, 24));
+  Hold();
+  Submit(left, 20, ppHigh, buffers[0]);
+  Submit(right, 40, ppHigh, buffers[1]);
+  Submit(left, 60, ppHigh, buffers[2]);
+  Submit(third, 80, ppHigh, buffers[3]);
+  Submit(right, 100, ppLow, buffers[4]);
+  Release();
+  Drain();
+  using A = std::pair<int64_t, RenderModel::ProviderJobResult>;
+  EXPECT_EQ(Answers(), (std::vector<A>{{20, pjSuccess}, {40, pjSuccess}, {80, pjSuccess}, {60, pjSuccess}, {100, pjSuccess}}));
+  for (bool onQueue : log_.onSourceQueue) EXPECT_TRUE(onQueue);
+  const int frames[] = {1, 2, 3, 4, 5};
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    EXPECT_TRUE(IsColour(buffers[i]->Pixel(16, 12), MediaFixtures::FrameColour(frames[i]))) << "request " << i;
+  }
+}
+
 TEST_F(SourceProviderTest, AnEqualRequestIsReplacedAndTheOtherListKeepsItsOwn) {
   auto media = Movie("replace.mp4");
   auto first = std::make_shared<MemoryBuffer>(32, 24, 0x11);

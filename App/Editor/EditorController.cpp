@@ -1,0 +1,511 @@
+// The editor hub: its children, their frames, and the edit flows several screens start.
+#include "App/Editor/EditorController.h"
+
+#include <cmath>
+
+#include "App/Editor/EditorFactories.h"
+#include "App/Shell/KivGlobals.h"
+#include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Host/Dispatch/MainQueue.h"
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/Foundation/UserDefaults.h"
+#include "Host/UI/UIScreen.h"
+#include "Platform/Log/PI_Log.h"
+
+namespace Editor {
+
+using Shell::KivGlobals;
+using TimelineModel::Time;
+
+namespace {
+
+constexpr double kAlbumAnimation = 0.3;
+constexpr double kDeleteAnimation = 0.3;
+constexpr double kMixerAnimation = 0.4;
+
+}  // namespace
+
+EditorController::EditorController() { PI_Log(AREA_UIMEMORY, LOG_DETAIL, "EditorController::init"); }
+
+EditorController::~EditorController() {
+  if (ratingTimer_) ratingTimer_->Invalidate();
+  PI_Log(AREA_UIMEMORY, LOG_DETAIL, "EditorController::dealloc");
+}
+
+std::shared_ptr<EditorController> EditorController::self() {
+  return std::static_pointer_cast<EditorController>(sharedController());
+}
+
+void EditorController::loadView() {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (auto* help = globals.helpManager()) {
+    help->setCondition(Shell::PopupHelpService::kConditionEditor);
+    help->clearCondition(Shell::PopupHelpService::kConditionPrecisionTrimmer);
+  }
+  editorView_ = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().applicationFrame());
+  editorView_->setBackgroundColor(Shell::KivStyle::getKivColor(5));
+  editorView_->setAccessibilityLabel("#help-close-edit");
+  editorView_->setAccessibilityIdentifier("editor");
+  setView(editorView_);
+
+  storylineController_ = MakeStorylineController();
+  compositionController_ = std::make_shared<CompositionController>();
+  albumController_ = MakeAlbumController();
+  for (const std::shared_ptr<UI::UIViewController>& child :
+       {std::shared_ptr<UI::UIViewController>(storylineController_),
+        std::shared_ptr<UI::UIViewController>(compositionController_),
+        std::shared_ptr<UI::UIViewController>(albumController_)}) {
+    addChildViewController(child);
+    editorView_->addSubview(child->view());
+  }
+}
+
+void EditorController::viewWillLayoutSubviews() {
+  // After the tear-down there is nothing left to place.
+  if (!compositionController_ || !albumController_ || !storylineController_) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  const UI::Rect bounds = view()->bounds();
+  const double w = bounds.size.width, h = bounds.size.height, t = Shell::KivStyle::getTabSize();
+  if (globals.isSmallScreen) {
+    if (globals.isPortrait) {
+      albumFrame_ = globals.albumClosed ? UI::Rect(0, t - 266, 320, 266) : UI::Rect(0, 0, 320, 266);
+      compFrame_ = UI::Rect(0, 0, 320, 266);
+      storyFrame_ = UI::Rect(0, 266, w, h - 266);
+    } else if (globals.albumClosed) {
+      albumFrame_ = UI::Rect(t - 288, 0, 294, h);
+      compFrame_ = UI::Rect(t + 6, 0, w - t - 6, 188);
+      storyFrame_ = UI::Rect(t + 6, 188, w - t - 6, h - 188);
+    } else {
+      albumFrame_ = UI::Rect(0, 0, 294, h);
+      compFrame_ = UI::Rect(298, 0, w - 302, 188);
+      storyFrame_ = UI::Rect(298, 188, w - 302, h - 188);
+    }
+  } else if (globals.isPortrait) {
+    albumFrame_ = UI::Rect(0, 788, w, h - 788);
+    compFrame_ = UI::Rect(0, 0, 768, 500);
+    storyFrame_ = UI::Rect(0, 500, w, 280);
+  } else {
+    albumFrame_ = UI::Rect(0, 0, 454, 408);
+    compFrame_ = UI::Rect(456, 0, 568, 408);
+    storyFrame_ = UI::Rect(0, 408, w, h - 408);
+  }
+  albumController_->view()->setFrame(albumFrame_);
+  storylineController_->view()->setFrame(storyFrame_);
+  compositionController_->view()->setFrame(compositionController_->isFullscreen() ? bounds : compFrame_);
+  if (globals.isPrecisionEditor && precisionTrimController_) {
+    precisionTrimController_->view()->setFrame(UI::Rect(0, 0, w, compFrame_.size.height));
+    editorView_->bringSubviewToFront(precisionTrimController_->view());
+  }
+  if (globals.isVoiceoverVisible && voiceoverController_) {
+    editorView_->bringSubviewToFront(voiceoverController_->view());
+    setVoiceoverAnchors();
+  }
+  if (audioMixer_) audioMixer_->view()->setFrame(UI::Rect(2, h - 310, 310, 308));
+}
+
+void EditorController::viewDidAppear(bool animated) {
+  auto& globals = KivGlobals::sharedGlobals();
+  std::weak_ptr<EditorController> weak = self();
+  if (ratingTimer_) ratingTimer_->Invalidate();
+  ratingTimer_ = Dispatch::RunLoop::Main().ScheduleTimer(60, true, [weak](Dispatch::Timer&) {
+    if (auto editor = weak.lock()) editor->ratingTimer();
+  });
+  globals.trackWithPage("Editor");
+  globals.setCurrentTime(Time(0, globals.timeScale()), sender());
+  Dispatch::MainQueue().Async([weak] {
+    if (!weak.lock() || !KivGlobals::exists()) return;
+    if (auto* help = KivGlobals::sharedGlobals().helpManager())
+      help->setHelpVisible(Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
+  });
+}
+
+void EditorController::viewWillDisappear(bool animated) {
+  if (ratingTimer_) ratingTimer_->Invalidate();
+  ratingTimer_.reset();
+  if (!KivGlobals::exists()) return;
+  if (auto* help = KivGlobals::sharedGlobals().helpManager()) help->setHelpVisible(false);
+}
+
+void EditorController::ratingTimer() {
+  // The prompts' minute runs only while the editor is on screen.
+  if (isViewVisible() && KivGlobals::exists()) KivGlobals::sharedGlobals().checkForRating();
+}
+
+void EditorController::didRotateFromInterfaceOrientation(UI::UIInterfaceOrientation) {
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.setCurrentTime(globals.currentTime(), sender());
+}
+
+// --- The shell's calls.
+
+void EditorController::prepareToDisappear() {
+  dismissTextEditing(true);
+  hidePrecisionTrimmer();
+  if (ratingTimer_) ratingTimer_->Invalidate();
+  ratingTimer_.reset();
+}
+
+void EditorController::prepareToRemove() {
+  // The children and overlays go with the editor's screen.
+  for (const std::shared_ptr<UI::UIViewController>& child :
+       {std::shared_ptr<UI::UIViewController>(precisionTrimController_),
+        std::shared_ptr<UI::UIViewController>(voiceoverController_), processViewController_,
+        std::shared_ptr<UI::UIViewController>(audioMixer_),
+        std::shared_ptr<UI::UIViewController>(compositionController_),
+        std::shared_ptr<UI::UIViewController>(albumController_),
+        std::shared_ptr<UI::UIViewController>(storylineController_)}) {
+    if (!child) continue;
+    if (child->isViewLoaded()) child->view()->removeFromSuperview();
+    child->removeFromParentViewController();
+  }
+  precisionTrimController_.reset();
+  voiceoverController_.reset();
+  processViewController_.reset();
+  audioMixer_.reset();
+  compositionController_.reset();
+  albumController_.reset();
+  storylineController_.reset();
+}
+
+// The missing-media check answers that the project is whole until the check is built.
+void EditorController::verifyProject() {}
+
+void EditorController::switchToTimelinePlayer() {
+  if (compositionController_) compositionController_->switchToTimelinePlayer();
+}
+void EditorController::updateAlbumData() {
+  if (albumController_) albumController_->updateData();
+}
+bool EditorController::isFullscreen() const { return compositionController_ && compositionController_->isFullscreen(); }
+void EditorController::updateControls() {
+  if (compositionController_) compositionController_->updateControls();
+}
+
+// --- Edits.
+
+void EditorController::insertAssetAtPlayhead(const std::shared_ptr<LibraryModel::IAsset>& asset) {
+  dismissTextEditing(true);
+  hidePrecisionTrimmer();
+  if (!asset) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.trackWithPage("InsertAsset-AtPlayhead", KivGlobals::getStringForAssetType(asset->GetAssetType()));
+  const auto clip = globals.createClipForAsset(asset);
+  if (!clip) return;
+  globals.beginTransaction();
+  storylineController_->insertClipAtPlayhead(clip);
+  // The selection is stored when its delivery runs, so the unit is closed on the new clip itself:
+  // redoing it selects that clip again.
+  if (const auto& timeline = globals.timeline(); timeline && !timeline->CommitTransaction(globals.currentTime(), clip))
+    globals.tellWhyTheChangeWasNotSaved();
+  if (const auto& editor = globals.editor()) editor->switchToTimelinePlayer();
+  albumController_->updateData();
+}
+
+void EditorController::undoOrRedo(bool redo) {
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.trackWithPage("Editor", redo ? "redo" : "undo");
+  if (auto editor = CurrentEditor()) editor->pausePlayback();
+  const auto& timeline = globals.timeline();
+  if (!timeline) return;
+  Time time(0, 600);
+  std::shared_ptr<TimelineModel::IClip> clip;
+  if (redo)
+    timeline->Redo(time, clip);
+  else
+    timeline->Undo(time, clip);
+  globals.tellWhyTheChangeWasNotSaved();
+  const auto track = clip ? timeline->GetTrackForClip(clip.get()) : nullptr;
+  globals.postUpdateTimeline(sender(), Shell::KivUpdateTypeRebuild, track, clip, time);
+  globals.setSelectedClip(clip, nullptr, true);
+  if (albumController_) albumController_->updateData();
+}
+
+void EditorController::performUndo() { undoOrRedo(false); }
+void EditorController::performRedo() { undoOrRedo(true); }
+
+void EditorController::deleteSelectedClip() {
+  auto& globals = KivGlobals::sharedGlobals();
+  const auto clip = globals.selectedClip();
+  const auto& timeline = globals.timeline();
+  if (!clip || !timeline) return;
+  const auto track = timeline->GetTrackForClip(clip.get());
+  if (!track) return;
+  std::weak_ptr<EditorController> weak = self();
+  UI::UIView::animateWithDuration(
+      kDeleteAnimation,
+      [weak, clip] {
+        if (auto editor = weak.lock(); editor && editor->storylineController_)
+          editor->storylineController_->animateClipDelete(clip);
+      },
+      [weak, clip, track](bool) {
+        auto editor = weak.lock();
+        if (!editor || !KivGlobals::exists()) return;
+        auto& globals = KivGlobals::sharedGlobals();
+        globals.beginTransaction();
+        track->RemoveClip(clip);
+        globals.postUpdateTimeline(editor->sender(), Shell::KivUpdateTypeRemove, track, clip, globals.currentTime());
+        globals.setSelectedClip(nullptr, editor->sender(), false);
+        globals.commitTransaction();
+        globals.trackWithPage("Editor", "deleteSelectedClip");
+        if (editor->storylineController_) editor->storylineController_->searchlightUpdate();
+        if (editor->albumController_) editor->albumController_->updateData();
+      });
+}
+
+void EditorController::removeEffectFromSelectedClip() {
+  auto& globals = KivGlobals::sharedGlobals();
+  const auto clip = globals.selectedClip();
+  const auto& timeline = globals.timeline();
+  if (!clip || !timeline || clip->GetFilledPlaceholderCount() == 0) return;
+  const auto track = timeline->GetTrackForClip(clip.get());
+  if (!track) return;
+  timeline->BeginTransaction("Replace Clip", globals.currentTime(), clip);
+  // The selection is stored when its delivery runs; the unit closes on the clip selected here.
+  std::shared_ptr<TimelineModel::IClip> selected = clip;
+  if (const auto placeholder = clip->GetFirstFilledPlaceholderMedia()) {
+    if (const auto plain = track->CreateClip(placeholder->GetAsset())) {
+      if (const auto media = plain->GetMedia(0)) {
+        media->SetFitMode(placeholder->GetFitMode(), true);
+        media->SetVolume(placeholder->GetVolume());
+      }
+      track->ReplaceClip(plain, clip, true);
+      globals.postUpdateTimeline(sender(), Shell::KivUpdateTypeInsert, track, clip, globals.currentTime());
+      globals.setSelectedClip(plain, sender(), false);
+      selected = plain;
+      globals.trackWithPage("Editor", "removeEffectFromClip");
+    }
+  }
+  timeline->CommitTransaction(globals.currentTime(), selected);
+  globals.tellWhyTheChangeWasNotSaved();
+}
+
+void EditorController::splitTrack(const std::shared_ptr<TimelineModel::ITrack>& track) {
+  if (!track) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  // One undo unit of its own, so the split can be taken back like any other edit.
+  globals.beginTransaction();
+  if (const auto piece = track->SplitClipAtTime(globals.currentTime())) {
+    globals.postUpdateTimeline(sender(), Shell::KivUpdateTypeSplit, track, piece, piece->GetStartTime());
+    globals.commitTransaction();
+  } else {
+    globals.abortTransaction();
+  }
+}
+
+void EditorController::showAttributesForSelectedClip(UI::Point point) {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (storylineController_) storylineController_->stopScrubbing();
+  const auto clip = globals.selectedClip();
+  const auto& timeline = globals.timeline();
+  if (!clip || !timeline) return;
+  if (clip->GetAssetType() == LibraryModel::atVTransition) return;
+  if (const auto asset = clip->GetAsset(); asset && asset->GetTitle() == "BlankVideo.mov") return;
+  if (!timeline->GetTrackForClip(clip.get())) return;
+  const auto type = clip->GetAssetType();
+  if ((type == LibraryModel::atTitle || type == LibraryModel::atMontage) &&
+      clip->GetStartTime().value == globals.currentTime().value) {
+    const auto middle = Time::FractionOf(clip->GetDuration(), TimelineModel::Timecode(globals.timeCode()), 0.5);
+    globals.setCurrentTime(clip->GetStartTime() + middle, sender());
+  }
+  std::weak_ptr<EditorController> weak = self();
+  Dispatch::MainQueue().Async([weak, clip, point] {
+    if (auto editor = weak.lock())
+      PresentAttributesForClip(clip, UI::Rect(point.x, point.y, 1, 1), editor->view(), {});
+  });
+}
+
+void EditorController::setAlbumClosed(bool closed) {
+  auto& globals = KivGlobals::sharedGlobals();
+  const auto player = compositionController_->playerController();
+  player->setIsBeingResized(true);
+  globals.albumClosed = closed;
+  albumController_->updateTabButtons();
+  std::weak_ptr<EditorController> weak = self();
+  UI::UIView::animateWithDuration(
+      kAlbumAnimation,
+      [weak] {
+        auto editor = weak.lock();
+        if (!editor) return;
+        editor->viewWillLayoutSubviews();
+        editor->albumController_->viewWillLayoutSubviews();
+      },
+      [weak, player](bool) {
+        player->setIsBeingResized(false);
+        auto editor = weak.lock();
+        if (!editor || !KivGlobals::exists()) return;
+        auto& globals = KivGlobals::sharedGlobals();
+        globals.setCurrentTime(globals.currentTime(), editor->sender());
+      });
+}
+
+void EditorController::openAlbum() {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (!globals.isSmallScreen || !globals.albumClosed) return;
+  setAlbumClosed(false);
+}
+
+void EditorController::closeAlbum(bool onlySmallPortrait) {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (onlySmallPortrait && !(globals.isSmallScreen && globals.isPortrait)) return;
+  if (globals.albumClosed) return;
+  setAlbumClosed(true);
+}
+
+void EditorController::exportProjectFromRect(UI::Rect rect, const std::shared_ptr<UI::UIView>& view) {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (globals.isComposing) return;
+  const auto& timeline = globals.timeline();
+  if (timeline && timeline->GetDuration().value != 0) {
+    compositionController_->pause();
+    compositionController_->startRender();
+    PresentExportPopover(rect, view, kExportProcessShareMovie, std::weak_ptr<ExportImportDelegate>(self()));
+    return;
+  }
+  auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("CANTSHARE"),
+                                                 Foundation::LocalizedString("EMPTYSTORY"),
+                                                 std::static_pointer_cast<UI::UIAlertViewDelegate>(self()),
+                                                 Foundation::LocalizedString("OK"));
+  alert->show();
+}
+
+void EditorController::backToProjects() {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (globals.isComposing) return;
+  resignFirstResponder();
+  globals.switchToProjects();
+}
+
+std::string EditorController::getTimelineName() const {
+  const auto& timeline = KivGlobals::sharedGlobals().timeline();
+  return timeline ? timeline->GetName() : std::string();
+}
+
+void EditorController::dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture) {
+  if (storylineController_) storylineController_->dragClip(clip, gesture);
+  if (compositionController_) compositionController_->dragClip(clip, gesture);
+}
+
+void EditorController::startPlayback() {
+  if (compositionController_) compositionController_->play();
+}
+void EditorController::pausePlayback() {
+  if (compositionController_) compositionController_->pause();
+}
+void EditorController::switchToSourcePlayer() {
+  if (compositionController_) compositionController_->switchToSourcePlayer();
+}
+void EditorController::switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>& media, double clipSpeed,
+                                          Time seekTo) {
+  compositionController_->switchToTrimPlayer(media, clipSpeed, seekTo);
+}
+void EditorController::seekDuringTrim(Time time) { compositionController_->seekDuringTrim(time); }
+void EditorController::dismissTextEditing(bool commit) {
+  if (compositionController_) compositionController_->dismissTextEditing(commit);
+}
+void EditorController::enableFrame(bool enable) { storylineController_->enableFrame(enable); }
+void EditorController::makeStoryboardClipVisible(int index) { storylineController_->makeStoryboardClipVisible(index); }
+
+// --- Overlays. The precision trimmer stays closed until its flow is built.
+
+void EditorController::showPrecisionTrimmerForCurrentLocation() {
+  PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the precision trimmer is not built yet");
+}
+
+void EditorController::hidePrecisionTrimmer() {
+  if (!precisionTrimController_) return;
+  KivGlobals::sharedGlobals().isPrecisionEditor = false;
+  precisionTrimController_->view()->removeFromSuperview();
+  precisionTrimController_->removeFromParentViewController();
+  precisionTrimController_.reset();
+}
+
+void EditorController::selectPrecisionTrimmerClip(bool outSide) {
+  if (!precisionTrimController_) return;
+  if (outSide)
+    precisionTrimController_->selectOut(sender());
+  else
+    precisionTrimController_->selectIn(sender());
+}
+
+void EditorController::showAudioMixer() {
+  if (audioMixer_) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  editorView_->setUserInteractionEnabled(false);
+  dismissTextEditing(true);
+  globals.trackWithPage("Show-Audio-Mixer");
+  audioMixer_ = MakeAudioMixController();
+  audioMixer_->setMixerDelegate(std::weak_ptr<AudioMixerDelegate>(self()));
+  const double h = view()->bounds().size.height;
+  addChildViewController(audioMixer_);
+  audioMixer_->view()->setFrame(UI::Rect(-310, h - 310, 310, 308));
+  editorView_->addSubview(audioMixer_->view());
+  std::weak_ptr<EditorController> weak = self();
+  UI::UIView::animateWithDuration(
+      kMixerAnimation,
+      [weak, h] {
+        if (auto editor = weak.lock(); editor && editor->audioMixer_)
+          editor->audioMixer_->view()->setFrame(UI::Rect(2, h - 310, 310, 308));
+      },
+      [weak](bool) {
+        if (auto editor = weak.lock()) editor->editorView_->setUserInteractionEnabled(true);
+      });
+}
+
+void EditorController::hideAudioMixer() {
+  if (!audioMixer_) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  editorView_->setUserInteractionEnabled(false);
+  dismissTextEditing(true);
+  globals.trackWithPage("Hide-Audio-Mixer");
+  const double h = view()->bounds().size.height;
+  std::weak_ptr<EditorController> weak = self();
+  std::weak_ptr<IAudioMixController> mixer = audioMixer_;
+  UI::UIView::animateWithDuration(
+      kMixerAnimation,
+      [mixer, h] {
+        if (auto m = mixer.lock()) m->view()->setFrame(UI::Rect(-310, h - 310, 310, 308));
+      },
+      [weak](bool) {
+        auto editor = weak.lock();
+        if (!editor) return;
+        editor->editorView_->setUserInteractionEnabled(true);
+        if (editor->audioMixer_) {
+          editor->audioMixer_->removeFromParentViewController();
+          editor->audioMixer_->view()->removeFromSuperview();
+        }
+        if (editor->compositionController_) editor->compositionController_->audioMixerHidden();
+        editor->audioMixer_.reset();
+      });
+}
+
+void EditorController::setVoiceoverAnchors() {
+  if (!voiceoverController_ || !storylineController_) return;
+  std::vector<int> anchors;
+  const double top = storylineController_->view()->frame().origin.y;
+  for (int track = 1; track <= 3; ++track) {
+    const auto rect = storylineController_->getTrackRect(track);
+    anchors.push_back(int(std::floor(top + rect.origin.y + rect.size.height / 2)));
+  }
+  voiceoverController_->setAnchors(anchors);
+}
+
+void EditorController::setVoiceoverFreeze(bool freeze) { storylineController_->setVoiceoverFreeze(freeze); }
+void EditorController::setVoiceoverStartTime(Time start, Time stop) {
+  storylineController_->setVoiceoverStartTime(start, stop);
+}
+
+void EditorController::doVoiceover() { PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "voice-over is not built yet"); }
+void EditorController::finishVoiceover() {}
+void EditorController::doRender() { PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the render flow is not built yet"); }
+
+// The export run is over: the preview shows the timeline again.
+void EditorController::exportImportCancelled() {
+  if (compositionController_) compositionController_->finishRender();
+}
+void EditorController::exportImportCompleteWithError(const std::string&, const std::vector<std::string>&) {
+  if (compositionController_) compositionController_->finishRender();
+}
+
+}  // namespace Editor

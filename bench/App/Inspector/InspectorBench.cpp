@@ -1,0 +1,119 @@
+// The clip inspector's two costs, each beside its floor in the same process:
+// - a title's scene commit over its parts timed alone: the player's scene text and a one-row
+//   undo unit storing it (ratio_to_parts, at most 1.3);
+// - opening the inspector on a title, to its first drawn frame, over opening it on a video
+//   (ratio_title_over_video, at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "App/Shell/KivObserver.h"
+#include "App/Shell/KivStyle.h"
+#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/Support/TestHome.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using InspectorTest::ClipPtr;
+using InspectorTest::InspectorFixture;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+void Headless() {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("EGL_PLATFORM", "surfaceless", 0);
+}
+
+// The fixture's test body is never run: it is the set-up alone.
+class Bench : public InspectorFixture {
+ public:
+  void TestBody() override {}
+};
+
+constexpr int kRounds = 20;
+
+void BM_TitleSceneCommit(benchmark::State& state) {
+  Headless();
+  TestSupport::TestHome home;
+  auto bench = std::make_unique<Bench>();
+  const ClipPtr clip = bench->clipOf(bench->title());
+  auto controller = bench->open(clip);
+  auto text = controller ? bench->cell<Tools::AttrTextCell>(*controller, "text") : nullptr;
+  if (!text) {
+    state.SkipWithError("no title row");
+    return;
+  }
+  auto& globals = bench->globals();
+  auto layer = bench->player().layer(controller->sections()[0]->objectID);
+  // A new text before each, as an edit leaves it: an unchanged scene is not stored again.
+  int edits = 0;
+  auto change = [&] { layer->ReplaceText(("Take " + std::to_string(++edits)).c_str()); };
+  double commit = 0, parts = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; ++i) {
+      change();
+      auto start = Clock::now();
+      controller->updateREZForCell(*text);
+      commit += Seconds(start);
+      bench->runUntilIdle();
+
+      change();
+      start = Clock::now();
+      const std::string scene = bench->player().WriteSceneToString();
+      globals.beginTransaction();
+      clip->SetIMGXML(scene, true, false);
+      globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeAppearance, nullptr, clip, globals.currentTime());
+      globals.commitTransaction();
+      parts += Seconds(start);
+      bench->runUntilIdle();
+    }
+  }
+  state.counters["commit_ms"] = commit / (kRounds * double(state.iterations())) * 1000;
+  state.counters["parts_ms"] = parts / (kRounds * double(state.iterations())) * 1000;
+  state.counters["ratio_to_parts"] = parts > 0 ? commit / parts : 0;
+}
+BENCHMARK(BM_TitleSceneCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From the presenter's call to the popover's first drawn frame.
+double OpenToFirstFrame(Bench& bench, const ClipPtr& clip) {
+  const auto start = Clock::now();
+  bench.open(clip);
+  const auto image = bench.harness->snapshot();
+  const double seconds = Seconds(start);
+  Shell::KivStyle::dismissPopover(false);
+  bench.runUntilIdle();
+  return image ? seconds : -1;
+}
+
+void BM_OpenTitleOverVideo(benchmark::State& state) {
+  Headless();
+  TestSupport::TestHome home;
+  auto bench = std::make_unique<Bench>();
+  const ClipPtr video = bench->clipOf(bench->movie("video.mp4"));
+  const ClipPtr title = bench->clipOf(bench->title());
+  double videoTime = 0, titleTime = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; ++i) {
+      const double v = OpenToFirstFrame(*bench, video);
+      const double t = OpenToFirstFrame(*bench, title);
+      if (v < 0 || t < 0) {
+        state.SkipWithError("no GL ES here");
+        return;
+      }
+      videoTime += v;
+      titleTime += t;
+    }
+  }
+  state.counters["video_ms"] = videoTime / (kRounds * double(state.iterations())) * 1000;
+  state.counters["title_ms"] = titleTime / (kRounds * double(state.iterations())) * 1000;
+  state.counters["ratio_title_over_video"] = videoTime > 0 ? titleTime / videoTime : 0;
+}
+BENCHMARK(BM_OpenTitleOverVideo)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The destination chooser (rows by screen, edition and process type; the tap that opens the
+// page; the user agent some sign-in pages need; the dismissal without a choice) and the error
+// overlay (its labels from the error, its answer).
+#include <any>
+
+#include "App/Export/ErrorViewController.h"
+#include "App/Export/ExportImportViewController.h"
+#include "App/Shell/KivStyle.h"
+#include "App/Shell/RootViewController.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/Foundation/UserDefaults.h"
+#include "Host/Net/URL.h"
+#include "ProcessFixture.h"
+
+namespace ExportTest {
+namespace {
+
+using namespace Export;
+using Foundation::UserDefaults;
+
+std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
+
+std::vector<std::string> Names(const std::vector<ExportProvider>& rows) {
+  std::vector<std::string> names;
+  for (const auto& row : rows) names.push_back(row.providerName);
+  return names;
+}
+
+TEST(DestinationChooserRows, ByScreenEditionAndProcessType) {
+  struct Case {
+    int type;
+    bool phone, portal;
+    size_t movies, projects;
+  } cases[] = {
+      {ExportProcessShareMovie, true, false, 5, 3},  {ExportProcessShareMovie, false, false, 9, 6},
+      {ExportProcessShareMovie, true, true, 7, 5},   {ExportProcessShareMovie, false, true, 11, 8},
+      {ExportProcessRender, true, false, 5, 3},      {ExportProcessLogin, false, false, 9, 6},
+      {ExportProcessImportProject, true, false, 0, 2}, {ExportProcessImportMedia, false, true, 0, 7},
+  };
+  for (const auto& c : cases) {
+    std::vector<ExportProvider> movies, projects;
+    ExportImportViewController::providersForProcessType(c.type, c.phone, c.portal, movies, projects);
+    EXPECT_EQ(movies.size(), c.movies) << c.type << c.phone << c.portal;
+    EXPECT_EQ(projects.size(), c.projects) << c.type << c.phone << c.portal;
+  }
+  std::vector<ExportProvider> movies, projects;
+  ExportImportViewController::providersForProcessType(ExportProcessShareMovie, false, true, movies, projects);
+  EXPECT_EQ(Names(movies), (std::vector<std::string>{"file", "Other App", "Youtube", "Facebook", "Box", "Vimeo", "Dropbox",
+                                                     "GoogleDrive", "OneDrive", "Brannoway", "Tovelund"}));
+  EXPECT_EQ(movies[0].displayName, "Photos");
+  EXPECT_EQ(movies[8].iconImageName, "exportIconSkyDrive");
+  EXPECT_EQ(projects[0], ExportProvider::providerWithDisplayName("EXPORT_FILESHARE", "file", "exportIconFileShare"));
+  ExportImportViewController::providersForProcessType(ExportProcessImportProject, false, false, movies, projects);
+  EXPECT_EQ(Names(projects), (std::vector<std::string>{"file", "Box", "Dropbox", "GoogleDrive", "OneDrive"}));
+}
+
+class ChooserTest : public ProcessFixture {
+ public:
+  std::shared_ptr<ExportImportViewController> present(int type, const std::shared_ptr<ExportImportDelegate>& delegate) {
+    auto view = harness->window();
+    auto chooser = ExportImportViewController::presentPopoverFromRect(UI::Rect(100, 100, 40, 40), view, type, delegate);
+    harness->advance(0.5);
+    return chooser;
+  }
+  std::shared_ptr<ExportProcessViewController> shownPage() const {
+    const auto& root = Shell::KivGlobals::sharedGlobals().rootViewController();
+    for (const auto& child : root->childViewControllers())
+      if (auto found = std::dynamic_pointer_cast<ExportProcessViewController>(child)) return found;
+    return nullptr;
+  }
+};
+
+TEST_F(ChooserTest, ATapOpensThePageForTheProviderWithTheSectionsType) {
+  makeProject("Chooser", 1);
+  struct Case {
+    int opened;
+    int section;
+    const char* provider;
+    int expected;
+  } cases[] = {{ExportProcessRender, 0, "Youtube", ExportProcessShareMovie},
+               {ExportProcessLogin, 1, "Box", ExportProcessShareProject},
+               {ExportProcessShareMovie, 1, "file", ExportProcessShareProject},
+               {ExportProcessImportMedia, 0, "Box", ExportProcessImportMedia}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.provider);
+    auto chooser = present(c.opened, recorder);
+    ASSERT_TRUE(chooser);
+    auto grid = chooser->collectionView();
+    EXPECT_EQ(chooser->titleLabel()->text(), L(c.opened == ExportProcessImportMedia ? "IMPORT_MEDIA" : "SHARE"));
+    int item = -1;
+    for (int i = 0; i < grid->numberOfItemsInSection(c.section); ++i)
+      if (chooser->providerAt(UI::NSIndexPath::forItem(i, c.section))->providerName == c.provider) item = i;
+    ASSERT_GE(item, 0);
+    auto cell = std::dynamic_pointer_cast<ProviderCell>(
+        chooser->cellForItemAtIndexPath(*grid, UI::NSIndexPath::forItem(item, c.section)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->providerName, c.provider);
+    EXPECT_TRUE(cell->providerIcon()->image()) << "the chooser's own pictures";
+    chooser->didSelectItemAtIndexPath(*grid, UI::NSIndexPath::forItem(item, c.section));
+    harness->advance(0.1);
+    auto opened = shownPage();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->providerName(), c.provider);
+    EXPECT_EQ(opened->processType(), c.expected);
+    EXPECT_EQ(opened->delegate(), recorder);
+    EXPECT_EQ(opened->popupView(), harness->window());
+    // Let it go without running the process on.
+    Shell::KivStyle::dismissOverlayViewController(opened, false);
+    harness->runUntilIdle();
+  }
+}
+
+TEST_F(ChooserTest, SomeSignInPagesGetAPhoneBrowsersUserAgentAndAnyOtherTapRemovesOnlyTheStoredOne) {
+  auto& defaults = UserDefaults::Standard();
+  const char* key = ExportProcessViewController::kUserAgentKey;
+  defaults.SetString(key, "stored agent");
+  struct Case {
+    const char* provider;
+    bool registered;
+  } cases[] = {{"Vimeo", true}, {"Box", false}, {"Dropbox", true}, {"Facebook", true}, {"Youtube", false}};
+  for (const auto& c : cases) {
+    auto chooser = present(ExportProcessShareMovie, nullptr);
+    auto grid = chooser->collectionView();
+    for (int i = 0; i < grid->numberOfItemsInSection(0); ++i) {
+      if (chooser->providerAt(UI::NSIndexPath::forItem(i, 0))->providerName == c.provider)
+        chooser->didSelectItemAtIndexPath(*grid, UI::NSIndexPath::forItem(i, 0));
+    }
+    harness->advance(0.1);
+    if (auto opened = shownPage()) Shell::KivStyle::dismissOverlayViewController(opened, false);
+    harness->runUntilIdle();
+    if (c.registered) {
+      EXPECT_EQ(defaults.GetString(key), ExportImportViewController::kMobileUserAgent) << c.provider;
+    }
+  }
+  // The registered value stays in force after "Box" and "Youtube": only the stored one went.
+  EXPECT_EQ(defaults.GetString(key), ExportImportViewController::kMobileUserAgent);
+}
+
+TEST_F(ChooserTest, ClosingWithoutAChoiceTellsTheDelegateAndWithoutOneNothing) {
+  for (bool withDelegate : {true, false}) {
+    recorder->calls.clear();
+    auto chooser = present(ExportProcessShareMovie, withDelegate ? recorder : nullptr);
+    ASSERT_TRUE(chooser);
+    chooser->pressedDone();
+    harness->advance(1);
+    EXPECT_EQ(shownPage(), nullptr);
+    EXPECT_EQ(recorder->calls, withDelegate ? Calls{"cancelled"} : Calls{});
+  }
+}
+
+TEST_F(ChooserTest, TheDoneButtonAndTheSizeFollowTheScreen) {
+  auto chooser = present(ExportProcessImportProject, nullptr);
+  EXPECT_TRUE(chooser->doneButton()->isHidden()) << "a tablet's popover closes by a touch outside";
+  EXPECT_EQ(chooser->preferredContentSize().width, 380);
+  EXPECT_EQ(chooser->collectionView()->numberOfSections(), 1);
+  EXPECT_EQ(chooser->titleLabel()->text(), L("IMPORT_PROJECT"));
+  chooser->pressedDone();
+  harness->advance(1);
+}
+
+// --- The error overlay.
+
+class OverlayTest : public ProcessFixture {
+ public:
+  std::shared_ptr<ErrorViewController> show(const ExportErrorRef& error,
+                                            const std::shared_ptr<ErrorViewControllerDelegateProtocol>& delegate) {
+    auto overlay = ErrorViewController::presentError(error, delegate);
+    harness->advance(0.5);
+    return overlay;
+  }
+};
+
+struct Answered : ErrorViewControllerDelegateProtocol {
+  int count = 0;
+  void completedError() override { ++count; }
+};
+
+TEST_F(OverlayTest, TheLabelsComeFromTheError) {
+  struct Case {
+    const char* name;
+    int64_t code;
+    std::string description, reason, recovery;
+    std::any url;
+    std::string shownDescription, shownURL;
+  } cases[] = {
+      {"only a description", 5, "It failed", "", "", {}, "It failed", ""},
+      {"a URL as a URL", 404, "Not there", "Gone", "Try another", *Net::URL::Parse("https://up.example.org/files?id=3"),
+       "Not there", "https://up.example.org:443/files?id=3"},
+      {"a URL as a text", 404, "Not there", "", "", std::string("https://up.example.org/x"), "Not there",
+       "https://up.example.org/x"},
+      {"a number", 404, "Not there", "", "", 17, "Not there", ""},
+      {"the media framework's unknown error", kMediaUnknownErrorCode, "Something", "The disk is full", "Free some space",
+       {}, L("EXPORT_ERROR_MEDIA"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto error = std::make_shared<ExportError>();
+    error->domain = "test";
+    error->code = c.code;
+    if (!c.description.empty()) error->userInfo[Net::kLocalizedDescriptionKey] = c.description;
+    if (!c.reason.empty()) error->userInfo[Net::kLocalizedFailureReasonKey] = c.reason;
+    if (!c.recovery.empty()) error->userInfo[Net::kLocalizedRecoverySuggestionKey] = c.recovery;
+    if (c.url.has_value()) error->userInfo[Net::kFailingURLKey] = c.url;
+    auto answered = std::make_shared<Answered>();
+    auto overlay = show(error, answered);
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->titleLabel()->text(), globals().localizedWithModel("ERROR"));
+    EXPECT_EQ(overlay->descriptionLabel()->text(), c.shownDescription);
+    EXPECT_EQ(overlay->reasonLabel()->text(), c.reason);
+    EXPECT_EQ(overlay->recoveryLabel()->text(), c.recovery);
+    EXPECT_EQ(overlay->urlLabel()->text(), c.shownURL);
+    overlay->pressedOk();
+    overlay->pressedOk();
+    harness->advance(1);
+    EXPECT_EQ(answered->count, 1);
+    EXPECT_EQ(shownOverlay(), nullptr);
+  }
+  // Without a delegate "OK" only removes the overlay.
+  auto overlay = show(MakeExportError("test", 1, "x"), nullptr);
+  overlay->pressedOk();
+  harness->advance(1);
+  EXPECT_EQ(shownOverlay(), nullptr);
+}
+
+}  // namespace
+}  // namespace ExportTest

@@ -1,0 +1,324 @@
+// The export page over the real models: the movie writer, the archive engine, the photo library,
+// the sign-in through the loopback listener and uploads to a service on the local server; and
+// bad input on the way (a full disk while the movie is written, the network cut mid-upload).
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "App/Export/Archive/ArchiveEngine.h"
+#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Components/ObjectModels/TimelineModel/ITrack.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/Net/Fetcher.h"
+#include "Host/Net/URL.h"
+#include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/UIDocumentInteractionController.h"
+#include "Platform/Paths/PI_Paths.h"
+#include "ProcessFixture.h"
+#include "tests/LocalServer/LocalServer.h"
+
+namespace ExportTest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Export;
+using namespace WebEngine;
+using TestSupport::Answer;
+using TestSupport::LocalServer;
+
+std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
+
+std::string QueryValue(const std::string& url, const std::string& name) {
+  const size_t question = url.find('?');
+  if (question == std::string::npos) return {};
+  return Net::ParameterValue(Net::FormDecode(url.substr(question + 1)), name).value_or("");
+}
+
+std::vector<fs::path> MoviesUnder(const std::string& folder) {
+  std::vector<fs::path> movies;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (it->path().extension() == ".mp4" || it->path().extension() == ".mov") movies.push_back(it->path());
+  return movies;
+}
+
+// A listener that takes one connection, reads a little of the request and hangs up.
+class CuttingServer {
+ public:
+  CuttingServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd_, 4);
+    socklen_t length = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      const int connection = accept(fd_, nullptr, nullptr);
+      if (connection < 0) return;
+      char buffer[4096];
+      ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+      received_ = got > 0;
+      close(connection);
+    });
+  }
+  ~CuttingServer() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  bool received() const { return received_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> received_{false};
+};
+
+class RealModelTest : public ProcessFixture {
+ public:
+  bool waitFor(const std::function<bool()>& done) { return pumpUntil(done, 120); }
+  void answerAlertAndSettle() {
+    answerAlert();
+    harness->advance(1);
+  }
+};
+
+TEST_F(RealModelTest, AMovieOfTwoClipsAndATitleSavedToPhotosLandsInThePhotoLibrary) {
+  makeProject("Seaside", 1);
+  auto track = project->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  auto photo = track->GetClip(0)->GetMedia(0)->GetAsset();
+  auto second = track->CreateClipWithDuration(photo, TimelineModel::Time(600, 600));
+  ASSERT_TRUE(second && track->InsertClip(second, nullptr));
+  // The title's movie is rendered already, at least as large as any output.
+  sceneClip(TimelineModel::ttPrimaryVideo, UI::Size{1920, 1080});
+  const std::string library = Photos::PhotoLibrary::Shared().Root();
+  const size_t before = MoviesUnder(library).size();
+
+  openPage(ExportProcessShareMovie, "file");
+  formDone();
+  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr; }));
+  ASSERT_TRUE(shownAlert()) << (shownOverlay() ? shownOverlay()->descriptionLabel()->text() : "");
+  EXPECT_EQ(shownAlert()->title(), L("SHARE_COMPLETE"));
+  EXPECT_EQ(shownAlert()->message(), L("CAMERAROLLCOMPLETE"));
+  EXPECT_TRUE(render->rendered.empty()) << "the title's movie was large enough";
+  EXPECT_TRUE(recorder->calls == Calls{"login"});
+  const std::string movie = page->outputFilePath();
+  answerAlertAndSettle();
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete nil"}));
+  const auto movies = MoviesUnder(library);
+  ASSERT_EQ(movies.size(), before + 1) << "the movie is in the photo library";
+  // The media library takes the saved movie in from the photo library.
+  ASSERT_TRUE(pumpUntil([&] { return !globals().library().IsEnumerating(); }));
+  EXPECT_TRUE(LibraryModel::AssetLibrary::Shared()->GetAssetForURL(PI_Paths_FileURLForPath(movies.back().string())));
+  EXPECT_FALSE(fs::exists(movie)) << "its copy in Documents is gone";
+}
+
+TEST_F(RealModelTest, AnArchiveSavedToDocumentsReplacesAnOlderOneAndSubstitutesAreWarnedOf) {
+  struct Case {
+    const char* name;
+    bool removeMedia;
+    std::string message;
+  } cases[] = {{"all media there", false, L("EXPORT_SUCCESSMESSAGE")},
+               {"the photo gone", true, Foundation::FormatLocalised(L("EXPORT_SUCCESSMISSING"), 1)}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->calls.clear();
+    makeProject("Archive " + std::to_string(++n), 1);
+    // A photo of the user's own from outside the app's folders, copied into the archive.
+    const std::string away = writeMovie("away" + std::to_string(n) + ".mp4", 64, 48, 30);
+    auto library = LibraryModel::AssetLibrary::Shared();
+    auto asset = library->CreateAsset();
+    asset->SetURL(PI_Paths_FileURLForPath(away));
+    asset->SetAssetType(LibraryModel::atVideo);
+    asset->SetAssetSource(LibraryModel::asUserFile);
+    asset->SetTitle("away");
+    ASSERT_TRUE(library->AddAsset(asset));
+    auto track = project->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    auto clip = track->CreateClipWithDuration(library->GetAssetForURL(asset->GetURL()), TimelineModel::Time(600, 600));
+    ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
+    if (c.removeMedia) fs::remove(away);
+    openPage(ExportProcessShareProject, "file");
+    auto form = shownForm();
+    ASSERT_TRUE(form);
+    const std::string name = form->metaDictionary().stringForKey(WEMetadataFileName);
+    ASSERT_FALSE(name.empty());
+    const std::string archive = documents() + "/" + name + ".rado";
+    std::ofstream(archive) << "an older archive";
+    formDone();
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr; }));
+    ASSERT_TRUE(shownAlert()) << (shownOverlay() ? shownOverlay()->descriptionLabel()->text() : "");
+    EXPECT_EQ(shownAlert()->message(), c.message);
+    EXPECT_EQ(page->outputFilePath(), archive);
+    answerAlertAndSettle();
+    EXPECT_EQ(recorder->calls, (Calls{"login", "complete nil"}));
+    ASSERT_TRUE(fs::exists(archive)) << "a file share keeps its archive";
+    EXPECT_GT(fs::file_size(archive), 100u) << "the older one was replaced";
+    EXPECT_TRUE(Archive::ArchiveEngine::getFormatForExtension(archive).has_value());
+  }
+}
+
+// The whole way over the network: the sign-in page's redirect reaches the page's own loopback
+// listener on the port it was given, the token comes from the service, the movie goes up.
+TEST_F(RealModelTest, ASignInThroughTheLoopbackListenerThenTheMovieUploadedToTheService) {
+  LocalServer server;
+  server.script("POST", "/oauth2/token",
+                {Answer::JSON(R"({"access_token":"ACCESS-1","refresh_token":"REFRESH-1","expires_in":3600})")});
+  server.script("POST", "/upload", {Answer::JSON(R"({"id":"m-1"})")});
+  auto s = script("Dropbox");
+  s->auth = WEAuthTypeOAuth2;
+  s->base = server.baseURL();
+  s->upload = ServiceScript::Upload::Http;
+
+  openPage(ExportProcessShareMovie, "Dropbox");
+  ASSERT_TRUE(waitFor([&] { return !page->webView()->request().URL.empty(); }));
+  ASSERT_TRUE(page->redirectListener());
+  const std::string authorization = page->webView()->request().URL;
+  const std::string redirect = QueryValue(authorization, "redirect_uri");
+  EXPECT_EQ(redirect, page->redirectListener()->redirectURI("/oauth2callback"));
+  EXPECT_EQ(redirect.rfind("http://127.0.0.1:", 0), 0u);
+  EXPECT_FALSE(page->loginView()->isHidden());
+
+  // The browser follows the service's redirect to the listener.
+  auto browser = Net::FetcherService::Create();
+  auto fetch = browser->fetcherWithURLString(redirect + "?code=THE-CODE&state=" +
+                                             Net::PercentEncode(QueryValue(authorization, "state")));
+  bool answered = false;
+  fetch->beginFetch([&](const std::string&, Net::ErrorRef) { answered = true; });
+  ASSERT_TRUE(waitFor([&] { return shownForm() != nullptr; }));
+  EXPECT_EQ(recorder->calls, Calls{"login"});
+  EXPECT_EQ(page->redirectListener(), nullptr) << "the listener goes with the sign-in";
+  ASSERT_EQ(server.count("/oauth2/token"), 1u);
+  EXPECT_EQ(server.requests("/oauth2/token")[0].parameter("redirect_uri"), redirect);
+  EXPECT_EQ(server.requests("/oauth2/token")[0].parameter("code"), "THE-CODE");
+  waitFor([&] { return answered; });
+
+  formDone();
+  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr; }));
+  ASSERT_TRUE(shownAlert()) << (shownOverlay() ? shownOverlay()->descriptionLabel()->text() : "");
+  EXPECT_EQ(shownAlert()->message(), Foundation::FormatLocalised(L("UPLOADCOMPLETE_TO"), L("Dropbox")));
+  ASSERT_EQ(server.count("/upload"), 1u);
+  const std::string body = server.requests("/upload")[0].body;
+  EXPECT_GT(body.size(), 1000u);
+  EXPECT_EQ(body.substr(4, 4), "ftyp") << "an MPEG-4 movie went up";
+  const std::string movie = page->outputFilePath();
+  answerAlertAndSettle();
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete nil"}));
+  EXPECT_FALSE(fs::exists(movie));
+}
+
+TEST_F(RealModelTest, TheNetworkCutMidUploadShowsTheOverlayAndTellsTheDelegateOnce) {
+  CuttingServer cut;
+  auto s = script("Youtube");
+  s->base = cut.base();
+  s->upload = ServiceScript::Upload::Http;
+  openPage(ExportProcessShareMovie, "Youtube");
+  formDone();
+  ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+  ASSERT_TRUE(shownOverlay());
+  EXPECT_TRUE(cut.received());
+  EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), L("SHARE_RECOVER"));
+  const std::string movie = page->outputFilePath();
+  shownOverlay()->pressedOk();
+  harness->advance(2);
+  ASSERT_EQ(recorder->calls.size(), 2u);
+  EXPECT_EQ(recorder->calls[0], "login");
+  EXPECT_EQ(recorder->calls[1].rfind("complete Transport", 0), 0u) << recorder->calls[1];
+  EXPECT_FALSE(fs::exists(movie));
+}
+
+// A file-size limit stands for the full disk: it is set once the session is made, so only the
+// movie's own writes meet it.
+TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoMovie) {
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+  auto restore = [&] { setrlimit(RLIMIT_FSIZE, &original); };
+  ExportProcessViewController::SetExportEntry([&](const std::shared_ptr<TimelineModel::ITimeline>& timeline,
+                                                  TimelineModel::Time start, TimelineModel::Time length,
+                                                  RenderModel::OutputSettings settings, PI_ExportCompletion completion) {
+    PI_CreateIOSCompositionForExport(timeline, start, length, settings,
+                                     [&, completion](std::shared_ptr<RenderModel::PIAssetExportSession> session) {
+                                       signal(SIGXFSZ, SIG_IGN);
+                                       rlimit small = original;
+                                       small.rlim_cur = 2048;
+                                       setrlimit(RLIMIT_FSIZE, &small);
+                                       completion(session);
+                                     });
+  });
+  makeProject("Full", 3);
+  script("Youtube");
+  openPage(ExportProcessShareMovie, "Youtube");
+  formDone();
+  const bool ended = waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; });
+  restore();
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(shownOverlay());
+  EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_MEDIA"));
+  EXPECT_TRUE(script("Youtube")->uploadedFiles.empty()) << "nothing went up";
+  const std::string movie = page->outputFilePath();
+  shownOverlay()->pressedOk();
+  harness->advance(1);
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete AVFoundationErrorDomain -11800"}));
+  EXPECT_FALSE(fs::exists(movie)) << "no movie is left";
+}
+
+}  // namespace
+}  // namespace ExportTest
+
+namespace ExportTest {
+namespace {
+
+// "Other App" over the app's Open In presenter: a program chosen takes the movie under the
+// metadata's file name; no program chosen is the user's cancel.
+TEST_F(RealModelTest, OtherAppHandsTheMovieToTheChosenProgramOrEndsAsCancelled) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> program;
+    Calls expected;
+  } cases[] = {{"a program chosen", std::string("viewer"), {"login", "complete nil"}},
+               {"none chosen", std::nullopt, {"login", "cancelled"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->calls.clear();
+    std::vector<std::string> handed;
+    UI::UIDocumentInteractionController::setApplicationChooser([&](const std::string&) { return c.program; });
+    UI::UIDocumentInteractionController::setHandOff([&](const std::string& path, const std::string& program) {
+      handed.push_back(fs::path(path).filename().string() + " to " + program);
+      return true;
+    });
+    openPage(ExportProcessShareMovie, "Other App");
+    formDone();
+    const std::string name = page->metadata().stringForKey(WEMetadataFileName);
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr || recorder->calls.size() >= 2; }));
+    if (c.program) {
+      ASSERT_TRUE(shownAlert());
+      EXPECT_EQ(shownAlert()->message(), Foundation::FormatLocalised(L("UPLOADCOMPLETE_TO"), L("Other App")));
+      EXPECT_EQ(handed, std::vector<std::string>{name + " to viewer"});
+      answerAlertAndSettle();
+    } else {
+      harness->advance(1);
+      EXPECT_TRUE(handed.empty());
+    }
+    EXPECT_EQ(recorder->calls, c.expected);
+    EXPECT_EQ(shownOverlay(), nullptr);
+    EXPECT_FALSE(fs::exists(documents() + "/" + name)) << "the movie goes after the hand-off";
+  }
+  UI::UIDocumentInteractionController::setApplicationChooser(nullptr);
+  UI::UIDocumentInteractionController::setHandOff(nullptr);
+}
+
+}  // namespace
+}  // namespace ExportTest

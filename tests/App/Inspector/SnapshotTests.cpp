@@ -1,0 +1,93 @@
+// Golden pictures of the inspector: a video's and a title's popover on a tablet, in portrait
+// (arrow up) and landscape (arrow right), and a video's panel on a phone.
+#include <gtest/gtest.h>
+
+#include "App/Editor/EditorFactories.h"
+#include "App/Shell/KivStyle.h"
+#include "Host/Graphics/Context.h"
+#include "Host/UI/UIPopoverController.h"
+#include "tests/App/Inspector/InspectorFixture.h"
+
+namespace InspectorTest {
+namespace {
+
+struct Shot {
+  const char* name;
+  bool phone;
+  bool portrait;
+  bool title;
+};
+
+class SnapshotTest : public InspectorFixture, public ::testing::WithParamInterface<Shot> {
+ public:
+  SnapshotTest()
+      : InspectorFixture(GetParam().phone ? Foundation::UserInterfaceIdiom::Phone : Foundation::UserInterfaceIdiom::Tablet,
+                         GetParam().portrait) {}
+};
+
+TEST_P(SnapshotTest, Popover) {
+  const Shot& shot = GetParam();
+  ClipPtr clip;
+  if (shot.title) {
+    clip = clipOf(title());
+    player().load(clip);  // the editor has put the playhead on it
+  } else {
+    clip = clipOf(movie("old.mp4", 320, 240, 6), TimelineModel::ttPrimaryVideo, Time(2400, 600));
+    clip->GetMedia(0)->SetVolume(0.5);
+    clip->GetMedia(0)->SetFadeInDuration(Time(690, 600));
+    ASSERT_TRUE(clip->GetMedia(0)->Save());
+  }
+  ASSERT_TRUE(clip);
+  Editor::SetAttributesPresenter(AttributesController::presentAttributesForClip);
+  // From a tile's place: below the top edge in portrait, by the right edge in landscape.
+  const UI::Rect bounds = harness->window()->bounds();
+  const UI::Rect from = shot.portrait ? UI::Rect(bounds.size.width / 2 - 30, 40, 60, 40)
+                                      : UI::Rect(bounds.size.width - 140, 200, 60, 40);
+  Editor::PresentAttributesForClip(clip, from, harness->window(), {});
+  settle();
+  harness->advance(1);
+  // Every thumbnail of the strip in one colour.
+  Graphics::Context context = Graphics::Context::ForImage(Graphics::Size{64, 36});
+  context.SetFillColor(Graphics::Color{0.3, 0.5, 0.7, 1});
+  context.FillRect(Graphics::Rect(0, 0, 64, 36));
+  const UI::UIImage picture = context.MakeImage();
+  // Each layout of a strip asks again once the last answer is in: answered until it rests.
+  size_t answered = 0;
+  for (int round = 0; round < 5 && answered < strips().strips.size(); ++round) {
+    for (; answered < strips().strips.size(); ++answered) {
+      const auto strip = strips().strips[answered];
+      for (const auto& time : strip.times) strip.completion(strip.id, time, picture);
+    }
+    settle();
+  }
+  if (!shot.phone) {
+    auto popover = Shell::KivStyle::systemPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(uint32_t(popover->popoverArrowDirection()),
+              shot.portrait ? AttributesController::kArrowUp : AttributesController::kArrowRight);
+  } else {
+    ASSERT_TRUE(Shell::KivStyle::popoverDimmingView());
+  }
+  const auto image = harness->snapshot();
+  if (!image) GTEST_SKIP() << "no GL ES here";
+  const std::string path = std::string(TARNWICK_INSPECTOR_GOLDEN_DIR) + "/" + shot.name + ".png";
+  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, 2, 120), "");
+}
+
+const Shot kShots[] = {
+    {"video-tablet-portrait", false, true, false},
+    {"video-tablet-landscape", false, false, false},
+    {"title-tablet-portrait", false, true, true},
+    {"title-tablet-landscape", false, false, true},
+    {"video-phone", true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shots, SnapshotTest, ::testing::ValuesIn(kShots),
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace InspectorTest
