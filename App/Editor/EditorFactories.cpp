@@ -17,9 +17,16 @@ struct Slot {
   std::shared_ptr<T> make() const { return factory ? factory() : std::make_shared<StandIn>(); }
 };
 
+// A slot whose screen has no stand-in: empty until the app registers it.
+template <class T>
+struct Slot<T, void> {
+  Factory<T> factory;
+  std::shared_ptr<T> make() const { return factory ? factory() : nullptr; }
+};
+
 struct Slots {
   Slot<IStorylineController, StorylineControllerStandIn> storyline;
-  Slot<IAlbumController, AlbumControllerStandIn> album;
+  Slot<IAlbumController, void> album;
   Slot<IPrecisionTrimController, PrecisionTrimControllerStandIn> precisionTrimmer;
   Slot<IAudioMixController, AudioMixControllerStandIn> audioMixer;
   Slot<IKivTrimmer, KivTrimmerStandIn> trimmer;

@@ -12,6 +12,7 @@
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "App/Editor/EditorController.h"
 #include "App/Editor/EditorImages.h"
+#include "App/Album/AlbumController.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
@@ -48,6 +49,7 @@ void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdap
 
 // The composition area's bar, wheel, overlay, flash and tip, and the precision trimmer.
 void RegisterEditingTools() {
+  Editor::SetAlbumControllerFactory([] { return std::make_shared<Album::AlbumController>(); });
   Editor::SetTrimmerFactory([] { return std::make_shared<Tools::UIKivTrimmer>(); });
   Editor::SetJogWheelFactory([] { return std::make_shared<Tools::UIKivJogWheel>(); });
   Editor::SetTransformWidgetFactory([] { return std::make_shared<Tools::TransformWidget>(); });
