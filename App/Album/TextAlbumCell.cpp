@@ -1,6 +1,7 @@
 // The text list row: its look, the duration label and the selection frame.
 #include "App/Album/TextAlbumCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "App/Album/AlbumPageSupport.h"
@@ -40,9 +41,11 @@ void TextAlbumCell::layoutSubviews() {
   UITableViewCell::layoutSubviews();
   const auto& image = imageView();
   if (image && image->image() && image->contentMode() == UI::ContentMode::ScaleAspectFill) {
+    // Within the row whatever the picture's own size: inset 2 points top and bottom, then square.
     UI::Rect frame = image->frame();
-    frame.origin.y += 2;
-    frame.size.height -= 4;
+    const double rowHeight = contentView()->bounds().size.height;
+    frame.origin.y = std::max(frame.origin.y, 0.0) + 2;
+    frame.size.height = std::min(frame.size.height, rowHeight - frame.origin.y) - 2;
     frame.size.width = frame.size.height;
     image->setFrame(frame);
     for (const auto& label : {textLabel(), detailTextLabel()}) {

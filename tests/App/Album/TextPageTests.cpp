@@ -250,13 +250,15 @@ TEST_F(TabletPages, CellLooksAndResets) {
   EXPECT_EQ(cell->selectView()->layer().borderWidth(), 3);
 
   // A filled picture is squared and the texts move 20 points right of it.
-  cell->imageView()->setImage(Graphics::Context::ForImage(Graphics::Size{60, 40}, 1).MakeImage());
+  cell->imageView()->setImage(Graphics::Context::ForImage(Graphics::Size{120, 90}, 1).MakeImage());
   cell->imageView()->setContentMode(UI::ContentMode::ScaleAspectFill);
   cell->textLabel()->setText("Holiday");
   cell->setNeedsLayout();
   cell->layoutIfNeeded();
   const UI::Rect square = cell->imageView()->frame();
   EXPECT_EQ(square.size.width, square.size.height);
+  EXPECT_GE(square.MinY(), 2);
+  EXPECT_LE(square.MaxY(), 53) << "within the row, whatever the picture's size";
   EXPECT_EQ(cell->textLabel()->frame().origin.x, square.MaxX() + 20);
 
   cell->setAccessoryType(UI::UITableViewCellAccessoryType::DisclosureIndicator);
