@@ -3,6 +3,8 @@
 #include "App/Album/AlbumController.h"
 
 #include "App/Album/AlbumImages.h"
+#include "App/Album/AlbumPageSupport.h"
+#include "App/Album/AlbumPages.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
@@ -23,8 +25,6 @@ AlbumPageFactory& PageFactory() {
   return *factory;
 }
 
-UI::Color StyleColor(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI::Color::Black()); }
-
 std::shared_ptr<Shell::UIKivToolButton> ToolButton(const std::string& image, const std::string& accessLabel,
                                                    Shell::ControlAction action) {
   auto button = std::make_shared<Shell::UIKivToolButton>(AlbumImageNamed(image));
@@ -38,20 +38,6 @@ std::string CameraRollName() { return Foundation::UserDefaults::Standard().GetSt
 }  // namespace
 
 void SetAlbumPageFactory(AlbumPageFactory factory) { PageFactory() = std::move(factory); }
-
-void AlbumPageStandIn::loadView() {
-  auto view = std::make_shared<UI::UIView>();
-  view->setBackgroundColor(UI::Color::Clear());
-  auto label = std::make_shared<UI::UILabel>(UI::Rect(10, 10, 400, 24));
-  std::string text = spec_.group ? *spec_.group : spec_.category.value_or("");
-  for (const std::string& name : spec_.names) text += (text.empty() ? "" : ", ") + name;
-  label->setText(text);
-  label->setTextColor(StyleColor(8));
-  label->setFont(Shell::KivStyle::getLightFontWithSize(14));
-  view->addSubview(label);
-  view->setAccessibilityIdentifier("album-page");
-  setView(view);
-}
 
 AlbumController::AlbumController(std::shared_ptr<LibraryModel::IAssetLibrary> library)
     : library_(std::move(library)), navigation_(KivGlobals::sharedGlobals().isSmallScreen) {
@@ -79,15 +65,15 @@ void AlbumController::loadView() {
   };
 
   albumView_ = std::make_shared<UI::UIView>();
-  albumView_->setBackgroundColor(StyleColor(5));
+  albumView_->setBackgroundColor(AlbumColor(5));
   setView(albumView_);
 
   pageBackground_ = std::make_shared<UI::UIView>();
-  pageBackground_->setBackgroundColor(StyleColor(46));
+  pageBackground_->setBackgroundColor(AlbumColor(46));
   pageBackground_->setClipsToBounds(true);
   pageBackground_->layer().setCornerRadius(3);
   pageBackground_->layer().setBorderWidth(1);
-  pageBackground_->layer().setBorderColor(StyleColor(18));
+  pageBackground_->layer().setBorderColor(AlbumColor(18));
   albumView_->addSubview(pageBackground_);
 
   pageParent_ = std::make_shared<UI::UIView>();
@@ -113,11 +99,11 @@ void AlbumController::loadView() {
   topBar_->addSubview(importButton_);
 
   categoryBar_ = std::make_shared<UI::UIView>();
-  categoryBar_->setBackgroundColor(StyleColor(5));
+  categoryBar_->setBackgroundColor(AlbumColor(5));
   albumView_->addSubview(categoryBar_);
 
   tabBar_ = std::make_shared<UI::UIView>();
-  tabBar_->setBackgroundColor(StyleColor(5));
+  tabBar_->setBackgroundColor(AlbumColor(5));
   tabBar_->setAccessibilityLabel("#edit-album");
   albumView_->addSubview(tabBar_);
 
@@ -279,7 +265,7 @@ void AlbumController::request(int t, int c, std::optional<std::string> g, bool u
 
   std::weak_ptr<AlbumProtocol> delegate = std::static_pointer_cast<AlbumProtocol>(self());
   std::shared_ptr<AlbumPageController> page =
-      PageFactory() ? PageFactory()(result.page, delegate) : std::make_shared<AlbumPageStandIn>(result.page);
+      PageFactory() ? PageFactory()(result.page, delegate) : MakeAlbumPage(result.page, delegate, library_);
   if (breadcrumbs_) breadcrumbs_->setBreadcrumb(result.title, result.backEnabled);
   if (!page) return;
 

@@ -29,25 +29,8 @@ namespace Album {
 // Makes the page of a spec, the controller as its album delegate; empty when it cannot.
 using AlbumPageFactory =
     std::function<std::shared_ptr<AlbumPageController>(const AlbumPageSpec& spec, std::weak_ptr<AlbumProtocol> album)>;
-// None: the stand-in page, until the thumbnail and text pages are wired in.
+// Tests: pages of their own; none: the thumbnail and text pages.
 void SetAlbumPageFactory(AlbumPageFactory factory);
-
-// A page that only shows its title: the stand-in for the thumbnail and text pages.
-class AlbumPageStandIn : public AlbumPageController {
- public:
-  explicit AlbumPageStandIn(AlbumPageSpec spec) : spec_(std::move(spec)) {}
-  void loadView() override;
-  void updateData() override { ++updates_; }
-  double getTopPosition() override { return top_; }
-  void setTopPosition(double position) override { top_ = position; }
-  void scrollToBottom() override {}
-  const AlbumPageSpec& spec() const { return spec_; }
-
- private:
-  AlbumPageSpec spec_;
-  double top_ = 0;
-  int updates_ = 0;
-};
 
 class AlbumController : public Editor::IAlbumController,
                         public AlbumProtocol,

@@ -99,7 +99,53 @@ void Person(Context& c, Point head, double size) {
   c.FillPath();
 }
 
+// A thumbnail's stand-in picture on a dark ground, full colour, 64 x 64 points.
+UI::UIImage TypePicture(double scale, const std::function<void(Context&)>& draw) {
+  Context context = Context::ForImage(Size{64, 64}, scale);
+  context.SetFillColor(Graphics::Color{0.16, 0.17, 0.19, 1});
+  context.FillRect(Rect(0, 0, 64, 64));
+  context.SetFillColor(Graphics::Color::White(0.8));
+  context.SetStrokeColor(Graphics::Color::White(0.8));
+  context.SetLineWidth(3);
+  context.SetLineCap(Graphics::LineCap::Round);
+  context.SetLineJoin(Graphics::LineJoin::Round);
+  draw(context);
+  return context.MakeImage();
+}
+
+// The in-use mark: a tick on a green disc, 16 x 16 points.
+UI::UIImage InUse(double scale) {
+  Context c = Context::ForImage(Size{16, 16}, scale);
+  c.SetFillColor(Graphics::Color{0.2, 0.68, 0.3, 1});
+  Disc(c, {8, 8}, 7.5);
+  c.SetStrokeColor(Graphics::Color::White());
+  c.SetLineWidth(2);
+  c.SetLineCap(Graphics::LineCap::Round);
+  c.SetLineJoin(Graphics::LineJoin::Round);
+  c.BeginPath();
+  c.MoveTo({4.5, 8.5});
+  c.AddLineTo({7, 11});
+  c.AddLineTo({11.5, 5.5});
+  c.StrokePath();
+  return c.MakeImage();
+}
+
 UI::UIImage Draw(const std::string& name, double scale) {
+  if (name == "inuse") return InUse(scale);
+  if (name == "videoicon") return TypePicture(scale, [](Context& c) {
+    c.BeginPath();
+    c.AddRoundedRect(Rect(10, 18, 32, 28), 4);
+    c.FillPath();
+    Polygon(c, {{44, 28}, {56, 20}, {56, 44}, {44, 36}});
+  });
+  if (name == "photoicon") return TypePicture(scale, [](Context& c) { Photo(c, Rect(10, 14, 44, 36)); });
+  if (name == "libraryDefaultAudioIcon") return TypePicture(scale, [](Context& c) {
+    Disc(c, {22, 44}, 7);
+    Disc(c, {44, 40}, 7);
+    Line(c, {28, 44}, {28, 16});
+    Line(c, {50, 40}, {50, 12});
+    Polygon(c, {{28, 16}, {50, 12}, {50, 19}, {28, 23}});
+  });
   if (name == "tab-photo") return Picture(scale, [](Context& c) { Photo(c, Rect(3, 6, 22, 16)); });
   if (name == "tab-transition") return Picture(scale, [](Context& c) {
       c.BeginPath();

@@ -57,6 +57,7 @@ void EditorController::loadView() {
        {std::shared_ptr<UI::UIViewController>(storylineController_),
         std::shared_ptr<UI::UIViewController>(compositionController_),
         std::shared_ptr<UI::UIViewController>(albumController_)}) {
+    if (!child) continue;  // no album registered
     addChildViewController(child);
     editorView_->addSubview(child->view());
   }
@@ -64,7 +65,7 @@ void EditorController::loadView() {
 
 void EditorController::viewWillLayoutSubviews() {
   // After the tear-down there is nothing left to place.
-  if (!compositionController_ || !albumController_ || !storylineController_) return;
+  if (!compositionController_ || !storylineController_) return;
   auto& globals = KivGlobals::sharedGlobals();
   const UI::Rect bounds = view()->bounds();
   const double w = bounds.size.width, h = bounds.size.height, t = Shell::KivStyle::getTabSize();
@@ -91,7 +92,7 @@ void EditorController::viewWillLayoutSubviews() {
     compFrame_ = UI::Rect(456, 0, 568, 408);
     storyFrame_ = UI::Rect(0, 408, w, h - 408);
   }
-  albumController_->view()->setFrame(albumFrame_);
+  if (albumController_) albumController_->view()->setFrame(albumFrame_);
   storylineController_->view()->setFrame(storyFrame_);
   compositionController_->view()->setFrame(compositionController_->isFullscreen() ? bounds : compFrame_);
   if (globals.isPrecisionEditor && precisionTrimController_) {
@@ -200,7 +201,7 @@ void EditorController::insertAssetAtPlayhead(const std::shared_ptr<LibraryModel:
   if (const auto& timeline = globals.timeline(); timeline && !timeline->CommitTransaction(globals.currentTime(), clip))
     globals.tellWhyTheChangeWasNotSaved();
   if (const auto& editor = globals.editor()) editor->switchToTimelinePlayer();
-  albumController_->updateData();
+  if (albumController_) albumController_->updateData();
 }
 
 void EditorController::undoOrRedo(bool redo) {
@@ -321,7 +322,7 @@ void EditorController::setAlbumClosed(bool closed) {
   const auto player = compositionController_->playerController();
   player->setIsBeingResized(true);
   globals.albumClosed = closed;
-  albumController_->updateTabButtons();
+  if (albumController_) albumController_->updateTabButtons();
   std::weak_ptr<EditorController> weak = self();
   UI::UIView::animateWithDuration(
       kAlbumAnimation,
@@ -329,7 +330,7 @@ void EditorController::setAlbumClosed(bool closed) {
         auto editor = weak.lock();
         if (!editor) return;
         editor->viewWillLayoutSubviews();
-        editor->albumController_->viewWillLayoutSubviews();
+        if (editor->albumController_) editor->albumController_->viewWillLayoutSubviews();
       },
       [weak, player](bool) {
         player->setIsBeingResized(false);

@@ -18,7 +18,7 @@ struct Slot {
   std::shared_ptr<T> make() const { return factory ? factory() : std::make_shared<StandIn>(); }
 };
 
-// No screen registered: none (the story area has no stand-in; the app registers its own).
+// A slot whose screen has no stand-in: empty until the app registers it.
 template <class T>
 struct Slot<T, void> {
   Factory<T> factory;
@@ -27,7 +27,7 @@ struct Slot<T, void> {
 
 struct Slots {
   Slot<IStorylineController, void> storyline;
-  Slot<IAlbumController, AlbumControllerStandIn> album;
+  Slot<IAlbumController, void> album;
   Slot<IPrecisionTrimController, PrecisionTrimControllerStandIn> precisionTrimmer;
   Slot<IAudioMixController, AudioMixControllerStandIn> audioMixer;
   Slot<IKivTrimmer, KivTrimmerStandIn> trimmer;

@@ -1,6 +1,6 @@
 // How the editor gets the screens and tools of the other screen families without depending on
 // them: each is made by a factory the app registers at start (App/Wiring). A factory that was
-// never registered makes the named stand-in of EditorStandIns.h.
+// never registered makes the named stand-in of EditorStandIns.h; the album has none.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,7 @@ using Factory = std::function<std::shared_ptr<T>()>;
 // --- Child screens and overlays.
 void SetStorylineControllerFactory(Factory<IStorylineController> factory);
 std::shared_ptr<IStorylineController> MakeStorylineController();
+// The media album (App/Album, registered by App/Wiring); empty until registered.
 void SetAlbumControllerFactory(Factory<IAlbumController> factory);
 std::shared_ptr<IAlbumController> MakeAlbumController();
 void SetPrecisionTrimControllerFactory(Factory<IPrecisionTrimController> factory);

@@ -19,31 +19,6 @@ class UILabel;
 
 namespace Editor {
 
-// The media album: the library's videos, photos and songs as rows; a tap previews the asset,
-// a double tap inserts it at the playhead.
-class AlbumControllerStandIn : public IAlbumController {
- public:
-  AlbumControllerStandIn();
-  ~AlbumControllerStandIn() override;
-  void loadView() override;
-  void viewWillLayoutSubviews() override;
-  void updateData() override;
-  void updateTabButtons() override { ++tabButtonUpdates_; }
-
-  // The rows' assets, in order.
-  const std::vector<std::shared_ptr<LibraryModel::IAsset>>& assets() const { return assets_; }
-  void previewAsset(int index);
-  void insertAsset(int index);
-  int updateCount() const { return updates_; }
-  int tabButtonUpdates() const { return tabButtonUpdates_; }
-
- private:
-  void rebuildRows();
-  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets_;
-  int updates_ = 0;
-  int tabButtonUpdates_ = 0;
-};
-
 class PrecisionTrimControllerStandIn : public IPrecisionTrimController {
  public:
   void loadView() override;

@@ -13,6 +13,7 @@
 #include "App/Editor/EditorController.h"
 #include "App/Editor/EditorImages.h"
 #include "App/Export/ExportImportViewController.h"
+#include "App/Album/AlbumController.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
@@ -50,6 +51,7 @@ void RegisterTitleSceneReader() { TimelineModel::SetTitleSceneReaderHook(REZAdap
 
 // The composition area's bar, wheel, overlay, flash and tip, and the precision trimmer.
 void RegisterEditingTools() {
+  Editor::SetAlbumControllerFactory([] { return std::make_shared<Album::AlbumController>(); });
   Editor::SetTrimmerFactory([] { return std::make_shared<Tools::UIKivTrimmer>(); });
   Editor::SetJogWheelFactory([] { return std::make_shared<Tools::UIKivJogWheel>(); });
   Editor::SetTransformWidgetFactory([] { return std::make_shared<Tools::TransformWidget>(); });
@@ -103,8 +105,8 @@ void RegisterScenes() {
   });
   RegisterEditingTools();
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
-  // The editor's album and overlays are their named stand-ins until their screens are registered
-  // here (App/Editor/EditorFactories.h).
+  // The editor's overlays (voice-over, mixer, title bar) are their named stand-ins until their
+  // screens are registered here (App/Editor/EditorFactories.h).
 }
 
 }  // namespace Wiring

@@ -41,6 +41,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Story/RecordingService.h"
 #include "tests/Host/AV/MediaFixtures.h"
+#include "bench/Support/BestOf.h"
 #include "tests/Support/TestHome.h"
 
 namespace {
@@ -48,7 +49,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 200, kStep = 20, kTimeScale = 600;  // 30 fps
 constexpr int kThumbnails = 100;
-constexpr int kRounds = 3;  // the best of three of each side
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -178,7 +178,7 @@ void RunAgainstFrameGenerator(benchmark::State& state, double (*service)(const s
   const std::vector<AV::Time> times = ThumbnailTimes();
   double subject = 1e9, peer = 1e9;
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < BenchSupport::kRounds; ++round) {
       peer = std::min(peer, GeneratorSeconds(times));
       subject = std::min(subject, service(times));
     }
@@ -210,7 +210,7 @@ void BM_WaveformAgainstAudioReader(benchmark::State& state) {
   const std::string movie = PI_Paths_FileURLForPath(Movie());
   double subject = 1e9, peer = 1e9, behind = 1e9, alone = 1e9;
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < BenchSupport::kRounds; ++round) {
       peer = std::min(peer, ReaderSeconds());
       auto service = std::make_shared<Story::PiconWaveformManager>();
       bool waveformDone = false, thumbnailDone = false;
@@ -258,20 +258,6 @@ struct RecordingGlobals {
   }
 };
 
-// The best of each side over the rounds; the subject's is the iteration's time.
-template <class Subject, class Peer>
-std::pair<double, double> BestOf(benchmark::State& state, Subject subjectRun, Peer peerRun) {
-  double subject = 1e9, peer = 1e9;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      peer = std::min(peer, peerRun());
-      subject = std::min(subject, subjectRun());
-    }
-    state.SetIterationTime(subject);
-  }
-  return {subject, peer};
-}
-
 // --- Strips of timeline tiles.
 
 // A timeline tile of an audio clip of `seconds` at `zoom` (60 points a second at zoom 1) with a
@@ -314,7 +300,7 @@ void BM_TimelineStripOfLongClip(benchmark::State& state) {
   const RecordingGlobals recording;
   auto longTile = AudioTile(600, zoom);
   auto shortTile = AudioTile(10, zoom);
-  const auto [subject, peer] = BestOf(
+  const auto [subject, peer] = BenchSupport::BestOf(
       state, [&] { return StripSeconds(*longTile, 200); }, [&] { return StripSeconds(*shortTile, 200); });
   state.counters["longClipUs"] = subject * 1e6;
   state.counters["shortClipUs"] = peer * 1e6;
@@ -357,7 +343,7 @@ void BM_TrackRelayoutOfLongTrack(benchmark::State& state) {
   const RecordingGlobals recording;
   auto longTrack = PhotoTrack(500);
   auto shortTrack = PhotoTrack(50);
-  const auto [subject, peer] = BestOf(
+  const auto [subject, peer] = BenchSupport::BestOf(
       state, [&] { return RelayoutSeconds(*longTrack, 50); }, [&] { return RelayoutSeconds(*shortTrack, 50); });
   state.counters["longTrackUs"] = subject * 1e6;
   state.counters["shortTrackUs"] = peer * 1e6;
@@ -398,7 +384,7 @@ void BM_StoryboardScrollOfLongTrack(benchmark::State& state) {
   auto longRow = Storyboard(500);
   auto shortRow = Storyboard(50);
   size_t longTiles = 0, shortTiles = 0;
-  const auto [subject, peer] = BestOf(
+  const auto [subject, peer] = BenchSupport::BestOf(
       state, [&] { return ScrollSeconds(*longRow, longTiles); }, [&] { return ScrollSeconds(*shortRow, shortTiles); });
   state.counters["longRowUsPerEvent"] = subject * 1e6;
   state.counters["shortRowUsPerEvent"] = peer * 1e6;

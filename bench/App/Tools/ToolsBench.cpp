@@ -13,6 +13,7 @@
 #include "App/Shell/KivObserver.h"
 #include "App/Tools/PrecisionTrimController.h"
 #include "App/Wiring/Wiring.h"
+#include "bench/Support/BestOf.h"
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -30,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 using TimelineModel::Time;
 constexpr int kClips = 500;
 constexpr int kSteps = 40;
-constexpr int kRounds = 3;  // the best of three of each side
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -104,14 +104,7 @@ void BM_OneFrameStepAgainstBareUnit(benchmark::State& state) {
     }
     return Seconds(start) / kSteps;
   };
-  double subject = 1e9, peer = 1e9;
-  for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      peer = std::min(peer, bareUnits());
-      subject = std::min(subject, trimmerSteps());
-    }
-    state.SetIterationTime(subject);
-  }
+  const auto [subject, peer] = BenchSupport::BestOf(state, trimmerSteps, bareUnits);
   state.counters["stepMs"] = subject * 1000;
   state.counters["peerMs"] = peer * 1000;
   state.counters["ratioToPeer"] = peer > 0 ? subject / peer : 0;

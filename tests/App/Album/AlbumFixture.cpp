@@ -53,6 +53,21 @@ bool ScriptedLibrary::IsMajorDeviceChange() {
   return majorChange ? *majorChange : AssetLibrary::IsMajorDeviceChange();
 }
 
+bool ScriptedLibrary::GetGroupData(LibraryModel::AssetType type, const std::string& category, int32_t index,
+                                   std::string* name, int32_t* iconSize, std::vector<uint8_t>* icon,
+                                   int32_t* itemCount) {
+  ++calls["GetGroupData"];
+  if (unreadableGroups.contains(index)) return false;
+  return AssetLibrary::GetGroupData(type, category, index, name, iconSize, icon, itemCount);
+}
+
+void ScriptedLibrary::ClearDeviceChangeFlags() {
+  ++calls["ClearDeviceChangeFlags"];
+  if (deviceChanged) deviceChanged = false;
+  if (majorChange) majorChange = false;
+  AssetLibrary::ClearDeviceChangeFlags();
+}
+
 bool ScriptedLibrary::BeginEnumeration() {
   ++calls["BeginEnumeration"];
   if (scriptRuns && enumerating) return *enumerating = true;
@@ -185,13 +200,15 @@ std::shared_ptr<FakePage> AlbumFixture::page() const {
 }
 
 AssetPtr AlbumFixture::addAsset(const std::string& url, LibraryModel::AssetType type, const std::string& title,
-                                const std::map<std::string, std::string>& values, double created) {
+                                const std::map<std::string, std::string>& values, double created,
+                                double seconds) {
   AssetPtr asset = library->CreateAsset();
   asset->SetURL(url);
   asset->SetAssetType(type);
   asset->SetAssetSource(LibraryModel::asDeviceLibrary);
   asset->SetTitle(title);
   asset->SetCreationDate(created);
+  asset->SetDuration(seconds);
   for (const auto& [key, value] : values) asset->SetValueForKey(key, value, false);
   EXPECT_TRUE(library->AddAsset(asset)) << url;
   return library->AssetLibrary::GetAssetForURL(url);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,12 @@ class ScriptedLibrary : public LibraryModel::AssetLibrary {
   bool CheckAndClearChanged() override;
   bool IsDeviceChanged() override;
   bool IsMajorDeviceChange() override;
+  // Group rows of these indexes cannot be read.
+  std::set<int> unreadableGroups;
+  bool GetGroupData(LibraryModel::AssetType type, const std::string& category, int32_t index, std::string* name,
+                    int32_t* iconSize, std::vector<uint8_t>* icon, int32_t* itemCount) override;
+  // Clears the scripted flags too.
+  void ClearDeviceChangeFlags() override;
   bool BeginEnumeration() override;
   bool ForceEnumeration(bool bumpPhotoCount) override;
   int32_t GetAssetCount(LibraryModel::AssetType type) override;
@@ -136,7 +143,8 @@ class AlbumFixture : public ::testing::Test {
   void settle() { harness->advance(Album::AlbumController::kTransitionSeconds + 0.05); }
   std::shared_ptr<FakePage> page() const;
   AssetPtr addAsset(const std::string& url, LibraryModel::AssetType type, const std::string& title,
-                    const std::map<std::string, std::string>& values = {}, double created = 0);
+                    const std::map<std::string, std::string>& values = {}, double created = 0,
+                    double seconds = 0);
   // Removes every alert from the windows; answers the titles that were up.
   std::vector<std::string> dismissAlerts();
 

@@ -1,6 +1,8 @@
 // The editor's test fixture.
 #include "tests/App/Editor/EditorFixture.h"
 
+#include "App/Album/AlbumController.h"
+
 #include "App/Editor/EditorFactories.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "App/Wiring/Wiring.h"
@@ -43,8 +45,10 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   // empty library of this case's own, so undo and redo find their clips' assets.
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
-  // The editor is tested against the named stand-ins of its neighbours, whatever the app wires.
+  // The editor is tested against the named stand-ins of its neighbours, whatever the app wires,
+  // and the album, which has none.
   Editor::ResetEditorFactoriesForTesting();
+  Editor::SetAlbumControllerFactory([] { return std::make_shared<Album::AlbumController>(); });
   library = LibraryModel::AssetLibrary::Shared();
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));

@@ -238,14 +238,26 @@ TEST_F(Hub, TheInspectorOpensOnTheNextTurnExceptForTransitionsAndTheBlankFiller)
   EXPECT_EQ(presented.size(), 2u) << "not for the blank filler";
 }
 
+// An album that counts the editor's calls.
+class CountingAlbum : public Editor::IAlbumController {
+ public:
+  void updateData() override {}
+  void updateTabButtons() override { ++tabButtonUpdates_; }
+  int tabButtonUpdates() const { return tabButtonUpdates_; }
+
+ private:
+  int tabButtonUpdates_ = 0;
+};
+
 class PhoneHub : public EditorFixture {
  protected:
   PhoneHub() : EditorFixture(PhoneProfile(true)) {}
 };
 
 TEST_F(PhoneHub, TheAlbumClosesAndOpensInPortraitWithTheResizeFlagAroundTheAnimation) {
+  Editor::SetAlbumControllerFactory([] { return std::make_shared<CountingAlbum>(); });
   OpenEditor();
-  auto* album = dynamic_cast<Editor::AlbumControllerStandIn*>(editor->albumController().get());
+  auto* album = dynamic_cast<CountingAlbum*>(editor->albumController().get());
   ASSERT_TRUE(album);
   const int tabs = album->tabButtonUpdates();
   editor->closeAlbum(true);
