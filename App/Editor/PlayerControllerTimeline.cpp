@@ -162,7 +162,10 @@ void PlayerController::observeCurrentTime(const void* sender) {
           auto alive = std::static_pointer_cast<PlayerController>(self.lock());
           if (!alive || alive->itemGeneration_ != generation) return;
           ++alive->followSeeks_;
-          alive->afterDelay(0.05, alive.get(), [](PlayerController& later) { later.finishSeek(); });
+          // A new item meanwhile has its own follow seek, which this one must not end.
+          alive->afterDelay(0.05, alive.get(), [generation](PlayerController& later) {
+            if (later.itemGeneration_ == generation) later.finishSeek();
+          });
         });
       } else {
         // A running seek catches up in finishSeek, an item not ready yet once it is.

@@ -109,7 +109,16 @@ void EditorFixture::Settle() {
     const double seconds = timeline ? std::max(1.0, Time::ToSeconds(timeline->GetDuration())) : 1.0;
     entries.Complete(BlankItem(seconds));
   }
-  if (editor && editor->composition()) AppTest::SettlePlayer(player());
+  if (editor && editor->composition()) {
+    auto& p = player();
+    AppTest::SettlePlayer(p);
+    // A media seek composes its picture on the player's own thread and completes on the main
+    // queue, in real time: the time it moves to is shown only then, however far the virtual
+    // clock has gone meanwhile.
+    Dispatch::RunLoop::Main().RunUntil(
+        [&] { return !p.isSeeking() && p.followSeekCount() == p.followSeekStartCount(); }, 30);
+    AppTest::SettlePlayer(p);
+  }
   harness->runUntilIdle();
 }
 

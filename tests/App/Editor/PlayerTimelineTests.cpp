@@ -221,6 +221,34 @@ TEST_F(TimelinePlayerTest, OneFollowSeekAtATimeThenTheLatestTime) {
   EXPECT_EQ(listener->seeks, (std::vector<int64_t>{600, 1500}));
 }
 
+TEST_F(TimelinePlayerTest, TheEndOfAnEarlierItemsFollowSeekLeavesTheCurrentOneRunning) {
+  TimelineOf(4);
+  Listen();
+  globals().setCurrentTime(Time(600, 600), nullptr);
+  Settle();
+  Dispatch::RunLoop::Main().RunUntil(
+      [&] { return controller->followSeekCount() == controller->followSeekStartCount(); });
+  // The old item's finishSeek is due in 0.02 s; the new item's follow seek starts before that.
+  Advance(0.03, 0.03);
+  Edit(Shell::KivUpdateTypeRebuild);
+  Settle();
+  entries.Complete(BlankItem(4));
+  WaitForItem();
+  Settle();
+  const uint64_t started = controller->followSeekStartCount();
+  ASSERT_TRUE(controller->isObserveSeeking());
+  Advance(0.03, 0.03);
+  EXPECT_TRUE(controller->isObserveSeeking()) << "still the new item's seek";
+  globals().setCurrentTime(Time(1200, 600), nullptr);
+  Settle();
+  EXPECT_EQ(controller->followSeekStartCount(), started) << "skipped while it runs";
+  WaitForFollowSeek();
+  WaitForFollowSeek();
+  EXPECT_EQ(controller->followSeekStartCount(), started + 1) << "then caught up once";
+  EXPECT_EQ(MediaSeconds(), 2.0);
+  EXPECT_EQ(listener->seeks, (std::vector<int64_t>{600, 1200}));
+}
+
 TEST_F(TimelinePlayerTest, ScrubbingHoldsPlaybackWhichResumesOnlyWhereTheScrubEnded) {
   struct Case {
     int64_t scrubTo, endAt;
