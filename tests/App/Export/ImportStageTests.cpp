@@ -585,9 +585,15 @@ TEST_F(ImportStageTest, AnArchiveOpenedFromOutsideOpensTheImportAndTheProjectPag
         list.push_back(button->titleForState(UI::UIControlStateNormal).value_or(""));
     return list;
   };
+  // The engine's queue is held while the page is looked at.
+  std::promise<void> release;
+  auto held = release.get_future().share();
+  Archive::ArchiveEngine::getQueue().Async([held] { held.wait(); });
   standIn->importProjectFromURL(PI_Paths_FileURLForPath(archive));
   harness->advance(0.5);
-  ASSERT_TRUE(pageShown()) << "the import page is up";
+  const bool shown = pageShown();
+  release.set_value();
+  ASSERT_TRUE(shown) << "the import page is up";
   ASSERT_TRUE(pumpUntil([&] { return !pageShown(); }));
   harness->advance(1);
   const auto listed = titles();
