@@ -122,30 +122,37 @@ void ExportProcessViewController::deleteDownloadedFile() {
 
 // --- Project archive.
 
-void ExportProcessViewController::startDownloadArchive() {
-  queue([](ExportProcessViewController& page) {
-    if (page.ended_) return;
-    page.processStage_ = ExportStageDownload;
-    page.showProgressPanel();
-    page.setItem("");
-    auto cancel = page.progressCancelButton();
-    if (page.providerName_ == "file") {
-      page.setDetail("");
-      page.setBar(0, false);
-      if (cancel) cancel->setHidden(true);
-    } else {
-      page.setBar(0, true);
-      if (cancel) cancel->setHidden(false);
-      page.setDetail(Foundation::FormatLocalised(L("DOWNLOADING_FROM"), L(page.providerName_)));
-    }
-  });
+void ExportProcessViewController::showDownloadPanel() {
+  if (ended_) return;
+  processStage_ = ExportStageDownload;
+  showProgressPanel();
+  setItem("");
+  auto cancel = progressCancelButton();
+  if (providerName_ == "file") {
+    setDetail("");
+    setBar(0, false);
+    if (cancel) cancel->setHidden(true);
+  } else {
+    setBar(0, true);
+    if (cancel) cancel->setHidden(false);
+    setDetail(Foundation::FormatLocalised(L("DOWNLOADING_FROM"), L(providerName_)));
+  }
+}
+
+void ExportProcessViewController::queueDownload() {
   queue([](ExportProcessViewController& page) {
     if (page.ended_ || page.processStage_ != ExportStageDownload) return;
     if (!page.webProvider_) {
       page.finishProcess(MakeExportError(WebEngine::WEErrorDomain, WebEngine::WEErrorNotInitialized));
       return;
     }
-    page.downloadMadeFile_ = page.providerName_ != "file" && !Exists(page.downloadFilePath_);
+    if (page.downloadFilePath_.empty()) {
+      page.finishProcess(MakeExportError(WebEngine::WEErrorDomain, WebEngine::WEErrorGeneral,
+                                         "No free file name is left for the download"));
+      return;
+    }
+    // Only a file the download makes may be deleted (a "file" archive is the user's own).
+    page.downloadMadeFile_ = !Exists(page.downloadFilePath_);
     std::weak_ptr<ExportProcessViewController> weak = page.self();
     page.webDownload_ = page.webProvider_->queueDownloadWithFileObject(
         page.downloadFileObject_, page.downloadFilePath_,
@@ -158,10 +165,15 @@ void ExportProcessViewController::startDownloadArchive() {
   });
 }
 
+void ExportProcessViewController::startDownloadArchive() {
+  queue([](ExportProcessViewController& page) { page.showDownloadPanel(); });
+  queueDownload();
+}
+
 void ExportProcessViewController::downloadComplete(const WebEngine::WEErrorRef& error) {
   webDownload_.reset();
   if (ended_) return;
-  // A cancelled or broken download is no archive: its partial file goes and nothing is imported.
+  // A cancelled or broken download is no whole file: its partial file goes and nothing is taken in.
   if (processStage_ == ExportStageCancelled || (error && error->code == WebEngine::WEErrorCancelled)) {
     deleteDownloadedFile();
     processStage_ = ExportStageCancelled;
@@ -173,7 +185,11 @@ void ExportProcessViewController::downloadComplete(const WebEngine::WEErrorRef& 
     finishProcess(ExportErrorFromNet(error));
     return;
   }
-  finishDownload();
+  if (processType_ == ExportProcessImportMedia) {
+    finishDownloadMediaItem();
+  } else {
+    finishDownload();
+  }
 }
 
 void ExportProcessViewController::finishDownload() {
@@ -238,20 +254,8 @@ void ExportProcessViewController::startDownloadMedia() {
   queue([](ExportProcessViewController& page) {
     if (page.ended_) return;
     PI_Library_BadMediaCount = 0;
-    page.processStage_ = ExportStageDownload;
-    page.showProgressPanel();
-    page.setItem("");
     page.importedItems_ = std::vector<std::string>{};
-    auto cancel = page.progressCancelButton();
-    if (page.providerName_ == "file") {
-      page.setDetail("");
-      page.setBar(0, false);
-      if (cancel) cancel->setHidden(true);
-    } else {
-      page.setBar(0, true);
-      if (cancel) cancel->setHidden(false);
-      page.setDetail(Foundation::FormatLocalised(L("DOWNLOADING_FROM"), L(page.providerName_)));
-    }
+    page.showDownloadPanel();
   });
   mediaFileObjectIndex_ = 0;
   if (mediaFileObjects_.empty()) {
@@ -273,45 +277,7 @@ void ExportProcessViewController::startDownloadMediaItem() {
     }
     page.setBar(0, page.providerName_ != "file");
   });
-  queue([](ExportProcessViewController& page) {
-    if (page.ended_ || page.processStage_ != ExportStageDownload) return;
-    if (!page.webProvider_) {
-      page.finishProcess(MakeExportError(WebEngine::WEErrorDomain, WebEngine::WEErrorNotInitialized));
-      return;
-    }
-    if (page.downloadFilePath_.empty()) {
-      page.finishProcess(MakeExportError(WebEngine::WEErrorDomain, WebEngine::WEErrorGeneral,
-                                         "No free file name is left for the media file"));
-      return;
-    }
-    page.downloadMadeFile_ = !Exists(page.downloadFilePath_);
-    std::weak_ptr<ExportProcessViewController> weak = page.self();
-    page.webDownload_ = page.webProvider_->queueDownloadWithFileObject(
-        page.downloadFileObject_, page.downloadFilePath_,
-        [weak](float fraction) {
-          if (auto me = weak.lock(); me && !me->ended_) me->setBar(fraction);
-        },
-        [weak](WebEngine::WEErrorRef error) {
-          if (auto me = weak.lock()) me->mediaDownloadComplete(error);
-        });
-  });
-}
-
-void ExportProcessViewController::mediaDownloadComplete(const WebEngine::WEErrorRef& error) {
-  webDownload_.reset();
-  if (ended_) return;
-  if (processStage_ == ExportStageCancelled || (error && error->code == WebEngine::WEErrorCancelled)) {
-    deleteDownloadedFile();
-    processStage_ = ExportStageCancelled;
-    finishProcess(nullptr);
-    return;
-  }
-  if (error) {
-    deleteDownloadedFile();
-    finishProcess(ExportErrorFromNet(error));
-    return;
-  }
-  finishDownloadMediaItem();
+  queueDownload();
 }
 
 void ExportProcessViewController::finishDownloadMediaItem() {

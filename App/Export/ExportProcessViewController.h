@@ -282,8 +282,9 @@ class ExportProcessViewController : public UI::UIViewController,
   ExportMetaDictionary::FileObjects mediaFileObjects_;
   size_t mediaFileObjectIndex_ = 0;
   std::string lastMediaURL_;
+  void showDownloadPanel();
+  void queueDownload();
   void downloadComplete(const WebEngine::WEErrorRef& error);
-  void mediaDownloadComplete(const WebEngine::WEErrorRef& error);
   void deleteDownloadedFile();
   std::string importedProjectName_;
   std::optional<std::vector<std::string>> importedItems_;

@@ -601,5 +601,37 @@ TEST_F(ImportStageTest, AnArchiveOpenedFromOutsideOpensTheImportAndTheProjectPag
   EXPECT_TRUE(fs::exists(archive));
 }
 
+TEST_F(ImportStageTest, GoldenTheProgressPanelDownloadingAndImporting) {
+  auto expectGolden = [&](const std::string& name) {
+    harness->runUntilIdle();
+    auto image = harness->snapshot();
+    if (!image) GTEST_SKIP() << "no GL ES here";
+    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-tablet.png",
+                                                 2, 150),
+              "");
+  };
+  auto s = script("Vimeo");
+  s->type = WEProviderTypeStorage;
+  s->download = ServiceScript::Download::Hold;
+  s->files["a"] = std::string(1000, 'a');
+  openPage(ExportProcessImportProject, "Vimeo");
+  pick({Remote("a", "Lighthouse.rado")});
+  s->heldDownload->updateProgress(0.4f);
+  harness->advance(0.5);
+  expectGolden("progress-downloading");
+  page->pressedCancel();
+  ASSERT_TRUE(waitForCalls(2));
+
+  const std::string archive = makeArchive("Lighthouse", folder + "/Lighthouse.rado");
+  std::promise<void> release;
+  auto held = release.get_future().share();
+  Archive::ArchiveEngine::getQueue().Async([held] { held.wait(); });
+  openReceived(archive);
+  harness->advance(0.5);
+  expectGolden("progress-importing");
+  release.set_value();
+  ASSERT_TRUE(pumpUntil([&] { return !pageShown(); }));
+}
+
 }  // namespace
 }  // namespace ExportTest
