@@ -12,6 +12,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/LibraryAccess.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
@@ -172,7 +173,11 @@ void ExportProcessViewController::startDownloadArchive() {
 
 void ExportProcessViewController::downloadComplete(const WebEngine::WEErrorRef& error) {
   webDownload_.reset();
-  if (ended_) return;
+  if (ended_) {
+    // Stopped by the background: what it left is no whole file.
+    if (error) deleteDownloadedFile();
+    return;
+  }
   // A cancelled or broken download is no whole file: its partial file goes and nothing is taken in.
   if (processStage_ == ExportStageCancelled || (error && error->code == WebEngine::WEErrorCancelled)) {
     deleteDownloadedFile();
@@ -238,8 +243,13 @@ void ExportProcessViewController::finishImportArchive(const ExportErrorRef& erro
     fs::remove(downloadFilePath_, ignored);
   }
   if (processStage_ == ExportStageCancelled) {
-    finishProcess(nullptr);
-    return;
+    // A cancel that came after the project stood complete is too late: the import counts.
+    const std::string name = archiveEngine_ ? archiveEngine_->importProjectName() : std::string();
+    if (error || name.empty() || !TimelineModel::GetTimelineManager()->HasTimeline(name)) {
+      finishProcess(nullptr);
+      return;
+    }
+    processStage_ = ExportStageImportArchive;
   }
   if (!error && archiveEngine_) {
     importedProjectName_ = archiveEngine_->importProjectName();

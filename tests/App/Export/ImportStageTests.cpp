@@ -23,6 +23,8 @@
 #include "Host/UI/UIButton.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
+#include "Host/Foundation/NotificationCenter.h"
+#include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
 #include "tests/Host/AV/MediaFixtures.h"
@@ -631,6 +633,22 @@ TEST_F(ImportStageTest, GoldenTheProgressPanelDownloadingAndImporting) {
   expectGolden("progress-importing");
   release.set_value();
   ASSERT_TRUE(pumpUntil([&] { return !pageShown(); }));
+}
+
+TEST_F(ImportStageTest, TheBackgroundCancelsARunningDownloadAndItsPartialFileGoes) {
+  auto s = script("Vimeo");
+  s->type = WEProviderTypeStorage;
+  s->download = ServiceScript::Download::Hold;
+  s->files["m"] = std::string(4096, 'm');
+  openPage(ExportProcessImportMedia, "Vimeo");
+  pick({Remote("m", "held.mov")});
+  ASSERT_TRUE(fs::exists(s->downloadedTo.at(0)));
+  Foundation::NotificationCenter::Default().Post(UI::UIApplicationDidEnterBackgroundNotification);
+  ASSERT_TRUE(waitForCalls(2));
+  harness->advance(1);
+  EXPECT_EQ(recorder->calls, (Calls{"login", "cancelled"}));
+  EXPECT_EQ(s->downloadCancels, 1);
+  EXPECT_FALSE(fs::exists(s->downloadedTo.at(0)));
 }
 
 }  // namespace
