@@ -124,10 +124,16 @@ void BM_ArchiveImportThroughThePageBesideTheEngine(benchmark::State& state) {
     page->setDelegate(listener);
     start = Clock::now();
     Shell::KivStyle::presentOverlayViewController(page, false);
-    Dispatch::RunLoop::Main().RunUntil([&] { return page->processStage() >= Export::ExportStageDone; });
+    Dispatch::RunLoop::Main().RunUntil([&] {
+      return page->processStage() == Export::ExportStageDone || page->processStage() == Export::ExportStageFailed;
+    });
     pageSeconds = Seconds(start);
-    if (page->processStage() != Export::ExportStageDone) state.SkipWithError("the page did not import the archive");
-    Dispatch::RunLoop::Main().RunUntil([&] { return listener->ended; });
+    if (page->processStage() != Export::ExportStageDone) {
+      const std::string why = page->processError() ? page->processError()->text() : "cancelled";
+      state.SkipWithError(("the page did not import the archive: " + why).c_str());
+    }
+    // The page goes with its animation, on the harness's clock.
+    for (int i = 0; i < 40 && !listener->ended; ++i) harness.advance(0.25);
     RemoveImported(page->importedProjectName());
   }
   state.counters["MB"] = static_cast<double>(total >> 20);
