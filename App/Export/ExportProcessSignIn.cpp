@@ -287,10 +287,9 @@ void ExportProcessViewController::metaPressedDone(ExportMetadataViewController& 
   switch (processType_) {
     case ExportProcessShareMovie: queue([](ExportProcessViewController& page) { page.startRenderClips(); }); break;
     case ExportProcessShareProject: queue([](ExportProcessViewController& page) { page.startWriteArchive(); }); break;
-    default:
-      // The imports' downloads are not part of this page yet: the process ends as cancelled.
-      queue([](ExportProcessViewController& page) { page.pressedCancel(); });
-      break;
+    case ExportProcessImportProject:
+    case ExportProcessImportMedia: queue([](ExportProcessViewController& page) { page.startImport(); }); break;
+    default: queue([](ExportProcessViewController& page) { page.pressedCancel(); }); break;
   }
 }
 

@@ -280,7 +280,13 @@ void ExportProcessViewController::viewWillAppear(bool animated) {
     }
     if (auto v = progressMainLabel()) v->setText(title);
     if (processType_ == ExportProcessShareMovie) outputFilePath_ = movieOutputPath();
-    startLogin();
+    if (providerName_ == "AirDrop" && processType_ == ExportProcessImportProject) {
+      // A received archive: no sign-in, no form, no download.
+      downloadFilePath_ = PI_Paths_PathForFileURL(importURL_);
+      startImportArchive();
+    } else {
+      startLogin();
+    }
   }
   exportTimer_ = Dispatch::RunLoop::Main().ScheduleTimer(kPollInterval, true, [weak](Dispatch::Timer&) {
     if (auto page = weak.lock()) page->handleTimer();
@@ -402,7 +408,17 @@ void ExportProcessViewController::pressedCancel() {
       processStage_ = ExportStageCancelled;
       if (archiveEngine_) archiveEngine_->cancelProcess();
       break;
+    case ExportStageDownload:
+      processStage_ = ExportStageCancelled;
+      if (webProvider_ && webDownload_) {
+        webProvider_->cancelDownload(webDownload_);
+      } else {
+        finishProcess(nullptr);
+      }
+      break;
     case ExportStageImportArchive:
+      // The engine takes back what it made so far; its completion ends the process.
+      processStage_ = ExportStageCancelled;
       if (archiveEngine_) archiveEngine_->cancelProcess();
       break;
     case ExportStagePublish:
@@ -774,6 +790,7 @@ void ExportProcessViewController::didEnterBackground() {
   if (exportSession_) exportSession_->CancelExport();
   if (archiveEngine_) archiveEngine_->cancelProcess();
   if (webProvider_ && webUpload_) webProvider_->cancelUpload(webUpload_);
+  if (webProvider_ && webDownload_) webProvider_->cancelDownload(webDownload_);
   if (webProvider_ && processStage_ == ExportStageLogin) webProvider_->cancelAuthentication();
   if (processType_ == ExportProcessShareMovie) deleteOutputFile();
   auto me = self();

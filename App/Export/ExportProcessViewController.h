@@ -101,6 +101,8 @@ class ExportProcessViewController : public UI::UIViewController,
   std::shared_ptr<ExportImportDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<ExportImportDelegate>& delegate) { delegate_ = delegate; }
   const std::string& importURL() const { return importURL_; }
+  // The form's result, as `metaPressedDone` takes it.
+  void setMetadata(ExportMetaDictionary metadata) { metadata_ = std::move(metadata); }
   void setImportURL(std::string url) { importURL_ = std::move(url); }
   bool showLoginSwitch() const { return showLoginSwitch_; }
   void setShowLoginSwitch(bool show) { showLoginSwitch_ = show; }
@@ -124,6 +126,8 @@ class ExportProcessViewController : public UI::UIViewController,
   const std::shared_ptr<RenderModel::PIAssetExportSession>& exportSession() const { return exportSession_; }
   const std::shared_ptr<Archive::ArchiveEngine>& archiveEngine() const { return archiveEngine_; }
   const std::shared_ptr<WebEngine::WEUpload>& webUpload() const { return webUpload_; }
+  const std::shared_ptr<WebEngine::WEDownload>& webDownload() const { return webDownload_; }
+  const std::string& downloadFilePath() const { return downloadFilePath_; }
   // The sign-in's redirect listener while a sign-in runs.
   UI::LoopbackRedirectListener* redirectListener() const { return redirectListener_.get(); }
   // The completion alert while it is up.
@@ -143,6 +147,29 @@ class ExportProcessViewController : public UI::UIViewController,
   void finishProcess(const ExportErrorRef& error);
   void completeAfterAlert();
   void startAlert();
+
+  // --- Imports.
+  // After the form of an import: the picked files ("empFileObjects" of `metadata`) are taken in.
+  void startImport();
+  void startDownloadArchive();
+  void finishDownload();
+  void startImportArchive();
+  void finishImportArchive(const ExportErrorRef& error);
+  void startDownloadMedia();
+  void startDownloadMediaItem();
+  void finishDownloadMediaItem();
+  void finishDownloadMedia();
+  std::string getLocalFilePathForMediaItem(const WebEngine::WEFileObject& object) const;
+  // Where a picked archive is downloaded to (for "file": where it lies).
+  std::string archiveDownloadPath(const WebEngine::WEFileObject& object) const;
+  // A remote name as the import stores it: for the portal providers without the characters they
+  // refuse, and always one path component.
+  static std::string localNameForRemoteName(const std::string& name, const std::string& providerName,
+                                            const std::string& fallback);
+  // The media folder of a file name ("UserPhotos", "UserVideos", "UserAudio", "" for Documents).
+  static std::string mediaFolderForName(const std::string& name);
+  // The folder a received archive is deleted from after its import; files elsewhere stay.
+  static std::string inboxFolder();
   void handleTimer();
 
   // --- Actions.
@@ -246,6 +273,19 @@ class ExportProcessViewController : public UI::UIViewController,
   std::shared_ptr<WebEngine::WEUpload> webUpload_;
   std::string optionalString_;
   std::string outputFilePath_;
+  std::shared_ptr<WebEngine::WEFileObject> downloadFileObject_;
+  std::string downloadFilePath_;
+  // The import made the file at `downloadFilePath_` (it was not there before): only then may
+  // it delete it.
+  bool downloadMadeFile_ = false;
+  std::shared_ptr<WebEngine::WEDownload> webDownload_;
+  ExportMetaDictionary::FileObjects mediaFileObjects_;
+  size_t mediaFileObjectIndex_ = 0;
+  std::string lastMediaURL_;
+  void showDownloadPanel();
+  void queueDownload();
+  void downloadComplete(const WebEngine::WEErrorRef& error);
+  void deleteDownloadedFile();
   std::string importedProjectName_;
   std::optional<std::vector<std::string>> importedItems_;
   std::unique_ptr<UI::LoopbackRedirectListener> redirectListener_;

@@ -219,6 +219,7 @@ class KivGlobals {
   void checkAndWarnBadMedia();
   LibraryAccess& library() { return *library_; }
   void setLibraryForTesting(std::shared_ptr<LibraryAccess> library) { library_ = std::move(library); }
+  void setEditorForTesting(std::shared_ptr<EditorScreen> editor) { editor_ = std::move(editor); }
 
   // --- Clips.
   // | A | B |  ->  | X | A | X | B |  (X: "Cross Dissolve", only where the track allows it)

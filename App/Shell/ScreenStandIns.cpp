@@ -83,6 +83,15 @@ void ProjectPageStandIn::loadView() {
   }, UI::UIControlEventTouchUpInside);
   view->addSubview(settings);
 
+  setView(view);
+  reloadProjects();
+}
+
+void ProjectPageStandIn::reloadProjects() {
+  const auto& view = this->view();
+  for (const auto& subview : std::vector<std::shared_ptr<UI::UIView>>(view->subviews()))
+    if (subview->tag() >= kProjectButtonTagBase) subview->removeFromSuperview();
+  std::weak_ptr<UI::UIViewController> weak = sharedController();
   auto manager = TimelineModel::GetTimelineManager();
   manager->Refresh();
   for (int i = 0; i < manager->GetTimelineCount(); ++i) {
@@ -93,7 +102,7 @@ void ProjectPageStandIn::loadView() {
     }, UI::UIControlEventTouchUpInside);
     view->addSubview(row);
   }
-  setView(view);
+  view->setNeedsLayout();
 }
 
 void ProjectPageStandIn::viewWillLayoutSubviews() {
@@ -178,10 +187,29 @@ void RegisterShellScenes() {
                                [] { return std::make_shared<FirstTimeProgressController>(); });
 }
 
+namespace {
+ArchiveImportOpener& OpenerSlot() {
+  static auto* opener = new ArchiveImportOpener();
+  return *opener;
+}
+}  // namespace
+
+void SetArchiveImportOpener(ArchiveImportOpener opener) { OpenerSlot() = std::move(opener); }
+
 void ProjectPageStandIn::importProjectFromURL(const std::string& url) {
   importedURLs_.push_back(url);
+  std::weak_ptr<UI::UIViewController> weak = sharedController();
+  auto imported = [weak](const std::string& projectName) {
+    auto page = std::dynamic_pointer_cast<ProjectPageStandIn>(weak.lock());
+    if (!page) return;
+    page->importRun_.reset();
+    if (projectName.empty() || !page->isViewLoaded()) return;
+    page->reloadProjects();
+  };
+  if (OpenerSlot()) importRun_ = OpenerSlot()(url, imported);
+  if (importRun_) return;
   const std::string name = std::filesystem::path(PI_Paths_PathForFileURL(url)).filename().string();
-  PI_Log(AREA_UIPROJECTS, LOG_ERROR, "project archive %@ not imported: the import screen is not built yet", url);
+  PI_Log(AREA_UIPROJECTS, LOG_ERROR, "project archive %@ not imported: no import screen", url);
   auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("ERROR"),
                                                  Foundation::FormatLocalised(Foundation::LocalizedString("PROJECT_IMPORT_NOT_YET"), name),
                                                  nullptr, Foundation::LocalizedString("OK"));

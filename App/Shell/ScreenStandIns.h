@@ -13,8 +13,10 @@ namespace Shell {
 
 class ProjectPageStandIn : public UI::UIViewController, public ProjectArchiveImport {
  public:
-  // Keeps the archive for the import screen to come.
+  // Opens the project import of the archive over the page; a new project is listed when it ends.
   void importProjectFromURL(const std::string& url) override;
+  // Lists the projects of the timeline manager again.
+  void reloadProjects();
   const std::vector<std::string>& importedURLs() const { return importedURLs_; }
 
   ProjectPageStandIn();
@@ -31,6 +33,7 @@ class ProjectPageStandIn : public UI::UIViewController, public ProjectArchiveImp
 
  private:
   std::vector<std::string> importedURLs_;
+  std::shared_ptr<void> importRun_;  // the running import's listener, kept until it ends
 };
 
 // Registers the storyboards "CommonUI", "ExportImport", "ProjectUI_iPhone" and "ProjectUI_iPad"

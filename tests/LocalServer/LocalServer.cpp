@@ -97,9 +97,16 @@ void PieceGate::release(size_t pieces) {
   changed_.notify_all();
 }
 
+void PieceGate::drop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  dropped_ = true;
+  changed_.notify_all();
+}
+
 bool PieceGate::waitFor(size_t index) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_ > index; });
+  changed_.wait_for(lock, std::chrono::seconds(10), [&] { return dropped_ || released_ > index; });
+  return !dropped_ && released_ > index;
 }
 
 Answer Answer::JSON(const std::string& json, int status) {

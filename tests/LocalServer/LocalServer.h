@@ -51,6 +51,8 @@ struct RecordedRequest {
 class PieceGate {
  public:
   void release(size_t pieces = 1);
+  // The answer is cut off at the first piece not yet let out: the connection drops.
+  void drop();
   // Transfer thread of the server: waits (at most 10 s) until piece `index` may be sent.
   bool waitFor(size_t index);
 
@@ -58,6 +60,7 @@ class PieceGate {
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t released_ = 0;
+  bool dropped_ = false;
 };
 
 struct Answer {

@@ -14,6 +14,7 @@
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Components/ObjectModels/TimelineModel/Media.h"
 #include "Components/WebEngine/WebEngine/WEError.h"
+#include "Components/WebEngine/WebEngine/WEDownload.h"
 #include "Components/WebEngine/WebEngine/WEUpload.h"
 #include "Components/WebEngine/WebEngine/WEUser.h"
 #include "Host/Dispatch/RunLoop.h"
@@ -28,6 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace WebEngine;
+
+// The page the case opened, for the scripted service to look at.
+std::weak_ptr<Export::ExportProcessViewController>& PageSlot() {
+  static std::weak_ptr<Export::ExportProcessViewController> page;
+  return page;
+}
+std::shared_ptr<Export::ExportProcessViewController> Page() { return PageSlot().lock(); }
 
 class ScriptedProvider : public WEProviderProtocol {
  public:
@@ -81,6 +89,38 @@ class ScriptedProvider : public WEProviderProtocol {
         script_->held = upload;
         break;
       }
+    }
+  }
+  void queueDownload(const std::shared_ptr<WEDownload>& download) override {
+    script_->downloadedTo.push_back(download->localFilePath);
+    if (auto page = Page()) script_->stagesAtDownload.push_back(page->processStage());
+    const std::string id = download->fileObject ? download->fileObject->objectId : std::string();
+    const std::string bytes = script_->files.count(id) ? script_->files[id] : std::string();
+    switch (script_->download) {
+      case ServiceScript::Download::Copy:
+        std::ofstream(download->localFilePath, std::ios::binary) << bytes;
+        download->complete(nullptr);
+        break;
+      case ServiceScript::Download::Fail: download->complete(WEError::errorWithCode(script_->failCode)); break;
+      case ServiceScript::Download::Hold:
+        std::ofstream(download->localFilePath, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        script_->heldDownload = download;
+        break;
+      case ServiceScript::Download::Http: {
+        auto parent = parent_.lock();
+        download->beginFetch(parent->fetcherService(), Net::URLRequest(script_->base + "/files/" + id, "GET"));
+        script_->heldDownload = download;
+        break;
+      }
+    }
+  }
+  void cancelDownload(const std::shared_ptr<WEDownload>& download) override {
+    ++script_->downloadCancels;
+    if (download->downloadFetcher) {
+      download->cancel();
+    } else {
+      // A held download has no transfer of its own: its partial file stays for the page to handle.
+      download->complete(WEError::errorWithCode(WEErrorCancelled));
     }
   }
   void cancelUpload(const std::shared_ptr<WEUpload>& upload) override {
@@ -142,6 +182,7 @@ std::shared_ptr<Export::ExportProcessViewController> ProcessFixture::openPage(in
       storyboard->instantiateViewControllerWithIdentifier("export-process-page"));
   EXPECT_TRUE(page);
   if (!page) return nullptr;
+  PageSlot() = page;
   page->setProcessType(type);
   page->setProviderName(provider);
   if (withDelegate) page->setDelegate(recorder);

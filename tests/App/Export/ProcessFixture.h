@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,16 @@ struct ServiceScript {
   std::vector<std::string> uploadedNames;     // the metadata's file names
   std::shared_ptr<WebEngine::WEUpload> held;  // the held upload
   int cancels = 0;
+  // Downloads: the bytes by object id are written to the local file (Copy), the download fails
+  // with failCode, waits with half its bytes written (Hold), or is fetched from the local server
+  // at base + "/files/" + id (Http).
+  enum class Download { Copy, Fail, Hold, Http };
+  Download download = Download::Copy;
+  std::map<std::string, std::string> files;
+  std::vector<std::string> downloadedTo;  // the local paths asked for, in order
+  std::vector<int> stagesAtDownload;      // the page's stage as each download was queued
+  std::shared_ptr<WebEngine::WEDownload> heldDownload;
+  int downloadCancels = 0;
 };
 
 class ProcessFixture : public ExportFixture {

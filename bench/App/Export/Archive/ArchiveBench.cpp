@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/Export/Archive/ArchiveEngine.h"
+#include "bench/App/Export/Support/GeneratedMedia.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -45,27 +46,7 @@ void BM_PackAndUnpackBesideCopy(benchmark::State& state) {
   const int files = 8;
   const std::string documents = PI_Paths_GetDocumentsPath();
   const std::string source = documents + "/UserVideos";
-  fs::create_directories(source);
-  std::vector<Archive::MediaInfo> list;
-  std::mt19937_64 random(7);
-  std::vector<uint64_t> block(1 << 17);
-  for (int i = 0; i < files; ++i) {
-    const std::string path = source + "/clip" + std::to_string(i) + ".mov";
-    std::ofstream out(path, std::ios::binary);
-    for (uint64_t written = 0; written < total / files; written += block.size() * 8) {
-      for (uint64_t& word : block) word = random();
-      out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
-    }
-    out.close();
-    Archive::MediaInfo info;
-    info.assetType = LibraryModel::atVideo;
-    info.originalURL = PI_Paths_FileURLForPath(path);
-    info.exportFileURL = info.originalURL;
-    info.baseName = fs::path(path).filename().string();
-    info.exportFileSize = fs::file_size(path);
-    info.mediaIDArray = {std::to_string(i + 1)};
-    list.push_back(info);
-  }
+  const std::vector<Archive::MediaInfo> list = BenchSupport::WriteGeneratedMedia(source, total, files, 7);
   const std::shared_ptr<TimelineModel::ITimeline> timeline =
       TimelineModel::GetTimelineManager()->CreateTimeline("Bench", TimelineModel::tc30);
   const std::string archive = home.path() + "/Bench.rado";
