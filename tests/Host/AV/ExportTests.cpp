@@ -358,7 +358,9 @@ TEST_F(ExportTest, SoundThatFailsPartWayLeavesNoMovieEitherWay) {
     EXPECT_FALSE(AV::ExportComposition(reader, *writer, options, nullptr, &error)) << "beside " << beside;
     EXPECT_NE(error.code, AV::ErrorCode::None);
     EXPECT_EQ(reader.status(), AV::ReaderStatus::Failed);
-    EXPECT_LE(calls, 46) << "beside " << beside;  // the pictures stopped with the sound, at most 1 s later
+    // The pictures stopped with the sound, a second after it at most (the sound may have read a
+    // packet or two past 0.5 s when it finds the file gone), long before the end at 60.
+    EXPECT_LE(calls, 50) << "beside " << beside;
     EXPECT_FALSE(std::filesystem::exists(path));
   }
 }
