@@ -15,6 +15,7 @@
 
 #include "App/Album/AlbumController.h"
 #include "App/Editor/IEditorController.h"
+#include "tests/App/Support/IdleEditor.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
@@ -75,52 +76,20 @@ class FakePage : public Album::AlbumPageController {
 };
 
 // Records the calls the album makes; opening and closing the panel set the globals' flag.
-class RecordingEditor : public Editor::IEditorController {
+class RecordingEditor : public AppTest::IdleEditor {
  public:
   std::vector<std::string> calls;
   std::shared_ptr<Editor::IAlbumController> album;
 
   void insertAssetAtPlayhead(const std::shared_ptr<LibraryModel::IAsset>&) override { calls.push_back("insertAssetAtPlayhead"); }
-  void performUndo() override {}
-  void performRedo() override {}
-  void deleteSelectedClip() override {}
-  void removeEffectFromSelectedClip() override {}
-  void splitTrack(const std::shared_ptr<TimelineModel::ITrack>&) override {}
-  void showAttributesForSelectedClip(UI::Point) override {}
   void openAlbum() override;
   void closeAlbum(bool onlySmallPortrait) override;
-  void exportProjectFromRect(UI::Rect, const std::shared_ptr<UI::UIView>&) override {}
   void backToProjects() override { calls.push_back("backToProjects"); }
   std::string getTimelineName() const override { return "Holiday"; }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&) override {}
-  void startPlayback() override {}
   void pausePlayback() override { calls.push_back("pausePlayback"); }
   void switchToSourcePlayer() override { calls.push_back("switchToSourcePlayer"); }
-  void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>&, double, TimelineModel::Time) override {}
-  void seekDuringTrim(TimelineModel::Time) override {}
   void dismissTextEditing(bool commit) override { calls.push_back(commit ? "dismissTextEditing:YES" : "dismissTextEditing:NO"); }
-  void enableFrame(bool) override {}
-  void makeStoryboardClipVisible(int) override {}
-  void showPrecisionTrimmerForCurrentLocation() override {}
-  void hidePrecisionTrimmer() override {}
-  void selectPrecisionTrimmerClip(bool) override {}
-  void showAudioMixer() override {}
-  void setVoiceoverAnchors() override {}
-  void setVoiceoverFreeze(bool) override {}
-  void setVoiceoverStartTime(TimelineModel::Time, TimelineModel::Time) override {}
-  void doVoiceover() override {}
-  void finishVoiceover() override {}
-  void doRender() override {}
-  std::shared_ptr<Editor::ICompositionController> compositionController() const override { return nullptr; }
   std::shared_ptr<Editor::IAlbumController> albumController() const override { return album; }
-  std::shared_ptr<Editor::IStorylineController> storylineController() const override { return nullptr; }
-  UI::Rect albumFrame() const override { return UI::Rect(); }
-  UI::Rect storyFrame() const override { return UI::Rect(); }
-  UI::Rect compFrame() const override { return UI::Rect(); }
-  void hideAudioMixer() override {}
-  void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const Shell::ExportErrorRef&,
-                                     const std::optional<std::vector<std::string>>&) override {}
 };
 
 struct ScreenClass {

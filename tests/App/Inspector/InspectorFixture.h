@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "App/Editor/IEditorController.h"
+#include "tests/App/Support/IdleEditor.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/UIKivSlipTrimmer.h"
@@ -76,51 +77,19 @@ class StripService : public Shell::IPiconWaveformManager {
 
 // The editor as far as the inspector reaches it: undo and redo select the unit's clip and post
 // a rebuild, delete removes the selected clip in one unit; the trim player calls are written down.
-class InspectorEditor : public Editor::IEditorController {
+class InspectorEditor : public AppTest::IdleEditor {
  public:
   std::vector<std::string> calls;
-  void insertAssetAtPlayhead(const std::shared_ptr<LibraryModel::IAsset>&) override {}
   void performUndo() override;
   void performRedo() override;
   void deleteSelectedClip() override;
-  void removeEffectFromSelectedClip() override {}
-  void splitTrack(const std::shared_ptr<TimelineModel::ITrack>&) override {}
-  void showAttributesForSelectedClip(UI::Point) override {}
-  void openAlbum() override {}
-  void closeAlbum(bool) override {}
-  void exportProjectFromRect(UI::Rect, const std::shared_ptr<UI::UIView>&) override {}
-  void backToProjects() override {}
-  std::string getTimelineName() const override { return {}; }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&) override {}
-  void startPlayback() override {}
-  void pausePlayback() override {}
-  void switchToSourcePlayer() override {}
   void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>& media, double clipSpeed, Time seekTo) override;
   void seekDuringTrim(Time time) override;
   void switchToTimelinePlayer() override { calls.push_back("timeline"); }
-  void dismissTextEditing(bool) override {}
-  void enableFrame(bool) override {}
-  void makeStoryboardClipVisible(int) override {}
-  void showPrecisionTrimmerForCurrentLocation() override {}
-  void hidePrecisionTrimmer() override {}
-  void selectPrecisionTrimmerClip(bool) override {}
-  void showAudioMixer() override {}
-  void setVoiceoverAnchors() override {}
-  void setVoiceoverFreeze(bool) override {}
   void setVoiceoverStartTime(Time, Time) override {}
-  void doVoiceover() override {}
-  void finishVoiceover() override {}
-  void doRender() override {}
-  std::shared_ptr<Editor::ICompositionController> compositionController() const override { return nullptr; }
-  std::shared_ptr<Editor::IAlbumController> albumController() const override { return nullptr; }
-  std::shared_ptr<Editor::IStorylineController> storylineController() const override { return nullptr; }
   UI::Rect albumFrame() const override { return {}; }
   UI::Rect storyFrame() const override { return {}; }
   UI::Rect compFrame() const override { return {}; }
-  void hideAudioMixer() override {}
-  void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const Shell::ExportErrorRef&,
-                                     const std::optional<std::vector<std::string>>&) override {}
   void loadView() override;
 };
 

@@ -9,6 +9,7 @@
 
 #include "App/Editor/IAlbumController.h"
 #include "App/Editor/IEditorController.h"
+#include "tests/App/Support/IdleEditor.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Story/DragBracket.h"
 #include "Host/UI/UIGestureRecognizer.h"
@@ -26,7 +27,7 @@ class RecordingAlbum : public Editor::IAlbumController {
   void updateTabButtons() override {}
 };
 
-class RecordingEditor : public Editor::IEditorController {
+class RecordingEditor : public AppTest::IdleEditor {
  public:
   Log log;
   std::vector<UI::Point> inspectorPoints;
@@ -63,22 +64,7 @@ class RecordingEditor : public Editor::IEditorController {
     note(outSide ? "selectPrecisionTrimmerClip YES" : "selectPrecisionTrimmerClip NO");
   }
   void showAudioMixer() override { note("showAudioMixer"); }
-  void setVoiceoverAnchors() override {}
-  void setVoiceoverFreeze(bool) override {}
-  void setVoiceoverStartTime(TimelineModel::Time, TimelineModel::Time) override {}
-  void doVoiceover() override {}
-  void finishVoiceover() override {}
-  void doRender() override {}
-  std::shared_ptr<Editor::ICompositionController> compositionController() const override { return nullptr; }
   std::shared_ptr<Editor::IAlbumController> albumController() const override { return album; }
-  std::shared_ptr<Editor::IStorylineController> storylineController() const override { return nullptr; }
-  UI::Rect albumFrame() const override { return UI::Rect(); }
-  UI::Rect storyFrame() const override { return UI::Rect(); }
-  UI::Rect compFrame() const override { return UI::Rect(); }
-  void hideAudioMixer() override {}
-  void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const Shell::ExportErrorRef&,
-                                     const std::optional<std::vector<std::string>>&) override {}
   void switchToTimelinePlayer() override { note("switchToTimelinePlayer"); }
 
   void note(const std::string& call) { log.push_back(call); }

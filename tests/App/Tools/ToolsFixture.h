@@ -10,6 +10,7 @@
 
 #include "App/Editor/ICompositionController.h"
 #include "App/Editor/IEditorController.h"
+#include "tests/App/Support/IdleEditor.h"
 #include "App/Editor/PlayerController.h"
 #include "Host/UI/UIControl.h"
 #include "Host/UI/UITouch.h"
@@ -56,46 +57,14 @@ class FakeComposition : public Editor::ICompositionController {
   int reattached = 0;
 };
 
-class FakeEditor : public Editor::IEditorController {
+class FakeEditor : public AppTest::IdleEditor {
  public:
-  void insertAssetAtPlayhead(const std::shared_ptr<LibraryModel::IAsset>&) override {}
-  void performUndo() override {}
-  void performRedo() override {}
-  void deleteSelectedClip() override {}
-  void removeEffectFromSelectedClip() override {}
-  void splitTrack(const std::shared_ptr<TimelineModel::ITrack>&) override {}
-  void showAttributesForSelectedClip(UI::Point) override {}
-  void openAlbum() override {}
   void closeAlbum(bool onlySmallPortrait) override { calls.push_back("closeAlbum"); }
-  void exportProjectFromRect(UI::Rect, const std::shared_ptr<UI::UIView>&) override {}
-  void backToProjects() override {}
-  std::string getTimelineName() const override { return {}; }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&) override {}
-  void startPlayback() override {}
-  void pausePlayback() override {}
-  void switchToSourcePlayer() override {}
   void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>&, double, Time) override {}
   void seekDuringTrim(Time) override {}
-  void dismissTextEditing(bool) override {}
-  void enableFrame(bool) override {}
-  void makeStoryboardClipVisible(int) override {}
-  void showPrecisionTrimmerForCurrentLocation() override {}
   void hidePrecisionTrimmer() override { calls.push_back("hidePrecisionTrimmer"); }
-  void selectPrecisionTrimmerClip(bool) override {}
-  void showAudioMixer() override {}
-  void setVoiceoverAnchors() override {}
-  void setVoiceoverFreeze(bool) override {}
   void setVoiceoverStartTime(Time, Time) override {}
-  void doVoiceover() override {}
-  void finishVoiceover() override {}
-  void doRender() override {}
-  void hideAudioMixer() override {}
-  void exportImportCancelled() override {}
-  void exportImportCompleteWithError(const Shell::ExportErrorRef&,
-                                     const std::optional<std::vector<std::string>>&) override {}
   std::shared_ptr<Editor::ICompositionController> compositionController() const override { return composition; }
-  std::shared_ptr<Editor::IAlbumController> albumController() const override { return nullptr; }
-  std::shared_ptr<Editor::IStorylineController> storylineController() const override { return nullptr; }
   UI::Rect albumFrame() const override { return {}; }
   UI::Rect storyFrame() const override { return {}; }
   UI::Rect compFrame() const override { return {}; }
