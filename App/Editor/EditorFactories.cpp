@@ -30,6 +30,7 @@ struct Slots {
   Slot<IAlbumController, void> album;
   Slot<IPrecisionTrimController, PrecisionTrimControllerStandIn> precisionTrimmer;
   Slot<IAudioMixController, AudioMixControllerStandIn> audioMixer;
+  Slot<IDropZoneViewController, DropZoneViewControllerStandIn> dropZoneChooser;
   Slot<IKivTrimmer, KivTrimmerStandIn> trimmer;
   Slot<IKivJogWheel, KivJogWheelStandIn> jogWheel;
   Slot<IQuickGuideView, QuickGuideViewStandIn> quickGuide;
@@ -62,6 +63,10 @@ void SetPrecisionTrimControllerFactory(Factory<IPrecisionTrimController> f) {
 std::shared_ptr<IPrecisionTrimController> MakePrecisionTrimController() { return slots().precisionTrimmer.make(); }
 void SetAudioMixControllerFactory(Factory<IAudioMixController> f) { slots().audioMixer.factory = std::move(f); }
 std::shared_ptr<IAudioMixController> MakeAudioMixController() { return slots().audioMixer.make(); }
+void SetDropZoneViewControllerFactory(Factory<IDropZoneViewController> f) {
+  slots().dropZoneChooser.factory = std::move(f);
+}
+std::shared_ptr<IDropZoneViewController> MakeDropZoneViewController() { return slots().dropZoneChooser.make(); }
 
 void SetTrimmerFactory(Factory<IKivTrimmer> f) { slots().trimmer.factory = std::move(f); }
 std::shared_ptr<IKivTrimmer> MakeTrimmer() { return slots().trimmer.make(); }

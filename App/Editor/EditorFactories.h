@@ -33,6 +33,8 @@ void SetPrecisionTrimControllerFactory(Factory<IPrecisionTrimController> factory
 std::shared_ptr<IPrecisionTrimController> MakePrecisionTrimController();
 void SetAudioMixControllerFactory(Factory<IAudioMixController> factory);
 std::shared_ptr<IAudioMixController> MakeAudioMixController();
+void SetDropZoneViewControllerFactory(Factory<IDropZoneViewController> factory);
+std::shared_ptr<IDropZoneViewController> MakeDropZoneViewController();
 
 // --- The tools over the preview.
 void SetTrimmerFactory(Factory<IKivTrimmer> factory);

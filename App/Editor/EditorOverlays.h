@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "App/Shell/ExportImportDelegate.h"
+#include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Host/UI/UIViewController.h"
 
 namespace Editor {
@@ -43,6 +44,16 @@ class IVoiceOverController : public UI::UIViewController {
  public:
   // The vertical centres of story-area tracks 1, 2 and 3 in the editor's coordinates.
   virtual void setAnchors(const std::vector<int>& anchors) = 0;
+};
+
+// The montage drop-zone chooser: offers the montage's inputs and fills the one picked with the
+// dropped clip's first media.
+class IDropZoneViewController : public UI::UIViewController {
+ public:
+  virtual void setClipAndMontageClip(const std::shared_ptr<TimelineModel::IClip>& clip,
+                                     const std::shared_ptr<TimelineModel::IClip>& montageClip) = 0;
+  // NO until the user filled a zone; stays NO when the chooser closes without a choice.
+  virtual bool dropzoneFilled() const = 0;
 };
 
 }  // namespace Editor

@@ -71,6 +71,13 @@ void AudioMixControllerStandIn::close() {
   if (auto delegate = delegate_.lock()) delegate->hideAudioMixer();
 }
 
+void DropZoneViewControllerStandIn::loadView() {
+  auto view = std::make_shared<UI::UIView>(UI::Rect(0, 0, 280, 140));
+  view->setBackgroundColor(StyleColor(4));
+  view->setAccessibilityIdentifier("drop-zone-chooser");
+  setView(view);
+}
+
 // --- Scrub and mark bar.
 
 KivTrimmerStandIn::KivTrimmerStandIn() {

@@ -40,6 +40,15 @@ class AudioMixControllerStandIn : public IAudioMixController {
   std::weak_ptr<AudioMixerDelegate> delegate_;
 };
 
+// Offers no zone: closing it leaves the drop unfilled.
+class DropZoneViewControllerStandIn : public IDropZoneViewController {
+ public:
+  void loadView() override;
+  void setClipAndMontageClip(const std::shared_ptr<TimelineModel::IClip>&,
+                             const std::shared_ptr<TimelineModel::IClip>&) override {}
+  bool dropzoneFilled() const override { return false; }
+};
+
 // The scrub and mark bar: a track with the playhead and the marked range.
 class KivTrimmerStandIn : public IKivTrimmer {
  public:

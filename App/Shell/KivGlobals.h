@@ -31,6 +31,7 @@
 namespace UI {
 class UIViewController;
 class UIView;
+class UIGestureRecognizer;
 class UIAlertView;
 class UIAlertViewDelegate;
 class MFMailComposeViewController;
@@ -269,6 +270,12 @@ class KivGlobals {
   bool isEnglish() const { return isEnglish_; }
   void setIsEnglishForTesting(bool english) { isEnglish_ = english; }
   int osMainVersion() const { return osMainVersion_; }
+
+  // --- The drag bracket: every drag of a clip or an album asset runs through it, one call per
+  // phase of the gesture. `dragView` is the floating tile to use (empty: one is made).
+  void prepareToDrag();
+  void dragClipWithGesture(const ClipPtr& clip, UI::UIGestureRecognizer& gesture,
+                           const std::shared_ptr<UI::UIView>& dragView);
 
   // --- Plain UI state.
   double holdDurration = 0.175;
