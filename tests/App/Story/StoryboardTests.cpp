@@ -112,7 +112,7 @@ TEST_F(Storyboard, AutoScrollStopsAtEitherEndWithoutADragTileAndAfterStartingInA
   photos(20);
   build(false, false, 600, 300);
   post(nullptr, Shell::KivUpdateTypeInsert);
-  bracket->floating = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
+  globals().dragView = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
   const Rect right = board().rightScrollFrame();
   const UI::Point inRight(right.MidX(), right.MidY()), middle(300, right.MidY());
   auto finger = std::make_shared<PanFinger>(middle, board().view().get());
@@ -137,12 +137,12 @@ TEST_F(Storyboard, AutoScrollStopsAtEitherEndWithoutADragTileAndAfterStartingInA
   EXPECT_LT(board().currOffset(), end + board().scrollAmount());
 
   // Without a floating tile the timer stops itself.
-  bracket->floating.reset();
+  globals().dragView.reset();
   harness->advance(0.1);
   EXPECT_FALSE(board().scrollTimerRunning());
 
   // Leftwards it stops at -(inset left).
-  bracket->floating = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
+  globals().dragView = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
   const Rect left = board().leftScrollFrame();
   finger->set(State::Changed, UI::Point(left.MidX() + 1, left.MidY()));
   board().checkAndStartScrollTimer(*finger);

@@ -1,6 +1,7 @@
 // The story area's views under test: a real project in the globals object, an editor that
-// records what it is asked (installed the way the shell opens an editor), a drag bracket that
-// records the drag, and the recording thumbnail service, so tiles ask for nothing real.
+// records what it is asked (installed the way the shell opens an editor, so the globals' drag
+// bracket hands it every phase of a drag), and the recording thumbnail service, so tiles ask for
+// nothing real.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,6 @@
 #include "App/Editor/IEditorController.h"
 #include "tests/App/Support/IdleEditor.h"
 #include "App/Shell/KivAppDelegate.h"
-#include "App/Story/DragBracket.h"
 #include "Host/UI/UIGestureRecognizer.h"
 #include "tests/App/Story/RecordingService.h"
 #include "tests/App/Story/StoryFixture.h"
@@ -31,6 +31,8 @@ class RecordingEditor : public AppTest::IdleEditor {
  public:
   Log log;
   std::vector<UI::Point> inspectorPoints;
+  // The phases of the drags handed to the editor.
+  std::vector<UI::UIGestureRecognizerState> dragStates;
   std::shared_ptr<RecordingAlbum> album = std::make_shared<RecordingAlbum>();
   RecordingEditor() { album->log = &log; }
 
@@ -47,7 +49,10 @@ class RecordingEditor : public AppTest::IdleEditor {
   void exportProjectFromRect(UI::Rect, const std::shared_ptr<UI::UIView>&) override { note("export"); }
   void backToProjects() override { note("backToProjects"); }
   std::string getTimelineName() const override { return "Story"; }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&) override { note("dragClip"); }
+  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer& gesture) override {
+    note("dragClip");
+    dragStates.push_back(gesture.state());
+  }
   void startPlayback() override { note("startPlayback"); }
   void pausePlayback() override { note("pausePlayback"); }
   void switchToSourcePlayer() override { note("switchToSourcePlayer"); }
@@ -72,20 +77,6 @@ class RecordingEditor : public AppTest::IdleEditor {
   int count(const std::string& call) const;
 };
 
-class RecordingBracket : public Story::DragBracket {
- public:
-  Log* log = nullptr;
-  std::shared_ptr<Story::ClipView> floating;
-  std::shared_ptr<TimelineModel::IClip> transition;
-  std::vector<UI::UIGestureRecognizerState> states;
-  void prepareToDrag() override { log->push_back("prepareToDrag"); }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture,
-                const std::shared_ptr<Story::ClipView>& dragView) override;
-  std::shared_ptr<Story::ClipView> dragView() const override { return floating; }
-  std::shared_ptr<TimelineModel::IClip> getDragTransition() const override { return transition; }
-  void preparePrecisionEditor() override { log->push_back("preparePrecisionEditor"); }
-};
-
 class ViewsFixture : public StoryFixture {
  public:
   explicit ViewsFixture(double scale = 1, Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet);
@@ -103,7 +94,6 @@ class ViewsFixture : public StoryFixture {
                 int32_t trackIndex = 0);
 
   std::shared_ptr<RecordingEditor> editor;
-  std::shared_ptr<RecordingBracket> bracket = std::make_shared<RecordingBracket>();
 
  private:
   std::shared_ptr<Shell::KivAppDelegate> delegate_;
