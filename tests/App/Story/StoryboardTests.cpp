@@ -324,6 +324,58 @@ TEST_F(Storyboard, ThePlaybackFadeByClipLengthAndStart) {
   }
 }
 
+TEST_F(Storyboard, ThePrecisionTrimmerFramesTheSelectedSideOfTheCut) {
+  const auto clips = photos(12);
+  phone();
+  post(nullptr, Shell::KivUpdateTypeInsert);
+  globals().isPrecisionEditor = true;
+  globals().setPrecisionTrimmerClipsAndPostFrom(nullptr, clips[7], clips[8]);
+  runUntilIdle();
+  EXPECT_FALSE(board().scrollView()->isScrollEnabled()) << "the row holds still";
+  const auto outline = [this](int index) {
+    const Rect r = board().clipRects()[index];
+    return Rect(r.origin.x - 2, r.origin.y - 2, r.size.width + 4, r.size.height + 4);
+  };
+  struct Case {
+    const char* name;
+    const char* out;
+    const char* in;
+    double previous;  // the frame around the out clip
+    double current;   // the frame around the in clip
+  };
+  const Case cases[] = {
+      {"both points", "YES", "YES", 1, 1},
+      {"the in point", "NO", "YES", 0, 1},
+      {"the out point", "YES", "NO", 1, 0},
+      {"neither", "NO", "NO", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto state = std::make_shared<Shell::PrecisionTrimmerState>(
+        Shell::PrecisionTrimmerState{{"outPointSelected", c.out}, {"inPointSelected", c.in}});
+    globals().postPrecisionTrimmerStateChange(nullptr, state);
+    runUntilIdle();
+    // The 0.1 s fade and the scroll.
+    harness->advance(0.5);
+    EXPECT_EQ(board().playbackHighlightPrevious()->alpha(), c.previous);
+    EXPECT_EQ(board().playbackHighlightCurrent()->alpha(), c.current);
+    if (c.previous > 0) {
+      EXPECT_EQ(board().playbackHighlightPrevious()->frame(), outline(7));
+    }
+    if (c.current > 0) {
+      EXPECT_EQ(board().playbackHighlightCurrent()->frame(), outline(8));
+    }
+    EXPECT_EQ(board().scrollView()->contentOffset().x,
+              board().clipRects()[8].origin.x - board().scrollView()->contentInset().left)
+        << "the in clip is brought into view";
+  }
+  globals().isPrecisionEditor = false;
+  board().enablePrecisionTrimmer(false);
+  EXPECT_EQ(board().playbackHighlightPrevious()->alpha(), 0);
+  EXPECT_EQ(board().playbackHighlightCurrent()->alpha(), 0);
+  EXPECT_TRUE(board().scrollView()->isScrollEnabled());
+}
+
 TEST_F(Storyboard, AReplaceClosedWithoutAChoiceUndoesADragAndAbortsAnAlbumDrop) {
   const auto clips = photos(2);
   phone();

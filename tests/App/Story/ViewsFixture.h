@@ -31,6 +31,13 @@ class RecordingEditor : public AppTest::IdleEditor {
  public:
   Log log;
   std::vector<UI::Point> inspectorPoints;
+  // The last trim player asked for, and the seeks during trims.
+  struct TrimPlayer {
+    std::shared_ptr<TimelineModel::IMedia> media;
+    double speed = 0;
+    TimelineModel::Time seekTo;
+  } trimPlayer;
+  std::vector<TimelineModel::Time> trimSeeks;
   // The phases of the drags handed to the editor.
   std::vector<UI::UIGestureRecognizerState> dragStates;
   std::shared_ptr<RecordingAlbum> album = std::make_shared<RecordingAlbum>();
@@ -56,10 +63,15 @@ class RecordingEditor : public AppTest::IdleEditor {
   void startPlayback() override { note("startPlayback"); }
   void pausePlayback() override { note("pausePlayback"); }
   void switchToSourcePlayer() override { note("switchToSourcePlayer"); }
-  void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>&, double, TimelineModel::Time) override {
+  void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>& media, double speed,
+                          TimelineModel::Time seekTo) override {
     note("switchToTrimPlayer");
+    trimPlayer = {media, speed, seekTo};
   }
-  void seekDuringTrim(TimelineModel::Time) override { note("seekDuringTrim"); }
+  void seekDuringTrim(TimelineModel::Time time) override {
+    note("seekDuringTrim");
+    trimSeeks.push_back(time);
+  }
   void dismissTextEditing(bool commit) override { note(commit ? "dismissTextEditing YES" : "dismissTextEditing NO"); }
   void enableFrame(bool) override { note("enableFrame"); }
   void makeStoryboardClipVisible(int index) override { note("makeStoryboardClipVisible " + std::to_string(index)); }
