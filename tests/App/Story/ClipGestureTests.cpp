@@ -163,6 +163,7 @@ TEST_F(ClipGestures, ALongPressHandsTheDragToTheBracketThenReloadsTheAlbum) {
   EXPECT_TRUE(view->isDragging());
   EXPECT_TRUE(view->isSelected()) << "drawn selected at once";
   EXPECT_EQ(Story::ClipView::dragView(), view) << "the tile itself goes with the clip";
+  EXPECT_EQ(view->superview(), editor->view()) << "floating over the editor";
   runUntilIdle();
   EXPECT_EQ(globals().selectedClip(), clip);
   EXPECT_FALSE(globals().shouldMoveStory());
@@ -173,6 +174,7 @@ TEST_F(ClipGestures, ALongPressHandsTheDragToTheBracketThenReloadsTheAlbum) {
   press.moveTo(UI::UIGestureRecognizerState::Ended);
   view->handleLongPress(press);
   EXPECT_FALSE(view->isDragging());
+  EXPECT_FALSE(Story::ClipView::dragView());
   EXPECT_EQ(editor->log, (std::vector<std::string>{"dismissTextEditing YES", "pausePlayback", "switchToTimelinePlayer",
                                                    "dragClip", "dragClip", "dragClip", "updateData"}));
   EXPECT_EQ(editor->dragStates, (std::vector<UI::UIGestureRecognizerState>{UI::UIGestureRecognizerState::Began,
