@@ -13,7 +13,6 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/ShellViews.h"
 #include "App/Shell/StyledWidgets.h"
-#include "App/Story/DragBracket.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Photos/PhotoLibrary.h"
@@ -284,10 +283,9 @@ void TextAlbumController::handleDoubleTap(UI::UIGestureRecognizer& gesture) {
 void TextAlbumController::handleLongPress(UI::UIGestureRecognizer& gesture) {
   if (albumPageType_ != apSongs) return;
   auto& g = globals();
-  auto& bracket = Story::CurrentDragBracket();
   const auto state = gesture.state();
   if (state == UI::UIGestureRecognizerState::Began && !dragClip_ && !g.isDragging) {
-    bracket.prepareToDrag();
+    g.prepareToDrag();
     if (const auto path = rowAt(gesture)) {
       if (const auto asset = songForRow(path->row)) {
         table_->selectRowAtIndexPath(*path, false, UI::UITableViewScrollPosition::None);
@@ -297,7 +295,7 @@ void TextAlbumController::handleLongPress(UI::UIGestureRecognizer& gesture) {
     }
   }
   if (!dragClip_) return;
-  bracket.dragClip(dragClip_, gesture, nullptr);
+  g.dragClipWithGesture(dragClip_, gesture, nullptr);
   if (state == UI::UIGestureRecognizerState::Began) g.updateTypeOnDrop = kUpdateTypeOnDrop;
   if (state == UI::UIGestureRecognizerState::Ended || state == UI::UIGestureRecognizerState::Cancelled)
     dragClip_.reset();

@@ -12,7 +12,6 @@
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
-#include "App/Story/DragBracket.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -223,15 +222,14 @@ void ThumbnailImageView::handleDoubleTap(UI::UIGestureRecognizer&) {
 void ThumbnailImageView::handleLongPress(UI::UIGestureRecognizer& gesture) {
   if (!asset_) return;
   auto& g = globals();
-  auto& bracket = Story::CurrentDragBracket();
   const auto state = gesture.state();
   if (state == UI::UIGestureRecognizerState::Began && !dragClip_ && !g.isDragging) {
-    bracket.prepareToDrag();
+    g.prepareToDrag();
     dragClip_ = g.createClipForAsset(asset_);
     g.dragSource = 0;
   }
   if (!dragClip_) return;
-  bracket.dragClip(dragClip_, gesture, nullptr);
+  g.dragClipWithGesture(dragClip_, gesture, nullptr);
   if (state == UI::UIGestureRecognizerState::Began) g.updateTypeOnDrop = kUpdateTypeOnDrop;
   if (state == UI::UIGestureRecognizerState::Ended || state == UI::UIGestureRecognizerState::Cancelled) {
     dragClip_.reset();

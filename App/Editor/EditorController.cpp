@@ -388,6 +388,10 @@ void EditorController::dragClip(const std::shared_ptr<TimelineModel::IClip>& cli
   if (compositionController_) compositionController_->dragClip(clip, gesture);
 }
 
+void EditorController::storySearchlightUpdate() {
+  if (storylineController_) storylineController_->searchlightUpdate();
+}
+
 void EditorController::startPlayback() {
   if (compositionController_) compositionController_->play();
 }

@@ -61,6 +61,7 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   void dismissTextEditing(bool commit) override;
   void enableFrame(bool enable) override;
   void makeStoryboardClipVisible(int index) override;
+  void storySearchlightUpdate() override;
 
   // --- Overlays.
   void showPrecisionTrimmerForCurrentLocation() override;

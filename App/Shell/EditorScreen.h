@@ -1,7 +1,16 @@
 // What the shell asks of the editor screen while it switches screens and follows the life cycle.
 #pragma once
 
+#include <memory>
+
 #include "Host/UI/UIViewController.h"
+
+namespace TimelineModel {
+class IClip;
+}
+namespace UI {
+class UIGestureRecognizer;
+}
 
 namespace Shell {
 
@@ -20,6 +29,15 @@ class EditorScreen : public UI::UIViewController {
   virtual bool isFullscreen() const { return false; }
   // The composition area's tool bar follows the scrubbing state.
   virtual void updateControls() {}
+
+  // --- What the drag bracket asks of the editor.
+  virtual void pausePlayback() {}
+  // One phase of a drag: to the story area, then to the composition area.
+  virtual void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture) {}
+  virtual void dismissTextEditing(bool commit) {}
+  virtual void hidePrecisionTrimmer() {}
+  // The story area's searchlight follows the drag state (hidden while dragging).
+  virtual void storySearchlightUpdate() {}
 };
 
 }  // namespace Shell

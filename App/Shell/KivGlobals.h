@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/DragSource.h"
+#include "App/Shell/DragTile.h"
 #include "App/Shell/IPiconWaveformManager.h"
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/LibraryAccess.h"
@@ -272,16 +274,27 @@ class KivGlobals {
   int osMainVersion() const { return osMainVersion_; }
 
   // --- The drag bracket: every drag of a clip or an album asset runs through it, one call per
-  // phase of the gesture. `dragView` is the floating tile to use (empty: one is made).
+  // phase of the gesture, inside one undo unit from began to the end. `dragView` is the floating
+  // tile to use (empty: one is made). Nothing happens while no editor is open.
   void prepareToDrag();
   void dragClipWithGesture(const ClipPtr& clip, UI::UIGestureRecognizer& gesture,
-                           const std::shared_ptr<UI::UIView>& dragView);
+                           const std::shared_ptr<DragTile>& dragView);
+  // The transition that travels with the dragged clip gets its own small floating tile.
+  void setDragTransition(const ClipPtr& transition);
+  const ClipPtr& getDragTransition() const { return dragTransition; }
+  // Keeps the transition tile beside the floating tile (hidden over an audio track).
+  void updateDragTransitionView();
+  // Moves the playhead onto the cut nearest to it, before the precision trimmer opens.
+  void preparePrecisionEditor();
 
   // --- Plain UI state.
   double holdDurration = 0.175;
   ClipPtr dragClip;
-  int dragSource = 0;
+  int dragSource = DragSourceAlbum;
   ClipPtr dragTransition;
+  // The floating tile under the finger and the transition's beside it; empty between drags.
+  std::shared_ptr<DragTile> dragView;
+  std::shared_ptr<DragTile> dragTransitionView;
   bool commitOnDrop = true;
   int updateTypeOnDrop = KivUpdateTypeRemove;
   bool isDragging = false;
@@ -320,6 +333,10 @@ class KivGlobals {
   void refreshVideoClipAtCurrentTime(Time previous);
   // The editor's or project page's view moved in by a flip of `duration` seconds.
   void finishSwitchToProjects();
+  // Closes the drag's undo unit as the drop handlers asked.
+  void endDragUnit(const ClipPtr& clip, bool cancelled);
+  // Where the playhead goes after an insert of the clip.
+  Time insertedClipTime(const ClipPtr& clip) const;
 
   TimelinePtr timeline_;
   int timeCode_ = 0;

@@ -4,10 +4,6 @@
 
 namespace Shell {
 
-// Not wired in yet: the story area's tiles still drag through their own bracket.
-void KivGlobals::prepareToDrag() {}
-void KivGlobals::dragClipWithGesture(const ClipPtr&, UI::UIGestureRecognizer&, const std::shared_ptr<UI::UIView>&) {}
-
 void KivGlobalsOperations::checkAndUpdateFromDeviceShowingProgress(bool showProgress, bool forceRebuild) {
   KivGlobals::sharedGlobals().checkAndUpdateFromDeviceShowingProgress(showProgress, forceRebuild);
 }

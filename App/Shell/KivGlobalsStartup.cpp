@@ -57,6 +57,7 @@ void ResetShellForTesting() {
   SetPopupHelpFactory({});
   SetSettingsPresenter({});
   SetPiconWaveformManagerFactory({});
+  SetDragTileFactory({});
 }
 
 void SetPiconWaveformManagerFactory(std::function<std::shared_ptr<IPiconWaveformManager>()> factory) {

@@ -46,6 +46,15 @@ std::optional<Resources>& ResourceStorage() {
 
 }  // namespace
 
+std::shared_ptr<ClipView> ClipView::dragView() {
+  return std::dynamic_pointer_cast<ClipView>(Globals().dragView);
+}
+
+std::shared_ptr<Shell::DragTile> ClipView::makeDragTile(const ClipPtr& clip, int representation, int dragSource,
+                                                        int index, const UI::Rect& frame) {
+  return initWithClip(clip, representation, dragSource, index, frame);
+}
+
 std::shared_ptr<ClipView> ClipView::initWithClip(const ClipPtr& clip, int32_t representation, int32_t dragSource,
                                                  int32_t index, const UI::Rect& frame) {
   initGlobals();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "App/Shell/DragTile.h"
 #include "App/Shell/IPiconWaveformManager.h"
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
@@ -31,7 +32,7 @@ enum ClipRepresentation : int32_t {
   ClipRepresentationDragGhost = 3,   // a storyboard or timeline clip dragged out of the story views
 };
 
-class ClipView : public UI::UITiledView {
+class ClipView : public UI::UITiledView, public Shell::DragTile {
   struct Passkey {};
 
  public:
@@ -80,7 +81,7 @@ class ClipView : public UI::UITiledView {
   void setRepresentation(int32_t representation);
   int32_t dragSource() const { return dragSource_; }
   void setDragSource(int32_t dragSource) { dragSource_ = dragSource; }
-  bool isVideoOnAudioTrack() const { return isVideoOnAudioTrack_; }
+  bool isVideoOnAudioTrack() const override { return isVideoOnAudioTrack_; }
   void setIsVideoOnAudioTrack(bool onAudioTrack);
   bool isSelected() const { return isSelected_; }
   void setIsSelected(bool selected) { isSelected_ = selected; }
@@ -125,6 +126,14 @@ class ClipView : public UI::UITiledView {
   double volumeHeight() const { return volumeHeight_; }
   double volumeFadeUpX() const { return volumeFadeUpX_; }
   double volumeFadeDownX() const { return volumeFadeDownX_; }
+
+  // --- As the globals object's floating tile.
+  std::shared_ptr<UI::UIView> tileView() override { return sharedView(); }
+  // The floating tile of the drag in progress, when the globals object holds one of these.
+  static std::shared_ptr<ClipView> dragView();
+  // The globals object's maker of floating tiles (registered at start).
+  static std::shared_ptr<Shell::DragTile> makeDragTile(const ClipPtr& clip, int representation, int dragSource,
+                                                       int index, const UI::Rect& frame);
 
   // --- Drawing: one strip `rect` (in the tile's coordinates) of the tile.
   void layoutSubviews() override;

@@ -6,7 +6,6 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivObserver.h"
 #include "App/Story/ClipView.h"
-#include "App/Story/DragBracket.h"
 #include "Components/ObjectModels/MediaLibrary/IAsset.h"
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -111,10 +110,9 @@ void ClipView::handleDoubleTap(UI::UIGestureRecognizer& gesture) {
 void ClipView::handleLongPress(UI::UIGestureRecognizer& gesture) {
   if (!clip_) return;
   auto& g = globals();
-  auto& bracket = CurrentDragBracket();
   const auto state = gesture.state();
   if (state == UI::UIGestureRecognizerState::Began) {
-    bracket.prepareToDrag();
+    g.prepareToDrag();
     if (!g.isDragging) {
       g.dragSource = dragSource_;
       g.setSelectedClip(clip_, this, false);
@@ -125,7 +123,7 @@ void ClipView::handleLongPress(UI::UIGestureRecognizer& gesture) {
   }
   if (isDragging_) {
     const ClipPtr clip = clip_;
-    bracket.dragClip(clip, gesture, std::static_pointer_cast<ClipView>(sharedView()));
+    g.dragClipWithGesture(clip, gesture, std::static_pointer_cast<ClipView>(sharedView()));
   }
   if (state == UI::UIGestureRecognizerState::Ended || state == UI::UIGestureRecognizerState::Cancelled) {
     if (auto editor = Editor::CurrentEditor()) {

@@ -11,7 +11,6 @@
 #include "App/Editor/PlayerController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellViews.h"
-#include "App/Story/DragBracket.h"
 #include "App/Story/RowGestures.h"
 #include "App/Story/StorylineController.h"
 #include "App/Story/TrackViewController.h"
@@ -142,8 +141,8 @@ void StoryboardController::removeTile(const std::shared_ptr<ClipView>& tile) {
 void StoryboardController::doCalculateLayout(bool) {
   if (!isViewLoaded()) return;
   clipViewCache_.clear();
-  const auto floating = CurrentDragBracket().dragView();
-  const auto travelling = CurrentDragBracket().getDragTransition();
+  const auto floating = ClipView::dragView();
+  const auto travelling = KivGlobals::sharedGlobals().getDragTransition();
   for (const auto& tile : visibleClipViews_) {
     const auto clip = tile->clip();
     const int32_t id = clip ? clip->GetClipID() : -1;
@@ -359,7 +358,7 @@ void StoryboardController::cancelScrollTimer() {
 }
 
 void StoryboardController::scrollLeft() {
-  if (!CurrentDragBracket().dragView()) return cancelScrollTimer();
+  if (!KivGlobals::sharedGlobals().dragView) return cancelScrollTimer();
   if (currOffset_ > -scrollView_->contentInset().left) {
     scrollView_->setContentOffset(UI::Point(currOffset_ - scrollAmount_, scrollView_->contentOffset().y), false);
     currOffset_ = scrollView_->contentOffset().x;
@@ -367,7 +366,7 @@ void StoryboardController::scrollLeft() {
 }
 
 void StoryboardController::scrollRight() {
-  if (!CurrentDragBracket().dragView()) return cancelScrollTimer();
+  if (!KivGlobals::sharedGlobals().dragView) return cancelScrollTimer();
   if (currOffset_ < scrollView_->contentSize().width - scrollView_->contentInset().left - 20) {
     scrollView_->setContentOffset(UI::Point(currOffset_ + scrollAmount_, scrollView_->contentOffset().y), false);
     currOffset_ = scrollView_->contentOffset().x;
@@ -619,6 +618,36 @@ void StoryboardController::calculatePrecisionTrimmerOutClipHighlight() {
 void StoryboardController::calculatePrecisionTrimmerInClipHighlight() {
   const auto& clip = KivGlobals::sharedGlobals().precisionTrimInClip();
   if (track_ && clip) placeHighlight(highlightCurrent_, track_->GetClipIndex(clip.get()));
+}
+
+void StoryboardController::observePrecisionTrimmerState(const void*) {
+  auto& globals = KivGlobals::sharedGlobals();
+  const auto state = globals.precisionTrimmerState();
+  const auto value = [&state](const char* key) {
+    if (!state) return false;
+    const auto found = state->find(key);
+    return found != state->end() && found->second == "YES";
+  };
+  const bool outSelected = value("outPointSelected");
+  const bool inSelected = value("inPointSelected");
+  const auto& outClip = globals.precisionTrimOutClip();
+  const auto& inClip = globals.precisionTrimInClip();
+  if (track_ && inClip)
+    makeClipVisible(track_->GetClipIndex(inClip.get()));
+  else if (track_ && outClip)
+    makeClipVisible(track_->GetClipIndex(outClip.get()));
+  highlightPrevious_->setAlpha(0);
+  highlightCurrent_->setAlpha(0);
+  if (outClip && outSelected) calculatePrecisionTrimmerOutClipHighlight();
+  if (inClip && inSelected) calculatePrecisionTrimmerInClipHighlight();
+  auto previous = highlightPrevious_, current = highlightCurrent_;
+  const bool hasOut = bool(outClip), hasIn = bool(inClip);
+  UI::UIView::animateWithDuration(0.1, 0, UI::UIViewAnimationOptionBeginFromCurrentState,
+                                  [=] {
+                                    if (hasOut) previous->setAlpha(outSelected ? 1 : 0);
+                                    if (hasIn) current->setAlpha(inSelected ? 1 : 0);
+                                  },
+                                  {});
 }
 
 void StoryboardController::closeReplaceWithoutChoice(int dragSource) {

@@ -93,6 +93,8 @@ class StoryboardController : public UI::UIViewController,
   void observeCurrentTime(const void* sender) override;
   void observeSelectedClip(const void* sender) override;
   void observePrecisionTrimmerClips(const void* sender) override;
+  // Frames the selected side of the cut (out point, in point or both).
+  void observePrecisionTrimmerState(const void* sender) override;
   void enablePrecisionTrimmer(bool enable);
   void calculatePrecisionTrimmerOutClipHighlight();
   void calculatePrecisionTrimmerInClipHighlight();

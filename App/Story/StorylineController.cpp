@@ -9,7 +9,6 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/ShellViews.h"
-#include "App/Story/DragBracket.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Graphics/Context.h"
@@ -251,7 +250,7 @@ void StorylineController::dragClip(const std::shared_ptr<TimelineModel::IClip>& 
     for (const auto& background : {storyboardBackground_, timelineVideoBackground_, timelineAudioBackground_})
       background->setHighlight(false);
   const bool outside = !view()->frame().Contains(p);
-  const auto tile = CurrentDragBracket().dragView();
+  const auto tile = ClipView::dragView();
   const bool fromStory = globals.dragSource != 0;
   if (outside && tile && tile->representation() != ClipRepresentationDragView &&
       tile->representation() != ClipRepresentationDragGhost) {

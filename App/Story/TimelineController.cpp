@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "App/Editor/ICompositionController.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
 #include "App/Shell/KivGlobals.h"
-#include "App/Story/DragBracket.h"
 #include "App/Story/RowGestures.h"
 #include "App/Story/StorylineController.h"
 #include "Components/ObjectModels/RenderPipeline/IPlayer.h"
@@ -24,6 +24,8 @@ namespace {
 using Shell::KivGlobals;
 using State = UI::UIGestureRecognizerState;
 using TimelineModel::Time;
+using ClipPtr = std::shared_ptr<TimelineModel::IClip>;
+using TrackPtr = std::shared_ptr<TimelineModel::ITrack>;
 
 constexpr double kFollowAnimationLimit = 1000;
 
@@ -32,6 +34,65 @@ void SetPlayerScrubbing(bool on) {
 }
 
 bool HasTime(const Time& time) { return time.value != 0; }
+
+bool ShowsMedia(int type) { return type == LibraryModel::atVideo || type == LibraryModel::atPhoto; }
+
+// Where `length` of the media's source lies at `speed` past its start.
+Time MediaTimeAfter(const TimelineModel::IMedia& media, const Time& length, double speed) {
+  return media.GetStartTime() + Time::Multiply(length, TimelineModel::Timecode(KivGlobals::sharedGlobals().timeCode()), speed);
+}
+
+// The media a trim shows in the player and where it starts: the clip's own for a video or photo,
+// the neighbour's that the moving edge of a transition uncovers; nothing for the other kinds.
+struct TrimPlayerSource {
+  std::shared_ptr<TimelineModel::IMedia> media;
+  double speed = 0;
+  Time seekTo;
+};
+
+std::optional<TrimPlayerSource> TrimPlayerSourceFor(const ClipPtr& clip, const TrackPtr& track, bool head) {
+  const int type = clip->GetAssetType();
+  if (type == LibraryModel::atVTransition) {
+    const auto neighbour = head ? track->GetPreviousClip(clip.get()) : track->GetNextClip(clip.get());
+    const auto media = neighbour ? neighbour->GetDisplayMedia() : nullptr;
+    if (!media) return std::nullopt;
+    const double speed = media->GetSpeed();
+    if (!head || speed == 0) return TrimPlayerSource{media, speed, media->GetStartTime()};
+    return TrimPlayerSource{media, speed, MediaTimeAfter(*media, media->GetDuration(), speed)};
+  }
+  if (!ShowsMedia(type)) return std::nullopt;
+  const auto media = clip->GetDisplayMedia();
+  if (!media) return std::nullopt;
+  const double speed = clip->GetSpeed();
+  if (head || speed == 0) return TrimPlayerSource{media, speed, media->GetStartTime()};
+  return TrimPlayerSource{media, speed, MediaTimeAfter(*media, media->GetDuration(), speed)};
+}
+
+// The frame at the moving edge, in the trim player's media where it shows one.
+Time TrimSeekTime(const ClipPtr& clip, const TrackPtr& track, bool head) {
+  const auto& globals = KivGlobals::sharedGlobals();
+  const Time none(0, globals.timeScale());
+  const int type = clip->GetAssetType();
+  if (type == LibraryModel::atVTransition) {
+    if (!head) {
+      const auto next = track->GetNextClip(clip.get());
+      const auto media = next ? next->GetDisplayMedia() : nullptr;
+      return media ? media->GetStartTime() : none;
+    }
+    const auto previous = track->GetPreviousClip(clip.get());
+    const auto media = previous ? previous->GetDisplayMedia() : nullptr;
+    if (!media) return none;
+    if (previous->GetSpeed() == 0) return media->GetStartTime();
+    return MediaTimeAfter(*media, media->GetDuration(), media->GetSpeed());
+  }
+  const auto media = ShowsMedia(type) ? clip->GetDisplayMedia() : nullptr;
+  if (media) {
+    if (head || media->GetSpeed() == 0) return media->GetStartTime();
+    return MediaTimeAfter(*media, media->GetDuration() - globals.singleStepTime(), media->GetSpeed());
+  }
+  const Time start = clip->GetStartTime();
+  return head ? start : start + clip->GetDuration() - globals.singleStepTime();
+}
 
 }  // namespace
 
@@ -364,14 +425,14 @@ void TimelineController::stopScrubbing() {
 }
 
 void TimelineController::scrollLeft() {
-  if (!CurrentDragBracket().dragView()) return cancelScrollTimer();
+  if (!KivGlobals::sharedGlobals().dragView) return cancelScrollTimer();
   const UI::Point offset = scrollView_->contentOffset();
   if (offset.x > -scrollView_->contentInset().left)
     scrollView_->setContentOffset(UI::Point(offset.x - scrollAmount_, offset.y), false);
 }
 
 void TimelineController::scrollRight() {
-  if (!CurrentDragBracket().dragView()) return cancelScrollTimer();
+  if (!KivGlobals::sharedGlobals().dragView) return cancelScrollTimer();
   const UI::Point offset = scrollView_->contentOffset();
   if (offset.x < scrollView_->contentSize().width - scrollView_->contentInset().left)
     scrollView_->setContentOffset(UI::Point(offset.x + scrollAmount_, offset.y), false);
@@ -733,14 +794,9 @@ void TimelineController::trim(UI::UIGestureRecognizer& gesture, bool head) {
     trimTrack_->SuspendArchiveWrites(true);
     trimOrigStart_ = trimClip_->GetStartTime();
     trimOrigDuration_ = trimClip_->GetDuration();
-    const int type = trimClip_->GetAssetType();
-    if (editor && (type == LibraryModel::atVideo || type == LibraryModel::atPhoto)) {
-      if (auto media = trimClip_->GetDisplayMedia()) {
-        const double speed = trimClip_->GetSpeed();
-        Time seek = media->GetStartTime();
-        if (!head && speed != 0) seek = seek + Time::Multiply(media->GetDuration(), TimelineModel::Timecode(globals.timeCode()), speed);
-        editor->switchToTrimPlayer(media, speed, seek);
-      }
+    if (editor) {
+      if (const auto source = TrimPlayerSourceFor(trimClip_, trimTrack_, head))
+        editor->switchToTrimPlayer(source->media, source->speed, source->seekTo);
     }
     leftTrimAmount_ = trimTrack_->CanTrimClip(trimClip_, P, 0).value;
     rightTrimAmount_ = trimTrack_->CanTrimClip(trimClip_, P, 1).value;
@@ -786,7 +842,7 @@ void TimelineController::trim(UI::UIGestureRecognizer& gesture, bool head) {
     const Time start = trimClip_->GetStartTime();
     globals.postUpdateTimeline(this, head ? Shell::KivUpdateTypeTrimHead : Shell::KivUpdateTypeTrimTail, trimTrack_,
                                trimClip_, head ? start : start + trimClip_->GetDuration());
-    if (auto editor = Editor::CurrentEditor()) editor->seekDuringTrim(head ? start : start + trimClip_->GetDuration() - globals.singleStepTime());
+    if (auto editor = Editor::CurrentEditor()) editor->seekDuringTrim(TrimSeekTime(trimClip_, trimTrack_, head));
     const double width = timeValueToPixels(A);
     const bool longer = head ? d < 0 : d >= 0;
     const UI::Rect R = trimOrigClipRect_;

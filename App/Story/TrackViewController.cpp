@@ -6,7 +6,6 @@
 
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivObserver.h"
-#include "App/Story/DragBracket.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Foundation/Format.h"
 
@@ -109,9 +108,8 @@ void TrackViewController::calculateLayout(double ratio, double from, double to, 
   clipRects_.clear();
 
   // The tiles of the last layout wait for reuse by clip id; the drag's own tiles stay put.
-  auto& bracket = CurrentDragBracket();
-  const auto dragView = bracket.dragView();
-  const auto dragTransition = bracket.getDragTransition();
+  const auto dragView = ClipView::dragView();
+  const auto dragTransition = globals().getDragTransition();
   for (const auto& tile : currentClipViews_) {
     const auto& clip = tile->clip();
     const int32_t id = clip ? clip->GetClipID() : -1;

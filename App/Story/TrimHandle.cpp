@@ -6,7 +6,6 @@
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellViews.h"
-#include "App/Story/DragBracket.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/UI/UILongPressGestureRecognizer.h"
@@ -140,7 +139,7 @@ void TrimHandle::handleSingleTap(UI::UIGestureRecognizer& gesture) {
   // The trimmer opens on later turns, after the playhead has moved.
   const bool outSide = !isHead_;
   Dispatch::MainQueue().Async([outSide] {
-    CurrentDragBracket().preparePrecisionEditor();
+    Shell::KivGlobals::sharedGlobals().preparePrecisionEditor();
     Dispatch::MainQueue().Async([outSide] {
       auto editor = Editor::CurrentEditor();
       if (!editor) return;

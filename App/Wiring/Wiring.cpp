@@ -22,6 +22,7 @@
 #include "App/Shell/ScreenStandIns.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "App/Shell/ShellImages.h"
+#include "App/Story/ClipView.h"
 #include "App/Story/PiconWaveformManager.h"
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/AttributesImages.h"
@@ -73,6 +74,7 @@ void RegisterStartHooks() {
   RegisterTitleSceneReader();
   Shell::SetTitleTextEditorFactory(CreateTitleTextEditor);
   Shell::SetPiconWaveformManagerFactory([] { return std::make_shared<Story::PiconWaveformManager>(); });
+  Shell::SetDragTileFactory(&Story::ClipView::makeDragTile);
   // The enumeration's hooks, the photo library's pictures and the older photo-library URLs.
   PI_Library_RegisterEnumeration(*LibraryModel::AssetLibrary::Shared());
   // The render engine's GL ES 2 back end and its standard nodes, before any render instance is

@@ -89,6 +89,9 @@ class RecordingEditor : public AppTest::IdleEditor {
   void pausePlayback() override { calls.push_back("pausePlayback"); }
   void switchToSourcePlayer() override { calls.push_back("switchToSourcePlayer"); }
   void dismissTextEditing(bool commit) override { calls.push_back(commit ? "dismissTextEditing:YES" : "dismissTextEditing:NO"); }
+  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&) override {
+    calls.push_back("dragClip");
+  }
   std::shared_ptr<Editor::IAlbumController> albumController() const override { return album; }
 };
 

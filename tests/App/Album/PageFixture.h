@@ -1,5 +1,5 @@
-// The album pages under test: the album fixture's library seeded with groups and themes, a drag
-// bracket that records what the pages hand it, and recognisers whose state a case sets.
+// The album pages under test: the album fixture's library seeded with groups and themes, and
+// recognisers whose state a case sets (the globals' drag bracket hands drags to the editor).
 #pragma once
 
 #include <memory>
@@ -9,7 +9,6 @@
 #include "App/Album/TextAlbumController.h"
 #include "App/Album/ThumbnailAlbumController.h"
 #include "App/Album/ThumbnailRow.h"
-#include "App/Story/DragBracket.h"
 #include "tests/App/Story/GestureProbe.h"
 #include "tests/App/Album/AlbumFixture.h"
 
@@ -24,26 +23,9 @@ class RecordingAlbum : public Album::AlbumProtocol {
   std::vector<std::string> calls;
 };
 
-class RecordingBracket : public Story::DragBracket {
- public:
-  void prepareToDrag() override { calls.push_back("prepareToDrag"); }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer&,
-                const std::shared_ptr<Story::ClipView>&) override {
-    calls.push_back("dragClip");
-    clips.push_back(clip);
-  }
-  std::shared_ptr<Story::ClipView> dragView() const override { return nullptr; }
-  std::shared_ptr<TimelineModel::IClip> getDragTransition() const override { return nullptr; }
-  void preparePrecisionEditor() override {}
-  std::vector<std::string> calls;
-  std::vector<std::shared_ptr<TimelineModel::IClip>> clips;
-};
-
 template <bool Phone, bool Portrait>
 class PagesOn : public AlbumOn<Phone, Portrait> {
  public:
-  ~PagesOn() override { Story::SetDragBracket(nullptr); }
-
   // A video, photo or song with a length, marks and album entries as told.
   AssetPtr add(const std::string& name, LibraryModel::AssetType type, double seconds = 10,
                const std::map<std::string, std::string>& values = {}, double created = 0) {
@@ -87,16 +69,6 @@ class PagesOn : public AlbumOn<Phone, Portrait> {
     return std::dynamic_pointer_cast<Album::ThumbnailRow>(
         page.tableView()->cellForRowAtIndexPath(UI::NSIndexPath::forRow(index, section)));
   }
-  std::shared_ptr<RecordingBracket> bracket() {
-    if (!bracket_) {
-      bracket_ = std::make_shared<RecordingBracket>();
-      Story::SetDragBracket(bracket_);
-    }
-    return bracket_;
-  }
-
- private:
-  std::shared_ptr<RecordingBracket> bracket_;
 };
 
 // A small JPEG icon.

@@ -212,7 +212,7 @@ TEST_F(TabletPages, DoubleTapOnASongFliesTheAudioIconThenInserts) {
 TEST_F(TabletPages, LongPressOnASongDragsAClip) {
   add("a.m4a", atAudio, 10, {{"Songs", "Songs"}});
   auto page = list(atAudio, "Songs", nullopt, apSongs);
-  auto recorder = bracket();
+  editor->calls.clear();
   auto outside = std::make_shared<StoryTest::PressProbe>(UI::Point{10, 300}, page->tableView().get());
   outside->moveTo(UI::UIGestureRecognizerState::Began);
   page->handleLongPress(*outside);
@@ -223,11 +223,13 @@ TEST_F(TabletPages, LongPressOnASongDragsAClip) {
   ASSERT_TRUE(page->dragClip());
   EXPECT_EQ(page->tableView()->indexPathForSelectedRow(), UI::NSIndexPath::forRow(0, 0));
   EXPECT_EQ(globals().updateTypeOnDrop, 15);
-  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"prepareToDrag", "prepareToDrag", "dragClip"}));
+  EXPECT_EQ(editor->calls, (std::vector<std::string>{"dismissTextEditing:YES", "dismissTextEditing:YES", "pausePlayback",
+                                                     "dragClip"}));
   press->moveTo(UI::UIGestureRecognizerState::Ended);
   page->handleLongPress(*press);
   EXPECT_FALSE(page->dragClip());
-  EXPECT_EQ(recorder->calls.size(), 4u);
+  EXPECT_EQ(editor->calls.back(), "dragClip");
+  EXPECT_FALSE(globals().isDragging);
 }
 
 // --- The cell.

@@ -357,7 +357,6 @@ TEST_F(Gestures, LongPressDragsAClipAndMarksTheAssetInUseAfterTheDrop) {
   globals().setTimeline(timeline);
   auto video = add("clip.mov", atVideo, 4);
   auto view = shownThumbnail(video);
-  bracket();
   harness->runUntilIdle();
   EXPECT_TRUE(view->inUseImageView()->isHidden());
 
@@ -366,7 +365,7 @@ TEST_F(Gestures, LongPressDragsAClipAndMarksTheAssetInUseAfterTheDrop) {
   press.moveTo(UI::UIGestureRecognizerState::Began);
   view->handleLongPress(press);
   ASSERT_TRUE(view->dragClip());
-  EXPECT_EQ(bracket()->calls, (std::vector<std::string>{"prepareToDrag", "dragClip"}));
+  EXPECT_EQ(editor->calls, (std::vector<std::string>{"dismissTextEditing:YES", "pausePlayback", "dragClip"}));
   EXPECT_EQ(globals().updateTypeOnDrop, 15);
   EXPECT_EQ(globals().dragSource, 0);
 
@@ -381,10 +380,12 @@ TEST_F(Gestures, LongPressDragsAClipAndMarksTheAssetInUseAfterTheDrop) {
   auto track = timeline->GetTrack(0);
   ASSERT_TRUE(track);
   ASSERT_TRUE(track->InsertClip(view->dragClip(), nullptr));
+  globals().updateTypeOnDrop = Shell::KivUpdateTypeInsert;
   press.moveTo(UI::UIGestureRecognizerState::Ended);
   view->handleLongPress(press);
   EXPECT_FALSE(view->dragClip());
-  EXPECT_EQ(bracket()->calls.size(), 3u);
+  EXPECT_EQ(editor->calls.back(), "dragClip");
+  EXPECT_TRUE(timeline->CanUndo()) << "the drop is one undo step";
   harness->runUntilIdle();
   EXPECT_FALSE(view->inUseImageView()->isHidden());
   globals().setTimeline(nullptr);

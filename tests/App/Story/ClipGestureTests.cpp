@@ -162,19 +162,26 @@ TEST_F(ClipGestures, ALongPressHandsTheDragToTheBracketThenReloadsTheAlbum) {
   EXPECT_EQ(globals().dragSource, 2);
   EXPECT_TRUE(view->isDragging());
   EXPECT_TRUE(view->isSelected()) << "drawn selected at once";
-  EXPECT_EQ(bracket->floating, view) << "the tile itself goes with the clip";
-  press.moveTo(UI::UIGestureRecognizerState::Changed);
-  view->handleLongPress(press);
-  press.moveTo(UI::UIGestureRecognizerState::Ended);
-  view->handleLongPress(press);
-  EXPECT_FALSE(view->isDragging());
-  EXPECT_EQ(editor->log, (std::vector<std::string>{"prepareToDrag", "dragClip", "dragClip", "dragClip", "updateData"}));
-  EXPECT_EQ(bracket->states, (std::vector<UI::UIGestureRecognizerState>{UI::UIGestureRecognizerState::Began,
-                                                                       UI::UIGestureRecognizerState::Changed,
-                                                                       UI::UIGestureRecognizerState::Ended}));
+  EXPECT_EQ(Story::ClipView::dragView(), view) << "the tile itself goes with the clip";
+  EXPECT_EQ(view->superview(), editor->view()) << "floating over the editor";
   runUntilIdle();
   EXPECT_EQ(globals().selectedClip(), clip);
   EXPECT_FALSE(globals().shouldMoveStory());
+  press.moveTo(UI::UIGestureRecognizerState::Changed);
+  view->handleLongPress(press);
+  // Dropped where nothing takes it.
+  globals().updateTypeOnDrop = Shell::KivUpdateTypeNone;
+  press.moveTo(UI::UIGestureRecognizerState::Ended);
+  view->handleLongPress(press);
+  EXPECT_FALSE(view->isDragging());
+  EXPECT_FALSE(Story::ClipView::dragView());
+  EXPECT_EQ(editor->log, (std::vector<std::string>{"dismissTextEditing YES", "pausePlayback", "switchToTimelinePlayer",
+                                                   "dragClip", "dragClip", "dragClip", "updateData"}));
+  EXPECT_EQ(editor->dragStates, (std::vector<UI::UIGestureRecognizerState>{UI::UIGestureRecognizerState::Began,
+                                                                          UI::UIGestureRecognizerState::Changed,
+                                                                          UI::UIGestureRecognizerState::Ended}));
+  runUntilIdle();
+  EXPECT_EQ(globals().selectedClip(), clip);
 
   // Another drag is running: this press starts none of its own.
   const ClipPtr second = place(photo(), TimelineModel::ttPrimaryVideo, 0, 1200);
@@ -187,7 +194,7 @@ TEST_F(ClipGestures, ALongPressHandsTheDragToTheBracketThenReloadsTheAlbum) {
   other->handleLongPress(late);
   late.moveTo(UI::UIGestureRecognizerState::Cancelled);
   other->handleLongPress(late);
-  EXPECT_EQ(editor->log, (std::vector<std::string>{"prepareToDrag", "updateData"}));
+  EXPECT_EQ(editor->log, (std::vector<std::string>{"dismissTextEditing YES", "updateData"}));
   EXPECT_EQ(globals().dragSource, 2);
   runUntilIdle();
   EXPECT_EQ(globals().selectedClip(), clip);

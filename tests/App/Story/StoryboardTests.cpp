@@ -112,7 +112,7 @@ TEST_F(Storyboard, AutoScrollStopsAtEitherEndWithoutADragTileAndAfterStartingInA
   photos(20);
   build(false, false, 600, 300);
   post(nullptr, Shell::KivUpdateTypeInsert);
-  bracket->floating = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
+  globals().dragView = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
   const Rect right = board().rightScrollFrame();
   const UI::Point inRight(right.MidX(), right.MidY()), middle(300, right.MidY());
   auto finger = std::make_shared<PanFinger>(middle, board().view().get());
@@ -137,12 +137,12 @@ TEST_F(Storyboard, AutoScrollStopsAtEitherEndWithoutADragTileAndAfterStartingInA
   EXPECT_LT(board().currOffset(), end + board().scrollAmount());
 
   // Without a floating tile the timer stops itself.
-  bracket->floating.reset();
+  globals().dragView.reset();
   harness->advance(0.1);
   EXPECT_FALSE(board().scrollTimerRunning());
 
   // Leftwards it stops at -(inset left).
-  bracket->floating = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
+  globals().dragView = Story::ClipView::initWithClip(primary()->GetClip(0), 1, 1, 0, Rect());
   const Rect left = board().leftScrollFrame();
   finger->set(State::Changed, UI::Point(left.MidX() + 1, left.MidY()));
   board().checkAndStartScrollTimer(*finger);
@@ -322,6 +322,58 @@ TEST_F(Storyboard, ThePlaybackFadeByClipLengthAndStart) {
     EXPECT_NEAR(fade, c.fade, 1e-6);
     EXPECT_EQ(fade > 0.1f, c.framed);
   }
+}
+
+TEST_F(Storyboard, ThePrecisionTrimmerFramesTheSelectedSideOfTheCut) {
+  const auto clips = photos(12);
+  phone();
+  post(nullptr, Shell::KivUpdateTypeInsert);
+  globals().isPrecisionEditor = true;
+  globals().setPrecisionTrimmerClipsAndPostFrom(nullptr, clips[7], clips[8]);
+  runUntilIdle();
+  EXPECT_FALSE(board().scrollView()->isScrollEnabled()) << "the row holds still";
+  const auto outline = [this](int index) {
+    const Rect r = board().clipRects()[index];
+    return Rect(r.origin.x - 2, r.origin.y - 2, r.size.width + 4, r.size.height + 4);
+  };
+  struct Case {
+    const char* name;
+    const char* out;
+    const char* in;
+    double previous;  // the frame around the out clip
+    double current;   // the frame around the in clip
+  };
+  const Case cases[] = {
+      {"both points", "YES", "YES", 1, 1},
+      {"the in point", "NO", "YES", 0, 1},
+      {"the out point", "YES", "NO", 1, 0},
+      {"neither", "NO", "NO", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto state = std::make_shared<Shell::PrecisionTrimmerState>(
+        Shell::PrecisionTrimmerState{{"outPointSelected", c.out}, {"inPointSelected", c.in}});
+    globals().postPrecisionTrimmerStateChange(nullptr, state);
+    runUntilIdle();
+    // The 0.1 s fade and the scroll.
+    harness->advance(0.5);
+    EXPECT_EQ(board().playbackHighlightPrevious()->alpha(), c.previous);
+    EXPECT_EQ(board().playbackHighlightCurrent()->alpha(), c.current);
+    if (c.previous > 0) {
+      EXPECT_EQ(board().playbackHighlightPrevious()->frame(), outline(7));
+    }
+    if (c.current > 0) {
+      EXPECT_EQ(board().playbackHighlightCurrent()->frame(), outline(8));
+    }
+    EXPECT_EQ(board().scrollView()->contentOffset().x,
+              board().clipRects()[8].origin.x - board().scrollView()->contentInset().left)
+        << "the in clip is brought into view";
+  }
+  globals().isPrecisionEditor = false;
+  board().enablePrecisionTrimmer(false);
+  EXPECT_EQ(board().playbackHighlightPrevious()->alpha(), 0);
+  EXPECT_EQ(board().playbackHighlightCurrent()->alpha(), 0);
+  EXPECT_TRUE(board().scrollView()->isScrollEnabled());
 }
 
 TEST_F(Storyboard, AReplaceClosedWithoutAChoiceUndoesADragAndAbortsAnAlbumDrop) {

@@ -208,18 +208,19 @@ TEST_F(StoryArea, DragRoutingTurnsTheFloatingTileOutsideTheAreaAndSetsTheDeleteB
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     globals().dragSource = c.dragSource;
-    bracket->floating = Story::ClipView::initWithClip(clips[0], Story::ClipRepresentationStoryboard, 1, 0, Rect());
+    const auto floating = Story::ClipView::initWithClip(clips[0], Story::ClipRepresentationStoryboard, 1, 0, Rect());
+    globals().dragView = floating;
     auto inside = std::make_shared<PressProbe>(UI::Point(100, 40), editor->view().get());
     inside->moveTo(State::Began);
     story->dragClip(clips[0], *inside);
     EXPECT_TRUE(story->storyboardBackground()->highlight());
     EXPECT_TRUE(story->timelineVideoBackground()->highlight());
-    EXPECT_EQ(bracket->floating->representation(), Story::ClipRepresentationStoryboard) << "inside: unchanged";
+    EXPECT_EQ(floating->representation(), Story::ClipRepresentationStoryboard) << "inside: unchanged";
     auto outside = std::make_shared<PressProbe>(UI::Point(2000, 2000), editor->view().get());
     outside->moveTo(State::Changed);
     story->dragClip(clips[0], *outside);
-    EXPECT_EQ(bracket->floating->representation(), c.representation);
-    EXPECT_EQ(bracket->floating->frame(), c.frame);
+    EXPECT_EQ(floating->representation(), c.representation);
+    EXPECT_EQ(floating->frame(), c.frame);
     outside->moveTo(State::Ended);
     story->dragClip(clips[0], *outside);
     EXPECT_FALSE(story->storyboardBackground()->highlight());

@@ -351,6 +351,53 @@ TEST_F(Trimming, AHeadTrimKeepsTheClipsEndOnScreen) {
   EXPECT_EQ(scroll().contentOffset().x, start) << "and goes back at the end";
 }
 
+// The player shows the media at the moving edge: the clip's own for a video or photo, the
+// neighbour's that a transition's edge uncovers, none for other kinds.
+TEST_F(Trimming, TheTrimPlayerAndItsSeeksByClipKind) {
+  // | movie | T | photo | over a song; the movie's media runs 0-900 once the transition is in.
+  movieClip();
+  const auto photoClip = primary()->GetClip(1);
+  const auto transition = transitionBefore(photoClip, 300);
+  const auto song = place(sound(10), TimelineModel::ttBackgroundAudio, 0, 1200);
+  post(nullptr, Shell::KivUpdateTypeInsert);
+  const auto movieMedia = clip->GetDisplayMedia();
+  const auto photoMedia = photoClip->GetDisplayMedia();
+  struct Case {
+    const char* name;
+    ClipPtr trimmed;
+    bool head;
+    double by;  // points
+    std::shared_ptr<TimelineModel::IMedia> media;
+    int64_t seekTo;  // where the trim player starts
+    int64_t seek;    // the frame at the moving edge after the last step
+  };
+  const Case cases[] = {
+      {"video tail", clip, false, -10, movieMedia, 900, 780},
+      {"video head", clip, true, 10, movieMedia, 0, 160},
+      {"transition tail", transition, false, -5, photoMedia, 300, 180},
+      {"transition head", transition, true, 5, movieMedia, 900, 960},
+      {"photo head", photoClip, true, 10, photoMedia, 300, 300},
+      {"audio tail", song, false, -10, nullptr, 0, 1080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    globals().setSelectedClip(c.trimmed, nullptr, false);
+    runUntilIdle();
+    editor->log.clear();
+    editor->trimPlayer = {};
+    editor->trimSeeks.clear();
+    finger = std::make_shared<PanFinger>(UI::Point(), &scroll());
+    drag(c.head, 500, 500 + c.by, State::Cancelled);
+    EXPECT_EQ(editor->trimPlayer.media, c.media);
+    EXPECT_EQ(editor->count("switchToTrimPlayer"), c.media ? 1 : 0);
+    if (c.media) {
+      EXPECT_EQ(editor->trimPlayer.seekTo.value, c.seekTo);
+    }
+    ASSERT_FALSE(editor->trimSeeks.empty());
+    EXPECT_EQ(editor->trimSeeks.back().value, c.seek);
+  }
+}
+
 TEST_F(Trimming, AClipOnNoTrackStartsNoTrim) {
   movieClip();
   const auto loose = globals().createClipForAsset(photo());

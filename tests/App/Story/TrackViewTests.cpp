@@ -195,8 +195,8 @@ TEST_F(TrackView, TheDragsTilesSurviveLayouts) {
   controller->calculateLayout(kRatio, 0, 200, false);
   const auto dragged = controller->currentClipViews()[0];
   const auto travelling = controller->currentClipViews()[1];
-  bracket->floating = dragged;
-  bracket->transition = clips[1];
+  globals().dragView = dragged;
+  globals().dragTransition = clips[1];
   // The drag took both clips out of the track.
   const auto videoTrack = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
   ASSERT_TRUE(videoTrack->RemoveClip(clips[0]));

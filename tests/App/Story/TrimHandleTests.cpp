@@ -105,9 +105,9 @@ TEST_F(TrimHandleTest, ATapOnTheTailGripOpensThePrecisionTrimmerOnTheOutSide) {
   };
   const std::vector<Case> cases = {
       {"tail grip", first, false, false, &onGrip, 6000,
-       {"preparePrecisionEditor", "showPrecisionTrimmerForCurrentLocation", "selectPrecisionTrimmerClip YES"}},
+       {"showPrecisionTrimmerForCurrentLocation", "selectPrecisionTrimmerClip YES"}},
       {"head grip", first, true, false, &onGrip, 0,
-       {"preparePrecisionEditor", "showPrecisionTrimmerForCurrentLocation", "selectPrecisionTrimmerClip NO"}},
+       {"showPrecisionTrimmerForCurrentLocation", "selectPrecisionTrimmerClip NO"}},
       {"a clip of an audio track", song, false, false, &onGrip, 300, {}},
       {"no clip selected", nullptr, false, false, &onGrip, 300, {}},
       {"trimmer already open", first, false, true, &onGrip, 300, {}},
@@ -124,10 +124,11 @@ TEST_F(TrimHandleTest, ATapOnTheTailGripOpensThePrecisionTrimmerOnTheOutSide) {
     handle->setIsHead(c.head);
     handle->handleSingleTap(const_cast<TapProbe&>(*c.tap));
     EXPECT_EQ(globals().currentTime().value, c.time);
-    if (!c.log.empty() && c.log.front() == "preparePrecisionEditor") {
+    if (!c.log.empty() && c.log.front() == "showPrecisionTrimmerForCurrentLocation") {
       EXPECT_TRUE(editor->log.empty()) << "the trimmer opens on later turns";
       Dispatch::RunLoop::Main().RunOnce();
-      EXPECT_EQ(editor->log, std::vector<std::string>{"preparePrecisionEditor"}) << "one turn later";
+      EXPECT_TRUE(editor->log.empty()) << "first the playhead goes onto the cut";
+      EXPECT_EQ(globals().currentTime().value, c.time);
     }
     runUntilIdle();
     EXPECT_EQ(editor->log, c.log);

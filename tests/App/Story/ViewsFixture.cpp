@@ -29,18 +29,10 @@ void RecordingEditor::hidePrecisionTrimmer() {
 
 int RecordingEditor::count(const std::string& call) const { return int(std::count(log.begin(), log.end(), call)); }
 
-void RecordingBracket::dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer& gesture,
-                                const std::shared_ptr<Story::ClipView>& dragView) {
-  log->push_back("dragClip");
-  states.push_back(gesture.state());
-  if (!floating) floating = dragView;
-}
-
 ViewsFixture::ViewsFixture(double scale, Foundation::UserInterfaceIdiom idiom)
     : StoryFixture(scale, [] { return std::make_shared<RecordingService>(); }, idiom) {}
 
 ViewsFixture::~ViewsFixture() {
-  Story::SetDragBracket(nullptr);
   harness->runUntilIdle();
   editor.reset();
 }
@@ -59,8 +51,7 @@ void ViewsFixture::openEditor(const std::string& project, TimelineModel::Timecod
   harness->advance(1);
   Shell::SetEditorFactory({});
   editor->log.clear();
-  bracket->log = &editor->log;
-  Story::SetDragBracket(bracket);
+  Shell::SetDragTileFactory(&Story::ClipView::makeDragTile);
 }
 
 AssetPtr ViewsFixture::photo() {

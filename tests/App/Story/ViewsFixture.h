@@ -1,6 +1,7 @@
 // The story area's views under test: a real project in the globals object, an editor that
-// records what it is asked (installed the way the shell opens an editor), a drag bracket that
-// records the drag, and the recording thumbnail service, so tiles ask for nothing real.
+// records what it is asked (installed the way the shell opens an editor, so the globals' drag
+// bracket hands it every phase of a drag), and the recording thumbnail service, so tiles ask for
+// nothing real.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,6 @@
 #include "App/Editor/IEditorController.h"
 #include "tests/App/Support/IdleEditor.h"
 #include "App/Shell/KivAppDelegate.h"
-#include "App/Story/DragBracket.h"
 #include "Host/UI/UIGestureRecognizer.h"
 #include "tests/App/Story/RecordingService.h"
 #include "tests/App/Story/StoryFixture.h"
@@ -31,6 +31,15 @@ class RecordingEditor : public AppTest::IdleEditor {
  public:
   Log log;
   std::vector<UI::Point> inspectorPoints;
+  // The last trim player asked for, and the seeks during trims.
+  struct TrimPlayer {
+    std::shared_ptr<TimelineModel::IMedia> media;
+    double speed = 0;
+    TimelineModel::Time seekTo;
+  } trimPlayer;
+  std::vector<TimelineModel::Time> trimSeeks;
+  // The phases of the drags handed to the editor.
+  std::vector<UI::UIGestureRecognizerState> dragStates;
   std::shared_ptr<RecordingAlbum> album = std::make_shared<RecordingAlbum>();
   RecordingEditor() { album->log = &log; }
 
@@ -47,14 +56,22 @@ class RecordingEditor : public AppTest::IdleEditor {
   void exportProjectFromRect(UI::Rect, const std::shared_ptr<UI::UIView>&) override { note("export"); }
   void backToProjects() override { note("backToProjects"); }
   std::string getTimelineName() const override { return "Story"; }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&) override { note("dragClip"); }
+  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer& gesture) override {
+    note("dragClip");
+    dragStates.push_back(gesture.state());
+  }
   void startPlayback() override { note("startPlayback"); }
   void pausePlayback() override { note("pausePlayback"); }
   void switchToSourcePlayer() override { note("switchToSourcePlayer"); }
-  void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>&, double, TimelineModel::Time) override {
+  void switchToTrimPlayer(const std::shared_ptr<TimelineModel::IMedia>& media, double speed,
+                          TimelineModel::Time seekTo) override {
     note("switchToTrimPlayer");
+    trimPlayer = {media, speed, seekTo};
   }
-  void seekDuringTrim(TimelineModel::Time) override { note("seekDuringTrim"); }
+  void seekDuringTrim(TimelineModel::Time time) override {
+    note("seekDuringTrim");
+    trimSeeks.push_back(time);
+  }
   void dismissTextEditing(bool commit) override { note(commit ? "dismissTextEditing YES" : "dismissTextEditing NO"); }
   void enableFrame(bool) override { note("enableFrame"); }
   void makeStoryboardClipVisible(int index) override { note("makeStoryboardClipVisible " + std::to_string(index)); }
@@ -70,20 +87,6 @@ class RecordingEditor : public AppTest::IdleEditor {
   void note(const std::string& call) { log.push_back(call); }
   // The calls named `call`, counted.
   int count(const std::string& call) const;
-};
-
-class RecordingBracket : public Story::DragBracket {
- public:
-  Log* log = nullptr;
-  std::shared_ptr<Story::ClipView> floating;
-  std::shared_ptr<TimelineModel::IClip> transition;
-  std::vector<UI::UIGestureRecognizerState> states;
-  void prepareToDrag() override { log->push_back("prepareToDrag"); }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture,
-                const std::shared_ptr<Story::ClipView>& dragView) override;
-  std::shared_ptr<Story::ClipView> dragView() const override { return floating; }
-  std::shared_ptr<TimelineModel::IClip> getDragTransition() const override { return transition; }
-  void preparePrecisionEditor() override { log->push_back("preparePrecisionEditor"); }
 };
 
 class ViewsFixture : public StoryFixture {
@@ -103,7 +106,6 @@ class ViewsFixture : public StoryFixture {
                 int32_t trackIndex = 0);
 
   std::shared_ptr<RecordingEditor> editor;
-  std::shared_ptr<RecordingBracket> bracket = std::make_shared<RecordingBracket>();
 
  private:
   std::shared_ptr<Shell::KivAppDelegate> delegate_;
