@@ -2,6 +2,7 @@
 #include "Host/AV/VideoCompositor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -230,6 +231,9 @@ std::shared_ptr<VideoFrame> VideoCompositor::Compose(const Time& time, Error* er
   std::shared_ptr<VideoFrame> output;
   for (const auto& picture : outputs_) {
     if (picture.use_count() == 1) {
+      // The last holder may have let go on another thread (the export converts on one of its
+      // own): its reads of the picture come before this reuse.
+      std::atomic_thread_fence(std::memory_order_acquire);
       output = picture;
       break;
     }
