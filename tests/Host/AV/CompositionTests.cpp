@@ -95,6 +95,15 @@ class CompositionTest : public ::testing::Test {
                                              Time targetDuration, int64_t trackID = 1) {
     return {Clip(), trackID, {sourceStart, sourceDuration}, {targetStart, targetDuration}};
   }
+  // The clip's first second on track 1 and its second second on track 2, both from 0 to 1 s.
+  static std::shared_ptr<AV::Composition> MainAndOverlay() {
+    auto composition = std::make_shared<AV::Composition>();
+    auto main = composition->AddMutableTrack(AV::MediaType::Video, 1);
+    auto overlay = composition->AddMutableTrack(AV::MediaType::Video, 2);
+    main->SetSegments({Segment(Time(0, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
+    overlay->SetSegments({Segment(Time(600, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
+    return composition;
+  }
   static AV::VideoComposition RenderAt(int width, int height) {
     AV::VideoComposition v;
     v.renderSize = {static_cast<double>(width), static_cast<double>(height)};
@@ -169,11 +178,7 @@ TEST_F(CompositionTest, DoubleSpeedShowsEveryOtherFrameAndAHeldTailRepeatsTheLas
 }
 
 TEST_F(CompositionTest, LayersArePlacedByTheirTransformsAndLaterInstructionsDrawOnTop) {
-  auto composition = std::make_shared<AV::Composition>();
-  auto main = composition->AddMutableTrack(AV::MediaType::Video, 1);
-  auto overlay = composition->AddMutableTrack(AV::MediaType::Video, 2);
-  main->SetSegments({Segment(Time(0, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
-  overlay->SetSegments({Segment(Time(600, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
+  auto composition = MainAndOverlay();
   AV::VideoComposition v = RenderAt(640, 480);
   AV::VideoCompositionInstruction first, second;
   first.timeRange = second.timeRange = {Time(0, 600), Time(600, 600)};
@@ -193,11 +198,7 @@ TEST_F(CompositionTest, LayersArePlacedByTheirTransformsAndLaterInstructionsDraw
 // The rows of a picture are shared among threads: the bytes are those of one thread alone, for a
 // faded, scaled layer under a turned, faded one.
 TEST_F(CompositionTest, PicturesComposedOnSeveralThreadsMatchOneThreadByteForByte) {
-  auto composition = std::make_shared<AV::Composition>();
-  auto main = composition->AddMutableTrack(AV::MediaType::Video, 1);
-  auto overlay = composition->AddMutableTrack(AV::MediaType::Video, 2);
-  main->SetSegments({Segment(Time(0, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
-  overlay->SetSegments({Segment(Time(600, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
+  auto composition = MainAndOverlay();
   AV::VideoComposition v = RenderAt(640, 480);
   AV::VideoCompositionInstruction first, second;
   first.timeRange = second.timeRange = {Time(0, 600), Time(600, 600)};
