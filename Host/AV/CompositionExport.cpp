@@ -115,8 +115,18 @@ struct Picture {
   bool Ends() const { return !decoded && !composed && !failed; }
 };
 
-// Where the pictures are read: composed pictures are converted there too, into frames that are
-// reused once the encoder has let go of them.
+// A picture as read: a decoded frame that passes through, or a composed picture still to be
+// converted for the encoder.
+struct ReadPicture {
+  LibAV::FramePtr decoded;
+  std::shared_ptr<VideoFrame> composed;
+  Time time;
+  bool failed = false;
+  bool Ends() const { return !decoded && !composed && !failed; }
+};
+
+// Where the pictures are read, and composed pictures converted, into frames that are reused once
+// the encoder has let go of them. Reading and converting may each run on a thread of its own.
 struct PictureSource {
   CompositionReader& reader;
   const AssetWriter& writer;
@@ -129,8 +139,8 @@ struct PictureSource {
     for (AVFrame*& frame : frames) av_frame_free(&frame);
   }
 
-  Picture Read() {
-    Picture picture;
+  ReadPicture ReadNext() {
+    ReadPicture picture;
     if (passThrough) {
       if (const AVFrame* frame = reader.CopyNextPassThroughFrame(&picture.time)) {
         picture.decoded.reset(av_frame_clone(frame));
@@ -138,9 +148,20 @@ struct PictureSource {
         return picture;
       }
     }
-    std::shared_ptr<VideoFrame> composed = reader.CopyNextVideoFrame();
-    if (!composed) return picture;
-    picture.time = composed->presentationTime;
+    picture.composed = reader.CopyNextVideoFrame();
+    if (picture.composed) picture.time = picture.composed->presentationTime;
+    return picture;
+  }
+
+  Picture Convert(ReadPicture read) {
+    Picture picture;
+    picture.time = read.time;
+    picture.failed = read.failed;
+    if (read.decoded || read.failed) {
+      picture.decoded = std::move(read.decoded);
+      return picture;
+    }
+    if (!read.composed) return picture;
     AVFrame** free = nullptr;
     for (AVFrame*& frame : frames) {
       if (av_frame_is_writable(frame)) free = &frame;
@@ -150,29 +171,42 @@ struct PictureSource {
       free = &frames.back();
     }
     const auto start = std::chrono::steady_clock::now();
-    if (writer.ConvertVideoFrame(*composed, converter, *free)) picture.composed.reset(av_frame_clone(*free));
+    if (writer.ConvertVideoFrame(*read.composed, converter, *free)) picture.composed.reset(av_frame_clone(*free));
     convertSeconds += SecondsSince(start);
     picture.failed = !picture.composed;
     return picture;
   }
+
+  Picture Read() { return Convert(ReadNext()); }
 };
 
-// The pictures read on a thread of their own, a few ahead of the encoder.
+// The pictures read on a thread of their own and converted for the encoder on another, a few
+// ahead of the encoder: the next picture is composed while the last one is converted.
 class PicturesAhead {
  public:
   static constexpr size_t kAhead = 3;
+  static constexpr size_t kReadAhead = 2;
 
   explicit PicturesAhead(PictureSource& source) : source_(source) {}
   ~PicturesAhead() { Stop(); }
 
-  void Start() { thread_ = std::thread([this] { Run(); }); }
+  // Throws std::system_error when a thread cannot be started (none is left running then).
+  void Start() {
+    reading_ = std::thread([this] { RunReading(); });
+    try {
+      converting_ = std::thread([this] { RunConverting(); });
+    } catch (const std::system_error&) {
+      Stop();
+      throw;
+    }
+  }
 
   // The next picture; one that Ends() at the end of the pictures.
   Picture Next() {
     std::unique_lock<std::mutex> lock(mutex_);
-    moved_.wait(lock, [&] { return !queue_.empty(); });
-    Picture picture = std::move(queue_.front());
-    queue_.pop_front();
+    moved_.wait(lock, [&] { return !converted_.empty(); });
+    Picture picture = std::move(converted_.front());
+    converted_.pop_front();
     moved_.notify_all();
     return picture;
   }
@@ -183,22 +217,45 @@ class PicturesAhead {
       stop_ = true;
     }
     moved_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    if (reading_.joinable()) reading_.join();
+    if (converting_.joinable()) converting_.join();
   }
 
  private:
-  void Run() {
+  void RunReading() {
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        moved_.wait(lock, [&] { return stop_ || queue_.size() < kAhead; });
+        moved_.wait(lock, [&] { return stop_ || read_.size() < kReadAhead; });
         if (stop_) return;
       }
-      Picture picture = source_.Read();
+      ReadPicture picture = source_.ReadNext();
       const bool ends = picture.Ends() || picture.failed;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(picture));
+        read_.push_back(std::move(picture));
+      }
+      moved_.notify_all();
+      if (ends) return;
+    }
+  }
+
+  void RunConverting() {
+    for (;;) {
+      ReadPicture read;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        moved_.wait(lock, [&] { return stop_ || (!read_.empty() && converted_.size() < kAhead); });
+        if (stop_) return;
+        read = std::move(read_.front());
+        read_.pop_front();
+      }
+      moved_.notify_all();
+      Picture picture = source_.Convert(std::move(read));
+      const bool ends = picture.Ends() || picture.failed;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        converted_.push_back(std::move(picture));
       }
       moved_.notify_all();
       if (ends) return;
@@ -208,9 +265,11 @@ class PicturesAhead {
   PictureSource& source_;
   std::mutex mutex_;
   std::condition_variable moved_;
-  std::deque<Picture> queue_;
+  std::deque<ReadPicture> read_;
+  std::deque<Picture> converted_;
   bool stop_ = false;
-  std::thread thread_;
+  std::thread reading_;
+  std::thread converting_;
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The export session's pump: a composition reader into a movie writer, video and sound in time
 // order. Where one opaque, untransformed layer fills the picture the decoder's own frames go to
 // the encoder; elsewhere the composed pictures do. The pictures are read a few frames ahead of the
-// encoder on a thread of their own. The sound is encoded beside the pictures, on a
-// thread of its own, never more than a second ahead of or behind them.
+// encoder on a thread of their own and converted for the encoder on another. The sound is
+// encoded beside the pictures, on a thread of its own, never more than a second ahead of or
+// behind them.
 #pragma once
 
 #include <cstdint>

@@ -2,11 +2,13 @@
 #include "Host/AV/VideoCompositor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "Host/AV/LibAVSupport.h"
+#include "Host/AV/RowWorkers.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -46,31 +48,37 @@ inline void Over(uint8_t* dst, const uint8_t* src, unsigned alpha) {
   }
 }
 
-void BlendAt(VideoFrame& target, const VideoFrame& source, int x0, int y0, float opacity) {
+// Rows are independent: each is blended alone, whichever thread takes it.
+void BlendAt(VideoFrame& target, const VideoFrame& source, int x0, int y0, float opacity, int threads) {
   int xStart = std::max(0, x0), yStart = std::max(0, y0);
   int xEnd = std::min(target.Width(), x0 + source.Width());
   int yEnd = std::min(target.Height(), y0 + source.Height());
   if (xStart >= xEnd || yStart >= yEnd) return;
   unsigned alpha = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 256));
-  for (int y = yStart; y < yEnd; ++y) {
-    uint8_t* d = target.Row(y) + xStart * 4;
-    const uint8_t* s = source.Row(y - y0) + (xStart - x0) * 4;
-    int n = xEnd - xStart;
-    if (alpha >= 256) {
-      bool opaque = true;
-      for (int i = 0; i < n && opaque; ++i) opaque = s[i * 4 + 3] == 255;
-      if (opaque) {
-        std::memcpy(d, s, static_cast<size_t>(n) * 4);
-        continue;
-      }
-    }
-    for (int i = 0; i < n; ++i, d += 4, s += 4) Over(d, s, alpha);
-  }
+  RowWorkers::Shared().ForRows(
+      yEnd - yStart,
+      [&](int begin, int end) {
+        for (int y = yStart + begin; y < yStart + end; ++y) {
+          uint8_t* d = target.Row(y) + xStart * 4;
+          const uint8_t* s = source.Row(y - y0) + (xStart - x0) * 4;
+          int n = xEnd - xStart;
+          if (alpha >= 256) {
+            bool opaque = true;
+            for (int i = 0; i < n && opaque; ++i) opaque = s[i * 4 + 3] == 255;
+            if (opaque) {
+              std::memcpy(d, s, static_cast<size_t>(n) * 4);
+              continue;
+            }
+          }
+          for (int i = 0; i < n; ++i, d += 4, s += 4) Over(d, s, alpha);
+        }
+      },
+      threads);
 }
 
 // Any transform: each target pixel's centre mapped back into the source, sampled bilinearly.
-void BlendTransformed(VideoFrame& target, const VideoFrame& source, const Graphics::AffineTransform& t,
-                      float opacity) {
+void BlendTransformed(VideoFrame& target, const VideoFrame& source, const Graphics::AffineTransform& t, float opacity,
+                      int threads) {
   Graphics::AffineTransform inv;
   if (!Invert(t, inv)) return;
   double w = source.Width(), h = source.Height();
@@ -80,30 +88,38 @@ void BlendTransformed(VideoFrame& target, const VideoFrame& source, const Graphi
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
   }
-  int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(target.Width(), static_cast<int>(std::ceil(maxX)));
-  int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(target.Height(), static_cast<int>(std::ceil(maxY)));
+  int x0 = std::max(0, static_cast<int>(std::floor(minX))),
+      x1 = std::min(target.Width(), static_cast<int>(std::ceil(maxX)));
+  int y0 = std::max(0, static_cast<int>(std::floor(minY))),
+      y1 = std::min(target.Height(), static_cast<int>(std::ceil(maxY)));
   unsigned alpha = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 256));
-  for (int y = y0; y < y1; ++y) {
-    uint8_t* d = target.Row(y) + x0 * 4;
-    for (int x = x0; x < x1; ++x, d += 4) {
-      Graphics::Point s = inv.Apply({x + 0.5, y + 0.5});
-      if (s.x < 0 || s.y < 0 || s.x >= w || s.y >= h) continue;
-      double fx = std::clamp(s.x - 0.5, 0.0, w - 1), fy = std::clamp(s.y - 0.5, 0.0, h - 1);
-      int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-      int jx = std::min(ix + 1, source.Width() - 1), jy = std::min(iy + 1, source.Height() - 1);
-      double ax = fx - ix, ay = fy - iy;
-      const uint8_t* p00 = source.Row(iy) + ix * 4;
-      const uint8_t* p10 = source.Row(iy) + jx * 4;
-      const uint8_t* p01 = source.Row(jy) + ix * 4;
-      const uint8_t* p11 = source.Row(jy) + jx * 4;
-      uint8_t px[4];
-      for (int k = 0; k < 4; ++k) {
-        double v = (p00[k] * (1 - ax) + p10[k] * ax) * (1 - ay) + (p01[k] * (1 - ax) + p11[k] * ax) * ay;
-        px[k] = static_cast<uint8_t>(std::lround(v));
-      }
-      Over(d, px, alpha);
-    }
-  }
+  if (y0 >= y1) return;
+  RowWorkers::Shared().ForRows(
+      y1 - y0,
+      [&](int begin, int end) {
+        for (int y = y0 + begin; y < y0 + end; ++y) {
+          uint8_t* d = target.Row(y) + x0 * 4;
+          for (int x = x0; x < x1; ++x, d += 4) {
+            Graphics::Point s = inv.Apply({x + 0.5, y + 0.5});
+            if (s.x < 0 || s.y < 0 || s.x >= w || s.y >= h) continue;
+            double fx = std::clamp(s.x - 0.5, 0.0, w - 1), fy = std::clamp(s.y - 0.5, 0.0, h - 1);
+            int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+            int jx = std::min(ix + 1, source.Width() - 1), jy = std::min(iy + 1, source.Height() - 1);
+            double ax = fx - ix, ay = fy - iy;
+            const uint8_t* p00 = source.Row(iy) + ix * 4;
+            const uint8_t* p10 = source.Row(iy) + jx * 4;
+            const uint8_t* p01 = source.Row(jy) + ix * 4;
+            const uint8_t* p11 = source.Row(jy) + jx * 4;
+            uint8_t px[4];
+            for (int k = 0; k < 4; ++k) {
+              double v = (p00[k] * (1 - ax) + p10[k] * ax) * (1 - ay) + (p01[k] * (1 - ax) + p11[k] * ax) * ay;
+              px[k] = static_cast<uint8_t>(std::lround(v));
+            }
+            Over(d, px, alpha);
+          }
+        }
+      },
+      threads);
 }
 
 }  // namespace
@@ -163,8 +179,8 @@ bool VideoCompositor::DrawLayer(VideoFrame& target, const Layer& layer, const Ti
     if (w <= 0 || h <= 0) return true;
   }
   LayerCache& cache = caches_[layer.trackID];
-  bool reuse = cache.picture && cache.frame == frame && cache.frameTime == frameTime &&
-               cache.picture->Width() == w && cache.picture->Height() == h;
+  bool reuse = cache.picture && cache.frame == frame && cache.frameTime == frameTime && cache.picture->Width() == w &&
+               cache.picture->Height() == h;
   if (!reuse) {
     if (!cache.picture || cache.picture->Width() != w || cache.picture->Height() != h) {
       cache.picture = std::make_shared<VideoFrame>(w, h, false);
@@ -178,9 +194,9 @@ bool VideoCompositor::DrawLayer(VideoFrame& target, const Layer& layer, const Ti
     cache.frameTime = frameTime;
   }
   if (aligned) {
-    BlendAt(target, *cache.picture, x0, y0, layer.opacity);
+    BlendAt(target, *cache.picture, x0, y0, layer.opacity, rowThreads_);
   } else {
-    BlendTransformed(target, *cache.picture, t, layer.opacity);
+    BlendTransformed(target, *cache.picture, t, layer.opacity, rowThreads_);
   }
   return true;
 }
@@ -215,6 +231,9 @@ std::shared_ptr<VideoFrame> VideoCompositor::Compose(const Time& time, Error* er
   std::shared_ptr<VideoFrame> output;
   for (const auto& picture : outputs_) {
     if (picture.use_count() == 1) {
+      // The last holder may have let go on another thread (the export converts on one of its
+      // own): its reads of the picture come before this reuse.
+      std::atomic_thread_fence(std::memory_order_acquire);
       output = picture;
       break;
     }
@@ -224,10 +243,15 @@ std::shared_ptr<VideoFrame> VideoCompositor::Compose(const Time& time, Error* er
     outputs_.push_back(output);
   }
   VideoFrame& out = *output;
-  for (int y = 0; y < height_; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(out.Row(y));
-    std::fill(row, row + width_, 0xff000000u);  // opaque black
-  }
+  RowWorkers::Shared().ForRows(
+      height_,
+      [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+          uint32_t* row = reinterpret_cast<uint32_t*>(out.Row(y));
+          std::fill(row, row + width_, 0xff000000u);  // opaque black
+        }
+      },
+      rowThreads_);
   bool drawn = true;
   const std::vector<Layer> layers = LayersAt(time);
   for (size_t i = FirstShownLayer(layers, time); i < layers.size(); ++i) {

@@ -34,6 +34,10 @@ class VideoCompositor {
   // told once) where an export fails.
   void SetHoldsLastGoodFrame(bool on) { source_.SetHoldsLastGoodFrame(on); }
 
+  // How many threads share a picture's rows (1: the caller alone; 0, the default: the
+  // process's row workers too). The picture is the same either way.
+  void SetRowThreads(int threads) { rowThreads_ = threads; }
+
   // Seconds spent so far in decoding the sources, and in the rest of composing.
   double DecodeSeconds() const { return decodeSeconds_; }
   double ComposeSeconds() const { return composeSeconds_; }
@@ -68,6 +72,7 @@ class VideoCompositor {
   // Composed pictures, each reused once its caller has let go of it.
   std::vector<std::shared_ptr<VideoFrame>> outputs_;
   double decodeSeconds_ = 0, composeSeconds_ = 0;
+  int rowThreads_ = 0;
 };
 
 }  // namespace AV

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Host/AV/AudioMix.h"
 #include "Host/AV/AudioMixer.h"
@@ -94,6 +95,15 @@ class CompositionTest : public ::testing::Test {
                                              Time targetDuration, int64_t trackID = 1) {
     return {Clip(), trackID, {sourceStart, sourceDuration}, {targetStart, targetDuration}};
   }
+  // The clip's first second on track 1 and its second second on track 2, both from 0 to 1 s.
+  static std::shared_ptr<AV::Composition> MainAndOverlay() {
+    auto composition = std::make_shared<AV::Composition>();
+    auto main = composition->AddMutableTrack(AV::MediaType::Video, 1);
+    auto overlay = composition->AddMutableTrack(AV::MediaType::Video, 2);
+    main->SetSegments({Segment(Time(0, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
+    overlay->SetSegments({Segment(Time(600, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
+    return composition;
+  }
   static AV::VideoComposition RenderAt(int width, int height) {
     AV::VideoComposition v;
     v.renderSize = {static_cast<double>(width), static_cast<double>(height)};
@@ -168,11 +178,7 @@ TEST_F(CompositionTest, DoubleSpeedShowsEveryOtherFrameAndAHeldTailRepeatsTheLas
 }
 
 TEST_F(CompositionTest, LayersArePlacedByTheirTransformsAndLaterInstructionsDrawOnTop) {
-  auto composition = std::make_shared<AV::Composition>();
-  auto main = composition->AddMutableTrack(AV::MediaType::Video, 1);
-  auto overlay = composition->AddMutableTrack(AV::MediaType::Video, 2);
-  main->SetSegments({Segment(Time(0, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
-  overlay->SetSegments({Segment(Time(600, 600), Time(600, 600), Time(0, 600), Time(600, 600), VideoID())});
+  auto composition = MainAndOverlay();
   AV::VideoComposition v = RenderAt(640, 480);
   AV::VideoCompositionInstruction first, second;
   first.timeRange = second.timeRange = {Time(0, 600), Time(600, 600)};
@@ -187,6 +193,33 @@ TEST_F(CompositionTest, LayersArePlacedByTheirTransformsAndLaterInstructionsDraw
   ASSERT_TRUE(frame);
   EXPECT_EQ(IndexOfColour(PixelAt(*frame, 100, 100)), 3);
   EXPECT_EQ(IndexOfColour(PixelAt(*frame, 560, 400)), 33);
+}
+
+// The rows of a picture are shared among threads: the bytes are those of one thread alone, for a
+// faded, scaled layer under a turned, faded one.
+TEST_F(CompositionTest, PicturesComposedOnSeveralThreadsMatchOneThreadByteForByte) {
+  auto composition = MainAndOverlay();
+  AV::VideoComposition v = RenderAt(640, 480);
+  AV::VideoCompositionInstruction first, second;
+  first.timeRange = second.timeRange = {Time(0, 600), Time(600, 600)};
+  first.layerInstructions.emplace_back(1);
+  first.layerInstructions.back().SetTransformAtTime({1.7, 0, 0, 1.7, 30, 25}, Time(0, 600));
+  first.layerInstructions.back().SetOpacityRamp(1, 0.2f, first.timeRange);
+  second.layerInstructions.emplace_back(2);
+  second.layerInstructions.back().SetTransformAtTime({0.6, 0.8, -0.8, 0.6, 420, 60}, Time(0, 600));
+  second.layerInstructions.back().SetOpacityRamp(0.9f, 0.4f, second.timeRange);
+  v.instructions = {first, second};
+  AV::VideoCompositor threaded(composition, v);
+  AV::VideoCompositor alone(composition, v);
+  alone.SetRowThreads(1);
+  for (int n : {0, 7, 20}) {
+    auto a = threaded.Compose(Frames(n));
+    auto b = alone.Compose(Frames(n));
+    ASSERT_TRUE(a && b);
+    for (int y = 0; y < 480; ++y) {
+      ASSERT_EQ(std::memcmp(a->Row(y), b->Row(y), 640 * 4), 0) << "frame " << n << ", row " << y;
+    }
+  }
 }
 
 double Rms(const std::vector<float>& stereo, int64_t centre, int halfWidth, int channel) {
