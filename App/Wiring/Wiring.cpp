@@ -27,12 +27,15 @@
 #include "App/Tools/AttributesImages.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Tools/ActionIndicatorView.h"
+#include "App/Tools/AudioMixController.h"
 #include "App/Tools/PrecisionTrimController.h"
 #include "App/Tools/QuickGuideView.h"
 #include "App/Tools/TrimToolImages.h"
 #include "App/Tools/TransformWidget.h"
 #include "App/Tools/UIKivJogWheel.h"
 #include "App/Tools/UIKivTrimmer.h"
+#include "App/Tools/VoiceOverController.h"
+#include "App/Tools/VoiceOverImages.h"
 #include "App/Story/StorylineController.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
@@ -58,6 +61,7 @@ void RegisterEditingTools() {
   Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
   Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
   Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
+  Editor::SetAudioMixControllerFactory([] { return std::make_shared<Tools::AudioMixController>(); });
 }
 
 }  // namespace
@@ -86,6 +90,8 @@ void RegisterStartHooks() {
   (void)inspectorImages;
   static const bool toolImages = (Shell::AddImageDrawer(Tools::DrawToolImage), true);
   (void)toolImages;
+  static const bool voiceOverImages = (Shell::AddImageDrawer(Tools::DrawVoiceOverImage), true);
+  (void)voiceOverImages;
 }
 
 void RegisterScenes() {
@@ -94,6 +100,7 @@ void RegisterScenes() {
   Export::RegisterExportScenes();
   Export::RegisterOpenInPresenter();
   Tools::AttributesController::registerScene();
+  Tools::VoiceOverController::registerScene();
   Editor::SetAttributesPresenter(Tools::AttributesController::presentAttributesForClip);
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
