@@ -112,7 +112,7 @@ std::function<void()> VoiceOverController::later(Action action) {
 }
 
 std::shared_ptr<Editor::IEditorController> VoiceOverController::editor() const {
-  return editorForTesting_ ? editorForTesting_ : Editor::CurrentEditor();
+  return Editor::CurrentEditor();
 }
 
 // --- Track choice.
@@ -471,7 +471,8 @@ void VoiceOverController::setRecordImage(const std::string& name) {
 void VoiceOverController::startTakeRecording() {
   countdownValue_ = 0;
   if (!audioRecorder_ || audioIsNull_) return;
-  setProgressText(getTimeFormatted(audioRecorder_->CurrentTime()));
+  const double recorded = audioRecorder_->CurrentTime();
+  // The microphone first: the take starts as close to the countdown's end as it can.
   AV::Error error;
   if (!audioRecorder_->Record(&error)) {
     PI_Log(AREA_VOICEOVER, LOG_ERROR, "Cannot record a voice-over: %s", error.description);
@@ -483,6 +484,7 @@ void VoiceOverController::startTakeRecording() {
     setCannotRecord(L("VONOMICROPHONE"));
     return;
   }
+  setProgressText(getTimeFormatted(recorded));
   setMode(VoiceOverModeRecording);
 }
 

@@ -120,10 +120,8 @@ class VoiceOverController : public Editor::IVoiceOverController, public Shell::K
   double voicePosX() const { return voicePosX_; }
   double voicePosY() const { return voicePosY_; }
 
-  // Tests: where recorders take their samples (the microphone when empty), and the editor asked
-  // (the globals object's unless set).
+  // Tests: where recorders take their samples (the microphone when empty).
   static void setSampleSourceFactoryForTesting(SampleSourceFactory factory);
-  void setEditorForTesting(std::shared_ptr<Editor::IEditorController> editor) { editorForTesting_ = std::move(editor); }
 
  private:
   VoiceOverController();
@@ -188,7 +186,6 @@ class VoiceOverController : public Editor::IVoiceOverController, public Shell::K
   std::shared_ptr<UI::UILabel> recordingLabel_, messageLabel_;
   double voicePosX_ = 0, voicePosY_ = 0;
   std::vector<Foundation::ScopedObserver> notifications_;
-  std::shared_ptr<Editor::IEditorController> editorForTesting_;
 };
 
 }  // namespace Tools
