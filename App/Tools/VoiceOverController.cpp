@@ -16,7 +16,6 @@
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/AV/Asset.h"
-#include "Host/Dispatch/MainQueue.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Dispatch/Timer.h"
 #include "Host/Foundation/Folders.h"
@@ -41,6 +40,7 @@ constexpr int kMonitorTicks = 240;
 // Pre-roll of 3.1 s needs a start later than this, in seconds at every timescale.
 constexpr double kPreRollMinimumSeconds = 1899.0 / 600.0;
 constexpr double kPreRollSeconds = 3.1;
+constexpr double kSeekWait = 0.5;
 
 VoiceOverController::SampleSourceFactory& SourceFactory() {
   static VoiceOverController::SampleSourceFactory factory;
@@ -521,18 +521,15 @@ void VoiceOverController::observeSeekComplete(const void*) {
   block();
 }
 
-// A player that already stands at the target performs no seek and tells of none: the action then
-// runs on the next turn of the main queue.
+// A player that already stands at the target performs no seek and tells of none: a waiting action
+// then runs when no seek completed within kSeekWait (a rebuilding player may take that long).
 void VoiceOverController::callAfterSeek(Time time, std::function<void()> block) {
-  auto& globals = KivGlobals::sharedGlobals();
-  const bool noSeek = globals.currentTime() == time;
   seekTimeToPerform_ = time;
   blockToPerform_ = std::move(block);
   const uint64_t generation = ++waitGeneration_;
-  globals.setCurrentTime(time, this);
-  if (!noSeek) return;
+  KivGlobals::sharedGlobals().setCurrentTime(time, this);
   std::weak_ptr<VoiceOverController> weak = self();
-  Dispatch::MainQueue().Async([weak, generation] {
+  Dispatch::RunLoop::Main().PerformAfterDelay(kSeekWait, [weak, generation] {
     auto controller = weak.lock();
     if (!controller || controller->waitGeneration_ != generation || !controller->blockToPerform_) return;
     auto waiting = std::move(controller->blockToPerform_);

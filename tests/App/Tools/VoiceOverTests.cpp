@@ -393,7 +393,7 @@ TEST_P(VoiceOverOutcome, ChangesProjectAndFilesAsAsked) {
     if (action == "keep") vo->doKeep();
     if (action == "cancel") vo->doCancel();
     if (action == "record") vo->doRecord();
-    runUntilIdle();
+    advance(0.6);  // a seek to where the playhead stands completes by waiting
     if (action == "review") {
       EXPECT_EQ(vo->mode(), Tools::VoiceOverModeReviewing);
       EXPECT_TRUE(voiceEditor->playing);
@@ -486,7 +486,8 @@ TEST_F(VoiceOverTest, EveryTakeGetsANewFile) {
   runUntilIdle();
   vo->doReview();
   vo->doRecord();  // retake after the review
-  runUntilIdle();
+  advance(0.6);
+  ASSERT_EQ(vo->mode(), Tools::VoiceOverModeCountdown);
   tick(13);
   step();
   mic.speak(1);
