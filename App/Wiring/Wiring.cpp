@@ -36,6 +36,7 @@
 #include "App/Tools/UIKivTrimmer.h"
 #include "App/Tools/VoiceOverController.h"
 #include "App/Tools/VoiceOverImages.h"
+#include "App/Tools/VoiceoverIndicatorView.h"
 #include "App/Story/StorylineController.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
@@ -62,6 +63,7 @@ void RegisterEditingTools() {
   Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
   Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
   Editor::SetAudioMixControllerFactory([] { return std::make_shared<Tools::AudioMixController>(); });
+  Editor::SetVoiceoverIndicatorViewFactory([] { return std::make_shared<Tools::VoiceoverIndicatorView>(); });
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "App/Editor/EditorFactories.h"
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/SceneRegistry.h"
 #include "App/Tools/VoiceOverController.h"
+#include "App/Tools/VoiceoverIndicatorView.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/AV/Asset.h"
@@ -719,6 +721,13 @@ TEST_F(VoiceOverTest, TheSceneMakesTheOverlay) {
   ASSERT_TRUE(made);
   EXPECT_EQ(made->startTime(), Time(1200, 600));
   EXPECT_EQ(voiceEditor->range.first, Time(1200, 600));
+}
+
+TEST_F(VoiceOverTest, TheStoryAreaGetsTheToolsRangeMarker) {
+  const auto marker = Editor::MakeVoiceoverIndicatorView();
+  EXPECT_TRUE(std::dynamic_pointer_cast<Tools::VoiceoverIndicatorView>(marker));
+  marker->setIsFrozen(true);
+  EXPECT_TRUE(marker->isFrozen());
 }
 
 TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
