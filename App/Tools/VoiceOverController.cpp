@@ -409,6 +409,8 @@ void VoiceOverController::releaseRecorder() {
   if (levelTimer_) levelTimer_->Invalidate();
   levelTimer_.reset();
   if (audioRecorder_) audioRecorder_->Stop();
+  // A take prepared but never started leaves no empty file behind.
+  if (audioRecorder_ && !audioIsNull_ && audioRecorder_->CurrentTime() <= 0) audioRecorder_->DeleteRecording();
   audioRecorder_.reset();
   recordPath_.clear();
 }
@@ -727,9 +729,13 @@ void VoiceOverController::doReview() {
         globals.beginTransaction();
         auto clip = track->CreateClip(asset);
         if (clip && track->InsertClipAtTime(clip, startTime_)) {
-          timeline->CommitTransaction(globals.currentTime(), clip);
-          reviewClip_ = clip;
-          reviewUndoCount_ = timeline->GetUndoCount();
+          // A unit the project could not store is taken back: then there is nothing to undo later.
+          if (timeline->CommitTransaction(globals.currentTime(), clip)) {
+            reviewClip_ = clip;
+            reviewUndoCount_ = timeline->GetUndoCount();
+          } else {
+            globals.tellWhyTheChangeWasNotSaved();
+          }
           globals.isVoiceoverReviewing = true;
           globals.postUpdateTimeline(this, Shell::KivUpdateTypeInsert, track, clip, globals.currentTime());
         } else {

@@ -558,6 +558,18 @@ TEST_F(VoiceOverTest, TheMicrophoneIsOpenOnlyWhileTheOverlayShows) {
   EXPECT_TRUE(mic.open.empty()) << "closed with the overlay";
 }
 
+TEST_F(VoiceOverTest, ClosingDuringTheCountdownLeavesNoEmptyTake) {
+  open(1200);
+  vo->doRecord();
+  runUntilIdle();
+  const std::string take = vo->recordPath();
+  ASSERT_FALSE(take.empty());
+  vo->view()->removeFromSuperview();
+  runUntilIdle();
+  EXPECT_FALSE(fs::exists(take));
+  EXPECT_TRUE(mic.open.empty());
+}
+
 TEST_F(VoiceOverTest, TheMonitorIsRenewedOnThe241stTick) {
   open(1200);
   ASSERT_TRUE(vo->recorder());
