@@ -86,4 +86,12 @@ class ITransformWidget : public UI::UIView {
   virtual void setRezBounds(const REZEngine::Bounds& bounds) = 0;
 };
 
+// The voice-over range on the timeline, made by the story area; frozen once the take has ended.
+class IVoiceoverIndicatorView : public UI::UIView {
+ public:
+  explicit IVoiceoverIndicatorView(const UI::Rect& frame = UI::Rect()) : UI::UIView(frame) {}
+  virtual bool isFrozen() const = 0;
+  virtual void setIsFrozen(bool frozen) = 0;
+};
+
 }  // namespace Editor

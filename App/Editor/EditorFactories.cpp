@@ -36,6 +36,7 @@ struct Slots {
   Slot<IQuickGuideView, QuickGuideViewStandIn> quickGuide;
   Slot<IActionIndicatorView, ActionIndicatorViewStandIn> actionIndicator;
   Slot<ITransformWidget, TransformWidgetStandIn> transformWidget;
+  Slot<IVoiceoverIndicatorView, VoiceoverIndicatorViewStandIn> voiceoverIndicator;
   AttributesPresenter attributes;
   ExportPopoverPresenter exportPopover;
   TitleAccessoryViewFactory titleAccessory;
@@ -78,6 +79,10 @@ void SetActionIndicatorViewFactory(Factory<IActionIndicatorView> f) { slots().ac
 std::shared_ptr<IActionIndicatorView> MakeActionIndicatorView() { return slots().actionIndicator.make(); }
 void SetTransformWidgetFactory(Factory<ITransformWidget> f) { slots().transformWidget.factory = std::move(f); }
 std::shared_ptr<ITransformWidget> MakeTransformWidget() { return slots().transformWidget.make(); }
+void SetVoiceoverIndicatorViewFactory(Factory<IVoiceoverIndicatorView> f) {
+  slots().voiceoverIndicator.factory = std::move(f);
+}
+std::shared_ptr<IVoiceoverIndicatorView> MakeVoiceoverIndicatorView() { return slots().voiceoverIndicator.make(); }
 
 void SetAttributesPresenter(AttributesPresenter presenter) { slots().attributes = std::move(presenter); }
 void PresentAttributesForClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,

@@ -47,6 +47,8 @@ void SetActionIndicatorViewFactory(Factory<IActionIndicatorView> factory);
 std::shared_ptr<IActionIndicatorView> MakeActionIndicatorView();
 void SetTransformWidgetFactory(Factory<ITransformWidget> factory);
 std::shared_ptr<ITransformWidget> MakeTransformWidget();
+void SetVoiceoverIndicatorViewFactory(Factory<IVoiceoverIndicatorView> factory);
+std::shared_ptr<IVoiceoverIndicatorView> MakeVoiceoverIndicatorView();
 
 // --- Presenters.
 // The clip inspector as a popover from a rectangle of the view (`AttributesController`).

@@ -248,4 +248,9 @@ void TransformWidgetStandIn::drawRect(Graphics::Context& context, const UI::Rect
   context.StrokePath();
 }
 
+VoiceoverIndicatorViewStandIn::VoiceoverIndicatorViewStandIn() {
+  setBackgroundColor(UI::Color{0.85, 0.15, 0.15, 0.6});
+  setUserInteractionEnabled(false);
+}
+
 }  // namespace Editor

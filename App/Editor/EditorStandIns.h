@@ -144,4 +144,15 @@ class TransformWidgetStandIn : public ITransformWidget {
   REZEngine::Bounds bounds_;
 };
 
+// The voice-over range marker: a plain red band.
+class VoiceoverIndicatorViewStandIn : public IVoiceoverIndicatorView {
+ public:
+  VoiceoverIndicatorViewStandIn();
+  bool isFrozen() const override { return isFrozen_; }
+  void setIsFrozen(bool frozen) override { isFrozen_ = frozen; }
+
+ private:
+  bool isFrozen_ = false;
+};
+
 }  // namespace Editor

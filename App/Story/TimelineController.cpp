@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "App/Editor/EditorFactories.h"
 #include "App/Editor/ICompositionController.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
@@ -96,12 +97,6 @@ Time TrimSeekTime(const ClipPtr& clip, const TrackPtr& track, bool head) {
 
 }  // namespace
 
-VoiceoverIndicatorView::VoiceoverIndicatorView(const UI::Rect& frame) : UI::UIView(frame) {
-  setBackgroundColor(UI::Color{0.85, 0.15, 0.15, 0.6});
-  setUserInteractionEnabled(false);
-  setHidden(true);
-}
-
 TimelineController::TimelineController() {
   PI_Log(AREA_UIMEMORY, LOG_DETAIL, "TimelineController::init");
   auto& globals = KivGlobals::sharedGlobals();
@@ -172,7 +167,9 @@ void TimelineController::loadView() {
   }
   ruler_ = TimelineRulerView::initWithFrame(UI::Rect(), 0, 0, 0, 0, 0, timeline_);
   scrollView_->addSubview(ruler_);
-  voiceoverIndicator_ = std::make_shared<VoiceoverIndicatorView>();
+  voiceoverIndicator_ = Editor::MakeVoiceoverIndicatorView();
+  voiceoverIndicator_->setUserInteractionEnabled(false);
+  voiceoverIndicator_->setHidden(true);
   scrollView_->addSubview(voiceoverIndicator_);
   setView(root);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "App/Editor/EditingToolViews.h"
 #include "App/Shell/KivObserver.h"
 #include "App/Story/ClipView.h"
 #include "App/Story/TimelineRulerView.h"
@@ -19,17 +20,6 @@
 #include "Host/UI/UIViewController.h"
 
 namespace Story {
-
-// The voice-over range marker: a plain red band until its own drawing lands.
-class VoiceoverIndicatorView : public UI::UIView {
- public:
-  explicit VoiceoverIndicatorView(const UI::Rect& frame = UI::Rect());
-  void setIsFrozen(bool frozen) { isFrozen_ = frozen; }
-  bool isFrozen() const { return isFrozen_; }
-
- private:
-  bool isFrozen_ = false;
-};
 
 // The ruler's major increment (time value), its sub-increment count and its pixels.
 struct RulerIncrements {
@@ -150,7 +140,7 @@ class TimelineController : public UI::UIViewController,
   const std::shared_ptr<TimelineRulerView>& ruler() const { return ruler_; }
   const std::shared_ptr<TrimHandle>& trimHandleHead() const { return trimHandleHead_; }
   const std::shared_ptr<TrimHandle>& trimHandleTail() const { return trimHandleTail_; }
-  const std::shared_ptr<VoiceoverIndicatorView>& voiceoverIndicator() const { return voiceoverIndicator_; }
+  const std::shared_ptr<Editor::IVoiceoverIndicatorView>& voiceoverIndicator() const { return voiceoverIndicator_; }
   const std::shared_ptr<TrackViewController>& videoTrackViewController() const { return videoTrackViewController_; }
   bool timeAnimated() const { return timeAnimated_; }
 
@@ -195,7 +185,7 @@ class TimelineController : public UI::UIViewController,
   int32_t voiceoverIndicatorHeight_ = 0;
   int64_t voiceoverStartPosition_ = 0, voiceoverStopPosition_ = 0;
   bool voiceoverIsFrozen_ = false;
-  std::shared_ptr<VoiceoverIndicatorView> voiceoverIndicator_;
+  std::shared_ptr<Editor::IVoiceoverIndicatorView> voiceoverIndicator_;
   UI::Rect dragTestFrame_, rightScrollFrame_, leftScrollFrame_;
   double scrollAmount_ = 10;
   std::shared_ptr<ClipView> dragClipView_;

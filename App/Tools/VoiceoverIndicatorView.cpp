@@ -6,7 +6,7 @@
 
 namespace Tools {
 VoiceoverIndicatorView::VoiceoverIndicatorView(const UI::Rect& frame)
-    : UIView(frame), leftMarker_(std::make_shared<UI::UIImageView>()), rightMarker_(std::make_shared<UI::UIImageView>()) {
+    : IVoiceoverIndicatorView(frame), leftMarker_(std::make_shared<UI::UIImageView>()), rightMarker_(std::make_shared<UI::UIImageView>()) {
   const UI::UIImage marker = ToolImageNamed("voiceoverMarker").Resizable(Graphics::EdgeInsets{2, 3, 2, 0});
   leftMarker_->setImage(marker);
   rightMarker_->setImage(marker);

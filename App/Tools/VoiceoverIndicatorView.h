@@ -4,18 +4,19 @@
 
 #include <memory>
 
+#include "App/Editor/EditingToolViews.h"
 #include "Host/UI/UIImageView.h"
 
 namespace Tools {
 
-class VoiceoverIndicatorView : public UI::UIView {
+class VoiceoverIndicatorView : public Editor::IVoiceoverIndicatorView {
  public:
   explicit VoiceoverIndicatorView(const UI::Rect& frame = UI::Rect());
   void setFrame(const UI::Rect& frame) override;
   void didMoveToSuperview() override { attachSubviews(); }
   void layoutSubviews() override { attachSubviews(); }
-  bool isFrozen() const { return isFrozen_; }
-  void setIsFrozen(bool frozen);
+  bool isFrozen() const override { return isFrozen_; }
+  void setIsFrozen(bool frozen) override;
 
   const std::shared_ptr<UI::UIImageView>& leftMarker() const { return leftMarker_; }
   const std::shared_ptr<UI::UIImageView>& rightMarker() const { return rightMarker_; }

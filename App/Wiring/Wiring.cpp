@@ -28,12 +28,16 @@
 #include "App/Tools/AttributesImages.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Tools/ActionIndicatorView.h"
+#include "App/Tools/AudioMixController.h"
 #include "App/Tools/PrecisionTrimController.h"
 #include "App/Tools/QuickGuideView.h"
 #include "App/Tools/TrimToolImages.h"
 #include "App/Tools/TransformWidget.h"
 #include "App/Tools/UIKivJogWheel.h"
 #include "App/Tools/UIKivTrimmer.h"
+#include "App/Tools/VoiceOverController.h"
+#include "App/Tools/VoiceOverImages.h"
+#include "App/Tools/VoiceoverIndicatorView.h"
 #include "App/Story/StorylineController.h"
 #include "App/Wiring/TitleTextEditor.h"
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
@@ -59,6 +63,8 @@ void RegisterEditingTools() {
   Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
   Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
   Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
+  Editor::SetAudioMixControllerFactory([] { return std::make_shared<Tools::AudioMixController>(); });
+  Editor::SetVoiceoverIndicatorViewFactory([] { return std::make_shared<Tools::VoiceoverIndicatorView>(); });
 }
 
 }  // namespace
@@ -88,6 +94,8 @@ void RegisterStartHooks() {
   (void)inspectorImages;
   static const bool toolImages = (Shell::AddImageDrawer(Tools::DrawToolImage), true);
   (void)toolImages;
+  static const bool voiceOverImages = (Shell::AddImageDrawer(Tools::DrawVoiceOverImage), true);
+  (void)voiceOverImages;
 }
 
 void RegisterScenes() {
@@ -96,6 +104,7 @@ void RegisterScenes() {
   Export::RegisterExportScenes();
   Export::RegisterOpenInPresenter();
   Tools::AttributesController::registerScene();
+  Tools::VoiceOverController::registerScene();
   Editor::SetAttributesPresenter(Tools::AttributesController::presentAttributesForClip);
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
