@@ -1,0 +1,36 @@
+// The drag in progress as the drop handlers see it.
+#include "App/Story/DragState.h"
+
+#include "App/Shell/DragSource.h"
+#include "App/Shell/KivGlobals.h"
+#include "App/Story/DragBracket.h"
+#include "Components/ObjectModels/TimelineModel/ITimeline.h"
+
+namespace Story {
+
+std::shared_ptr<ClipView> FloatingTile() { return CurrentDragBracket().dragView(); }
+
+std::shared_ptr<TimelineModel::IClip> TravellingTransition() { return CurrentDragBracket().getDragTransition(); }
+
+void SetTravellingTransition(const std::shared_ptr<TimelineModel::IClip>& transition) {
+  Shell::KivGlobals::sharedGlobals().dragTransition = transition;
+}
+
+void RefuseDrop(const std::shared_ptr<TimelineModel::IClip>& clip) {
+  auto& globals = Shell::KivGlobals::sharedGlobals();
+  const auto& timeline = globals.timeline();
+  const bool lifted =
+      clip && timeline && globals.dragSource != Shell::DragSourceAlbum && !timeline->GetTrackForClip(clip.get());
+  if (!lifted) {
+    globals.updateTypeOnDrop = Shell::KivUpdateTypeNone;
+    return;
+  }
+  globals.abortTransaction();
+  globals.commitOnDrop = false;
+  const auto track = timeline->GetTrackForClip(clip.get());
+  globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeRebuild,
+                             track ? track : timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0), clip,
+                             globals.currentTime());
+}
+
+}  // namespace Story
