@@ -1,5 +1,8 @@
 #include "tests/App/Story/DropFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "Host/UI/UIMenuController.h"
 
 #include "App/Story/ClipView.h"
@@ -96,14 +99,25 @@ UI::Point DropFixture::onTimeline(int64_t value, int row) const {
 
 AssetPtr DropFixture::sceneAsset(const std::string& file, LibraryModel::AssetType type, const std::string& title,
                                  int inputs) {
-  const std::string path = std::string(TARNWICK_STORY_CONTENT_DIR) + "/" + file;
-  AssetPtr asset = addAsset(path, type, title, LibraryModel::asAppContent);
+  // A copy per asset: the library holds one asset per file.
+  std::ifstream in(std::string(TARNWICK_STORY_CONTENT_DIR) + "/" + file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(bytes.empty()) << file;
+  const std::string path = writeFile("scene-" + std::to_string(++scenes_) + ".ixl", bytes);
+  AssetPtr asset = library->CreateAsset();
+  asset->SetURL(PI_Paths_FileURLForPath(path));
+  asset->SetAssetType(type);
+  asset->SetAssetSource(LibraryModel::asAppContent);
+  asset->SetTitle(title);
   for (int i = 0; i < inputs; ++i)
     asset->SetInput(i, true, std::to_string(1002 + i),
-                    std::string(TARNWICK_STORY_CONTENT_DIR) + "/REZ-Templates/-Assets/DropZone" + std::to_string(i + 1) +
-                        ".jpg",
+                    PI_Paths_FileURLForPath(std::string(TARNWICK_STORY_CONTENT_DIR) + "/REZ-Templates/-Assets/DropZone" +
+                                            std::to_string(i + 1) + ".jpg"),
                     0.0, 1.0);
-  return asset;
+  EXPECT_TRUE(library->AddAsset(asset)) << file;
+  AssetPtr stored = library->GetAssetForURL(asset->GetURL());
+  EXPECT_TRUE(stored && stored->GetInputCount() == inputs) << file;
+  return stored ? stored : asset;
 }
 
 ClipPtr DropFixture::loose(const AssetPtr& asset, int64_t duration) {

@@ -63,6 +63,9 @@ class DropFixture : public StoryArea {
   std::shared_ptr<SceneRenderModel> renderModel = std::make_shared<SceneRenderModel>();
   std::shared_ptr<PanFinger> finger;
   ClipPtr dragged;
+
+ private:
+  int scenes_ = 0;
 };
 
 }  // namespace StoryTest
