@@ -41,6 +41,14 @@ void TrackDrop(const ClipPtr& clip, const std::string& page) {
     if (const auto asset = clip->GetAsset()) globals.trackWithPage("Montage-Drop", asset->GetValueForKey("Library"));
 }
 
+// Where the track allows it, and not longer than a neighbour it would overlap.
+bool TransitionFits(const TimelineModel::ITrack& track, const ClipPtr& transition, const ClipPtr& before) {
+  if (!track.CanInsertClip(transition, before)) return false;
+  const auto previous = before ? track.GetPreviousClip(before.get()) : track.GetClip(track.GetClipCount() - 1);
+  const Time length = transition->GetDuration();
+  return (!previous || previous->GetDuration() >= length) && (!before || before->GetDuration() >= length);
+}
+
 }  // namespace
 
 UI::Point TimelineController::locationInSuperview(UI::UIGestureRecognizer& gesture) {
@@ -181,7 +189,7 @@ void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRe
       video->ReplaceClip(clip, q, false);
     } else if (IsTransition(d)) {
       video->ReplaceClip(clip, d, false);
-    } else if (video->CanInsertClip(clip, d)) {
+    } else if (TransitionFits(*video, clip, d)) {
       video->InsertClip(clip, d);
     } else {
       // Too short a neighbour, or no room for the transition's length.
@@ -205,7 +213,8 @@ void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRe
   if (!video->InsertClip(clip, d)) return RefuseDrop(clip);
   if (const auto travelling = TravellingTransition()) {
     const auto next = video->GetNextClip(clip.get());
-    if (!IsTransition(next) && video->CanInsertClip(travelling, next)) video->InsertClip(travelling, next);
+    // Between two clips only: after the last one it would have nothing to lead into.
+    if (next && !IsTransition(next) && TransitionFits(*video, travelling, next)) video->InsertClip(travelling, next);
   } else {
     globals.insertAutoTransitionBetweenClip(clip, d, video);
   }
