@@ -141,8 +141,8 @@ void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRe
   const State state = gesture.state();
   const auto tile = FloatingTile();
   const bool transition = IsTransition(clip);
-  if (state == State::Began && tile && tile->dragSource() == Shell::DragSourceTimeline) {
-    videoGapOpen_ = true;
+  if (state == State::Began) {
+    videoGapOpen_ = tile && tile->dragSource() == Shell::DragSourceTimeline;
     dragStartPoint_ = p;
   }
   if (!dragTestFrame_.Contains(locationInSuperview(gesture))) return resetStoryPlayhead();
@@ -198,13 +198,15 @@ void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRe
     globals.updateTypeOnDrop = Shell::KivUpdateTypeInsert;
     return;
   }
-  if (videoGapOpen_) {
-    // Let go near where it was picked up: nothing moved.
+  // Let go near where it was picked up, and not lifted elsewhere (the storyboard) meanwhile:
+  // nothing moved.
+  if (videoGapOpen_ && timeline_->GetTrackForClip(clip.get())) {
     videoGapOpen_ = false;
     globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeRefresh, video, clip, globals.currentTime());
     globals.updateTypeOnDrop = Shell::KivUpdateTypeNone;
     return;
   }
+  videoGapOpen_ = false;
   if (n.value >= 0) t0 = n;
   // A clip that is still on a track (it never lifted there) moves rather than doubles.
   if (const auto from = timeline_->GetTrackForClip(clip.get())) from->RemoveClip(clip);
