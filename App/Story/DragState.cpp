@@ -1,6 +1,7 @@
 // The drag in progress as the drop handlers see it.
 #include "App/Story/DragState.h"
 
+#include "App/Editor/IEditorController.h"
 #include "App/Shell/DragSource.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Story/DragBracket.h"
@@ -14,6 +15,23 @@ std::shared_ptr<TimelineModel::IClip> TravellingTransition() { return CurrentDra
 
 void SetTravellingTransition(const std::shared_ptr<TimelineModel::IClip>& transition) {
   Shell::KivGlobals::sharedGlobals().dragTransition = transition;
+}
+
+bool IsTransitionClip(const std::shared_ptr<TimelineModel::IClip>& clip) {
+  return clip && clip->GetAssetType() == LibraryModel::atVTransition;
+}
+
+std::shared_ptr<UI::UIView> CurrentEditorView() {
+  auto editor = Editor::CurrentEditor();
+  return editor && editor->isViewLoaded() ? editor->view() : nullptr;
+}
+
+void TrackDropEvents(const std::shared_ptr<TimelineModel::IClip>& clip, const std::string& page) {
+  auto& globals = Shell::KivGlobals::sharedGlobals();
+  const int type = clip->GetAssetType();
+  globals.trackWithPage(page, Shell::KivGlobals::getStringForAssetType(type));
+  if (type == LibraryModel::atMontage)
+    if (const auto asset = clip->GetAsset()) globals.trackWithPage("Montage-Drop", asset->GetValueForKey("Library"));
 }
 
 void RefuseDrop(const std::shared_ptr<TimelineModel::IClip>& clip) {

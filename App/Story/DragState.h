@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "App/Story/ClipView.h"
 #include "Components/ObjectModels/TimelineModel/IClip.h"
@@ -14,6 +15,12 @@ namespace Story {
 std::shared_ptr<ClipView> FloatingTile();
 std::shared_ptr<TimelineModel::IClip> TravellingTransition();
 void SetTravellingTransition(const std::shared_ptr<TimelineModel::IClip>& transition);
+
+bool IsTransitionClip(const std::shared_ptr<TimelineModel::IClip>& clip);
+// The view of the editor in use, where drags are measured; empty without one.
+std::shared_ptr<UI::UIView> CurrentEditorView();
+// The drop's analytics: the page with the clip's type, and a montage's library too.
+void TrackDropEvents(const std::shared_ptr<TimelineModel::IClip>& clip, const std::string& page);
 
 // A drop that inserts and replaces nothing. A clip that the drag took off its track goes back
 // where it was: the drag's unit is rolled back (the model with it), the views are told to

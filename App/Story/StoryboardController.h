@@ -4,6 +4,7 @@
 // a gap where the clip would land; near either end the row scrolls on its own.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -194,6 +195,8 @@ class StoryboardController : public UI::UIViewController,
   void endAction(const TrackPtr& track, const ClipPtr& clip, TimelineModel::Time time);
   // The drag's unit taken back with nothing changed.
   void abandonReplace();
+  // The frame of the replacements that carry inputs and text over: new takes old's place and length.
+  void replaceCarrying(const std::function<void(const ClipPtr&, const ClipPtr&)>& carry);
 
   std::shared_ptr<UI::UIScrollView> scrollView_;
   TrackPtr track_;

@@ -2,7 +2,6 @@
 // drop into the row or onto a tile, and audio clips landing on a background audio track.
 #include <cmath>
 
-#include "App/Editor/IEditorController.h"
 #include "App/Shell/DragSource.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Story/DragState.h"
@@ -22,21 +21,6 @@ using ClipPtr = StoryboardController::ClipPtr;
 constexpr double kGap = 4;
 constexpr double kAudioHoverSeconds = 0.5;
 
-bool IsTransition(const ClipPtr& clip) { return clip && clip->GetAssetType() == LibraryModel::atVTransition; }
-
-std::shared_ptr<UI::UIView> EditorView() {
-  auto editor = Editor::CurrentEditor();
-  return editor && editor->isViewLoaded() ? editor->view() : nullptr;
-}
-
-void TrackDrop(const ClipPtr& clip, const std::string& page) {
-  auto& globals = KivGlobals::sharedGlobals();
-  const int type = clip->GetAssetType();
-  globals.trackWithPage(page, KivGlobals::getStringForAssetType(type));
-  if (type == LibraryModel::atMontage)
-    if (const auto asset = clip->GetAsset()) globals.trackWithPage("Montage-Drop", asset->GetValueForKey("Library"));
-}
-
 }  // namespace
 
 void StoryboardController::dragClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture) {
@@ -50,14 +34,14 @@ void StoryboardController::dragClip(const ClipPtr& clip, UI::UIGestureRecognizer
 void StoryboardController::dragPhotoAndVideoClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture) {
   if (!isViewLoaded() || !track_) return;
   auto& globals = KivGlobals::sharedGlobals();
-  const bool transition = IsTransition(clip);
+  const bool transition = IsTransitionClip(clip);
   const double m = transition ? transitionSizeMultiplier_ : 1;
   const State state = gesture.state();
   if (state == State::Began) {
     startedInScrollFrame_ = false;
     shiftDistance_ = clipWidth_ * m + kGap;
   }
-  const auto editorView = EditorView();
+  const auto editorView = CurrentEditorView();
   const UI::Point L = gesture.locationInView(editorView.get());
   const bool inside = dragTestFrame_.Contains(gesture.locationInView(view().get()));
 
@@ -130,7 +114,7 @@ void StoryboardController::dragPhotoAndVideoClip(const ClipPtr& clip, UI::UIGest
       shiftFromIndex(p.index, animated);
     }
   } else if (p.between) {
-    if (!before || (!IsTransition(before) && !before->HasTransitionIn())) {
+    if (!before || (!IsTransitionClip(before) && !before->HasTransitionIn())) {
       if (track_->CanInsertClip(clip, before)) {
         shiftFromIndex(p.index, animated);
         select(nullptr);
@@ -139,7 +123,7 @@ void StoryboardController::dragPhotoAndVideoClip(const ClipPtr& clip, UI::UIGest
       } else {
         refused = true;
       }
-    } else if (IsTransition(before)) {
+    } else if (IsTransitionClip(before)) {
       if (sameKind(before)) highlight(before);
     } else if (const auto in = track_->GetClip(p.index - 1); sameKind(in)) {
       highlight(in);
@@ -148,7 +132,7 @@ void StoryboardController::dragPhotoAndVideoClip(const ClipPtr& clip, UI::UIGest
     refused = true;
   } else if (target->HasTransitionOut()) {
     if (const auto out = track_->GetClip(p.index + 1); sameKind(out)) highlight(out);
-  } else if (IsTransition(target)) {
+  } else if (IsTransitionClip(target)) {
     highlight(target);
   } else if (track_->CanInsertClip(clip, track_->GetClip(p.index + 1))) {
     shiftFromIndex(p.index + 1, animated);
@@ -172,7 +156,7 @@ bool StoryboardController::replaceAtTile(const ClipPtr& clip, int index) {
 
 void StoryboardController::dropPhotoAndVideoClip(const ClipPtr& clip, UI::Point L, UI::UIView* editorView) {
   auto& globals = KivGlobals::sharedGlobals();
-  TrackDrop(clip, "Storyboard-Drop");
+  TrackDropEvents(clip, "Storyboard-Drop");
   cancelShift(false);
   cancelScrollTimer();
   scrollingDragLoc_ = UI::Point();
@@ -192,7 +176,7 @@ void StoryboardController::dropPhotoAndVideoClip(const ClipPtr& clip, UI::Point 
     placed = track_->ContainsClip(clip.get());
   };
 
-  if (!IsTransition(clip)) {
+  if (!IsTransitionClip(clip)) {
     if (p.between) {
       if (track_->CanInsertClip(clip, before)) {
         insertBefore(before);
@@ -203,7 +187,7 @@ void StoryboardController::dropPhotoAndVideoClip(const ClipPtr& clip, UI::Point 
         }
       }
     } else if (!target) {
-    } else if (IsTransition(target)) {
+    } else if (IsTransitionClip(target)) {
       if (track_->CanInsertClip(clip, target)) insertBefore(target);
     } else if (sameKind(target)) {
       placed = replaceAtTile(clip, targetIndex);
@@ -211,16 +195,16 @@ void StoryboardController::dropPhotoAndVideoClip(const ClipPtr& clip, UI::Point 
     // The transition that left with the clip goes back after it, before a plain clip only.
     if (const auto travelling = TravellingTransition(); travelling && track_->ContainsClip(clip.get())) {
       const auto next = track_->GetNextClip(clip.get());
-      if (next && !IsTransition(next) && track_->CanInsertClip(travelling, next))
+      if (next && !IsTransitionClip(next) && track_->CanInsertClip(travelling, next))
         insertClip(travelling, next, false, false);
     }
   } else if (p.between) {
-    if (!before || (!IsTransition(before) && !before->HasTransitionIn())) {
+    if (!before || (!IsTransitionClip(before) && !before->HasTransitionIn())) {
       if (track_->CanInsertClip(clip, before))
         insertBefore(before);
       else if (sameKind(target))
         placed = replaceAtTile(clip, targetIndex);
-    } else if (IsTransition(before)) {
+    } else if (IsTransitionClip(before)) {
       placed = sameKind(before) && replaceAtTile(clip, targetIndex);
     } else if (sameKind(track_->GetClip(targetIndex - 1))) {
       placed = replaceAtTile(clip, targetIndex - 1);
@@ -228,7 +212,7 @@ void StoryboardController::dropPhotoAndVideoClip(const ClipPtr& clip, UI::Point 
   } else if (!target) {
   } else if (target->HasTransitionOut()) {
     placed = sameKind(track_->GetClip(targetIndex + 1)) && replaceAtTile(clip, targetIndex + 1);
-  } else if (IsTransition(target)) {
+  } else if (IsTransitionClip(target)) {
     placed = replaceAtTile(clip, targetIndex);
   } else if (const auto next = track_->GetClip(targetIndex + 1); track_->CanInsertClip(clip, next)) {
     insertBefore(next);
@@ -241,7 +225,7 @@ void StoryboardController::dragAudioClip(const ClipPtr& clip, UI::UIGestureRecog
   auto& globals = KivGlobals::sharedGlobals();
   const State state = gesture.state();
   if (state == State::Began) dragInRect_ = false;
-  const auto editorView = EditorView();
+  const auto editorView = CurrentEditorView();
   const UI::Point L = gesture.locationInView(editorView.get());
   const bool inside = dragTestFrame_.Contains(gesture.locationInView(view().get()));
   const auto stopHover = [&] {
@@ -265,7 +249,7 @@ void StoryboardController::dragAudioClip(const ClipPtr& clip, UI::UIGestureRecog
   if (!inside) return;
 
   if (state == State::Ended) {
-    TrackDrop(clip, "Storyboard-Drop");
+    TrackDropEvents(clip, "Storyboard-Drop");
     stopHover();
     dragInRect_ = false;
     const int i = getClipIndexByPosition(L, editorView.get());

@@ -2,6 +2,7 @@
 // two become, chosen from their asset types, and the menu's actions on the project and on the
 // scenes of titles, montages and presets.
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -425,52 +426,46 @@ void StoryboardController::compositePip() {
   ReloadAlbum();
 }
 
-void StoryboardController::replaceTitleWithMontage() {
+void StoryboardController::replaceCarrying(const std::function<void(const ClipPtr&, const ClipPtr&)>& carry) {
   const auto old = beginAction("Replace");
   const auto fresh = activeClip_;
   if (!old) return endAction(nullptr, nullptr, Time());
   TakeFitMode(fresh, old);
-  if (const auto filled = old->GetFirstFilledPlaceholderMedia())
-    if (const auto input = fresh->GetFirstPlaceholderMedia()) filled->CopyTo(input.get());
-  {
-    SceneSession scene;
-    CarryText(scene, old, fresh);
-  }
+  carry(old, fresh);
   track_->ReplaceClip(fresh, old, true);
   endAction(PrimaryTrack(), fresh, getTimeForClip(fresh));
+}
+
+void StoryboardController::replaceTitleWithMontage() {
+  replaceCarrying([](const ClipPtr& old, const ClipPtr& fresh) {
+    if (const auto filled = old->GetFirstFilledPlaceholderMedia())
+      if (const auto input = fresh->GetFirstPlaceholderMedia()) filled->CopyTo(input.get());
+    SceneSession scene;
+    CarryText(scene, old, fresh);
+  });
 }
 
 void StoryboardController::replaceMontageWithMontage() {
-  const auto old = beginAction("Replace");
-  const auto fresh = activeClip_;
-  if (!old) return endAction(nullptr, nullptr, Time());
-  TakeFitMode(fresh, old);
-  const auto from = Inputs(old), to = Inputs(fresh);
-  for (size_t k = 0; k < from.size() && k < to.size(); ++k) {
-    from[k]->CopyTo(to[k].get());
-    to[k]->Save();
-  }
-  {
+  replaceCarrying([](const ClipPtr& old, const ClipPtr& fresh) {
+    const auto from = Inputs(old), to = Inputs(fresh);
+    for (size_t k = 0; k < from.size() && k < to.size(); ++k) {
+      from[k]->CopyTo(to[k].get());
+      to[k]->Save();
+    }
     SceneSession scene;
     CarryText(scene, old, fresh);
-  }
-  track_->ReplaceClip(fresh, old, true);
-  endAction(PrimaryTrack(), fresh, getTimeForClip(fresh));
+  });
 }
 
 void StoryboardController::replaceMontageWithTitle() {
-  const auto old = beginAction("Replace");
-  const auto fresh = activeClip_;
-  if (!old) return endAction(nullptr, nullptr, Time());
-  TakeFitMode(fresh, old);
-  bool carried = false;
-  if (const auto first = old->GetFirstPlaceholderMedia(); first && first->IsNotDropZone())
-    if (const auto input = fresh->GetFirstPlaceholderMedia()) {
-      first->CopyTo(input.get());
-      input->Save();
-      carried = true;
-    }
-  {
+  replaceCarrying([](const ClipPtr& old, const ClipPtr& fresh) {
+    bool carried = false;
+    if (const auto first = old->GetFirstPlaceholderMedia(); first && first->IsNotDropZone())
+      if (const auto input = fresh->GetFirstPlaceholderMedia()) {
+        first->CopyTo(input.get());
+        input->Save();
+        carried = true;
+      }
     SceneSession scene;
     std::optional<std::string> text;
     if (scene.load(old)) text = scene.readText();
@@ -479,9 +474,7 @@ void StoryboardController::replaceMontageWithTitle() {
       if (text && scene.hasTextLayer()) scene.writeText(*text);
       scene.store(fresh);
     }
-  }
-  track_->ReplaceClip(fresh, old, true);
-  endAction(PrimaryTrack(), fresh, getTimeForClip(fresh));
+  });
 }
 
 Time StoryboardController::getTimeForClip(const ClipPtr& clip) const {

@@ -2,7 +2,6 @@
 // track, snapping to cuts and edges, transitions, a split under the drop and audio placement.
 #include <cmath>
 
-#include "App/Editor/IEditorController.h"
 #include "App/Shell/DragSource.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Story/DragState.h"
@@ -25,21 +24,6 @@ constexpr double kLiftDistance = 20;
 constexpr double kVideoSnapPixels = 10;
 constexpr double kOutsidePickupOffset = 60;
 constexpr int64_t kAudioStream = 0x100;
-
-bool IsTransition(const ClipPtr& clip) { return clip && clip->GetAssetType() == LibraryModel::atVTransition; }
-
-std::shared_ptr<UI::UIView> EditorView() {
-  auto editor = Editor::CurrentEditor();
-  return editor && editor->isViewLoaded() ? editor->view() : nullptr;
-}
-
-void TrackDrop(const ClipPtr& clip, const std::string& page) {
-  auto& globals = KivGlobals::sharedGlobals();
-  const int type = clip->GetAssetType();
-  globals.trackWithPage(page, KivGlobals::getStringForAssetType(type));
-  if (type == LibraryModel::atMontage)
-    if (const auto asset = clip->GetAsset()) globals.trackWithPage("Montage-Drop", asset->GetValueForKey("Library"));
-}
 
 // Where the track allows it, and not longer than a neighbour it would overlap.
 bool TransitionFits(const TimelineModel::ITrack& track, const ClipPtr& transition, const ClipPtr& before) {
@@ -88,7 +72,7 @@ void TimelineController::dragClip(const ClipPtr& clip, UI::UIGestureRecognizer& 
   }
   if (inside) {
     dragInRect_ = true;
-    if (tile) tile->setRepresentation(IsTransition(clip) ? ClipRepresentationStoryboard : ClipRepresentationTimeline);
+    if (tile) tile->setRepresentation(IsTransitionClip(clip) ? ClipRepresentationStoryboard : ClipRepresentationTimeline);
     const bool left = leftScrollFrame_.Contains(s);
     if (left || rightScrollFrame_.Contains(s)) {
       if (state == State::Began) startedInScrollFrame_ = true;
@@ -121,7 +105,7 @@ void TimelineController::dragClip(const ClipPtr& clip, UI::UIGestureRecognizer& 
 }
 
 void TimelineController::setClipViewAndPlayhead(const ClipPtr& clip, Time start, Time snap, UI::Point e, double h) {
-  if (const auto tile = FloatingTile(); tile && !IsTransition(clip)) {
+  if (const auto tile = FloatingTile(); tile && !IsTransitionClip(clip)) {
     float w = float(timeValueToPixels(clip->GetDuration().value));
     if (clipPickupOffset_ == 0 && w > scrollView_->bounds().size.width) w = float(scrollView_->bounds().size.width);
     tile->setFrame(UI::Rect(e.x - clipPickupOffset_, tile->frame().origin.y, w, h));
@@ -136,11 +120,11 @@ void TimelineController::setClipViewAndPlayhead(const ClipPtr& clip, Time start,
 void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture) {
   auto& globals = KivGlobals::sharedGlobals();
   const UI::Point p = gesture.locationInView(scrollView_.get());
-  const auto editorView = EditorView();
+  const auto editorView = CurrentEditorView();
   const UI::Point e = gesture.locationInView(editorView.get());
   const State state = gesture.state();
   const auto tile = FloatingTile();
-  const bool transition = IsTransition(clip);
+  const bool transition = IsTransitionClip(clip);
   if (state == State::Began) {
     videoGapOpen_ = tile && tile->dragSource() == Shell::DragSourceTimeline;
     dragStartPoint_ = p;
@@ -179,15 +163,15 @@ void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRe
   }
 
   // --- The drop.
-  TrackDrop(clip, "Drag-InsertVideo");
+  TrackDropEvents(clip, "Drag-InsertVideo");
   timeAnimated_ = false;
   if (transition) {
     if (n.value < 0) return RefuseDrop(clip);
     const auto d = video->GetClipAtTime(n);
     const auto q = d ? video->GetPreviousClip(d.get()) : video->GetClip(video->GetClipCount() - 1);
-    if (IsTransition(q)) {
+    if (IsTransitionClip(q)) {
       video->ReplaceClip(clip, q, false);
-    } else if (IsTransition(d)) {
+    } else if (IsTransitionClip(d)) {
       video->ReplaceClip(clip, d, false);
     } else if (TransitionFits(*video, clip, d)) {
       video->InsertClip(clip, d);
@@ -216,7 +200,7 @@ void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRe
   if (const auto travelling = TravellingTransition()) {
     const auto next = video->GetNextClip(clip.get());
     // Between two clips only: after the last one it would have nothing to lead into.
-    if (next && !IsTransition(next) && TransitionFits(*video, travelling, next)) video->InsertClip(travelling, next);
+    if (next && !IsTransitionClip(next) && TransitionFits(*video, travelling, next)) video->InsertClip(travelling, next);
   } else {
     globals.insertAutoTransitionBetweenClip(clip, d, video);
   }
@@ -226,7 +210,7 @@ void TimelineController::dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRe
 void TimelineController::dragAudioClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture) {
   auto& globals = KivGlobals::sharedGlobals();
   const UI::Point p = gesture.locationInView(scrollView_.get());
-  const auto editorView = EditorView();
+  const auto editorView = CurrentEditorView();
   const UI::Point e = gesture.locationInView(editorView.get());
   const State state = gesture.state();
   int type = 0;
@@ -250,7 +234,7 @@ void TimelineController::dragAudioClip(const ClipPtr& clip, UI::UIGestureRecogni
   if (audioTrackViewControllers_.empty()) return;
 
   if (state == State::Ended) {
-    TrackDrop(clip, "Drag-InsertAudio");
+    TrackDropEvents(clip, "Drag-InsertAudio");
     timeAnimated_ = false;
     // A video taken from the primary track moves rather than doubles.
     if (const auto from = timeline_->GetTrackForClip(clip.get())) from->RemoveClip(clip);
