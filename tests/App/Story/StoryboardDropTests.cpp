@@ -179,6 +179,19 @@ TEST_F(StoryboardDrops, ATransitionOnATransitionIsReplacedAtOnceAndAVideoOnAVide
   EXPECT_EQ(editor->count("updateData"), 2) << "the album reloads after each";
 }
 
+TEST_F(StoryboardDrops, APhotoOnATransitionTileGoesBeforeTheTransition) {
+  const auto clips = photos(3);
+  const auto transition = transitionBefore(clips[1]);
+  wide();
+  const auto clip = albumPhoto();
+  hoverFromAlbum(clip, tile(1, 0.5));
+  EXPECT_EQ(shiftedRight(), (std::vector<int>{1, 2, 3})) << "the gap opens before the transition";
+  EXPECT_EQ(globals().selectedClipIndex(), -1);
+  end(tile(1, 0.5));
+  EXPECT_EQ(indexOf(clip), 1);
+  EXPECT_EQ(primary()->GetNextClip(clip.get()), transition);
+}
+
 TEST_F(StoryboardDrops, ARefusedDropPutsTheLiftedClipBack) {
   const auto clips = photos(3);
   place(photo(), TimelineModel::ttPrimaryVideo, 0, 100);
