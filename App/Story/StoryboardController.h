@@ -4,15 +4,19 @@
 // a gap where the clip would land; near either end the row scrolls on its own.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "App/Shell/KivObserver.h"
 #include "App/Story/ClipView.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/Dispatch/Timer.h"
+#include "Host/Foundation/NotificationCenter.h"
 #include "Host/UI/UIImageView.h"
+#include "Host/UI/UIMenuController.h"
 #include "Host/UI/UIScrollView.h"
 #include "Host/UI/UIViewController.h"
 
@@ -63,8 +67,47 @@ class StoryboardController : public UI::UIViewController,
   void scrollLeft();
   void scrollRight();
 
-  // A drag over the row: drops land here once the storyboard takes them; until then nothing.
-  void dragClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture) {}
+  // --- Drags over the row, every phase: audio clips land on a background audio track at a
+  // tile's start, every other clip goes into the row or onto a tile of its kind.
+  void dragClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture);
+  void dragPhotoAndVideoClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture);
+  void dragAudioClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture);
+  // An audio drag resting on a tile: the playhead goes to that clip and it is selected.
+  void audioHover();
+
+  // --- Replace and composite: a clip let go over a tile of its kind (or an album asset over the
+  // preview). Decides from the two asset types what to offer; the drag's undo unit stays open
+  // until a choice is made or the menu or chooser closes.
+  void replaceClip(const ClipPtr& oldClip, const ClipPtr& newClip, UI::Rect rect, const std::shared_ptr<UI::UIView>& inView);
+  void handleReplaceAtCurrentTime(const ClipPtr& newClip, UI::Rect rect, const std::shared_ptr<UI::UIView>& inView);
+  void replace() { doReplace(false); }
+  void replaceKeepLength() { doReplace(true); }
+  void composite() { doComposite(false); }
+  void compositeKeepLength() { doComposite(true); }
+  void doReplace(bool keepLength);
+  void doComposite(bool keepLength);
+  void compositePip();
+  void replaceTitleWithMontage();
+  void replaceMontageWithMontage();
+  void replaceMontageWithTitle();
+  // Where the playhead goes once the clip changed: a scene's representative frame, else the
+  // clip's start unless the playhead already lies on the clip.
+  TimelineModel::Time getTimeForClip(const ClipPtr& clip) const;
+  // What a drop of a clip of one asset type on a tile of another gives.
+  struct ReplaceItem {
+    std::string titleKey, action;
+    bool operator==(const ReplaceItem&) const = default;
+  };
+  struct ReplaceChoice {
+    enum Kind { Menu, Transition, Chooser } kind = Menu;
+    std::vector<ReplaceItem> items;
+  };
+  static ReplaceChoice replaceChoiceFor(int oldType, bool oldScene, int newType, bool newScene, bool sameLength);
+  void didHideEditMenu();
+  void dropZoneChooserClosed(bool filled);
+  bool canBecomeFirstResponder() const override { return true; }
+  bool canPerformAction(const std::string& action, const void* sender) const override;
+  void performAction(const std::string& action, const void* sender) override;
 
   // --- Shifting and insertion.
   void shiftFromIndex(int index, bool animated);
@@ -128,6 +171,12 @@ class StoryboardController : public UI::UIViewController,
   int playbackIndex() const { return playbackIndex_; }
   const std::shared_ptr<UI::UIImageView>& playbackHighlightPrevious() const { return highlightPrevious_; }
   const std::shared_ptr<UI::UIImageView>& playbackHighlightCurrent() const { return highlightCurrent_; }
+  bool dragInRect() const { return dragInRect_; }
+  bool hoverTimerRunning() const { return hoverTimer_ != nullptr; }
+  int lastHoveredIndex() const { return lastHoveredIndex_; }
+  const ClipPtr& activeClip() const { return activeClip_; }
+  int replaceIndex() const { return replaceIndex_; }
+  bool performedReplace() const { return performedReplace_; }
 
  private:
   std::shared_ptr<StoryboardController> self();
@@ -137,6 +186,19 @@ class StoryboardController : public UI::UIViewController,
   void hideHighlights();
   void placeHighlight(const std::shared_ptr<UI::UIImageView>& frame, int index);
   std::shared_ptr<UI::UIView> storyArea() const;
+  // The drop of a non-audio clip inside the row.
+  void dropPhotoAndVideoClip(const ClipPtr& clip, UI::Point inEditor, UI::UIView* editorView);
+  // The tile `index`'s clip handed to the replace decision; false when there is no such tile.
+  bool replaceAtTile(const ClipPtr& clip, int index);
+  void showReplaceMenu(std::vector<UI::UIMenuItem> items, UI::Rect rect, const std::shared_ptr<UI::UIView>& inView);
+  void showDropZoneChooser(UI::Rect rect, const std::shared_ptr<UI::UIView>& inView);
+  // The frame of every menu action: the clip now at the tile, or empty when it is gone.
+  ClipPtr beginAction(const std::string& unitName);
+  void endAction(const TrackPtr& track, const ClipPtr& clip, TimelineModel::Time time);
+  // The drag's unit taken back with nothing changed.
+  void abandonReplace();
+  // The frame of the replacements that carry inputs and text over: new takes old's place and length.
+  void replaceCarrying(const std::function<void(const ClipPtr&, const ClipPtr&)>& carry);
 
   std::shared_ptr<UI::UIScrollView> scrollView_;
   TrackPtr track_;
@@ -158,6 +220,17 @@ class StoryboardController : public UI::UIViewController,
   std::shared_ptr<UI::UIImageView> highlightPrevious_, highlightCurrent_;
   ClipPtr playbackCurrentClip_;
   int playbackIndex_ = -1;
+  // The drag in progress.
+  bool dragInRect_ = false;
+  UI::Point scrollingDragLoc_;
+  std::shared_ptr<Dispatch::Timer> hoverTimer_;
+  int lastHoveredIndex_ = -1;
+  // The choice pending after a drop on a tile.
+  ClipPtr activeClip_;
+  int replaceIndex_ = -1;
+  int replaceDragSource_ = 0;
+  bool performedReplace_ = false;
+  Foundation::ScopedObserver menuObserver_;
 };
 
 }  // namespace Story

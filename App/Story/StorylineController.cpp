@@ -351,10 +351,9 @@ void StorylineController::animateClipDelete(const std::shared_ptr<TimelineModel:
 void StorylineController::stopScrubbing() { timelineController_->stopScrubbing(); }
 void StorylineController::makeStoryboardClipVisible(int index) { storyboardController_->makeClipVisible(index); }
 
-void StorylineController::handleReplaceAtCurrentTime(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect,
-                                                     const std::shared_ptr<UI::UIView>&) {
-  // The replace menu is not built yet; a drop on the preview changes nothing.
-  PI_Log(AREA_UISTORYBOARD, LOG_DETAIL, "replace at the current time is not taken yet");
+void StorylineController::handleReplaceAtCurrentTime(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,
+                                                     const std::shared_ptr<UI::UIView>& view) {
+  storyboardController_->handleReplaceAtCurrentTime(clip, rect, view);
 }
 
 UI::Rect StorylineController::getClipRect(int index) const { return timelineController_->getClipRect(index); }

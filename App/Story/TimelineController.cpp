@@ -441,11 +441,6 @@ void TimelineController::cancelScrollTimer() {
   scrollTimer_.reset();
 }
 
-TimelineController::TrackPtr TimelineController::insertMusicClip(const ClipPtr& clip, Time, bool) {
-  PI_Log(AREA_UITIMELINE, LOG_WARNING, "music at the playhead is not taken yet; the clip was not inserted");
-  return nullptr;
-}
-
 void TimelineController::searchlightUpdate() const {
   if (auto story = std::dynamic_pointer_cast<Editor::IStorylineController>(parentViewController()))
     story->searchlightUpdate();

@@ -76,9 +76,24 @@ class TimelineController : public UI::UIViewController,
   bool hideAudio() const { return hideAudio_; }
   void setHideAudio(bool hide) { hideAudio_ = hide; }
 
-  // Drops and inserted music are not taken yet: a music clip is refused (empty track).
-  void dragClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture) {}
+  // --- Drags over the timeline, every phase: video and photo clips (and transitions) into the
+  // primary track at a snapped time, audio clips (and videos with sound over an audio row) onto
+  // an audio row.
+  void dragClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture);
+  void dragPhotoVideoClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture);
+  void dragAudioClip(const ClipPtr& clip, UI::UIGestureRecognizer& gesture);
+  void setClipViewAndPlayhead(const ClipPtr& clip, TimelineModel::Time start, TimelineModel::Time snap,
+                              UI::Point inEditor, double height);
+  // The first audio track with room for the clip at `time`; empty (nothing inserted) when none
+  // has, so that no clip of the user's is cut.
   TrackPtr insertMusicClip(const ClipPtr& clip, TimelineModel::Time time, bool timeToEnd);
+  double clipPickupOffset() const { return clipPickupOffset_; }
+  bool videoGapOpen() const { return videoGapOpen_; }
+  bool dragInRect() const { return dragInRect_; }
+  bool scrollTimerRunning() const { return scrollTimer_ != nullptr; }
+  UI::Rect dragTestFrame() const { return dragTestFrame_; }
+  UI::Rect leftScrollFrame() const { return leftScrollFrame_; }
+  UI::Rect rightScrollFrame() const { return rightScrollFrame_; }
 
   // --- Trim handles.
   void refreshTrimHandles();
@@ -152,6 +167,9 @@ class TimelineController : public UI::UIViewController,
   // The live trim of one edge (head or tail) through the handle's pan.
   void trim(UI::UIGestureRecognizer& gesture, bool head);
   void searchlightUpdate() const;
+  // The touch in the superview's coordinates, where the drop area and the scroll zones lie.
+  UI::Point locationInSuperview(UI::UIGestureRecognizer& gesture);
+  void resetStoryPlayhead() const;
 
   int32_t timeAlignment_[9] = {};
   int trackCount_ = 0, videoTrackCount_ = 0, audioTrackCount_ = 0;
@@ -190,6 +208,12 @@ class TimelineController : public UI::UIViewController,
   double scrollAmount_ = 10;
   std::shared_ptr<ClipView> dragClipView_;
   bool hideAudio_ = false;
+  // The drag in progress.
+  double clipPickupOffset_ = 0;
+  bool dragInRect_ = false;
+  bool startedInScrollFrame_ = false;
+  bool videoGapOpen_ = false;
+  UI::Point dragStartPoint_;
   int32_t videoTrackHeight_ = 0, rulerHeight_ = 0, audioTrackHeight_ = 0, gapBetweenTracks_ = 0, topMargin_ = 0,
           audioTracksTopMargin_ = 0;
 };

@@ -152,20 +152,6 @@ TEST_F(StoryArea, InsertionAtThePlayheadGoesBeforeTheClipUpToItsMiddleTick) {
   }
 }
 
-TEST_F(StoryArea, AnAudioInsertAtThePlayheadIsRefusedUntilMusicIsTaken) {
-  build();
-  photos(2);
-  runUntilIdle();
-  posts->posts.clear();
-  const auto clip = globals().createClipForAsset(sound(3));
-  story->insertClipAtPlayhead(clip);
-  runUntilIdle();
-  EXPECT_EQ(primary()->GetClipCount(), 2) << "never into the storyboard";
-  EXPECT_FALSE(timeline->GetTrackForClip(clip.get()));
-  EXPECT_TRUE(posts->posts.empty());
-  EXPECT_NE(globals().selectedClip(), clip);
-}
-
 TEST_F(StoryArea, AnEmptyAreaTapDeselectsAndTheProgressViewStaysAtZero) {
   build();
   const auto clips = photos(2);
