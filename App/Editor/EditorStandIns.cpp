@@ -15,6 +15,8 @@
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIButton.h"
 #include "Host/UI/UILabel.h"
+#include "Host/UI/UIScreen.h"
+#include "App/Shell/SceneRegistry.h"
 #include "Host/UI/UITapGestureRecognizer.h"
 #include "Host/UI/UITouch.h"
 #include "Platform/Log/PI_Log.h"
@@ -69,6 +71,39 @@ void AudioMixControllerStandIn::loadView() {
 
 void AudioMixControllerStandIn::close() {
   if (auto delegate = delegate_.lock()) delegate->hideAudioMixer();
+}
+
+void VoiceOverControllerStandIn::loadView() {
+  auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().bounds());
+  view->setBackgroundColor(std::nullopt);
+  view->setAutoresizingMask(UI::UIViewAutoresizingFlexibleWidth | UI::UIViewAutoresizingFlexibleHeight);
+  view->setAccessibilityIdentifier("voiceover");
+  const UI::Rect bounds = view->bounds();
+  auto bar = std::make_shared<UI::UIView>(UI::Rect(0, bounds.size.height - 60, bounds.size.width, 60));
+  bar->setBackgroundColor(StyleColor(4));
+  bar->setAutoresizingMask(UI::UIViewAutoresizingFlexibleWidth | UI::UIViewAutoresizingFlexibleTopMargin);
+  auto title = std::make_shared<UI::UILabel>(UI::Rect(12, 12, bounds.size.width - 120, 36));
+  title->setText(Foundation::LocalizedString("Voiceover"));
+  title->setTextColor(UI::Color::White());
+  bar->addSubview(title);
+  auto done = UI::UIButton::buttonWithType(UI::UIButtonType::Custom);
+  done->setTitle(Foundation::LocalizedString("DONE"), UI::UIControlStateNormal);
+  done->setFrame(UI::Rect(bounds.size.width - 96, 12, 84, 36));
+  done->setAutoresizingMask(UI::UIViewAutoresizingFlexibleLeftMargin);
+  done->setAccessibilityIdentifier("voiceover-done");
+  done->addAction([](UI::UIControl&) {
+    if (auto editor = CurrentEditor()) editor->finishVoiceover();
+  }, UI::UIControlEventTouchUpInside);
+  bar->addSubview(done);
+  view->addSubview(bar);
+  setView(view);
+}
+
+void RegisterVoiceOverStandIn() {
+  if (Shell::SceneRegistry::hasScene("VoiceOver", "voiceover")) return;
+  Shell::SceneRegistry::registerStoryboard("VoiceOver");
+  Shell::SceneRegistry::registerScene("VoiceOver", "voiceover",
+                                      [] { return std::make_shared<VoiceOverControllerStandIn>(); });
 }
 
 void DropZoneViewControllerStandIn::loadView() {

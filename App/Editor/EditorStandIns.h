@@ -40,6 +40,21 @@ class AudioMixControllerStandIn : public IAudioMixController {
   std::weak_ptr<AudioMixerDelegate> delegate_;
 };
 
+// The voice-over overlay until its screen is registered: a bar over the dimmed editor whose
+// button ends the voice-over; it records no sound.
+class VoiceOverControllerStandIn : public IVoiceOverController {
+ public:
+  void loadView() override;
+  void setAnchors(const std::vector<int>& anchors) override { anchors_ = anchors; }
+  const std::vector<int>& anchors() const { return anchors_; }
+
+ private:
+  std::vector<int> anchors_;
+};
+
+// Registers the stand-in as the scene "voiceover" of "VoiceOver" unless a screen is registered.
+void RegisterVoiceOverStandIn();
+
 // Offers no zone: closing it leaves the drop unfilled.
 class DropZoneViewControllerStandIn : public IDropZoneViewController {
  public:

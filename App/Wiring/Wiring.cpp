@@ -26,6 +26,7 @@
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/AttributesImages.h"
 #include "App/Editor/EditorFactories.h"
+#include "App/Editor/EditorStandIns.h"
 #include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/PrecisionTrimController.h"
 #include "App/Tools/QuickGuideView.h"
@@ -107,6 +108,7 @@ void RegisterScenes() {
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
   // The editor's overlays (voice-over, mixer, title bar) are their named stand-ins until their
   // screens are registered here (App/Editor/EditorFactories.h).
+  Editor::RegisterVoiceOverStandIn();
 }
 
 }  // namespace Wiring
