@@ -152,6 +152,8 @@ class CompositionController : public ICompositionController,
   }
   void clearText();
   void setAlbumArtwork();
+  // A title of the two built-in title folders: the only titles edited on the preview.
+  static bool isTitleFolderURL(const std::string& url);
   bool isTextEditing() const { return isTextEditing_; }
   const std::shared_ptr<UI::UITextView>& textEditView() const { return textEditView_; }
   const std::shared_ptr<UI::UIButton>& clearButton() const { return clearButton_; }

@@ -35,10 +35,6 @@ constexpr double kMoveLimit = 0.9;
 constexpr double kMinScale = 0.01;
 constexpr double kMaxScale = 8.0;
 
-bool IsTitleFolder(const std::string& url) {
-  return url.find("Motion%20Titles") != std::string::npos || url.find("Standard%20Titles") != std::string::npos;
-}
-
 bool Began(const UI::UIGestureRecognizer& g) { return g.state() == UIGestureRecognizerState::Began; }
 bool Changed(const UI::UIGestureRecognizer& g) { return g.state() == UIGestureRecognizerState::Changed; }
 bool Finished(const UI::UIGestureRecognizer& g) {
@@ -58,6 +54,13 @@ int FirstTextLayer(REZAdapter::IIMGInstance& instance) {
 }
 
 }  // namespace
+
+bool CompositionController::isTitleFolderURL(const std::string& url) {
+  // Our file URLs keep the folders' spaces as they are; escaped ones come from elsewhere.
+  for (const char* folder : {"Motion%20Titles", "Standard%20Titles", "Motion Titles/", "Standard Titles/"})
+    if (url.find(folder) != std::string::npos) return true;
+  return false;
+}
 
 std::shared_ptr<REZAdapter::IIMGInstance> CompositionController::titleInstance() const {
   // Before the player is initialised and after its shutdown it has none: nothing is touched then.
@@ -98,7 +101,7 @@ CompositionController::TouchTarget CompositionController::findTarget(REZAdapter:
     return TouchTarget::PanAndZoom;
   }
   const int type = touchClip_->GetAssetType();
-  if (type == LibraryModel::atTitle && IsTitleFolder(touchClip_->GetAssetURL())) {
+  if (type == LibraryModel::atTitle && isTitleFolderURL(touchClip_->GetAssetURL())) {
     keyframerPosId_ = scene->GetObject("TextLayer", 0);
     return TouchTarget::Title;
   }

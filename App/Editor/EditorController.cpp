@@ -740,7 +740,7 @@ void EditorController::doRender() {
 void EditorController::endExportImport() {
   auto& globals = KivGlobals::sharedGlobals();
   globals.isRendering = false;
-  if (UI::UIApplication::shared().applicationState() != UI::UIApplicationState::Active) {
+  if (UI::UIApplication::shared().applicationState() == UI::UIApplicationState::Background) {
     // In the background the preview is left alone; coming back finishes the end.
     endPending_ = true;
     return;
