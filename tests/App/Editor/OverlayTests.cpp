@@ -388,3 +388,24 @@ TEST_F(Overlays, TheRatingMinuteRunsOnTheVirtualClockWhileTheEditorIsOnScreen) {
 
 }  // namespace
 }  // namespace EditorTest
+
+namespace EditorTest {
+namespace {
+
+TEST_F(Overlays, GoldenTheEditorDimmedUnderTheVoiceOverStandIn) {
+  OpenEditor();
+  AddClip(3);
+  AddClip(2, LibraryModel::atVideo);
+  editor->doVoiceover();
+  Advance(0.6);
+  auto image = harness->snapshot();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/voiceover-stand-in.png",
+                                                2, 40),
+            "");
+  editor->finishVoiceover();
+  Advance(0.6);
+}
+
+}  // namespace
+}  // namespace EditorTest

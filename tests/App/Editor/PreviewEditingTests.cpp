@@ -520,3 +520,23 @@ TEST_F(PreviewEditing, AnAudioAssetWithoutArtworkShowsTheAudioIcon) {
 
 }  // namespace
 }  // namespace EditorTest
+
+namespace EditorTest {
+namespace {
+
+TEST_F(PreviewEditing, GoldenTheInlineEditorOpenOverATitle) {
+  OpenEditor();
+  AddScene(LibraryModel::atTitle, kTitle);
+  Tap();
+  ASSERT_TRUE(comp().isTextEditing());
+  comp().textEditView()->insertText("Summer <2026> & \"friends\"");
+  Advance(0.5);
+  auto image = harness->snapshot();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/inline-title-editor.png",
+                                                2, 40),
+            "");
+}
+
+}  // namespace
+}  // namespace EditorTest
