@@ -218,11 +218,15 @@ class CompositionController : public ICompositionController,
   // On-preview editing (CompositionControllerEditing.cpp).
   enum class TouchTarget { None, PanAndZoom, Title, Montage };
   std::shared_ptr<REZAdapter::IIMGInstance> titleInstance() const;
-  void chooseTouchClip(bool scenesOnly);
+  // The clip a move, pinch or turn edits and the player's title instance; none: nothing to edit.
+  std::shared_ptr<REZAdapter::IIMGInstance> chooseTouchClip(bool scenesOnly);
   void showLive(const std::shared_ptr<TimelineModel::IClip>& clip);
   TouchTarget findTarget(REZAdapter::IIMGInstance& instance, const char* keyParameter, bool keyframes);
   void writeBack(const char* channel);
   void readScaleKeys(REZAdapter::IIMGInstance& instance);
+  // Two parameters of the target, or the values of the two keys of a pan-and-zoom keyframer.
+  void setPair(REZAdapter::IIMGInstance& instance, int objectID, const char* nameX, const char* nameY, double x,
+               double y);
 
   UI::Rect previewRect_;
   std::shared_ptr<UI::UIView> playerParentView_;

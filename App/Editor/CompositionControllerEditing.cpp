@@ -46,6 +46,13 @@ Shell::TrackPtr PrimaryTrack() {
   return timeline ? timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0) : nullptr;
 }
 
+// The keyframer of a scene object; none for a missing object.
+std::shared_ptr<REZAdapter::IIMGKeyframer> KeyframerOf(REZAdapter::IIMGInstance& instance, int objectID) {
+  const auto scene = instance.GetSceneEdit();
+  const auto object = scene ? scene->GetObjectByID(objectID) : nullptr;
+  return object ? object->GetKeyframer() : nullptr;
+}
+
 // The first "TextLayer" of the scene, -1 for none.
 int FirstTextLayer(REZAdapter::IIMGInstance& instance) {
   const auto scene = instance.GetSceneEdit();
@@ -75,13 +82,18 @@ void CompositionController::showLive(const std::shared_ptr<TimelineModel::IClip>
   globals.setCurrentTime(globals.currentTime(), sender());
 }
 
-void CompositionController::chooseTouchClip(bool scenesOnly) {
+std::shared_ptr<REZAdapter::IIMGInstance> CompositionController::chooseTouchClip(bool scenesOnly) {
   auto& globals = KivGlobals::sharedGlobals();
   touchClip_ = globals.selectedClip();
   touchTarget_ = TouchTarget::None;
   if (touchClip_ && scenesOnly && !touchClip_->IsREZScene()) touchClip_.reset();
   if (touchClip_ && touchClip_ != globals.videoClipAtCurrentTime()) touchClip_.reset();
+  if (!touchClip_) return nullptr;
   showLive(touchClip_);
+  auto instance = titleInstance();
+  // Without the player's title instance no scene is touched: the gesture does nothing.
+  if (!instance) touchClip_.reset();
+  return instance;
 }
 
 CompositionController::TouchTarget CompositionController::findTarget(REZAdapter::IIMGInstance& instance,
@@ -122,12 +134,26 @@ CompositionController::TouchTarget CompositionController::findTarget(REZAdapter:
 }
 
 void CompositionController::readScaleKeys(REZAdapter::IIMGInstance& instance) {
-  const auto scene = instance.GetSceneEdit();
-  const auto object = scene ? scene->GetObjectByID(keyframerScaleId_) : nullptr;
-  const auto keyframer = object ? object->GetKeyframer() : nullptr;
+  const auto keyframer = KeyframerOf(instance, keyframerScaleId_);
   const int index = isAtStartFrame_ ? 0 : 1;
   keyX_ = keyframer ? keyframer->GetKey("ScaleX", index) : REZAdapter::CurveKey();
   keyY_ = keyframer ? keyframer->GetKey("ScaleY", index) : REZAdapter::CurveKey();
+}
+
+void CompositionController::setPair(REZAdapter::IIMGInstance& instance, int objectID, const char* nameX,
+                                    const char* nameY, double x, double y) {
+  if (touchTarget_ != TouchTarget::PanAndZoom) {
+    instance.SetParmDouble(objectID, nameX, x);
+    instance.SetParmDouble(objectID, nameY, y);
+    return;
+  }
+  // Only the values change; time, type and handles stay as the keys had them.
+  if (const auto keyframer = KeyframerOf(instance, objectID)) {
+    keyX_.value = x;
+    keyY_.value = y;
+    keyframer->SetKey(nameX, keyX_, false);
+    keyframer->SetKey(nameY, keyY_, false);
+  }
 }
 
 void CompositionController::writeBack(const char* channel) {
@@ -147,18 +173,12 @@ void CompositionController::playerMoveGesture(UI::UIGestureRecognizer& gesture) 
   const UI::Point location = gesture.locationInView(playerControlsView_.get());
   if (Began(gesture)) {
     touchStart_ = location;
-    chooseTouchClip(false);
-    const auto instance = touchClip_ ? titleInstance() : nullptr;
-    if (!instance) {
-      touchClip_.reset();
-      return;
-    }
+    const auto instance = chooseTouchClip(false);
+    if (!instance) return;
     touchTarget_ = findTarget(*instance, "PositionX", true);
     if (touchTarget_ == TouchTarget::None) touchClip_.reset();
     if (touchTarget_ == TouchTarget::PanAndZoom) {
-      const auto scene = instance->GetSceneEdit();
-      const auto object = scene ? scene->GetObjectByID(keyframerPosId_) : nullptr;
-      const auto keyframer = object ? object->GetKeyframer() : nullptr;
+      const auto keyframer = KeyframerOf(*instance, keyframerPosId_);
       const int index = isAtStartFrame_ ? 0 : 1;
       keyX_ = keyframer ? keyframer->GetKey("PositionX", index) : REZAdapter::CurveKey();
       keyY_ = keyframer ? keyframer->GetKey("PositionY", index) : REZAdapter::CurveKey();
@@ -185,19 +205,7 @@ void CompositionController::playerMoveGesture(UI::UIGestureRecognizer& gesture) 
       std::clamp(origPosX_ + (location.x - touchStart_.x) / bounds.size.width, -kMoveLimit, kMoveLimit);
   const double y =
       std::clamp(origPosY_ - (location.y - touchStart_.y) / bounds.size.height, -kMoveLimit, kMoveLimit);
-  if (touchTarget_ == TouchTarget::PanAndZoom) {
-    const auto scene = instance->GetSceneEdit();
-    const auto object = scene ? scene->GetObjectByID(keyframerPosId_) : nullptr;
-    if (const auto keyframer = object ? object->GetKeyframer() : nullptr) {
-      keyX_.value = x;
-      keyY_.value = y;
-      keyframer->SetKey("PositionX", keyX_, false);
-      keyframer->SetKey("PositionY", keyY_, false);
-    }
-  } else {
-    instance->SetParmDouble(keyframerPosId_, "PositionX", x);
-    instance->SetParmDouble(keyframerPosId_, "PositionY", y);
-  }
+  setPair(*instance, keyframerPosId_, "PositionX", "PositionY", x, y);
   compPlayer_->RenderSample();
   updatePanAndZoom();
 }
@@ -206,12 +214,8 @@ void CompositionController::playerPinchGesture(UI::UIGestureRecognizer& gesture)
   auto* pinch = dynamic_cast<UI::UIPinchGestureRecognizer*>(&gesture);
   if (!pinch) return;
   if (Began(gesture)) {
-    chooseTouchClip(true);
-    const auto instance = touchClip_ ? titleInstance() : nullptr;
-    if (!instance) {
-      touchClip_.reset();
-      return;
-    }
+    const auto instance = chooseTouchClip(true);
+    if (!instance) return;
     dismissTextEditing(true);
     touchTarget_ = findTarget(*instance, "ScaleX", true);
     if (touchTarget_ == TouchTarget::PanAndZoom) {
@@ -232,21 +236,10 @@ void CompositionController::playerPinchGesture(UI::UIGestureRecognizer& gesture)
   if (!instance) return;
   const double sx = std::clamp(origScaleX_ * pinch->scale(), kMinScale, kMaxScale);
   const double sy = std::clamp(origScaleY_ * pinch->scale(), kMinScale, kMaxScale);
-  if (touchTarget_ == TouchTarget::PanAndZoom) {
-    // Read again on every event: the keys may have moved since the last one.
-    readScaleKeys(*instance);
-    const auto scene = instance->GetSceneEdit();
-    const auto object = scene ? scene->GetObjectByID(keyframerScaleId_) : nullptr;
-    if (const auto keyframer = object ? object->GetKeyframer() : nullptr) {
-      keyX_.value = sx;
-      keyY_.value = sy;
-      keyframer->SetKey("ScaleX", keyX_, false);
-      keyframer->SetKey("ScaleY", keyY_, false);
-    }
-  } else {
-    instance->SetParmDouble(keyframerPosId_, "ScaleX", sx);
-    instance->SetParmDouble(keyframerPosId_, "ScaleY", sy);
-  }
+  // Pan-and-zoom keys are read again on every event: they may have moved since the last one.
+  if (touchTarget_ == TouchTarget::PanAndZoom) readScaleKeys(*instance);
+  setPair(*instance, touchTarget_ == TouchTarget::PanAndZoom ? keyframerScaleId_ : keyframerPosId_, "ScaleX",
+          "ScaleY", sx, sy);
   compPlayer_->RenderSample();
 }
 
@@ -255,12 +248,8 @@ void CompositionController::playerRotateGesture(UI::UIGestureRecognizer& gesture
   if (!rotation) return;
   dismissTextEditing(true);
   if (Began(gesture)) {
-    chooseTouchClip(true);
-    const auto instance = touchClip_ ? titleInstance() : nullptr;
-    if (!instance) {
-      touchClip_.reset();
-      return;
-    }
+    const auto instance = chooseTouchClip(true);
+    if (!instance) return;
     // Titles and montages only: pan-and-zoom keys have no turn.
     touchTarget_ = findTarget(*instance, "RotationZ", false);
     if (touchTarget_ != TouchTarget::None) origRot_ = instance->GetParmDouble(keyframerPosId_, "RotationZ");
