@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "App/Editor/EditorStandIns.h"
+#include "Components/ObjectModels/RenderPipeline/IManager.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
@@ -536,6 +539,83 @@ TEST_F(PreviewEditing, GoldenTheInlineEditorOpenOverATitle) {
   EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/inline-title-editor.png",
                                                 2, 40),
             "");
+}
+
+}  // namespace
+}  // namespace EditorTest
+
+namespace EditorTest {
+namespace {
+
+// The same gestures on the app's own render-model player, drawing the title live.
+class RealPreviewEditing : public EditorFixture {
+ public:
+  RealPreviewEditing() { globals().setRenderModelForTesting(RenderModel::GetManager()); }
+  // Until the title is drawn live and its scene is ready, on the test clock.
+  bool ShowsLive() {
+    const auto rm = globals().getRMPlayer();
+    for (int turn = 0; turn < 3000; ++turn) {
+      if (player().viewType() == Editor::PlayerViewRender && rm && rm->IsSceneReady() &&
+          rm->GetLoadedClip() == globals().selectedClip())
+        return true;
+      Advance(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+};
+
+TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUndoStep) {
+  OpenEditor();
+  const std::string path = Content(kTitle);
+  auto asset = MakeAsset(LibraryModel::atTitle, PI_Paths_FileURLForPath(path), 4.0);
+  library->AddAsset(asset);
+  auto track = Track();
+  auto clip = track->CreateClip(asset);
+  ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
+  globals().timeline()->SetDuration(track->GetDuration());
+  globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
+  globals().setSelectedClip(clip, nullptr, false);
+  SetTime(2);
+  ASSERT_TRUE(ShowsLive());
+  auto instance = globals().getRMPlayer()->GetREZInstance(true);
+  ASSERT_TRUE(instance);
+  const int text = instance->GetSceneEdit()->GetObject("TextLayer", 0);
+  const double x = instance->GetParmDouble(text, "PositionX");
+  const int undos = globals().timeline()->GetUndoCount();
+
+  auto pan = std::make_shared<Scripted<UI::UIPanGestureRecognizer>>();
+  pan->at = UI::Point{100, 100};
+  pan->to(State::Began);
+  comp().playerMoveGesture(*pan);
+  pan->at = UI::Point{100 + comp().playerParentView()->bounds().size.width / 5, 100};
+  pan->to(State::Changed);
+  comp().playerMoveGesture(*pan);
+  pan->to(State::Ended);
+  comp().playerMoveGesture(*pan);
+  Settle();
+  EXPECT_NEAR(instance->GetParmDouble(text, "PositionX"), std::clamp(x + 0.2, -0.9, 0.9), 1e-6);
+  EXPECT_EQ(globals().timeline()->GetUndoCount(), undos + 1);
+  EXPECT_NE(clip->GetIMGXML().find("PositionX"), std::string::npos);
+
+  ASSERT_TRUE(ShowsLive());
+  auto tap = std::make_shared<Scripted<UI::UITapGestureRecognizer>>();
+  tap->to(State::Ended);
+  comp().playerTapGesture(*tap);
+  ASSERT_TRUE(comp().isTextEditing());
+  EXPECT_EQ(comp().textEditView()->text(), "Your Text Here");
+  comp().textEditView()->selectAll();
+  comp().textEditView()->insertText("A & <B>");
+  comp().playerTapGesture(*tap);
+  Settle();
+  EXPECT_FALSE(comp().isTextEditing());
+  EXPECT_EQ(globals().timeline()->GetUndoCount(), undos + 2);
+  auto reader = REZAdapter::CreateREZInstance();
+  reader->Initialize("instanceInternal", 0);
+  ASSERT_TRUE(reader->GetSceneEdit()->CreateSceneFromString(clip->GetIMGXML().c_str(), true));
+  const auto layer =
+      reader->GetSceneEdit()->GetObjectByID(reader->GetSceneEdit()->GetObject("TextLayer", 0))->GetTextLayer();
+  EXPECT_EQ(std::string(layer->GetText()), "A & <B>");
 }
 
 }  // namespace
