@@ -62,8 +62,11 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
 }
 
 EditorFixture::~EditorFixture() {
-  // No rating prompt comes up while the case ends.
-  if (editor) editor->prepareToDisappear();
+  // No rating prompt comes up while the case ends: the editor is off screen from here.
+  if (editor) {
+    editor->prepareToDisappear();
+    editor->viewDidDisappear(false);
+  }
   Settle();
   AppTest::DismissAlerts();
   editor.reset();

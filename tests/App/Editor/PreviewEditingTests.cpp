@@ -15,6 +15,11 @@
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
 #include "Host/Foundation/Folders.h"
+#include "Host/Graphics/ImageCodec.h"
+#include "Host/Music/MusicLibrary.h"
+#include "tests/Host/AV/MediaFixtures.h"
+#include <taglib/mp4file.h>
+#include <taglib/tpropertymap.h>
 #include <fstream>
 #include "Host/UI/UILongPressGestureRecognizer.h"
 #include "Host/UI/UIPanGestureRecognizer.h"
@@ -539,6 +544,8 @@ TEST_F(PreviewEditing, GoldenTheInlineEditorOpenOverATitle) {
   EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/inline-title-editor.png",
                                                 2, 40),
             "");
+  comp().dismissTextEditing(true);
+  Advance(0.5);
 }
 
 }  // namespace
@@ -616,6 +623,65 @@ TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUn
   const auto layer =
       reader->GetSceneEdit()->GetObjectByID(reader->GetSceneEdit()->GetObject("TextLayer", 0))->GetTextLayer();
   EXPECT_EQ(std::string(layer->GetText()), "A & <B>");
+}
+
+}  // namespace
+}  // namespace EditorTest
+
+namespace EditorTest {
+namespace {
+
+// A song in the music folder with a red cover and the title as its tag.
+std::string WriteSongWithCover(const std::string& folder, const std::string& title) {
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + title + ".m4a";
+  MediaFixtures::ClipRecipe recipe;
+  recipe.fileType = AV::FileType::MPEG4;
+  recipe.withVideo = false;
+  recipe.withAudio = true;
+  recipe.frameCount = 6;
+  EXPECT_TRUE(MediaFixtures::WriteClip(path, recipe));
+  TagLib::MP4::File file(path.c_str());
+  EXPECT_TRUE(file.isValid());
+  TagLib::PropertyMap properties;
+  properties["TITLE"] = TagLib::StringList(TagLib::String(title, TagLib::String::UTF8));
+  file.setProperties(properties);
+  std::vector<uint8_t> red(32 * 32 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) red[i + 2] = red[i + 3] = 255;  // BGRA
+  const auto jpeg = Graphics::EncodeJPEG(Graphics::Image::FromPixels(32, 32, red.data(), 32 * 4), 0.9);
+  TagLib::MP4::CoverArtList covers;
+  covers.append(TagLib::MP4::CoverArt(
+      TagLib::MP4::CoverArt::JPEG,
+      TagLib::ByteVector(reinterpret_cast<const char*>(jpeg.data()), static_cast<unsigned>(jpeg.size()))));
+  file.tag()->setItem("covr", covers);
+  EXPECT_TRUE(file.save());
+  return path;
+}
+
+TEST_F(PreviewEditing, AnAudioAssetShowsTheCoverOfTheMusicItemWithItsTitleAndFile) {
+  const std::string folder = Music::MusicLibrary::Shared().Root();
+  const std::string path = WriteSongWithCover(folder, "Sunrise");
+  OpenEditor();
+  struct Case {
+    const char* name;
+    std::string url, title;
+    bool cover;
+  };
+  for (const Case& c : {Case{"same title and file", PI_Paths_FileURLForPath(path), "Sunrise", true},
+                        Case{"other file", "file:///elsewhere/Sunrise.m4a", "Sunrise", false},
+                        Case{"other title", PI_Paths_FileURLForPath(path), "Moonrise", false}}) {
+    auto asset = MakeAsset(LibraryModel::atAudio, c.url, 1.0);
+    asset->SetTitle(c.title);
+    globals().setSelectedAsset(asset);
+    editor->switchToSourcePlayer();
+    Settle();
+    comp().setAlbumArtwork();
+    const auto& image = comp().songArtwork()->image();
+    ASSERT_TRUE(image) << c.name;
+    const uint32_t middle = image.PixelAt(image.PixelWidth() / 2, image.PixelHeight() / 2);
+    const bool red = ((middle >> 16) & 0xFF) > 200 && ((middle >> 8) & 0xFF) < 60 && (middle & 0xFF) < 60;
+    EXPECT_EQ(red, c.cover) << c.name;
+  }
 }
 
 }  // namespace
