@@ -422,8 +422,7 @@ void CompositionController::updateSongData() {
     songTitle_->setText(Foundation::LocalizedString(asset->GetTitle()));
     songArtist_->setText(asset->GetValueForKey("Artist"));
     songAlbum_->setText(asset->GetValueForKey("Album"));
-    // The album's own artwork comes with on-preview editing's artwork loader; the icon stays.
-    songArtwork_->setImage(Shell::KivImage::imageNamed("audioicon"));
+    setAlbumArtwork();
     if (songTitle_->isHidden()) {
       for (const auto& v : panel) {
         v->setAlpha(0);
@@ -460,22 +459,6 @@ std::shared_ptr<UI::UIControl> CompositionController::controlNamed(const std::st
            voiceoverButton_, toolboxButton_, storyTimeButton_, jogWheel_, trimmer_})
     if (c && c->accessibilityIdentifier() == accessLabel) return c;
   return nullptr;
-}
-
-void CompositionController::dismissTextEditing(bool commit) {
-  // On-preview title editing is not open in this build; there is nothing to end.
-  isTextEditing_ = false;
-}
-
-void CompositionController::playerSwipeGesture(UI::UIGestureRecognizer& gesture) {}
-
-void CompositionController::playerTapGesture(UI::UIGestureRecognizer& gesture) {
-  // A tap in full screen brings the faded controls back, or fades them.
-  if (gesture.state() != UI::UIGestureRecognizerState::Ended || !isFullscreen_) return;
-  if (hiddenControls_)
-    showFullscreenControls();
-  else
-    hideFullscreenControls(false);
 }
 
 }  // namespace Editor

@@ -15,6 +15,7 @@
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/StyledWidgets.h"
 #include "Components/ObjectModels/RenderPipeline/IPlayer.h"
+#include "Components/REZEngine/REZAdapter/IIMGKeyframer.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIGestureRecognizer.h"
@@ -27,7 +28,8 @@ class CompositionController : public ICompositionController,
                               public PlayerControllerDelegate,
                               public Shell::KivObserverProtocol,
                               public UI::UIAlertViewDelegate,
-                              public UI::UIGestureRecognizerDelegate {
+                              public UI::UIGestureRecognizerDelegate,
+                              public UI::UITextViewDelegate {
  public:
   CompositionController();
   ~CompositionController() override;
@@ -131,15 +133,33 @@ class CompositionController : public ICompositionController,
   void playerUpdateTime(Time time) override;
   void playerUpdateTransformOverlay() override;
 
-  // --- On-preview title editing (its gestures are inert until it is built).
+  // --- On-preview title editing: the gestures edit the render-model player's live scene; the
+  // clip's stored scene is written once, when a gesture ends, in one undo unit.
   void dismissTextEditing(bool commit) override;
   void playerSwipeGesture(UI::UIGestureRecognizer& gesture);
-  void playerRotateGesture(UI::UIGestureRecognizer& gesture) {}
-  void playerPinchGesture(UI::UIGestureRecognizer& gesture) {}
-  void playerMoveGesture(UI::UIGestureRecognizer& gesture) {}
+  void playerRotateGesture(UI::UIGestureRecognizer& gesture);
+  void playerPinchGesture(UI::UIGestureRecognizer& gesture);
+  void playerMoveGesture(UI::UIGestureRecognizer& gesture);
   void playerTapGesture(UI::UIGestureRecognizer& gesture);
-  void playerDoubleTapGesture(UI::UIGestureRecognizer& gesture) {}
-  void playerHoldGesture(UI::UIGestureRecognizer& gesture) {}
+  void playerDoubleTapGesture(UI::UIGestureRecognizer& gesture);
+  void playerHoldGesture(UI::UIGestureRecognizer& gesture);
+  bool gestureRecognizerShouldRecognizeSimultaneouslyWith(UI::UIGestureRecognizer& recognizer,
+                                                         UI::UIGestureRecognizer& other) override;
+  void textViewDidChange(UI::UITextView& textView) override;
+  void textViewDidEndEditing(UI::UITextView& textView) override;
+  bool shouldChangeTextInRange(UI::UITextView& textView, UI::NSRange range, const std::string& replacement) override {
+    return true;
+  }
+  void clearText();
+  void setAlbumArtwork();
+  // A title of the two built-in title folders: the only titles edited on the preview.
+  static bool isTitleFolderURL(const std::string& url);
+  bool isTextEditing() const { return isTextEditing_; }
+  const std::shared_ptr<UI::UITextView>& textEditView() const { return textEditView_; }
+  const std::shared_ptr<UI::UIButton>& clearButton() const { return clearButton_; }
+  const std::shared_ptr<TimelineModel::IClip>& touchClip() const { return touchClip_; }
+  const std::shared_ptr<TimelineModel::IClip>& previewDragClip() const { return dragClip_; }
+  const std::shared_ptr<UI::UIImageView>& songArtwork() const { return songArtwork_; }
 
   // --- Accessors.
   bool isFullscreen() const override { return isFullscreen_; }
@@ -195,6 +215,18 @@ class CompositionController : public ICompositionController,
   bool isDropZone(REZAdapter::IIMGInstance& instance, int objectID) const;
   void albumDrop(const std::shared_ptr<TimelineModel::IClip>& dragged, UI::UIGestureRecognizer& gesture);
   bool insidePlayer(UI::Point p) const;
+  // On-preview editing (CompositionControllerEditing.cpp).
+  enum class TouchTarget { None, PanAndZoom, Title, Montage };
+  std::shared_ptr<REZAdapter::IIMGInstance> titleInstance() const;
+  // The clip a move, pinch or turn edits and the player's title instance; none: nothing to edit.
+  std::shared_ptr<REZAdapter::IIMGInstance> chooseTouchClip(bool scenesOnly);
+  void showLive(const std::shared_ptr<TimelineModel::IClip>& clip);
+  TouchTarget findTarget(REZAdapter::IIMGInstance& instance, const char* keyParameter, bool keyframes);
+  void writeBack(const char* channel);
+  void readScaleKeys(REZAdapter::IIMGInstance& instance);
+  // Two parameters of the target, or the values of the two keys of a pan-and-zoom keyframer.
+  void setPair(REZAdapter::IIMGInstance& instance, int objectID, const char* nameX, const char* nameY, double x,
+               double y);
 
   UI::Rect previewRect_;
   std::shared_ptr<UI::UIView> playerParentView_;
@@ -234,6 +266,12 @@ class CompositionController : public ICompositionController,
   bool isDragging_ = false;
   bool isTextEditing_ = false;
   std::shared_ptr<TimelineModel::IClip> textEditingClip_, transformClip_, touchClip_;
+  TouchTarget touchTarget_ = TouchTarget::None;
+  int keyframerPosId_ = -1;
+  int keyframerScaleId_ = -1;
+  REZAdapter::CurveKey keyX_, keyY_;
+  double origPosX_ = 0, origPosY_ = 0, origScaleX_ = 0, origScaleY_ = 0, origRot_ = 0;
+  UI::Point touchStart_;
   int transformObjectID_ = -1;
   bool hiddenControls_ = false;
   bool controlsUpdatedForPlay_ = false;

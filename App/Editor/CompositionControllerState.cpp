@@ -225,7 +225,7 @@ void CompositionController::updateTransformOverlay() {
   switch (s->GetAssetType()) {
     case LibraryModel::atTitle: {
       const std::string url = s->GetAssetURL();
-      if (scene && (url.find("Motion%20Titles") != std::string::npos || url.find("Standard%20Titles") != std::string::npos))
+      if (scene && isTitleFolderURL(url))
         transformObjectID_ = scene->GetObject("TextLayer", 0);
       transformOverlay_->setStyle(1);
       break;

@@ -2,15 +2,24 @@
 #include "App/Editor/EditorController.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <variant>
 
 #include "App/Editor/EditorFactories.h"
+#include "App/Export/ExportProcessType.h"
+#include "App/Export/ExportProcessViewController.h"
+#include "App/Shell/LibraryAccess.h"
+#include "App/Shell/SceneRegistry.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/DeviceReports.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
+#include "Host/UI/UIApplication.h"
 #include "Host/UI/UIScreen.h"
 #include "Platform/Log/PI_Log.h"
 
@@ -24,6 +33,9 @@ namespace {
 constexpr double kAlbumAnimation = 0.3;
 constexpr double kDeleteAnimation = 0.3;
 constexpr double kMixerAnimation = 0.4;
+constexpr double kTrimmerAnimation = 0.4;
+// Two hours at timescale 600: room to record past the end of the movie.
+constexpr int64_t kFillerTicks = 4320000;
 
 }  // namespace
 
@@ -49,6 +61,12 @@ void EditorController::loadView() {
   editorView_->setAccessibilityLabel("#help-close-edit");
   editorView_->setAccessibilityIdentifier("editor");
   setView(editorView_);
+
+  std::weak_ptr<EditorController> weak = self();
+  activeObserver_ = Foundation::NotificationCenter::Default().AddScopedObserver(
+      UI::UIApplicationDidBecomeActiveNotification, nullptr, [weak](const Foundation::Notification&) {
+        if (auto editor = weak.lock()) editor->didBecomeActive();
+      });
 
   storylineController_ = MakeStorylineController();
   compositionController_ = std::make_shared<CompositionController>();
@@ -115,23 +133,26 @@ void EditorController::viewDidAppear(bool animated) {
   });
   globals.trackWithPage("Editor");
   globals.setCurrentTime(Time(0, globals.timeScale()), sender());
-  Dispatch::MainQueue().Async([weak] {
-    if (!weak.lock() || !KivGlobals::exists()) return;
-    if (auto* help = KivGlobals::sharedGlobals().helpManager())
-      help->setHelpVisible(Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
-  });
+  showHelpNextTurn();
 }
 
 void EditorController::viewWillDisappear(bool animated) {
+  if (!KivGlobals::exists()) return;
+  if (auto* help = KivGlobals::sharedGlobals().helpManager()) {
+    help->setHelpVisible(false);
+    help->setCondition(Shell::PopupHelpService::kConditionEditor);
+    help->clearCondition(Shell::PopupHelpService::kConditionPrecisionTrimmer);
+  }
+}
+
+void EditorController::viewDidDisappear(bool animated) {
   if (ratingTimer_) ratingTimer_->Invalidate();
   ratingTimer_.reset();
-  if (!KivGlobals::exists()) return;
-  if (auto* help = KivGlobals::sharedGlobals().helpManager()) help->setHelpVisible(false);
+  dismissTextEditing(true);
 }
 
 void EditorController::ratingTimer() {
-  // The prompts' minute runs only while the editor is on screen.
-  if (isViewVisible() && KivGlobals::exists()) KivGlobals::sharedGlobals().checkForRating();
+  if (KivGlobals::exists()) KivGlobals::sharedGlobals().checkForRating();
 }
 
 void EditorController::didRotateFromInterfaceOrientation(UI::UIInterfaceOrientation) {
@@ -142,36 +163,53 @@ void EditorController::didRotateFromInterfaceOrientation(UI::UIInterfaceOrientat
 // --- The shell's calls.
 
 void EditorController::prepareToDisappear() {
-  dismissTextEditing(true);
-  hidePrecisionTrimmer();
-  if (ratingTimer_) ratingTimer_->Invalidate();
-  ratingTimer_.reset();
+  if (compositionController_) compositionController_->pause();
+  if (storylineController_) storylineController_->stopScrubbing();
 }
 
 void EditorController::prepareToRemove() {
-  // The children and overlays go with the editor's screen.
-  for (const std::shared_ptr<UI::UIViewController>& child :
-       {std::shared_ptr<UI::UIViewController>(precisionTrimController_),
-        std::shared_ptr<UI::UIViewController>(voiceoverController_), processViewController_,
-        std::shared_ptr<UI::UIViewController>(audioMixer_),
-        std::shared_ptr<UI::UIViewController>(compositionController_),
-        std::shared_ptr<UI::UIViewController>(albumController_),
-        std::shared_ptr<UI::UIViewController>(storylineController_)}) {
-    if (!child) continue;
+  if (ratingTimer_) ratingTimer_->Invalidate();
+  ratingTimer_.reset();
+  const auto drop = [](auto& child) {
+    if (!child) return;
     if (child->isViewLoaded()) child->view()->removeFromSuperview();
     child->removeFromParentViewController();
+    child.reset();
+  };
+  drop(storylineController_);
+  drop(albumController_);
+  if (precisionTrimController_) KivGlobals::sharedGlobals().isPrecisionEditor = false;
+  drop(precisionTrimController_);
+  // Leaving during a recording: the filler never stays in the project.
+  if (KivGlobals::sharedGlobals().isVoiceoverVisible || voiceoverFiller_) {
+    removeVoiceoverFiller();
+    KivGlobals::sharedGlobals().isVoiceoverVisible = false;
   }
-  precisionTrimController_.reset();
-  voiceoverController_.reset();
-  processViewController_.reset();
-  audioMixer_.reset();
-  compositionController_.reset();
-  albumController_.reset();
-  storylineController_.reset();
+  if (voiceoverController_) {
+    std::weak_ptr<EditorController> weak = self();
+    Shell::KivStyle::dismissOverlayViewController(voiceoverController_, false, [weak] {
+      if (auto editor = weak.lock()) editor->voiceoverController_.reset();
+    });
+  }
+  drop(audioMixer_);
+  drop(compositionController_);
+  activeObserver_ = Foundation::ScopedObserver();
 }
 
-// The missing-media check answers that the project is whole until the check is built.
-void EditorController::verifyProject() {}
+bool EditorController::checkProject() {
+  auto& globals = KivGlobals::sharedGlobals();
+  const auto& timeline = globals.timeline();
+  if (!timeline || timeline->GetMissingMediaCount() == 0) return true;
+  const std::string message = globals.localizedWithModel(
+      globals.library().IsDeviceChanged() ? "MISSING_MEDIA_IN_PROJECT_REBUILD" : "MISSING_MEDIA_IN_PROJECT");
+  auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("MISSING_MEDIA_HEADER"), message,
+                                                 std::static_pointer_cast<UI::UIAlertViewDelegate>(self()),
+                                                 Foundation::LocalizedString("OK"));
+  alert->show();
+  return false;
+}
+
+void EditorController::verifyProject() { checkProject(); }
 
 void EditorController::switchToTimelinePlayer() {
   if (compositionController_) compositionController_->switchToTimelinePlayer();
@@ -416,18 +454,90 @@ void EditorController::makeStoryboardClipVisible(int index) {
   if (storylineController_) storylineController_->makeStoryboardClipVisible(index);
 }
 
-// --- Overlays. The precision trimmer stays closed until its flow is built.
+// --- Overlays.
 
 void EditorController::showPrecisionTrimmerForCurrentLocation() {
-  PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the precision trimmer is not built yet");
+  auto& globals = KivGlobals::sharedGlobals();
+  if (globals.isPrecisionEditor || globals.isSmallScreen) return;
+  editorView_->setUserInteractionEnabled(false);
+  if (auto* help = globals.helpManager()) {
+    help->setHelpVisible(false);
+    help->setCondition(Shell::PopupHelpService::kConditionPrecisionTrimmer);
+    help->clearCondition(Shell::PopupHelpService::kConditionEditor);
+  }
+  if (storylineController_) storylineController_->view()->setAccessibilityLabel("#trim-more");
+  dismissTextEditing(true);
+  globals.trackWithPage("Precision Trimmer");
+  globals.isPrecisionEditor = true;
+
+  precisionTrimController_ = MakePrecisionTrimController();
+  addChildViewController(precisionTrimController_);
+  const UI::Rect open(0, 0, view()->bounds().size.width, compFrame_.size.height);
+  // It starts just above the screen and slides down over the composition area.
+  precisionTrimController_->view()->setFrame(UI::Rect(0, -open.size.height, open.size.width, open.size.height));
+  editorView_->addSubview(precisionTrimController_->view());
+
+  globals.postUpdateTimeline(sender(), Shell::KivUpdateTypeRefresh, nullptr, nullptr, globals.currentTime());
+  globals.setSelectedClip(nullptr, sender(), false);
+  if (storylineController_) storylineController_->enablePrecisionTrimmer(true);
+
+  std::weak_ptr<EditorController> weak = self();
+  std::weak_ptr<IPrecisionTrimController> trimmer = precisionTrimController_;
+  UI::UIView::animateWithDuration(
+      kTrimmerAnimation,
+      [trimmer, open] {
+        if (auto t = trimmer.lock()) t->view()->setFrame(open);
+      },
+      [weak](bool) {
+        auto editor = weak.lock();
+        if (!editor) return;
+        editor->editorView_->setUserInteractionEnabled(true);
+        editor->showHelpNextTurn();
+      });
 }
 
 void EditorController::hidePrecisionTrimmer() {
-  if (!precisionTrimController_) return;
-  KivGlobals::sharedGlobals().isPrecisionEditor = false;
-  precisionTrimController_->view()->removeFromSuperview();
-  precisionTrimController_->removeFromParentViewController();
-  precisionTrimController_.reset();
+  auto& globals = KivGlobals::sharedGlobals();
+  if (!globals.isPrecisionEditor || !precisionTrimController_) return;
+  editorView_->setUserInteractionEnabled(false);
+  globals.isPrecisionEditor = false;
+  if (storylineController_) storylineController_->enablePrecisionTrimmer(false);
+  if (auto* help = globals.helpManager()) {
+    help->setHelpVisible(false);
+    help->clearCondition(Shell::PopupHelpService::kConditionPrecisionTrimmer);
+    help->setCondition(Shell::PopupHelpService::kConditionEditor);
+  }
+  if (storylineController_) storylineController_->view()->setAccessibilityLabel("#edit-more");
+  globals.setSelectedClip(nullptr, sender(), false);
+  // The field goes at once, so a new trimmer may open while this one slides away.
+  std::shared_ptr<IPrecisionTrimController> trimmer = std::move(precisionTrimController_);
+  std::weak_ptr<EditorController> weak = self();
+  UI::UIView::animateWithDuration(
+      kTrimmerAnimation,
+      [trimmer] {
+        UI::Rect frame = trimmer->view()->frame();
+        frame.origin.y -= frame.size.height;
+        trimmer->view()->setFrame(frame);
+      },
+      [weak, trimmer](bool) {
+        trimmer->view()->removeFromSuperview();
+        trimmer->removeFromParentViewController();
+        auto editor = weak.lock();
+        if (!editor) return;
+        editor->editorView_->setUserInteractionEnabled(true);
+        if (!KivGlobals::exists()) return;
+        if (auto* help = KivGlobals::sharedGlobals().helpManager())
+          help->setHelpVisible(Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
+      });
+}
+
+void EditorController::showHelpNextTurn() {
+  std::weak_ptr<EditorController> weak = self();
+  Dispatch::MainQueue().Async([weak] {
+    if (!weak.lock() || !KivGlobals::exists()) return;
+    if (auto* help = KivGlobals::sharedGlobals().helpManager())
+      help->setHelpVisible(Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
+  });
 }
 
 void EditorController::selectPrecisionTrimmerClip(bool outSide) {
@@ -440,22 +550,27 @@ void EditorController::selectPrecisionTrimmerClip(bool outSide) {
 
 void EditorController::showAudioMixer() {
   if (audioMixer_) return;
+  auto made = MakeAudioMixController();
+  if (!made) {
+    PI_Log(AREA_UICOMPOSITION, LOG_WARNING, "no audio mixer is registered");
+    return;
+  }
   auto& globals = KivGlobals::sharedGlobals();
   editorView_->setUserInteractionEnabled(false);
   dismissTextEditing(true);
   globals.trackWithPage("Show-Audio-Mixer");
-  audioMixer_ = MakeAudioMixController();
+  audioMixer_ = std::move(made);
   audioMixer_->setMixerDelegate(std::weak_ptr<AudioMixerDelegate>(self()));
   const double h = view()->bounds().size.height;
   addChildViewController(audioMixer_);
   audioMixer_->view()->setFrame(UI::Rect(-310, h - 310, 310, 308));
   editorView_->addSubview(audioMixer_->view());
   std::weak_ptr<EditorController> weak = self();
+  std::weak_ptr<IAudioMixController> mixer = audioMixer_;
   UI::UIView::animateWithDuration(
       kMixerAnimation,
-      [weak, h] {
-        if (auto editor = weak.lock(); editor && editor->audioMixer_)
-          editor->audioMixer_->view()->setFrame(UI::Rect(2, h - 310, 310, 308));
+      [mixer, h] {
+        if (auto m = mixer.lock()) m->view()->setFrame(UI::Rect(2, h - 310, 310, 308));
       },
       [weak](bool) {
         if (auto editor = weak.lock()) editor->editorView_->setUserInteractionEnabled(true);
@@ -463,8 +578,9 @@ void EditorController::showAudioMixer() {
 }
 
 void EditorController::hideAudioMixer() {
-  if (!audioMixer_) return;
+  if (!audioMixer_ || mixerClosing_) return;
   auto& globals = KivGlobals::sharedGlobals();
+  mixerClosing_ = true;
   editorView_->setUserInteractionEnabled(false);
   dismissTextEditing(true);
   globals.trackWithPage("Hide-Audio-Mixer");
@@ -479,6 +595,7 @@ void EditorController::hideAudioMixer() {
       [weak](bool) {
         auto editor = weak.lock();
         if (!editor) return;
+        editor->mixerClosing_ = false;
         editor->editorView_->setUserInteractionEnabled(true);
         if (editor->audioMixer_) {
           editor->audioMixer_->removeFromParentViewController();
@@ -495,7 +612,7 @@ void EditorController::setVoiceoverAnchors() {
   const double top = storylineController_->view()->frame().origin.y;
   for (int track = 1; track <= 3; ++track) {
     const auto rect = storylineController_->getTrackRect(track);
-    anchors.push_back(int(std::floor(top + rect.origin.y + rect.size.height / 2)));
+    anchors.push_back(int(std::floor(rect.origin.y + rect.size.height * 0.5 + top)));
   }
   voiceoverController_->setAnchors(anchors);
 }
@@ -507,17 +624,156 @@ void EditorController::setVoiceoverStartTime(Time start, Time stop) {
   if (storylineController_) storylineController_->setVoiceoverStartTime(start, stop);
 }
 
-void EditorController::doVoiceover() { PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "voice-over is not built yet"); }
-void EditorController::finishVoiceover() {}
-void EditorController::doRender() { PI_Log(AREA_UICOMPOSITION, LOG_DETAIL, "the render flow is not built yet"); }
+void EditorController::doVoiceover() {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (globals.isVoiceoverVisible) return;
+  compositionController_->pause();
+  if (compositionController_->playerController()->playerMode() != PlayerModeTimeline)
+    compositionController_->switchToTimelinePlayer();
+  const auto storyboard = Shell::Storyboard::storyboardWithName(kVoiceOverStoryboard);
+  voiceoverController_ = storyboard ? std::dynamic_pointer_cast<IVoiceOverController>(
+                                          storyboard->instantiateViewControllerWithIdentifier(kVoiceOverScene))
+                                    : nullptr;
+  if (!voiceoverController_) return;
 
-// The export run is over: the preview shows the timeline again.
-void EditorController::exportImportCancelled() {
-  if (compositionController_) compositionController_->finishRender();
+  globals.setSelectedClip(nullptr, sender(), false);
+  setVoiceoverAnchors();
+  globals.isVoiceoverVisible = true;
+  // A built-in speaker would be heard by the microphone: the project stays silent then.
+  globals.playAudioDuringVoiceover = !Foundation::AudioOutputIsBuiltInSpeaker();
+
+  // A blank filler lets the recording run past the end of the movie. It is this screen's own:
+  // kept by reference, never written to the project, and always taken out again.
+  const auto& timeline = globals.timeline();
+  const auto track = timeline ? timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0) : nullptr;
+  if (track) {
+    if (const auto blank = globals.library().GetAssetForTitle("BlankVideo.mov")) {
+      if (auto filler = track->CreateClipWithDuration(blank, Time(kFillerTicks, globals.timeScale()))) {
+        track->SuspendArchiveWrites(true);
+        if (track->InsertClip(filler, nullptr)) voiceoverFiller_ = filler;
+        track->SuspendArchiveWrites(false);
+      }
+    }
+  }
+  globals.postUpdateTimeline(sender(), Shell::KivUpdateTypeInsert, track, voiceoverFiller_, globals.currentTime());
+  editorView_->setTintAdjustmentMode(UI::UIViewTintAdjustmentMode::Dimmed);
+  Shell::KivStyle::presentOverlayViewController(voiceoverController_, true);
 }
+
+bool EditorController::removeVoiceoverFiller() {
+  const auto filler = std::exchange(voiceoverFiller_, nullptr);
+  if (!filler || !KivGlobals::exists()) return false;
+  const auto& timeline = KivGlobals::sharedGlobals().timeline();
+  const auto track = timeline ? timeline->GetTrackForClip(filler.get()) : nullptr;
+  if (!track) return false;
+  track->SuspendArchiveWrites(true);
+  const bool removed = track->RemoveClip(filler);
+  track->SuspendArchiveWrites(false);
+  return removed;
+}
+
+void EditorController::finishVoiceover() {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (!globals.isVoiceoverVisible) return;
+  if (voiceoverController_) {
+    std::weak_ptr<EditorController> weak = self();
+    Shell::KivStyle::dismissOverlayViewController(voiceoverController_, true, [weak] {
+      auto editor = weak.lock();
+      if (!editor) return;
+      editor->voiceoverController_.reset();
+      editor->editorView_->setTintAdjustmentMode(UI::UIViewTintAdjustmentMode::Normal);
+    });
+  }
+  globals.isVoiceoverVisible = false;
+  const auto& timeline = globals.timeline();
+  const auto track = timeline ? timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0) : nullptr;
+  // The filler itself, whatever the user's own last clip is.
+  const auto filler = voiceoverFiller_;
+  removeVoiceoverFiller();
+  const auto last = filler ? filler : (track && track->GetClipCount() > 0 ? track->GetClip(track->GetClipCount() - 1) : nullptr);
+  globals.postUpdateTimeline(sender(), Shell::KivUpdateTypeRemove, track, last, globals.currentTime());
+  if (const auto& editor = globals.editor())
+    if (auto* hub = dynamic_cast<IEditorController*>(editor.get())) hub->setVoiceoverFreeze(false);
+}
+
+RenderModel::OutputSettings EditorController::renderOutputSettings() {
+  auto& globals = KivGlobals::sharedGlobals();
+  RenderModel::OutputSettings settings;
+  settings.audioSettings.audioSampleRate = 0;
+  const auto resolution = globals.getSetting("kivPreviewResolution");
+  int width = 0;
+  if (resolution) {
+    if (const auto* text = std::get_if<std::string>(&*resolution))
+      width = std::atoi(text->c_str());
+    else if (const auto* number = std::get_if<int64_t>(&*resolution))
+      width = int(*number);
+    else if (const auto* real = std::get_if<double>(&*resolution))
+      width = int(*real);
+  }
+  settings.resolutionSettings.pixelWidth = width;
+  settings.resolutionSettings.pixelHeight = int32_t(width / 1.777777);
+  settings.compressionSettings.compressionType = 0;
+  settings.compressionSettings.fileType = 1;
+  settings.compressionSettings.h264ProfileType = 10;
+  settings.compressionSettings.bitRateMultiplier = 10;
+  settings.compressionSettings.keyInterval = 10;
+  settings.timeStep = globals.timeStep();
+  settings.timeScale = globals.timeScale();
+  return settings;
+}
+
+void EditorController::doRender() {
+  auto& globals = KivGlobals::sharedGlobals();
+  if (globals.isRendering) return;
+  globals.isRendering = true;
+  compositionController_->pause();
+  compositionController_->startRender();
+  auto* storyboard = globals.exportStoryboard();
+  auto page = storyboard ? std::dynamic_pointer_cast<Export::ExportProcessViewController>(
+                               storyboard->instantiateViewControllerWithIdentifier("export-process-page"))
+                         : nullptr;
+  if (!page) {
+    // No page means no end callback: the preview leaves render mode here.
+    globals.isRendering = false;
+    compositionController_->finishRender();
+    return;
+  }
+  processViewController_ = page;
+  page->setProcessType(Export::ExportProcessRender);
+  page->setProviderName("");
+  page->setDelegate(std::static_pointer_cast<ExportImportDelegate>(self()));
+  page->setOutputSettings(renderOutputSettings());
+  Shell::KivStyle::presentOverlayViewController(page, true);
+}
+
+void EditorController::endExportImport() {
+  auto& globals = KivGlobals::sharedGlobals();
+  globals.isRendering = false;
+  if (UI::UIApplication::shared().applicationState() == UI::UIApplicationState::Background) {
+    // In the background the preview is left alone; coming back finishes the end.
+    endPending_ = true;
+    return;
+  }
+  finishExportImportEnd();
+}
+
+void EditorController::finishExportImportEnd() {
+  endPending_ = false;
+  if (!KivGlobals::exists()) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  if (compositionController_) compositionController_->finishRender();
+  globals.postUpdateTimeline(sender(), Shell::KivUpdateTypeRefresh, nullptr, nullptr, globals.currentTime());
+  processViewController_.reset();
+}
+
+void EditorController::didBecomeActive() {
+  if (endPending_) finishExportImportEnd();
+}
+
+void EditorController::exportImportCancelled() { endExportImport(); }
 void EditorController::exportImportCompleteWithError(const Shell::ExportErrorRef&,
                                                      const std::optional<std::vector<std::string>>&) {
-  if (compositionController_) compositionController_->finishRender();
+  endExportImport();
 }
 
 }  // namespace Editor

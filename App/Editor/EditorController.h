@@ -11,10 +11,16 @@
 #include "App/Editor/IAlbumController.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
+#include "Components/ObjectModels/RenderPipeline/OutputSettings.h"
 #include "Host/Dispatch/Timer.h"
+#include "Host/Foundation/NotificationCenter.h"
 #include "Host/UI/UIAlertView.h"
 
 namespace Editor {
+
+// The voice-over overlay's scene.
+inline constexpr const char* kVoiceOverStoryboard = "VoiceOver";
+inline constexpr const char* kVoiceOverScene = "voiceover";
 
 class EditorController : public IEditorController, public UI::UIAlertViewDelegate {
  public:
@@ -25,6 +31,7 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   void loadView() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
   void viewWillLayoutSubviews() override;
   void didRotateFromInterfaceOrientation(UI::UIInterfaceOrientation fromOrientation) override;
   bool canBecomeFirstResponder() const override { return true; }
@@ -33,6 +40,8 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   void prepareToDisappear() override;
   void prepareToRemove() override;
   void verifyProject() override;
+  // The missing-media check: true when nothing is missing, else the alert is up.
+  bool checkProject();
   void switchToTimelinePlayer() override;
   void updateAlbumData() override;
   bool isFullscreen() const override;
@@ -79,6 +88,10 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   void exportImportCompleteWithError(const Shell::ExportErrorRef& error,
                                      const std::optional<std::vector<std::string>>& importedItems) override;
   void ratingTimer();
+  // The record a render from the needs-render button writes with.
+  static RenderModel::OutputSettings renderOutputSettings();
+  // Coming back to the foreground finishes an export's or render's end that came meanwhile.
+  void didBecomeActive();
 
   // The editor's alerts have one button; nothing to do.
   void clickedButtonAtIndex(UI::UIAlertView& alert, int index) override {}
@@ -92,6 +105,11 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   UI::Rect storyFrame() const override { return storyFrame_; }
   UI::Rect compFrame() const override { return compFrame_; }
   const std::shared_ptr<IAudioMixController>& audioMixer() const { return audioMixer_; }
+  const std::shared_ptr<IPrecisionTrimController>& precisionTrimController() const { return precisionTrimController_; }
+  const std::shared_ptr<IVoiceOverController>& voiceoverController() const { return voiceoverController_; }
+  const std::shared_ptr<UI::UIViewController>& processViewController() const { return processViewController_; }
+  const std::shared_ptr<TimelineModel::IClip>& voiceoverFiller() const { return voiceoverFiller_; }
+  const std::shared_ptr<Dispatch::Timer>& ratingTimerForTesting() const { return ratingTimer_; }
   // The sender this editor gives the globals object.
   const void* sender() const { return static_cast<const EditorController*>(this); }
 
@@ -99,6 +117,10 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   std::shared_ptr<EditorController> self();
   void undoOrRedo(bool redo);
   void setAlbumClosed(bool closed);
+  void showHelpNextTurn();
+  bool removeVoiceoverFiller();
+  void endExportImport();
+  void finishExportImportEnd();
 
   std::shared_ptr<UI::UIView> editorView_;
   std::shared_ptr<IPrecisionTrimController> precisionTrimController_;
@@ -106,6 +128,10 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   std::shared_ptr<UI::UIViewController> processViewController_;
   std::shared_ptr<Dispatch::Timer> ratingTimer_;
   std::shared_ptr<IAudioMixController> audioMixer_;
+  bool mixerClosing_ = false;
+  std::shared_ptr<TimelineModel::IClip> voiceoverFiller_;
+  bool endPending_ = false;
+  Foundation::ScopedObserver activeObserver_;
   std::shared_ptr<CompositionController> compositionController_;
   std::shared_ptr<IAlbumController> albumController_;
   std::shared_ptr<IStorylineController> storylineController_;

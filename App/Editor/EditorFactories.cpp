@@ -29,8 +29,8 @@ struct Slots {
   Slot<IStorylineController, void> storyline;
   Slot<IAlbumController, void> album;
   Slot<IPrecisionTrimController, PrecisionTrimControllerStandIn> precisionTrimmer;
-  Slot<IAudioMixController, AudioMixControllerStandIn> audioMixer;
-  Slot<IDropZoneViewController, DropZoneViewControllerStandIn> dropZoneChooser;
+  Slot<IAudioMixController, void> audioMixer;
+  Slot<IDropZoneViewController, void> dropZoneChooser;
   Slot<IKivTrimmer, KivTrimmerStandIn> trimmer;
   Slot<IKivJogWheel, KivJogWheelStandIn> jogWheel;
   Slot<IQuickGuideView, QuickGuideViewStandIn> quickGuide;

@@ -1,6 +1,7 @@
 // How the editor gets the screens and tools of the other screen families without depending on
 // them: each is made by a factory the app registers at start (App/Wiring). A factory that was
-// never registered makes the named stand-in of EditorStandIns.h; the album has none.
+// never registered makes the named stand-in of EditorStandIns.h; the album, the audio mixer and
+// the drop-zone chooser have none (empty until registered).
 #pragma once
 
 #include <functional>

@@ -167,6 +167,15 @@ void Render(Context& c) {
   Triangle(c, {11, 8}, {20, 14}, {11, 20});
 }
 
+// The inline title editor's clear button: a ring with a cross.
+void ClearText(Context& c) {
+  c.BeginPath();
+  c.AddEllipseInRect(Rect(4, 4, 20, 20));
+  c.StrokePath();
+  Line(c, {10, 10}, {18, 18});
+  Line(c, {18, 10}, {10, 18});
+}
+
 const std::map<std::string, std::function<void(Context&)>>& Drawings() {
   static const auto* drawings = new std::map<std::string, std::function<void(Context&)>>{
       {"playButton", Play},
@@ -193,6 +202,7 @@ const std::map<std::string, std::function<void(Context&)>>& Drawings() {
       {"fullscreenButton", Fullscreen},
       {"helpsettingsButton", Settings},
       {"renderButton", Render},
+      {"cleartext", ClearText},
   };
   return *drawings;
 }

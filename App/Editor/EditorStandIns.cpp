@@ -15,6 +15,8 @@
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIButton.h"
 #include "Host/UI/UILabel.h"
+#include "Host/UI/UIScreen.h"
+#include "App/Shell/SceneRegistry.h"
 #include "Host/UI/UITapGestureRecognizer.h"
 #include "Host/UI/UITouch.h"
 #include "Platform/Log/PI_Log.h"
@@ -48,33 +50,6 @@ void PrecisionTrimControllerStandIn::loadView() {
   auto view = std::make_shared<UI::UIView>();
   view->setBackgroundColor(StyleColor(5));
   view->setAccessibilityIdentifier("precision-trimmer");
-  setView(view);
-}
-
-void AudioMixControllerStandIn::loadView() {
-  auto view = std::make_shared<UI::UIView>();
-  view->setBackgroundColor(StyleColor(4));
-  view->setAccessibilityIdentifier("audio-mixer");
-  auto close = UI::UIButton::buttonWithType(UI::UIButtonType::Custom);
-  close->setTitle(Foundation::LocalizedString("DONE"), UI::UIControlStateNormal);
-  close->setFrame(UI::Rect(8, 8, 80, 36));
-  close->setAccessibilityIdentifier("audio-mixer-close");
-  std::weak_ptr<UI::UIViewController> weak = sharedController();
-  close->addAction([weak](UI::UIControl&) {
-    if (auto mixer = std::dynamic_pointer_cast<AudioMixControllerStandIn>(weak.lock())) mixer->close();
-  }, UI::UIControlEventTouchUpInside);
-  view->addSubview(close);
-  setView(view);
-}
-
-void AudioMixControllerStandIn::close() {
-  if (auto delegate = delegate_.lock()) delegate->hideAudioMixer();
-}
-
-void DropZoneViewControllerStandIn::loadView() {
-  auto view = std::make_shared<UI::UIView>(UI::Rect(0, 0, 280, 140));
-  view->setBackgroundColor(StyleColor(4));
-  view->setAccessibilityIdentifier("drop-zone-chooser");
   setView(view);
 }
 

@@ -30,25 +30,6 @@ class PrecisionTrimControllerStandIn : public IPrecisionTrimController {
   bool outSelected_ = false;
 };
 
-class AudioMixControllerStandIn : public IAudioMixController {
- public:
-  void loadView() override;
-  void setMixerDelegate(std::weak_ptr<AudioMixerDelegate> delegate) override { delegate_ = std::move(delegate); }
-  void close();
-
- private:
-  std::weak_ptr<AudioMixerDelegate> delegate_;
-};
-
-// Offers no zone: closing it leaves the drop unfilled.
-class DropZoneViewControllerStandIn : public IDropZoneViewController {
- public:
-  void loadView() override;
-  void setClipAndMontageClip(const std::shared_ptr<TimelineModel::IClip>&,
-                             const std::shared_ptr<TimelineModel::IClip>&) override {}
-  bool dropzoneFilled() const override { return false; }
-};
-
 // The scrub and mark bar: a track with the playhead and the marked range.
 class KivTrimmerStandIn : public IKivTrimmer {
  public:

@@ -27,6 +27,7 @@
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/AttributesImages.h"
 #include "App/Editor/EditorFactories.h"
+#include "App/Editor/EditorStandIns.h"
 #include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/AudioMixController.h"
 #include "App/Tools/PrecisionTrimController.h"
@@ -116,8 +117,6 @@ void RegisterScenes() {
   });
   RegisterEditingTools();
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
-  // The editor's overlays (voice-over, mixer, title bar) are their named stand-ins until their
-  // screens are registered here (App/Editor/EditorFactories.h).
 }
 
 }  // namespace Wiring

@@ -1,6 +1,8 @@
 // The editor's test fixture.
 #include "tests/App/Editor/EditorFixture.h"
 
+#include "tests/App/Editor/OverlayDoubles.h"
+
 #include "App/Album/AlbumController.h"
 
 #include "App/Editor/EditorFactories.h"
@@ -45,10 +47,11 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   // empty library of this case's own, so undo and redo find their clips' assets.
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
-  // The editor is tested against the named stand-ins of its neighbours, whatever the app wires,
-  // and the album, which has none.
+  // The editor is tested against the named stand-ins and doubles of its neighbours, whatever
+  // the app wires, and the real album.
   Editor::ResetEditorFactoriesForTesting();
   Editor::SetAlbumControllerFactory([] { return std::make_shared<Album::AlbumController>(); });
+  UseOverlayDoubles();
   library = LibraryModel::AssetLibrary::Shared();
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));
@@ -62,8 +65,11 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
 }
 
 EditorFixture::~EditorFixture() {
-  // No rating prompt comes up while the case ends.
-  if (editor) editor->prepareToDisappear();
+  // No rating prompt comes up while the case ends: the editor is off screen from here.
+  if (editor) {
+    editor->prepareToDisappear();
+    editor->viewDidDisappear(false);
+  }
   Settle();
   AppTest::DismissAlerts();
   editor.reset();
