@@ -25,6 +25,8 @@
 #include "App/Story/PiconWaveformManager.h"
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/AttributesImages.h"
+#include "App/Tools/DropZoneViewController.h"
+#include "App/Tools/UITitleAccessoryView.h"
 #include "App/Editor/EditorFactories.h"
 #include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/PrecisionTrimController.h"
@@ -58,6 +60,11 @@ void RegisterEditingTools() {
   Editor::SetActionIndicatorViewFactory([] { return std::make_shared<Tools::ActionIndicatorView>(); });
   Editor::SetQuickGuideViewFactory([] { return std::make_shared<Tools::QuickGuideView>(); });
   Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
+  // The montage's drop-zone chooser and the keyboard bar of a title edited on the preview.
+  Editor::SetDropZoneViewControllerFactory([] { return std::make_shared<Tools::DropZoneViewController>(); });
+  Editor::SetTitleAccessoryViewFactory([](const std::shared_ptr<UI::UITextView>& textView) -> std::shared_ptr<UI::UIView> {
+    return Tools::UITitleAccessoryView::createAccessoryViewForTextView(textView);
+  });
 }
 
 }  // namespace
