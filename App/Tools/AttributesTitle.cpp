@@ -201,9 +201,10 @@ void AttributesController::colorButtonPressed(UI::UIControl& sender) {
   colorPicker_ = picker;
   const UI::Size preferred = preferredContentSize();
   const UI::Rect frame = picker->view()->frame();
+  // What the inspector answers as its size while the picker is shown (computedContentSize).
   specialSize_ = UI::Size{ColorPickerController::kWidth, ColorPickerController::kHeight};
-  setPreferredContentSize(specialSize_);
   if (preferred.width < frame.size.width || preferred.height < frame.size.height) {
+    setPreferredContentSize(specialSize_);
     Shell::KivStyle::adjustPopoverSize(frame.size);
   } else {
     picker->view()->setFrame(UI::Rect(0, 0, preferred.width, preferred.height));

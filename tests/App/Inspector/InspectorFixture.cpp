@@ -48,6 +48,24 @@ int32_t ScenePlayer::GetFontID(int32_t objectID, int32_t index) {
   return text ? text->GetFontID(index) : -1;
 }
 
+void ScenePlayer::SetText(int32_t objectID, const std::string& text) {
+  auto text_layer = layer(objectID);
+  if (!text_layer) return;
+  if (text_layer->GetLetterCount() != 0) {
+    text_layer->ReplaceText(text.c_str());
+  } else {
+    text_layer->InsertString(text.c_str(), false, text_layer->GetFontID(0), text_layer->GetLookID(0), 0, 0);
+  }
+}
+
+void ScenePlayer::GetTextFillColor(int32_t objectID, double* red, double* green, double* blue, double* alpha) {
+  if (auto text = layer(objectID)) text->GetTextFillColor(red, green, blue, alpha);
+}
+
+void ScenePlayer::SetTextFillColor(int32_t objectID, double red, double green, double blue, double alpha) {
+  if (auto text = layer(objectID)) text->SetTextFillColor(red, green, blue, alpha);
+}
+
 // --- The service.
 
 int32_t StripService::requestPiconForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Editor/IAlbumController.h"
 #include "App/Editor/IEditorController.h"
 #include "tests/App/Support/IdleEditor.h"
 #include "App/Shell/KivAppDelegate.h"
@@ -40,8 +41,13 @@ class ScenePlayer : public AppTest::FakeRenderPlayer {
   std::string GetText(int32_t objectID) override;
   int32_t GetFontID(int32_t objectID, int32_t index) override;
   void SetResourceValuesChanged() override { ++resourceChanges; }
+  void SetText(int32_t objectID, const std::string& text) override;
+  void GetTextFillColor(int32_t objectID, double* red, double* green, double* blue, double* alpha) override;
+  void SetTextFillColor(int32_t objectID, double red, double green, double blue, double alpha) override;
+  void RenderSample() override { ++renders; }
   std::shared_ptr<REZAdapter::IIMGTextLayer> layer(int32_t objectID);
   int resourceChanges = 0;
+  int renders = 0;
   int sceneWrites = 0;
   std::shared_ptr<REZAdapter::IIMGInstance> instance;
 };
@@ -77,9 +83,19 @@ class StripService : public Shell::IPiconWaveformManager {
 
 // The editor as far as the inspector reaches it: undo and redo select the unit's clip and post
 // a rebuild, delete removes the selected clip in one unit; the trim player calls are written down.
+// The album as far as the chooser reaches it: reloads are counted.
+class CountingAlbum : public Editor::IAlbumController {
+ public:
+  void updateData() override { ++reloads; }
+  void updateTabButtons() override {}
+  int reloads = 0;
+};
+
 class InspectorEditor : public AppTest::IdleEditor {
  public:
   std::vector<std::string> calls;
+  std::shared_ptr<CountingAlbum> album = std::make_shared<CountingAlbum>();
+  std::shared_ptr<Editor::IAlbumController> albumController() const override { return album; }
   void performUndo() override;
   void performRedo() override;
   void deleteSelectedClip() override;
