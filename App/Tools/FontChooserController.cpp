@@ -51,7 +51,7 @@ void FontChooserController::loadView() {
   table->setBackgroundColor(UI::Color::White());
   table->setAccessibilityIdentifier("font-chooser");
   auto me = std::static_pointer_cast<FontChooserController>(sharedController());
-  table->registerCellClass<Shell::UIKivPopTableViewCell>(kCellIdentifier);
+  table->registerCellClass<UI::UITableViewCell>(kCellIdentifier);
   table->setDataSource(me);
   table->setDelegate(me);
   setView(table);
@@ -101,13 +101,21 @@ std::string FontChooserController::titleForHeaderInSection(UI::UITableView&, int
 std::shared_ptr<UI::UITableViewCell> FontChooserController::cellForRowAtIndexPath(UI::UITableView& tableView,
                                                                                   UI::NSIndexPath indexPath) {
   auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell) cell = std::make_shared<Shell::UIKivPopTableViewCell>(UI::UITableViewCellStyle::Default, kCellIdentifier);
+  if (!cell) cell = std::make_shared<UI::UITableViewCell>(UI::UITableViewCellStyle::Default, kCellIdentifier);
   if (indexPath.section < 0 || size_t(indexPath.section) >= families_.size()) return cell;
   const auto& names = families_[size_t(indexPath.section)].fontNames;
   if (indexPath.row < 0 || size_t(indexPath.row) >= names.size()) return cell;
   const std::string& name = names[size_t(indexPath.row)];
   cell->textLabel()->setText(name);
-  cell->textLabel()->setFont(Graphics::Font(name, 25));
+  // Drawn in that face; where the text system knows the face only by its family, in the family.
+  Graphics::Font font(name, 25);
+  if (font.ResolvedFace().family != families_[size_t(indexPath.section)].name) {
+    font = Graphics::Font(families_[size_t(indexPath.section)].name, 25);
+  }
+  cell->textLabel()->setFont(font);
+  cell->textLabel()->setTextColor(UI::Color::Black());
+  cell->setBackgroundColor(UI::Color::White());
+  cell->contentView()->setBackgroundColor(UI::Color::White());
   return cell;
 }
 

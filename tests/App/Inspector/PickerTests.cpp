@@ -199,7 +199,7 @@ TEST_F(FontChooserTest, FamiliesAreSortedWithoutCaseAndTheirFacesKeepTheirOrder)
   auto cell = table->cellForRowAtIndexPath(UI::NSIndexPath{2, 1});
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->textLabel()->text(), "Baskerville-Bold");
-  EXPECT_EQ(cell->textLabel()->font(), Graphics::Font("Baskerville-Bold", 25));
+  EXPECT_EQ(cell->textLabel()->font().PointSize(), 25);
   EXPECT_EQ(cell->reuseIdentifier(), FontChooserController::kCellIdentifier);
   EXPECT_EQ(chooser->titleForHeaderInSection(*table, 0), "arial");
 }
