@@ -2,7 +2,10 @@
 // - a title's scene commit over its parts timed alone: the player's scene text and a one-row
 //   undo unit storing it (ratio_to_parts, at most 1.3);
 // - opening the inspector on a title, to its first drawn frame, over opening it on a video
-//   (ratio_title_over_video, at most 1.5).
+//   (ratio_title_over_video, at most 1.5);
+// - a step of a title's size slider, to the frame the real preview player shows at 960 x 540,
+//   over the same parameter writes and render asked of that player directly
+//   (ratio_step_to_direct, at most 1.3).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -13,7 +16,10 @@
 
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/RenderPipeline/Player.h"
+#include "Host/Dispatch/RunLoop.h"
 #include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/Components/ObjectModels/RenderPipeline/FakeTimeline.h"
 #include "tests/Support/TestHome.h"
 
 namespace {
@@ -115,5 +121,102 @@ void BM_OpenTitleOverVideo(benchmark::State& state) {
   state.counters["ratio_title_over_video"] = videoTime > 0 ? titleTime / videoTime : 0;
 }
 BENCHMARK(BM_OpenTitleOverVideo)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The real preview player over a one-clip timeline holding the title's scene, standing in for
+// the inspected clip's own: what the inspector asks of the player goes to it.
+class RealTitlePlayer : public AppTest::FakeRenderPlayer {
+ public:
+  RealTitlePlayer(const ClipPtr& clip, int width, int height) : clip_(clip) {
+    timeline_->track->clips.push_back(std::make_shared<RenderModelTest::FakeSceneClip>(
+        clip->GetIMGXML(), TimelineModel::Time(0, 600), TimelineModel::Time(2400, 600)));
+    real_ = std::make_unique<RenderModel::Player>(nullptr, std::shared_ptr<RenderModel::ISourceProvider>());
+    real_->SetRenderCompleteCallback([](void* context) { ++*static_cast<int*>(context); }, &frames);
+    ready_ = real_->Initialize(nullptr, width, height, timeline_, 1.0, 30.0);
+    if (ready_) {
+      real_->SetCurrentTime(TimelineModel::Time(1200, 600));
+      ready_ = WaitForFrame(0) && real_->GetREZInstance(true) != nullptr;
+    }
+  }
+  ~RealTitlePlayer() override { real_.reset(); }
+  bool ready() const { return ready_; }
+  RenderModel::Player& real() { return *real_; }
+  // Until the player has shown a frame after the count.
+  bool WaitForFrame(int before) {
+    return Dispatch::RunLoop::Main().RunUntil([&] { return frames > before; }, 30.0);
+  }
+  std::shared_ptr<TimelineModel::IClip> GetLoadedClip() override { return clip_; }
+  std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance(bool wait) override { return real_->GetREZInstance(wait); }
+  void RenderSample() override { real_->RenderSample(); }
+  void SetResourceValuesChanged() override { real_->SetResourceValuesChanged(); }
+  std::string GetText(int32_t id) override { return real_->GetText(id); }
+  int32_t GetFontID(int32_t id, int32_t index) override { return real_->GetFontID(id, index); }
+  void GetTextFillColor(int32_t id, double* r, double* g, double* b, double* a) override {
+    real_->GetTextFillColor(id, r, g, b, a);
+  }
+  std::string WriteSceneToString() override { return real_->WriteSceneToString(); }
+  int frames = 0;
+
+ private:
+  ClipPtr clip_;
+  std::shared_ptr<RenderModelTest::FakeTimeline> timeline_ = std::make_shared<RenderModelTest::FakeTimeline>();
+  std::unique_ptr<RenderModel::Player> real_;
+  bool ready_ = false;
+};
+
+void BM_TitleSizeStep(benchmark::State& state) {
+  Headless();
+  TestSupport::TestHome home;
+  auto bench = std::make_unique<Bench>();
+  const ClipPtr clip = bench->clipOf(bench->title());
+  auto player = std::make_shared<RealTitlePlayer>(clip, 960, 540);
+  if (!player->ready()) {
+    state.SkipWithError("no GL ES here");
+    return;
+  }
+  bench->renderModel->player = player;
+  auto controller = bench->open(clip);
+  auto font = controller ? bench->cell<Tools::AttrFontCell>(*controller, "font") : nullptr;
+  auto slider = font ? font->sizeSlider.lock() : nullptr;
+  if (!slider || font->fontID == -1) {
+    state.SkipWithError("no font row");
+    return;
+  }
+  auto instance = player->GetREZInstance(true);
+  const int32_t fontID = font->fontID, layerID = font->objectID;
+  double step = 0, direct = 0;
+  int size = 30;
+  auto next = [&] { size = size >= 90 ? 30 : size + 1; };
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; ++i) {
+      next();
+      int before = player->frames;
+      auto start = Clock::now();
+      slider->setValue(size + 0.4);
+      slider->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+      player->WaitForFrame(before);
+      step += Seconds(start);
+      RenderModel::GetPlayerQueue().Sync([] {});
+
+      next();
+      before = player->frames;
+      start = Clock::now();
+      instance->SetParmDouble(fontID, "PointsHeight", double(size));
+      instance->SetParmBool(layerID, "IsTextChanged", true);
+      instance->SetParmBool(layerID, "DetailChanged", true);
+      player->real().SetResourceValuesChanged();
+      player->real().RenderSample();
+      player->WaitForFrame(before);
+      direct += Seconds(start);
+      RenderModel::GetPlayerQueue().Sync([] {});
+    }
+  }
+  state.counters["step_ms"] = step / (kRounds * double(state.iterations())) * 1000;
+  state.counters["direct_ms"] = direct / (kRounds * double(state.iterations())) * 1000;
+  state.counters["ratio_step_to_direct"] = direct > 0 ? step / direct : 0;
+  Shell::KivStyle::dismissPopover(false);
+  bench->runUntilIdle();
+  bench->renderModel->player = bench->scenePlayer;
+}
+BENCHMARK(BM_TitleSizeStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
