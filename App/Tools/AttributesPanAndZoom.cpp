@@ -2,6 +2,7 @@
 // parameters, and the switch between an even motion and one that eases in and out. Each press
 // is one scene commit, one undo unit.
 #include <cstring>
+#include <vector>
 
 #include "App/Shell/KivGlobals.h"
 #include "App/Tools/AttributesController.h"
@@ -29,33 +30,24 @@ bool Animates(REZAdapter::IIMGInstance& instance, int32_t id, const char* parame
 }
 
 // Every keyframer that animates the parameter, in scene order.
-template <class Visit>
-void ForEachKeyframer(REZAdapter::IIMGInstance& instance, const char* parameter, Visit visit) {
+std::vector<std::shared_ptr<REZAdapter::IIMGKeyframer>> Keyframers(REZAdapter::IIMGInstance& instance,
+                                                                   const char* parameter) {
+  std::vector<std::shared_ptr<REZAdapter::IIMGKeyframer>> found;
   auto scene = instance.GetSceneEdit();
-  if (!scene) return;
+  if (!scene) return found;
   const int32_t count = scene->GetObjectCount("Keyframer");
   for (int32_t i = 0; i < count; ++i) {
     const int32_t id = scene->GetObject("Keyframer", i);
     if (id == -1 || !Animates(instance, id, parameter)) continue;
     auto object = scene->GetObjectByID(id);
-    auto keyframer = object ? object->GetKeyframer() : nullptr;
-    if (keyframer) visit(*keyframer);
+    if (auto keyframer = object ? object->GetKeyframer() : nullptr) found.push_back(keyframer);
   }
+  return found;
 }
 
-// The last keyframer animating the parameter.
-std::shared_ptr<REZAdapter::IIMGKeyframer> LastKeyframer(REZAdapter::IIMGInstance& instance, const char* parameter) {
-  std::shared_ptr<REZAdapter::IIMGKeyframer> last;
-  auto scene = instance.GetSceneEdit();
-  if (!scene) return last;
-  const int32_t count = scene->GetObjectCount("Keyframer");
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t id = scene->GetObject("Keyframer", i);
-    if (id == -1 || !Animates(instance, id, parameter)) continue;
-    auto object = scene->GetObjectByID(id);
-    if (auto keyframer = object ? object->GetKeyframer() : nullptr) last = keyframer;
-  }
-  return last;
+std::shared_ptr<REZAdapter::IIMGInstance> PlayerScene() {
+  const auto player = G().getRMPlayer();
+  return player ? player->GetREZInstance(true) : nullptr;
 }
 
 // A key the curve lacks comes back with index -1; written back it would add a key.
@@ -64,42 +56,39 @@ bool Present(const CurveKey& key) { return key.index != -1; }
 }  // namespace
 
 void AttributesController::setKeyParameter(const char* parameter, int32_t keyIndex, double value) {
-  const auto player = G().getRMPlayer();
-  const auto instance = player ? player->GetREZInstance(true) : nullptr;
+  const auto instance = PlayerScene();
   if (!instance) return;
-  ForEachKeyframer(*instance, parameter, [&](REZAdapter::IIMGKeyframer& keyframer) {
-    CurveKey key = keyframer.GetKey(parameter, keyIndex);
-    if (!Present(key)) return;
+  for (const auto& keyframer : Keyframers(*instance, parameter)) {
+    CurveKey key = keyframer->GetKey(parameter, keyIndex);
+    if (!Present(key)) continue;
     key.value = value;
-    keyframer.SetKey(parameter, key, false);
-  });
+    keyframer->SetKey(parameter, key, false);
+  }
 }
 
 void AttributesController::copyKeyParameter(const char* parameter, int32_t fromKeyIndex, int32_t toKeyIndex) {
-  const auto player = G().getRMPlayer();
-  const auto instance = player ? player->GetREZInstance(true) : nullptr;
+  const auto instance = PlayerScene();
   if (!instance) return;
-  ForEachKeyframer(*instance, parameter, [&](REZAdapter::IIMGKeyframer& keyframer) {
-    const CurveKey from = keyframer.GetKey(parameter, fromKeyIndex);
-    CurveKey to = keyframer.GetKey(parameter, toKeyIndex);
-    if (!Present(from) || !Present(to)) return;
+  for (const auto& keyframer : Keyframers(*instance, parameter)) {
+    const CurveKey from = keyframer->GetKey(parameter, fromKeyIndex);
+    CurveKey to = keyframer->GetKey(parameter, toKeyIndex);
+    if (!Present(from) || !Present(to)) continue;
     to.value = from.value;
-    keyframer.SetKey(parameter, to, false);
-  });
+    keyframer->SetKey(parameter, to, false);
+  }
 }
 
 void AttributesController::swapKeyParameter(const char* parameter, int32_t fromKeyIndex, int32_t toKeyIndex) {
-  const auto player = G().getRMPlayer();
-  const auto instance = player ? player->GetREZInstance(true) : nullptr;
+  const auto instance = PlayerScene();
   if (!instance) return;
-  ForEachKeyframer(*instance, parameter, [&](REZAdapter::IIMGKeyframer& keyframer) {
-    CurveKey a = keyframer.GetKey(parameter, fromKeyIndex);
-    CurveKey b = keyframer.GetKey(parameter, toKeyIndex);
-    if (!Present(a) || !Present(b)) return;
+  for (const auto& keyframer : Keyframers(*instance, parameter)) {
+    CurveKey a = keyframer->GetKey(parameter, fromKeyIndex);
+    CurveKey b = keyframer->GetKey(parameter, toKeyIndex);
+    if (!Present(a) || !Present(b)) continue;
     std::swap(a.value, b.value);
-    keyframer.SetKey(parameter, b, false);
-    keyframer.SetKey(parameter, a, false);
-  });
+    keyframer->SetKey(parameter, b, false);
+    keyframer->SetKey(parameter, a, false);
+  }
 }
 
 void AttributesController::panAndZoomButton(UI::UIControl& sender, bool toLastFrame,
@@ -139,28 +128,22 @@ void AttributesController::pressedCopyEnd(UI::UIControl& sender) {
 }
 
 bool AttributesController::isPanAndZoomBezier() const {
-  const auto player = G().getRMPlayer();
-  const auto instance = player ? player->GetREZInstance(true) : nullptr;
-  auto scene = instance ? instance->GetSceneEdit() : nullptr;
-  if (!scene) return false;
-  const int32_t count = scene->GetObjectCount("Keyframer");
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t id = scene->GetObject("Keyframer", i);
-    if (id == -1 || !Animates(*instance, id, "PositionX")) continue;
-    auto object = scene->GetObjectByID(id);
-    auto keyframer = object ? object->GetKeyframer() : nullptr;
-    return keyframer && keyframer->GetKey("PositionX", 1).keyType == kBezier;
-  }
-  return false;
+  const auto instance = PlayerScene();
+  if (!instance) return false;
+  // The first keyframer of the position decides.
+  const auto found = Keyframers(*instance, "PositionX");
+  return !found.empty() && found.front()->GetKey("PositionX", 1).keyType == kBezier;
 }
 
 void AttributesController::SetPanAndZoomBezier(bool bezier) {
-  const auto player = G().getRMPlayer();
-  const auto instance = player ? player->GetREZInstance(true) : nullptr;
+  const auto instance = PlayerScene();
   if (!instance) return;
-  const auto position = LastKeyframer(*instance, "PositionX");
-  const auto scale = LastKeyframer(*instance, "ScaleX");
-  if (!position || !scale) return;
+  // The last keyframer of each.
+  const auto positions = Keyframers(*instance, "PositionX");
+  const auto scales = Keyframers(*instance, "ScaleX");
+  if (positions.empty() || scales.empty()) return;
+  const auto& position = positions.back();
+  const auto& scale = scales.back();
   const std::pair<REZAdapter::IIMGKeyframer*, const char*> curves[] = {
       {position.get(), "PositionX"}, {position.get(), "PositionY"}, {scale.get(), "ScaleX"}, {scale.get(), "ScaleY"}};
   for (const auto& [keyframer, parameter] : curves) {
