@@ -17,9 +17,7 @@
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/RenderPipeline/Player.h"
-#include "Host/Dispatch/RunLoop.h"
 #include "tests/App/Inspector/InspectorFixture.h"
-#include "tests/Components/ObjectModels/RenderPipeline/FakeTimeline.h"
 #include "tests/Support/TestHome.h"
 
 namespace {
@@ -122,53 +120,12 @@ void BM_OpenTitleOverVideo(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTitleOverVideo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The real preview player over a one-clip timeline holding the title's scene, standing in for
-// the inspected clip's own: what the inspector asks of the player goes to it.
-class RealTitlePlayer : public AppTest::FakeRenderPlayer {
- public:
-  RealTitlePlayer(const ClipPtr& clip, int width, int height) : clip_(clip) {
-    timeline_->track->clips.push_back(std::make_shared<RenderModelTest::FakeSceneClip>(
-        clip->GetIMGXML(), TimelineModel::Time(0, 600), TimelineModel::Time(2400, 600)));
-    real_ = std::make_unique<RenderModel::Player>(nullptr, std::shared_ptr<RenderModel::ISourceProvider>());
-    real_->SetRenderCompleteCallback([](void* context) { ++*static_cast<int*>(context); }, &frames);
-    ready_ = real_->Initialize(nullptr, width, height, timeline_, 1.0, 30.0);
-    if (ready_) {
-      real_->SetCurrentTime(TimelineModel::Time(1200, 600));
-      ready_ = WaitForFrame(0) && real_->GetREZInstance(true) != nullptr;
-    }
-  }
-  ~RealTitlePlayer() override { real_.reset(); }
-  bool ready() const { return ready_; }
-  RenderModel::Player& real() { return *real_; }
-  // Until the player has shown a frame after the count.
-  bool WaitForFrame(int before) {
-    return Dispatch::RunLoop::Main().RunUntil([&] { return frames > before; }, 30.0);
-  }
-  std::shared_ptr<TimelineModel::IClip> GetLoadedClip() override { return clip_; }
-  std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance(bool wait) override { return real_->GetREZInstance(wait); }
-  void RenderSample() override { real_->RenderSample(); }
-  void SetResourceValuesChanged() override { real_->SetResourceValuesChanged(); }
-  std::string GetText(int32_t id) override { return real_->GetText(id); }
-  int32_t GetFontID(int32_t id, int32_t index) override { return real_->GetFontID(id, index); }
-  void GetTextFillColor(int32_t id, double* r, double* g, double* b, double* a) override {
-    real_->GetTextFillColor(id, r, g, b, a);
-  }
-  std::string WriteSceneToString() override { return real_->WriteSceneToString(); }
-  int frames = 0;
-
- private:
-  ClipPtr clip_;
-  std::shared_ptr<RenderModelTest::FakeTimeline> timeline_ = std::make_shared<RenderModelTest::FakeTimeline>();
-  std::unique_ptr<RenderModel::Player> real_;
-  bool ready_ = false;
-};
-
 void BM_TitleSizeStep(benchmark::State& state) {
   Headless();
   TestSupport::TestHome home;
   auto bench = std::make_unique<Bench>();
   const ClipPtr clip = bench->clipOf(bench->title());
-  auto player = std::make_shared<RealTitlePlayer>(clip, 960, 540);
+  auto player = std::make_shared<InspectorTest::RealScenePlayer>(clip, 960, 540);
   if (!player->ready()) {
     state.SkipWithError("no GL ES here");
     return;

@@ -17,6 +17,7 @@
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/UIKivSlipTrimmer.h"
+#include "Components/ObjectModels/RenderPipeline/Player.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
@@ -50,6 +51,36 @@ class ScenePlayer : public AppTest::FakeRenderPlayer {
   int renders = 0;
   int sceneWrites = 0;
   std::shared_ptr<REZAdapter::IIMGInstance> instance;
+};
+
+// The real preview player over a one-clip timeline holding the clip's scene, standing in for the
+// clip's own: what the inspector asks of the player goes to it; frames are counted as shown.
+class RealScenePlayer : public AppTest::FakeRenderPlayer {
+ public:
+  RealScenePlayer(const ClipPtr& clip, int width, int height);
+  ~RealScenePlayer() override;
+  // False without GL ES (or when the scene did not load).
+  bool ready() const { return ready_; }
+  RenderModel::Player& real() { return *real_; }
+  // Until the player has shown a frame after the count.
+  bool WaitForFrame(int before);
+  std::shared_ptr<TimelineModel::IClip> GetLoadedClip() override { return clip_; }
+  std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance(bool wait) override;
+  void RenderSample() override;
+  void SetResourceValuesChanged() override;
+  std::string GetText(int32_t id) override;
+  int32_t GetFontID(int32_t id, int32_t index) override;
+  void GetTextFillColor(int32_t id, double* r, double* g, double* b, double* a) override;
+  void SetText(int32_t id, const std::string& text) override;
+  void SetTextFillColor(int32_t id, double r, double g, double b, double a) override;
+  std::string WriteSceneToString() override;
+  int frames = 0;
+
+ private:
+  ClipPtr clip_;
+  std::shared_ptr<TimelineModel::ITimeline> timeline_;
+  std::unique_ptr<RenderModel::Player> real_;
+  bool ready_ = false;
 };
 
 // Strip and picture requests, answered when the test says.

@@ -1,8 +1,10 @@
 // The inspector's title rows on a built-in title held by the player's real title-adapter
 // instance: the text (select-all, Undo and Redo off while it is open, one unit when it ends,
 // any text stored and undone whole), the font chooser inside the popover, the size slider and
-// the colour picker with the popover's sizes.
+// the colour picker with the popover's sizes; the text and the size also on the real player.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
@@ -315,6 +317,48 @@ TEST_F(TitleEditTest, ThePickerSizesThePopoverBothWaysAndBack) {
   EXPECT_EQ(Shell::KivStyle::systemPopover()->popoverContentSize(), larger);
   controller->colorPickerDismiss(*picker);
   EXPECT_EQ(controller->preferredContentSize(), larger);
+}
+
+// The same rows on the real preview player: the text and each size step reach the frame it shows.
+TEST_F(InspectorFixture, OnTheRealPlayerTheTextAndTheSizeReachTheShownFrame) {
+  const ClipPtr clip = clipOf(title());
+  auto real = std::make_shared<RealScenePlayer>(clip, 320, 180);
+  if (!real->ready()) GTEST_SKIP() << "no GL ES here";
+  renderModel->player = real;
+  auto controller = open(clip);
+  ASSERT_TRUE(controller);
+  auto text = cell<AttrTextCell>(*controller, "text");
+  auto font = cell<AttrFontCell>(*controller, "font");
+  ASSERT_TRUE(text && font);
+  auto view = text->textView.lock();
+  EXPECT_EQ(view->text(), real->GetText(text->objectID));
+  ASSERT_TRUE(view->becomeFirstResponder());
+  harness->advance(0.2);
+  view->insertText("On the real player");
+  int32_t before = undoCount();
+  view->resignFirstResponder();
+  settle();
+  EXPECT_EQ(undoCount(), before + 1);
+  EXPECT_EQ(real->GetText(text->objectID), "On the real player");
+  EXPECT_EQ(Read(clip).text, "On the real player");
+
+  auto slider = font->sizeSlider.lock();
+  before = undoCount();
+  for (double size : {40.0, 56.5, 72.0}) {
+    const int frames = real->frames;
+    slider->setValue(size);
+    slider->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+    EXPECT_TRUE(real->WaitForFrame(frames)) << size;
+    EXPECT_EQ(real->GetREZInstance(true)->GetParmDouble(font->fontID, "PointsHeight"), std::trunc(size));
+  }
+  EXPECT_EQ(undoCount(), before);
+  slider->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+  settle();
+  EXPECT_EQ(undoCount(), before + 1);
+  EXPECT_EQ(Read(clip).height, 72);
+  Shell::KivStyle::dismissPopover(false);
+  settle();
+  renderModel->player = scenePlayer;
 }
 
 }  // namespace
