@@ -342,19 +342,25 @@ class SceneBuilder {
     if (motion) AddPanAndZoom(pip);
   }
 
-  // A slow push in: the position and the scale of the drop zone keyed at its start and its end.
+  // A slow push in: the position (x and y) and the scale (x and y) of the drop zone, each keyed
+  // at its start and its end, on one keyframer for the position and one for the scale.
   void AddPanAndZoom(const std::shared_ptr<Object>& target) {
-    const struct {
+    const struct Curve {
       const char* parameter;
       double from, to;
-    } curves[] = {{"PositionX", 0.0, 0.05}, {"ScaleX", 1.0, 1.15}};
-    for (const auto& curve : curves) {
+    } position[] = {{"PositionX", 0.0, 0.05}, {"PositionY", 0.0, 0.03}},
+      scale[] = {{"ScaleX", 1.0, 1.15}, {"ScaleY", 1.0, 1.15}};
+    const std::pair<const char*, const Curve*> keyframers[] = {{"PositionX;PositionY", position},
+                                                               {"ScaleX;ScaleY", scale}};
+    for (const auto& [parameters, curves] : keyframers) {
       auto keyframer = std::dynamic_pointer_cast<REZObjectsStandard::Keyframer>(factory_->CreateObject("Keyframer", true));
       if (!keyframer) continue;
       factory_->CreateConnection(REZEngine::ctObjectToBehavior, target, keyframer);
-      Set(keyframer, "ModifyParameters", Value(curve.parameter));
-      keyframer->SetKey(curve.parameter, -1, 0, false, 0.0, curve.from, 0, 0, 0, 0);
-      keyframer->SetKey(curve.parameter, -1, 0, false, duration_, curve.to, 0, 0, 0, 0);
+      Set(keyframer, "ModifyParameters", Value(parameters));
+      for (int c = 0; c < 2; ++c) {
+        keyframer->SetKey(curves[c].parameter, -1, 0, false, 0.0, curves[c].from, 0, 0, 0, 0);
+        keyframer->SetKey(curves[c].parameter, -1, 0, false, duration_, curves[c].to, 0, 0, 0, 0);
+      }
     }
   }
 

@@ -83,6 +83,28 @@ void AttributesController::wireCell(AttrCell& cell) {
       b->addTarget(me, &AttributesController::pressedSpeedDurationLock, UI::UIControlEventTouchUpInside);
   } else if (auto* slip = dynamic_cast<AttrSlipTrimCell*>(&cell)) {
     if (auto t = slip->slipTrimmer.lock()) t->addTarget(me, &AttributesController::slipValueChanged, UI::UIControlEventValueChanged);
+  } else if (auto* text = dynamic_cast<AttrTextCell*>(&cell)) {
+    if (auto view = text->textView.lock()) view->setDelegate(me);
+    if (auto b = text->clearButton.lock()) b->addTarget(me, &AttributesController::pressedClearText, UI::UIControlEventTouchUpInside);
+  } else if (auto* font = dynamic_cast<AttrFontCell*>(&cell)) {
+    if (auto b = font->fontPickerButton.lock()) b->addTarget(me, &AttributesController::pressedFontPicker, UI::UIControlEventTouchUpInside);
+    if (auto b = font->colorPickerButton.lock()) b->addTarget(me, &AttributesController::colorButtonPressed, UI::UIControlEventTouchUpInside);
+    if (auto s = font->sizeSlider.lock()) {
+      s->addTarget(me, &AttributesController::sizeSliderChanged, UI::UIControlEventValueChanged);
+      s->addTarget(me, &AttributesController::sizeSliderReleased, kReleased);
+    }
+  } else if (auto* pz = dynamic_cast<AttrPanAndZoomCell*>(&cell)) {
+    const std::pair<std::weak_ptr<Shell::UIKivPopButton>*, void (AttributesController::*)(UI::UIControl&)> buttons[] = {
+        {&pz->startResetButton, &AttributesController::pressedResetStart},
+        {&pz->startCopyButton, &AttributesController::pressedCopyStart},
+        {&pz->swapButton, &AttributesController::pressedSwap},
+        {&pz->endResetButton, &AttributesController::pressedResetEnd},
+        {&pz->endCopyButton, &AttributesController::pressedCopyEnd}};
+    for (const auto& [slot, action] : buttons) {
+      if (auto b = slot->lock()) b->addTarget(me, action, UI::UIControlEventTouchUpInside);
+    }
+  } else if (auto* toggle = dynamic_cast<AttrSwitchCell*>(&cell)) {
+    if (auto b = toggle->switchControl.lock()) b->addTarget(me, &AttributesController::switchChanged, UI::UIControlEventTouchUpInside);
   }
 }
 

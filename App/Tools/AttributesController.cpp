@@ -438,12 +438,6 @@ void AttributesController::updateREZForCell(const AttrCell& cell) {
   commitUnit(Shell::KivUpdateTypeAppearance, clip, [&] { clip->SetIMGXML(text, true, false); });
 }
 
-void AttributesController::dismissTextEditing() {
-  if (!textEditingCell_) return;
-  if (auto text = textEditingCell_->textView.lock()) text->resignFirstResponder();
-  textEditingCell_.reset();
-}
-
 // --- Value mappings.
 
 float AttributesController::sliderToVolume(float slider) {

@@ -14,11 +14,21 @@
 
 #include "App/Shell/StyledWidgets.h"
 #include "App/Tools/AttrRecords.h"
+#include "App/Tools/ColorPickerController.h"
+#include "App/Tools/FontChooserController.h"
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Host/UI/UITableView.h"
+#include "Host/UI/UITextView.h"
 #include "Host/UI/UIViewController.h"
+
+namespace RenderModel {
+class IPlayer;
+}
+namespace REZAdapter {
+class IIMGInstance;
+}
 
 namespace Tools {
 
@@ -26,8 +36,12 @@ using TrackPtr = std::shared_ptr<TimelineModel::ITrack>;
 
 class AttributesController : public UI::UIViewController,
                              public UI::UITableViewDataSource,
-                             public UI::UITableViewDelegate {
+                             public UI::UITableViewDelegate,
+                             public UI::UITextViewDelegate,
+                             public FontChooserControllerDelegate,
+                             public ColorPickerControllerDelegate {
  public:
+  static constexpr const char* kPanAndZoomAccelSetting = "kivDefaultPZAccel";
   static constexpr const char* kStoryboard = "Attributes";
   static constexpr const char* kScene = "attributes-popup";
   static constexpr const char* kHeaderIdentifier = "attr-header";
@@ -85,7 +99,37 @@ class AttributesController : public UI::UIViewController,
   void updateREZForCell(const AttrCell& cell);
   // Ends title text editing, writing a pending text.
   void dismissTextEditing();
-  bool isPanAndZoomBezier() const { return false; }
+
+  // --- Title text and style.
+  void textViewDidBeginEditing(UI::UITextView& textView) override;
+  void textViewDidChange(UI::UITextView& textView) override;
+  bool textViewShouldEndEditing(UI::UITextView&) override { return true; }
+  void textViewDidEndEditing(UI::UITextView& textView) override;
+  void writeTextChange();
+  void pressedClearText(UI::UIControl& sender);
+  void pressedFontPicker(UI::UIControl& sender);
+  void fontChooserViewControllerDidSelectFont(FontChooserController& chooser, const std::string& fontName) override;
+  void sizeSliderChanged(UI::UIControl& sender);
+  void sizeSliderReleased(UI::UIControl& sender);
+  void colorButtonPressed(UI::UIControl& sender);
+  void colorPickerControllerColorChanged(ColorPickerController& picker, RGBAColor color) override;
+  void colorPickerDismiss(ColorPickerController& picker) override;
+  const std::shared_ptr<FontChooserController>& fontChooser() const { return fontChooser_; }
+  const std::shared_ptr<ColorPickerController>& colorPicker() const { return colorPicker_; }
+
+  // --- Pan-and-zoom keys, on every keyframer that animates the parameter. A key the curve
+  // does not have is left alone.
+  void setKeyParameter(const char* parameter, int32_t keyIndex, double value);
+  void copyKeyParameter(const char* parameter, int32_t fromKeyIndex, int32_t toKeyIndex);
+  void swapKeyParameter(const char* parameter, int32_t fromKeyIndex, int32_t toKeyIndex);
+  void pressedResetStart(UI::UIControl& sender);
+  void pressedCopyStart(UI::UIControl& sender);
+  void pressedSwap(UI::UIControl& sender);
+  void pressedResetEnd(UI::UIControl& sender);
+  void pressedCopyEnd(UI::UIControl& sender);
+  bool isPanAndZoomBezier() const;
+  void SetPanAndZoomBezier(bool bezier);
+  void switchChanged(UI::UIControl& sender);
 
   // --- Value mappings.
   static float sliderToVolume(float slider);
@@ -144,6 +188,11 @@ class AttributesController : public UI::UIViewController,
   // The player's scene text when its loaded clip is `clip`; empty (logged) otherwise.
   std::string sceneTextFor(const ClipPtr& clip, const char* what) const;
   void rebuildAndResize();
+  // The player's title instance while it holds the cell's clip; none otherwise.
+  std::shared_ptr<REZAdapter::IIMGInstance> sceneInstanceFor(const AttrCell& cell) const;
+  std::shared_ptr<RenderModel::IPlayer> playerFor(const AttrCell& cell) const;
+  // The five buttons of the "pz" row: the playhead moves, then the four parameters change.
+  void panAndZoomButton(UI::UIControl& sender, bool toLastFrame, const std::function<void(const char*)>& change);
   // A unit the project stored counts as made here (the journal may be full).
   void countStoredUnit();
   // After an undo or redo: the selected clip, once the editor's selection has landed.
@@ -163,6 +212,8 @@ class AttributesController : public UI::UIViewController,
   int32_t unitsUndone_ = 0;
   std::shared_ptr<AttrTextCell> textEditingCell_;
   UI::Size specialSize_{0, 0};
+  std::shared_ptr<FontChooserController> fontChooser_;
+  std::shared_ptr<ColorPickerController> colorPicker_;
   std::weak_ptr<Shell::UIKivPopTableView> tableView_;
   std::weak_ptr<Shell::UIKivPopButton> deleteButton_, duplicateButton_, undoButton_, redoButton_, doneButton_;
   double doneWidth_ = 80;

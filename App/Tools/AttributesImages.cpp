@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "App/Tools/ColorPickerController.h"
 #include "Host/Graphics/Context.h"
 
 namespace Tools {
@@ -90,6 +91,54 @@ UI::UIImage DrawCheck(double scale) {
   return Finish(c);
 }
 
+// The hue ring: a point at angle a (from straight down, towards the right) shows the hue
+// a - 20 degrees, so red lies at 20 degrees; the puck runs round the middle of the ring.
+UI::UIImage DrawColorWheel(double scale) {
+  const double size = ColorPickerController::kWheelSize;
+  Context c = Context::ForImage(Size{size, size}, scale);
+  const Point centre{size / 2, size / 2};
+  const double inner = ColorPickerController::kPuckRadius - 16, outer = ColorPickerController::kPuckRadius + 16;
+  auto at = [&](double radius, double degrees) {
+    const double a = degrees * M_PI / 180;
+    return Point{centre.x + radius * std::sin(a), centre.y + radius * std::cos(a)};
+  };
+  for (int step = 0; step < 360; ++step) {
+    const RGBAColor rgb = ColorPickerController::colorFromHSV(float((step + 0.5) * M_PI / 180), 1, 1);
+    c.SetFillColor(Graphics::Color{rgb.red, rgb.green, rgb.blue, 1});
+    c.BeginPath();
+    c.MoveTo(at(inner, step - 0.1));
+    c.AddLineTo(at(outer, step - 0.1));
+    c.AddLineTo(at(outer, step + 1.1));
+    c.AddLineTo(at(inner, step + 1.1));
+    c.ClosePath();
+    c.FillPath();
+  }
+  c.SetStrokeColor(Graphics::Color{0, 0, 0, 0.5});
+  c.SetLineWidth(1);
+  for (double radius : {inner, outer}) {
+    c.BeginPath();
+    c.AddEllipseInRect(Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius));
+    c.StrokePath();
+  }
+  return c.MakeImage();
+}
+
+// A white ring with a dark edge, seen on every hue.
+UI::UIImage DrawColorPuck(double scale) {
+  Context c = Context::ForImage(Size{24, 24}, scale);
+  c.SetLineWidth(4);
+  c.SetStrokeColor(Graphics::Color{0, 0, 0, 0.6});
+  c.BeginPath();
+  c.AddEllipseInRect(Rect(3, 3, 18, 18));
+  c.StrokePath();
+  c.SetLineWidth(2.5);
+  c.SetStrokeColor(Graphics::Color::White());
+  c.BeginPath();
+  c.AddEllipseInRect(Rect(3, 3, 18, 18));
+  c.StrokePath();
+  return c.MakeImage();
+}
+
 }  // namespace
 
 UI::UIImage DrawAttributesImage(const std::string& name, double scale) {
@@ -101,6 +150,8 @@ UI::UIImage DrawAttributesImage(const std::string& name, double scale) {
   if (name == "fit-stretch") return DrawFit(2, scale);
   if (name == "duration-lock") return DrawLock(scale);
   if (name == "switch-check") return DrawCheck(scale);
+  if (name == "color-wheel") return DrawColorWheel(scale);
+  if (name == "color-puck") return DrawColorPuck(scale);
   return {};
 }
 

@@ -26,8 +26,9 @@
 #include "App/Story/PiconWaveformManager.h"
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/AttributesImages.h"
+#include "App/Tools/DropZoneViewController.h"
+#include "App/Tools/UITitleAccessoryView.h"
 #include "App/Editor/EditorFactories.h"
-#include "App/Editor/EditorStandIns.h"
 #include "App/Tools/ActionIndicatorView.h"
 #include "App/Tools/AudioMixController.h"
 #include "App/Tools/PrecisionTrimController.h"
@@ -66,6 +67,11 @@ void RegisterEditingTools() {
   Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<Tools::PrecisionTrimController>(); });
   Editor::SetAudioMixControllerFactory([] { return std::make_shared<Tools::AudioMixController>(); });
   Editor::SetVoiceoverIndicatorViewFactory([] { return std::make_shared<Tools::VoiceoverIndicatorView>(); });
+  // The montage's drop-zone chooser and the keyboard bar of a title edited on the preview.
+  Editor::SetDropZoneViewControllerFactory([] { return std::make_shared<Tools::DropZoneViewController>(); });
+  Editor::SetTitleAccessoryViewFactory([](const std::shared_ptr<UI::UITextView>& textView) -> std::shared_ptr<UI::UIView> {
+    return Tools::UITitleAccessoryView::createAccessoryViewForTextView(textView);
+  });
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // - a title's scene commit over its parts timed alone: the player's scene text and a one-row
 //   undo unit storing it (ratio_to_parts, at most 1.3);
 // - opening the inspector on a title, to its first drawn frame, over opening it on a video
-//   (ratio_title_over_video, at most 1.5).
+//   (ratio_title_over_video, at most 1.5);
+// - a step of a title's size slider, to the frame the real preview player shows at 960 x 540,
+//   over the same parameter writes and render asked of that player directly
+//   (ratio_step_to_direct, at most 1.3).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -13,6 +16,7 @@
 
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/RenderPipeline/Player.h"
 #include "tests/App/Inspector/InspectorFixture.h"
 #include "tests/Support/TestHome.h"
 
@@ -115,5 +119,61 @@ void BM_OpenTitleOverVideo(benchmark::State& state) {
   state.counters["ratio_title_over_video"] = videoTime > 0 ? titleTime / videoTime : 0;
 }
 BENCHMARK(BM_OpenTitleOverVideo)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TitleSizeStep(benchmark::State& state) {
+  Headless();
+  TestSupport::TestHome home;
+  auto bench = std::make_unique<Bench>();
+  const ClipPtr clip = bench->clipOf(bench->title());
+  auto player = std::make_shared<InspectorTest::RealScenePlayer>(clip, 960, 540);
+  if (!player->ready()) {
+    state.SkipWithError("no GL ES here");
+    return;
+  }
+  bench->renderModel->player = player;
+  auto controller = bench->open(clip);
+  auto font = controller ? bench->cell<Tools::AttrFontCell>(*controller, "font") : nullptr;
+  auto slider = font ? font->sizeSlider.lock() : nullptr;
+  if (!slider || font->fontID == -1) {
+    state.SkipWithError("no font row");
+    return;
+  }
+  auto instance = player->GetREZInstance(true);
+  const int32_t fontID = font->fontID, layerID = font->objectID;
+  double step = 0, direct = 0;
+  int size = 30;
+  auto next = [&] { size = size >= 90 ? 30 : size + 1; };
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; ++i) {
+      next();
+      int before = player->frames;
+      auto start = Clock::now();
+      slider->setValue(size + 0.4);
+      slider->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+      player->WaitForFrame(before);
+      step += Seconds(start);
+      RenderModel::GetPlayerQueue().Sync([] {});
+
+      next();
+      before = player->frames;
+      start = Clock::now();
+      instance->SetParmDouble(fontID, "PointsHeight", double(size));
+      instance->SetParmBool(layerID, "IsTextChanged", true);
+      instance->SetParmBool(layerID, "DetailChanged", true);
+      player->real().SetResourceValuesChanged();
+      player->real().RenderSample();
+      player->WaitForFrame(before);
+      direct += Seconds(start);
+      RenderModel::GetPlayerQueue().Sync([] {});
+    }
+  }
+  state.counters["step_ms"] = step / (kRounds * double(state.iterations())) * 1000;
+  state.counters["direct_ms"] = direct / (kRounds * double(state.iterations())) * 1000;
+  state.counters["ratio_step_to_direct"] = direct > 0 ? step / direct : 0;
+  Shell::KivStyle::dismissPopover(false);
+  bench->runUntilIdle();
+  bench->renderModel->player = bench->scenePlayer;
+}
+BENCHMARK(BM_TitleSizeStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "App/BuiltInContent/SceneFrame.h"
 #include "Components/REZEngine/REZAdapter/IIMGGeometry.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
+#include "Components/REZEngine/REZAdapter/IIMGKeyframer.h"
+#include "Components/REZEngine/REZAdapter/IIMGObject.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
 #include "Host/AV/Asset.h"
@@ -141,14 +143,24 @@ TEST_F(BuiltInContentTest, TheTemplatesAndPresetsHaveTheNamesOlderProjectsAreMov
     EXPECT_TRUE(Graphics::LoadImageFile(content + name + ".jpg")) << name;
     EXPECT_TRUE(Graphics::LoadImageFile(content + name + "Button.png")) << name;
   }
-  // The pan-and-zoom preset: its drop zone by name, keyed in position and scale.
+  // The pan-and-zoom preset: its drop zone by name, all four parameters keyed at its start and
+  // its end, the position on one keyframer and the scale on another.
   ASSERT_TRUE(edit->CreateSceneFromFile((content + "/Presets/Pan and Zoom/panandzoom.ixl").c_str(), false));
   EXPECT_GE(edit->GetObjectByName("Drop 1.Object"), 0);
   int32_t position = 0, scale = 0;
   for (int32_t i = 0; i < edit->GetObjectCount("Keyframer"); ++i) {
-    const std::string modified = instance->GetParmString(edit->GetObject("Keyframer", i), "ModifyParameters");
+    const int32_t id = edit->GetObject("Keyframer", i);
+    const std::string modified = instance->GetParmString(id, "ModifyParameters");
     position += modified.find("PositionX") != std::string::npos;
     scale += modified.find("ScaleX") != std::string::npos;
+    auto keyframer = edit->GetObjectByID(id)->GetKeyframer();
+    ASSERT_TRUE(keyframer);
+    for (const char* parameter : {"PositionX", "PositionY", "ScaleX", "ScaleY"}) {
+      if (modified.find(std::string(parameter).substr(0, 6)) == std::string::npos) continue;
+      EXPECT_EQ(keyframer->GetKeyCount(parameter), 2) << parameter;
+      EXPECT_EQ(keyframer->GetKey(parameter, 0).time, 0.0) << parameter;
+      EXPECT_GT(keyframer->GetKey(parameter, 1).time, 0.0) << parameter;
+    }
   }
   EXPECT_EQ(position, 1);
   EXPECT_EQ(scale, 1);

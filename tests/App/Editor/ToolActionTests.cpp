@@ -209,7 +209,8 @@ TEST_F(PanAndZoom, WithoutAccelerationEveryKeyOfTheParsedSceneIsLinearEvenOverAT
   bool wellFormed = false;
   const auto types = KeyTypes(Track()->GetClip(0)->GetIMGXML(), &wellFormed);
   EXPECT_TRUE(wellFormed) << "the preset's keys already name their type; the scene stays readable";
-  ASSERT_EQ(types.size(), 4u);
+  // Position and scale, each in x and y, keyed at the start and the end.
+  ASSERT_EQ(types.size(), 8u);
   for (const auto& type : types) EXPECT_EQ(type, "cktLinear");
 }
 

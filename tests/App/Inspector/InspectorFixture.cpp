@@ -8,6 +8,7 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "tests/Components/ObjectModels/RenderPipeline/FakeTimeline.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/UI/UIWindow.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -47,6 +48,63 @@ int32_t ScenePlayer::GetFontID(int32_t objectID, int32_t index) {
   auto text = layer(objectID);
   return text ? text->GetFontID(index) : -1;
 }
+
+void ScenePlayer::SetText(int32_t objectID, const std::string& text) {
+  auto text_layer = layer(objectID);
+  if (!text_layer) return;
+  if (text_layer->GetLetterCount() != 0) {
+    text_layer->ReplaceText(text.c_str());
+  } else {
+    text_layer->InsertString(text.c_str(), false, text_layer->GetFontID(0), text_layer->GetLookID(0), 0, 0);
+  }
+}
+
+void ScenePlayer::GetTextFillColor(int32_t objectID, double* red, double* green, double* blue, double* alpha) {
+  if (auto text = layer(objectID)) text->GetTextFillColor(red, green, blue, alpha);
+}
+
+void ScenePlayer::SetTextFillColor(int32_t objectID, double red, double green, double blue, double alpha) {
+  if (auto text = layer(objectID)) text->SetTextFillColor(red, green, blue, alpha);
+}
+
+// --- The real player.
+
+RealScenePlayer::RealScenePlayer(const ClipPtr& clip, int width, int height) : clip_(clip) {
+  auto timeline = std::make_shared<RenderModelTest::FakeTimeline>();
+  timeline->track->clips.push_back(
+      std::make_shared<RenderModelTest::FakeSceneClip>(clip->GetIMGXML(), Time(0, 600), Time(2400, 600)));
+  timeline_ = timeline;
+  real_ = std::make_unique<RenderModel::Player>(nullptr, std::shared_ptr<RenderModel::ISourceProvider>());
+  real_->SetRenderCompleteCallback([](void* context) { ++*static_cast<int*>(context); }, &frames);
+  ready_ = real_->Initialize(nullptr, width, height, timeline_, 1.0, 30.0);
+  if (ready_) {
+    real_->SetCurrentTime(Time(1200, 600));
+    ready_ = WaitForFrame(0) && real_->GetREZInstance(true) != nullptr;
+  }
+}
+
+RealScenePlayer::~RealScenePlayer() {
+  real_.reset();
+  Dispatch::RunLoop::Main().RunUntilIdle();
+}
+
+bool RealScenePlayer::WaitForFrame(int before) {
+  return Dispatch::RunLoop::Main().RunUntil([&] { return frames > before; }, 30.0);
+}
+
+std::shared_ptr<REZAdapter::IIMGInstance> RealScenePlayer::GetREZInstance(bool wait) { return real_->GetREZInstance(wait); }
+void RealScenePlayer::RenderSample() { real_->RenderSample(); }
+void RealScenePlayer::SetResourceValuesChanged() { real_->SetResourceValuesChanged(); }
+std::string RealScenePlayer::GetText(int32_t id) { return real_->GetText(id); }
+int32_t RealScenePlayer::GetFontID(int32_t id, int32_t index) { return real_->GetFontID(id, index); }
+void RealScenePlayer::GetTextFillColor(int32_t id, double* r, double* g, double* b, double* a) {
+  real_->GetTextFillColor(id, r, g, b, a);
+}
+void RealScenePlayer::SetText(int32_t id, const std::string& text) { real_->SetText(id, text); }
+void RealScenePlayer::SetTextFillColor(int32_t id, double r, double g, double b, double a) {
+  real_->SetTextFillColor(id, r, g, b, a);
+}
+std::string RealScenePlayer::WriteSceneToString() { return real_->WriteSceneToString(); }
 
 // --- The service.
 

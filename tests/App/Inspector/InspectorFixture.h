@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "App/Editor/IAlbumController.h"
 #include "App/Editor/IEditorController.h"
 #include "tests/App/Support/IdleEditor.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Tools/AttributesController.h"
 #include "App/Tools/UIKivSlipTrimmer.h"
+#include "Components/ObjectModels/RenderPipeline/Player.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
@@ -40,10 +42,45 @@ class ScenePlayer : public AppTest::FakeRenderPlayer {
   std::string GetText(int32_t objectID) override;
   int32_t GetFontID(int32_t objectID, int32_t index) override;
   void SetResourceValuesChanged() override { ++resourceChanges; }
+  void SetText(int32_t objectID, const std::string& text) override;
+  void GetTextFillColor(int32_t objectID, double* red, double* green, double* blue, double* alpha) override;
+  void SetTextFillColor(int32_t objectID, double red, double green, double blue, double alpha) override;
+  void RenderSample() override { ++renders; }
   std::shared_ptr<REZAdapter::IIMGTextLayer> layer(int32_t objectID);
   int resourceChanges = 0;
+  int renders = 0;
   int sceneWrites = 0;
   std::shared_ptr<REZAdapter::IIMGInstance> instance;
+};
+
+// The real preview player over a one-clip timeline holding the clip's scene, standing in for the
+// clip's own: what the inspector asks of the player goes to it; frames are counted as shown.
+class RealScenePlayer : public AppTest::FakeRenderPlayer {
+ public:
+  RealScenePlayer(const ClipPtr& clip, int width, int height);
+  ~RealScenePlayer() override;
+  // False without GL ES (or when the scene did not load).
+  bool ready() const { return ready_; }
+  RenderModel::Player& real() { return *real_; }
+  // Until the player has shown a frame after the count.
+  bool WaitForFrame(int before);
+  std::shared_ptr<TimelineModel::IClip> GetLoadedClip() override { return clip_; }
+  std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance(bool wait) override;
+  void RenderSample() override;
+  void SetResourceValuesChanged() override;
+  std::string GetText(int32_t id) override;
+  int32_t GetFontID(int32_t id, int32_t index) override;
+  void GetTextFillColor(int32_t id, double* r, double* g, double* b, double* a) override;
+  void SetText(int32_t id, const std::string& text) override;
+  void SetTextFillColor(int32_t id, double r, double g, double b, double a) override;
+  std::string WriteSceneToString() override;
+  int frames = 0;
+
+ private:
+  ClipPtr clip_;
+  std::shared_ptr<TimelineModel::ITimeline> timeline_;
+  std::unique_ptr<RenderModel::Player> real_;
+  bool ready_ = false;
 };
 
 // Strip and picture requests, answered when the test says.
@@ -77,9 +114,19 @@ class StripService : public Shell::IPiconWaveformManager {
 
 // The editor as far as the inspector reaches it: undo and redo select the unit's clip and post
 // a rebuild, delete removes the selected clip in one unit; the trim player calls are written down.
+// The album as far as the chooser reaches it: reloads are counted.
+class CountingAlbum : public Editor::IAlbumController {
+ public:
+  void updateData() override { ++reloads; }
+  void updateTabButtons() override {}
+  int reloads = 0;
+};
+
 class InspectorEditor : public AppTest::IdleEditor {
  public:
   std::vector<std::string> calls;
+  std::shared_ptr<CountingAlbum> album = std::make_shared<CountingAlbum>();
+  std::shared_ptr<Editor::IAlbumController> albumController() const override { return album; }
   void performUndo() override;
   void performRedo() override;
   void deleteSelectedClip() override;
