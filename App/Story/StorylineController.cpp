@@ -13,6 +13,7 @@
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Graphics/Context.h"
 #include "Host/UI/UITapGestureRecognizer.h"
+#include "Host/UI/UITouch.h"
 #include "Platform/Log/PI_Log.h"
 
 namespace Story {
@@ -33,6 +34,24 @@ bool PrimaryTrackEmpty() {
   const auto track = PrimaryTrack();
   return !track || track->GetClipCount() == 0;
 }
+
+// The storyboard and the timeline take their own taps and hand those that hit no tile to the
+// host; the host's recognisers see only the rest, so a double tap on a tile reaches the tile.
+class OutsideRowsDelegate : public UI::UIGestureRecognizerDelegate {
+ public:
+  OutsideRowsDelegate(std::weak_ptr<UI::UIView> storyboard, std::weak_ptr<UI::UIView> timeline)
+      : storyboard_(std::move(storyboard)), timeline_(std::move(timeline)) {}
+  bool gestureRecognizerShouldReceiveTouch(UI::UIGestureRecognizer&, const UI::UITouch& touch) override {
+    const auto& hit = touch.view();
+    if (!hit) return true;
+    for (const auto& row : {storyboard_.lock(), timeline_.lock()})
+      if (row && (hit == row || hit->isDescendantOfView(row.get()))) return false;
+    return true;
+  }
+
+ private:
+  std::weak_ptr<UI::UIView> storyboard_, timeline_;
+};
 
 }  // namespace
 
@@ -127,6 +146,10 @@ void StorylineController::loadView() {
   auto once = std::make_shared<UI::UITapGestureRecognizer>();
   once->requireGestureRecognizerToFail(twice);
   once->addTarget(self(), &StorylineController::handleSingleTap);
+  rootTapDelegate_ = std::make_shared<OutsideRowsDelegate>(storyboardController_->scrollView(),
+                                                          timelineController_->scrollView());
+  twice->setDelegate(rootTapDelegate_);
+  once->setDelegate(rootTapDelegate_);
   root->addGestureRecognizer(twice);
   root->addGestureRecognizer(once);
 }

@@ -91,6 +91,7 @@ class StorylineController : public Editor::IStorylineController, public Shell::K
   std::shared_ptr<TimelineController> timelineController_;
   std::shared_ptr<UI::UIImageView> playHead_;
   std::shared_ptr<StoryboardSegmentProgressView> playbackProgress_;
+  std::shared_ptr<UI::UIGestureRecognizerDelegate> rootTapDelegate_;
   int collapseMode_ = 0;
   UI::Rect storyFrame_, timelineFrame_;
   bool highlightFrameEnabled_ = false;

@@ -176,6 +176,34 @@ TEST_F(StoryArea, AnEmptyAreaTapDeselectsAndTheProgressViewStaysAtZero) {
   EXPECT_EQ(story->playbackProgress()->frame(), Rect());
 }
 
+// Real touches: the host's own recognisers never take a tap that lands on the storyboard, so a
+// double tap on a tile opens the inspector, and on the empty row it still shows the whole project.
+TEST_F(StoryArea, ADoubleTapOnATileOpensTheInspectorAndOnTheEmptyRowShowsAll) {
+  build();
+  photos(2, 6000);
+  post(nullptr, Shell::KivUpdateTypeInsert);
+  runUntilIdle();
+  // Tiles are placed in the scrolling content.
+  const auto inWindow = [&](UI::Point p) { return board().scrollView()->convertPointToView(p, nullptr); };
+  const auto doubleTap = [&](UI::Point p) {
+    harness->tap(p);
+    harness->advance(0.1);
+    harness->tap(p);
+    harness->advance(1);  // past the triple tap's wait
+  };
+  const double zoom = line().scrollView()->zoomScale();
+  const Rect tile = board().clipRects().at(1);
+  doubleTap(inWindow(UI::Point(tile.MidX(), tile.MidY())));
+  EXPECT_EQ(editor->count("showAttributesForSelectedClip"), 1);
+  EXPECT_EQ(globals().selectedClip(), primary()->GetClip(1));
+  EXPECT_EQ(line().scrollView()->zoomScale(), zoom) << "the host's double tap stayed out";
+
+  // Far right of the row, in the row's own coordinates (the content scrolls under it).
+  doubleTap(board().view()->convertPointToView(UI::Point(990, 55), nullptr));
+  EXPECT_EQ(editor->count("showAttributesForSelectedClip"), 1);
+  EXPECT_NE(line().scrollView()->zoomScale(), zoom) << "the empty row hands the double tap to the host";
+}
+
 TEST_F(StoryArea, DragRoutingTurnsTheFloatingTileOutsideTheAreaAndSetsTheDeleteButton) {
   build();
   const auto clips = photos(2);
