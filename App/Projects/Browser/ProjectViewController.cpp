@@ -401,14 +401,20 @@ void ProjectViewController::requestThumbnail(const std::shared_ptr<ProjectCell>&
     const std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(image, kJPEGQuality);
     if (jpeg.empty()) return;
     timeline->SetIcon(int32_t(jpeg.size()), jpeg.data());
-    Dispatch::MainQueue().Async([weakCell, timeline, name] {
-      auto cell = weakCell.lock();
-      // The cell may show another project by now.
-      if (!cell || cell->shownProject() != name) return;
+    Dispatch::MainQueue().Async([weakPage, weakCell, timeline, name] {
       if (timeline->GetIconSize() <= 0) return;
       const std::vector<uint8_t> stored = timeline->GetIcon();
-      if (stored.empty()) return;
-      if (auto decoded = Graphics::DecodeImage(stored)) cell->projectIcon()->setImage(decoded.image);
+      const auto decoded = stored.empty() ? Graphics::DecodedImage{} : Graphics::DecodeImage(stored);
+      if (!decoded) return;
+      // Only into a cell that still shows that project: the asking cell may show another one by
+      // now, and the project's row may have been given another cell.
+      std::vector<std::shared_ptr<ProjectCell>> cells;
+      if (auto cell = weakCell.lock()) cells.push_back(cell);
+      if (auto page = weakPage.lock(); page && page->tableView())
+        for (const auto& visible : page->tableView()->visibleCells())
+          if (auto cell = std::dynamic_pointer_cast<ProjectCell>(visible)) cells.push_back(cell);
+      for (const auto& cell : cells)
+        if (cell->shownProject() == name) cell->projectIcon()->setImage(decoded.image);
     });
   });
 }

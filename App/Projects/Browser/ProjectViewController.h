@@ -89,6 +89,7 @@ class ProjectViewController : public UI::UIViewController,
   // The user's folder name for a signed-in portal account: the portal's name and the account's
   // stable id as one file name; "" when the account has no id.
   static std::string userFolderForProvider(const WebEngine::WEProvider& provider);
+  static std::string userFolderFor(const std::string& providerName, const std::string& userId);
 
   // --- State.
   int selectedTimelineIndex() const { return selectedTimelineIndex_; }

@@ -37,11 +37,15 @@ bool SignedIn(const KivGlobals& globals) { return globals.loginProvider && globa
 
 }  // namespace
 
+std::string ProjectViewController::userFolderFor(const std::string& providerName, const std::string& userId) {
+  // Keyed on the account's stable id, never on a display name two accounts may share.
+  if (providerName.empty() || userId.empty()) return {};
+  return Archive::SafeFileName(providerName + "-" + userId, "");
+}
+
 std::string ProjectViewController::userFolderForProvider(const WebEngine::WEProvider& provider) {
   const auto user = provider.currentUser();
-  // Keyed on the account's stable id, never on a display name two accounts may share.
-  if (!user || user->userId.empty()) return {};
-  return Archive::SafeFileName(provider.providerName() + "-" + user->userId, "");
+  return user ? userFolderFor(provider.providerName(), user->userId) : std::string();
 }
 
 bool ProjectViewController::isValidLogin() {
@@ -75,7 +79,7 @@ void ProjectViewController::performLogin() {
   if (name.empty()) name = "Brannoway";
   WebEngine::WEErrorRef error;
   auto provider = WebEngine::WEProvider::initWithProviderName(
-      name, globals.getAppDictionaryForWebProvider(name, UI::Rect(), view()), &error);
+      name, Export::ExportProcessViewController::appDictionaryForProvider(name, UI::Rect(), view()), &error);
   globals.loginProvider = provider;
   if (error || !provider || !provider->isInitialized()) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: no sign-in provider %@ could be made", name);
@@ -132,7 +136,7 @@ void ProjectViewController::exportImportLogin(const std::shared_ptr<WebEngine::W
   switchUserFolder(folder);
   reloadTable();
   if (selectedTimelineIndex_ != -1) selectCurrentProject();
-  globals.checkAndUpdateFromDeviceShowingProgress(true, false);
+  globals.operations().checkAndUpdateFromDeviceShowingProgress(true, false);
 }
 
 void ProjectViewController::exportImportLogout(const std::shared_ptr<WebEngine::WEProvider>& provider) {
