@@ -39,7 +39,8 @@ UI::UIImage CreateProjectButton(double scale) {
   style.font = Graphics::Font{"HelveticaNeue", 15};
   style.color = Color::White(0.9);
   style.alignment = Graphics::TextAlignment::Center;
-  Graphics::DrawText(context, Foundation::LocalizedString("CREATE NEW PROJECT"), Rect(8, 48, size.width - 16, 24), style);
+  Graphics::DrawText(context, Foundation::LocalizedString("CREATE NEW PROJECT"), Rect(8, 48, size.width - 16, 24),
+                     style);
   return context.MakeImage();
 }
 
@@ -85,6 +86,8 @@ UI::UIImage DrawBrowserImage(const std::string& name, double scale) {
   return {};
 }
 
-UI::UIImage BrowserImageNamed(const std::string& name) { return Shell::KivImage::imageNamedOrDrawn(name, DrawBrowserImage); }
+UI::UIImage BrowserImageNamed(const std::string& name) {
+  return Shell::KivImage::imageNamedOrDrawn(name, DrawBrowserImage);
+}
 
 }  // namespace Projects

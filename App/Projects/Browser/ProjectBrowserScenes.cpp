@@ -11,7 +11,8 @@ void RegisterProjectBrowserScenes() {
   for (const bool phone : {true, false}) {
     const char* storyboard = phone ? "ProjectUI_iPhone" : "ProjectUI_iPad";
     SceneRegistry::registerStoryboard(storyboard);
-    SceneRegistry::registerScene(storyboard, "project-page", [phone] { return std::make_shared<ProjectViewController>(phone); });
+    SceneRegistry::registerScene(storyboard, "project-page",
+                                 [phone] { return std::make_shared<ProjectViewController>(phone); });
   }
 }
 

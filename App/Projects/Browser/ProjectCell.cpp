@@ -29,14 +29,18 @@ UI::Color FillOf(const UI::UIView& view, double alpha) {
 
 double ProjectCell::rowHeight(Layout layout) {
   switch (layout) {
-    case Layout::Phone: return 150;
-    case Layout::Tablet: return 120;
-    case Layout::NoNotes: return 100;
+    case Layout::Phone:
+      return 150;
+    case Layout::Tablet:
+      return 120;
+    case Layout::NoNotes:
+      return 100;
   }
   return 120;
 }
 
-ProjectCell::ProjectCell(Layout layout) : UITableViewCell(UI::UITableViewCellStyle::Default, kReuseIdentifier), layout_(layout) {
+ProjectCell::ProjectCell(Layout layout)
+    : UITableViewCell(UI::UITableViewCellStyle::Default, kReuseIdentifier), layout_(layout) {
   setSelectionStyle(UI::UITableViewCellSelectionStyle::None);
   projectBackground_ = std::make_shared<UI::UIView>();
   projectFilmstrip_ = std::make_shared<UI::UIImageView>();

@@ -129,22 +129,38 @@ void ProjectViewController::buildToolBars(const std::shared_ptr<UI::UIView>& vie
         auto page = weak.lock();
         if (!page) return;
         switch (Tool(tool)) {
-          case AddTool: page->pressedAdd(); break;
-          case ImportTool: page->pressedImport(); break;
-          case RenameTool: page->pressedRename(); break;
-          case DuplicateTool: page->pressedDuplicate(); break;
-          case ExportTool: page->pressedExport(control.sharedView()); break;
-          case DeleteTool: page->pressedDelete(); break;
-          case HelpSettingsTool: page->pressedHelpSettings(); break;
-          case kToolCount: break;
+          case AddTool:
+            page->pressedAdd();
+            break;
+          case ImportTool:
+            page->pressedImport();
+            break;
+          case RenameTool:
+            page->pressedRename();
+            break;
+          case DuplicateTool:
+            page->pressedDuplicate();
+            break;
+          case ExportTool:
+            page->pressedExport(control.sharedView());
+            break;
+          case DeleteTool:
+            page->pressedDelete();
+            break;
+          case HelpSettingsTool:
+            page->pressedHelpSettings();
+            break;
+          case kToolCount:
+            break;
         }
       };
       // Only the first set anchors the popup help, so each bubble has one place.
       const std::string label = set == 0 ? kTools[tool].anchor : std::string();
       std::shared_ptr<Shell::UIKivToolButton> button =
-          tool == HelpSettingsTool
-              ? Shell::UIKivToolButton::buttonWithImageNamed("helpsettingsButton", action, UI::UIControlEventTouchUpInside, label)
-              : Shell::UIKivToolButton::buttonWithTitle(L(kTools[tool].title), label, action, UI::UIControlEventTouchUpInside);
+          tool == HelpSettingsTool ? Shell::UIKivToolButton::buttonWithImageNamed(
+                                         "helpsettingsButton", action, UI::UIControlEventTouchUpInside, label)
+                                   : Shell::UIKivToolButton::buttonWithTitle(L(kTools[tool].title), label, action,
+                                                                             UI::UIControlEventTouchUpInside);
       button->setAccessibilityIdentifier(std::string(kTools[tool].identifier) + (set == 0 ? "" : "2"));
       button->setTitleColor(KivStyle::getKivColor(8)->WithAlpha(0.3), UI::UIControlStateDisabled);
       if (tool >= RenameTool && tool <= DeleteTool) button->setEnabled(false);
@@ -173,12 +189,15 @@ void ProjectViewController::viewDidLoad() {
   twoFingerTap->setNumberOfTouchesRequired(2);
   oneFingerTap_->requireGestureRecognizerToFail(oneFingerDoubleTap_);
   for (const std::shared_ptr<UI::UIGestureRecognizer>& recognizer :
-       {std::shared_ptr<UI::UIGestureRecognizer>(oneFingerTap_), std::shared_ptr<UI::UIGestureRecognizer>(oneFingerDoubleTap_),
+       {std::shared_ptr<UI::UIGestureRecognizer>(oneFingerTap_),
+        std::shared_ptr<UI::UIGestureRecognizer>(oneFingerDoubleTap_),
         std::shared_ptr<UI::UIGestureRecognizer>(longPress), std::shared_ptr<UI::UIGestureRecognizer>(twoFingerTap)})
     table->addGestureRecognizer(recognizer);
 
   ignoreEvents_ = false;
   selectedTimelineIndex_ = -1;
+  // The folder is read anew with each page: projects copied in while the editor was up appear.
+  Manager()->Refresh();
   activityIndicator_ = std::make_shared<UI::UIActivityIndicatorView>(UI::UIActivityIndicatorViewStyle::WhiteLarge);
   activityIndicator_->setHidesWhenStopped(true);
   table->addSubview(activityIndicator_);
@@ -194,18 +213,19 @@ void ProjectViewController::viewDidLoad() {
 void ProjectViewController::observeNotifications() {
   auto& center = Foundation::NotificationCenter::Default();
   std::weak_ptr<ProjectViewController> weak = self();
-  keyboardShowObserver_ = center.AddScopedObserver(UI::UIKeyboardWillShowNotification, nullptr, [weak](const Foundation::Notification& note) {
-    auto page = weak.lock();
-    const auto* info = std::any_cast<UI::UIKeyboardInfo>(&note.userInfo);
-    if (page && info) page->keyboardWillShow(info->frameEnd);
-  });
-  keyboardHideObserver_ = center.AddScopedObserver(UI::UIKeyboardWillHideNotification, nullptr, [weak](const Foundation::Notification&) {
-    if (auto page = weak.lock()) page->keyboardWillBeHidden();
-  });
+  keyboardShowObserver_ = center.AddScopedObserver(
+      UI::UIKeyboardWillShowNotification, nullptr, [weak](const Foundation::Notification& note) {
+        auto page = weak.lock();
+        const auto* info = std::any_cast<UI::UIKeyboardInfo>(&note.userInfo);
+        if (page && info) page->keyboardWillShow(info->frameEnd);
+      });
+  keyboardHideObserver_ =
+      center.AddScopedObserver(UI::UIKeyboardWillHideNotification, nullptr, [weak](const Foundation::Notification&) {
+        if (auto page = weak.lock()) page->keyboardWillBeHidden();
+      });
 }
 
 void ProjectViewController::viewWillLayoutSubviews() {
-  auto& globals = KivGlobals::sharedGlobals();
   const UI::Rect bounds = view()->bounds();
   const double w = bounds.size.width, h = bounds.size.height;
   const bool portrait = h >= w;
@@ -245,7 +265,8 @@ void ProjectViewController::viewWillLayoutSubviews() {
     const double toolsWidth = buttonWidth * double(buttons.size());
     topPortrait->setFrame(UI::Rect(0, 0, w, kTabletTop));
     for (size_t i = 0; i < buttons.size(); ++i)
-      buttons[i]->setFrame(UI::Rect(w - 8 - toolsWidth + buttonWidth * double(i) + 2, 10, buttonWidth - 4, kTabletTop - 20));
+      buttons[i]->setFrame(
+          UI::Rect(w - 8 - toolsWidth + buttonWidth * double(i) + 2, 10, buttonWidth - 4, kTabletTop - 20));
     logo->setFrame(UI::Rect(0, 0, w - toolsWidth - 16, kTabletTop));
     bottomPortrait->setHidden(true);
     bottomPortrait->setHidden(true);
@@ -256,7 +277,6 @@ void ProjectViewController::viewWillLayoutSubviews() {
   // A turn of the screen fills the rows again in its date styles.
   if (laidOutPortrait_ && *laidOutPortrait_ != portrait) reloadTable();
   laidOutPortrait_ = portrait;
-  (void)globals;
 }
 
 void ProjectViewController::viewDidAppear(bool animated) {
@@ -301,9 +321,12 @@ double ProjectViewController::heightForRowAtIndexPath(UI::UITableView&, UI::NSIn
   return ProjectCell::rowHeight(phoneLayout_ ? ProjectCell::Layout::Phone : ProjectCell::Layout::Tablet);
 }
 
-std::shared_ptr<UI::UITableViewCell> ProjectViewController::cellForRowAtIndexPath(UI::UITableView& table, UI::NSIndexPath indexPath) {
-  auto cell = std::dynamic_pointer_cast<ProjectCell>(table.dequeueReusableCellWithIdentifier(ProjectCell::kReuseIdentifier));
-  if (!cell) cell = std::make_shared<ProjectCell>(phoneLayout_ ? ProjectCell::Layout::Phone : ProjectCell::Layout::Tablet);
+std::shared_ptr<UI::UITableViewCell> ProjectViewController::cellForRowAtIndexPath(UI::UITableView& table,
+                                                                                  UI::NSIndexPath indexPath) {
+  auto cell =
+      std::dynamic_pointer_cast<ProjectCell>(table.dequeueReusableCellWithIdentifier(ProjectCell::kReuseIdentifier));
+  if (!cell)
+    cell = std::make_shared<ProjectCell>(phoneLayout_ ? ProjectCell::Layout::Phone : ProjectCell::Layout::Tablet);
   cell->prepareForReuse();
   const int count = Manager()->GetTimelineCount();
   const int row = indexPath.row;
@@ -313,7 +336,8 @@ std::shared_ptr<UI::UITableViewCell> ProjectViewController::cellForRowAtIndexPat
     return cell;
   }
   // The blank rows, the fillers and the create row show no project.
-  for (const auto& label : {cell->projectNameLabel(), cell->createdValue(), cell->modifiedValue(), cell->durationValue(), cell->fpsValue()})
+  for (const auto& label :
+       {cell->projectNameLabel(), cell->createdValue(), cell->modifiedValue(), cell->durationValue(), cell->fpsValue()})
     label->setText("");
   cell->projectBackground()->setHidden(true);
   if (auto notes = cell->notesBackground()) notes->setHidden(true);
@@ -335,16 +359,18 @@ std::shared_ptr<UI::UITableViewCell> ProjectViewController::cellForRowAtIndexPat
 std::string ProjectViewController::dateText(const std::string& stored, bool modified) const {
   const auto date = newDateFormatter_.DateFromString(stored);
   if (!date) return {};
+  using Style = Foundation::DateFormatter::Style;
   auto& globals = KivGlobals::sharedGlobals();
-  Foundation::DateFormatter shown;
-  const bool compact = globals.isSmallScreen || globals.isPortrait;
-  shown.SetDateStyle(compact ? Foundation::DateFormatter::Style::Short : Foundation::DateFormatter::Style::Medium);
-  if (modified) {
-    shown.SetTimeStyle(globals.isPortrait ? Foundation::DateFormatter::Style::None : Foundation::DateFormatter::Style::Short);
-  } else {
-    shown.SetTimeStyle(Foundation::DateFormatter::Style::Short);
+  const Style dateStyle = globals.isSmallScreen || globals.isPortrait ? Style::Short : Style::Medium;
+  const Style timeStyle = modified && globals.isPortrait ? Style::None : Style::Short;
+  // Made once per pair of styles: a formatter reads its locale's patterns when made.
+  auto& shown = shownFormatters_[{int(dateStyle), int(timeStyle)}];
+  if (!shown) {
+    shown = std::make_unique<Foundation::DateFormatter>();
+    shown->SetDateStyle(dateStyle);
+    shown->SetTimeStyle(timeStyle);
   }
-  return shown.StringFromDate(*date);
+  return shown->StringFromDate(*date);
 }
 
 void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
@@ -356,7 +382,8 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
   cell.createdValue()->setText(dateText(timeline->GetProjectDate(), false));
   std::string modified = dateText(timeline->GetModDate(), true);
   if (modified.empty()) modified = dateText(timeline->GetProjectDate(), true);
-  cell.modifiedValue()->setText(modified.empty() ? std::string() : Foundation::FormatLocalised(L("LAST_MODIFIED_FMT"), modified));
+  cell.modifiedValue()->setText(modified.empty() ? std::string()
+                                                 : Foundation::FormatLocalised(L("LAST_MODIFIED_FMT"), modified));
   const TimelineModel::Timecode timecode = timeline->GetTimecode();
   cell.durationValue()->setText(TimelineModel::Time::ToTimecodeString(timeline->GetDuration(), timecode, true));
   cell.fpsValue()->setText(Foundation::FormatLocalised(L("FPS"), int(TimelineModel::Time::GetFrameRate(timecode))));
@@ -382,7 +409,8 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
   requestThumbnail(std::static_pointer_cast<ProjectCell>(cell.sharedView()), index, name);
 }
 
-void ProjectViewController::requestThumbnail(const std::shared_ptr<ProjectCell>& cell, int index, const std::string& name) {
+void ProjectViewController::requestThumbnail(const std::shared_ptr<ProjectCell>& cell, int index,
+                                             const std::string& name) {
   const auto& service = KivGlobals::sharedGlobals().piconWaveformManager();
   // One request per project: a row shown again while its thumbnail is being made waits for it.
   if (!service || !iconsRequested_.insert(name).second) return;
@@ -491,7 +519,8 @@ void ProjectViewController::doEdit() {
 // --- Project actions.
 
 void ProjectViewController::makeTemporaryTimelineCurrent() {
-  KivGlobals::sharedGlobals().setTimeline(Manager()->CreateTemporaryTimeline(TimelineModel::Timecode(timecodeDefault())));
+  KivGlobals::sharedGlobals().setTimeline(
+      Manager()->CreateTemporaryTimeline(TimelineModel::Timecode(timecodeDefault())));
 }
 
 void ProjectViewController::pressedAdd() {
@@ -520,7 +549,8 @@ void ProjectViewController::performNewProject(const std::string& name) {
 void ProjectViewController::pressedRename() {
   if (!isValidLogin() || selectedTimelineIndex_ == -1) return;
   makeTemporaryTimelineCurrent();
-  NamingController::presentWithDelegate(self(), L("RENAME PROJECT"), "rename", Manager()->GetTimelineName(selectedTimelineIndex_));
+  NamingController::presentWithDelegate(self(), L("RENAME PROJECT"), "rename",
+                                        Manager()->GetTimelineName(selectedTimelineIndex_));
 }
 
 void ProjectViewController::renameSelectedProject(const std::string& name) {
@@ -624,7 +654,8 @@ void ProjectViewController::importProjectFromURL(const std::string& url) {
 
 // --- Naming, export and import, alerts.
 
-void ProjectViewController::namingControllerDidCompleteWithName(const std::string& name, const std::string& identifier) {
+void ProjectViewController::namingControllerDidCompleteWithName(const std::string& name,
+                                                                const std::string& identifier) {
   if (identifier == "new") {
     performNewProject(name);
   } else if (identifier == "rename" || identifier == "duplicate") {
@@ -638,13 +669,14 @@ void ProjectViewController::namingControllerDidCancelWithIdentifier(const std::s
   selectProjectAtTimelineIndex(previousSelectedIndex_, true);
 }
 
-void ProjectViewController::exportImportCompleteWithError(const Shell::ExportErrorRef& error,
-                                                          const std::optional<std::vector<std::string>>& importedItems) {
+void ProjectViewController::exportImportCompleteWithError(
+    const Shell::ExportErrorRef& error, const std::optional<std::vector<std::string>>& importedItems) {
   if (isLogin_) {
     isLogin_ = false;
     auto& globals = KivGlobals::sharedGlobals();
     if (!error && globals.loginProvider && globals.loginProvider->isAuthenticated()) {
-      if (auto* help = globals.helpManager()) help->setHelpVisible(Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
+      if (auto* help = globals.helpManager())
+        help->setHelpVisible(Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
       if (!globals.delayedOpenURL.empty()) globals.performOpenIn(std::exchange(globals.delayedOpenURL, std::string()));
     } else {
       showAlert(kAlertLogin, L("LOGIN_ERROR_TITLE"), L("LOGIN_REQUIRED_MSG"), L("Ok"));
@@ -665,8 +697,8 @@ void ProjectViewController::exportImportCancelled() {
   KivGlobals::sharedGlobals().loginProvider.reset();
 }
 
-void ProjectViewController::showAlert(int tag, const std::string& title, const std::string& message, const std::string& cancel,
-                                      const std::vector<std::string>& others) {
+void ProjectViewController::showAlert(int tag, const std::string& title, const std::string& message,
+                                      const std::string& cancel, const std::vector<std::string>& others) {
   auto alert = std::make_shared<UI::UIAlertView>(title, message, self(), cancel);
   for (const auto& other : others) alert->addButtonWithTitle(other);
   alert->setTag(tag);
@@ -687,35 +719,17 @@ void ProjectViewController::clickedButtonAtIndex(UI::UIAlertView& alert, int ind
 
 // --- Gestures.
 
-std::optional<int> ProjectViewController::projectRowAt(UI::UIGestureRecognizer& recognizer, int* row) {
+std::optional<int> ProjectViewController::gestureRow(UI::UIGestureRecognizer& recognizer,
+                                                     UI::UIGestureRecognizerState state) {
+  if (recognizer.state() != state || ignoreEvents_ || !isValidLogin()) return std::nullopt;
   auto table = tableView();
   if (!table) return std::nullopt;
   const auto path = table->indexPathForRowAtPoint(recognizer.locationInView(table.get()));
   if (!path) return std::nullopt;
-  *row = path->row;
   return path->row;
 }
 
-void ProjectViewController::handleOneFingerTap(UI::UIGestureRecognizer& recognizer) {
-  if (recognizer.state() != UI::UIGestureRecognizerState::Ended || ignoreEvents_ || !isValidLogin()) return;
-  int row = 0;
-  if (!projectRowAt(recognizer, &row)) return;
-  const int count = Manager()->GetTimelineCount();
-  if (row >= 1 && row <= count) {
-    if (selectedTimelineIndex_ != -1 && row == selectedTimelineIndex_ + 1) {
-      editCurrentProject();
-    } else {
-      selectProjectAtTimelineIndex(row - 1, false);
-    }
-  } else if (row == count + 1) {
-    pressedAdd();
-  }
-}
-
-void ProjectViewController::handleDoubleTap(UI::UIGestureRecognizer& recognizer) {
-  if (recognizer.state() != UI::UIGestureRecognizerState::Ended || ignoreEvents_ || !isValidLogin()) return;
-  int row = 0;
-  if (!projectRowAt(recognizer, &row)) return;
+void ProjectViewController::openRow(int row, bool createRowAdds) {
   ignoreEvents_ = true;
   const int count = Manager()->GetTimelineCount();
   if (row >= 1 && row <= count) {
@@ -723,31 +737,40 @@ void ProjectViewController::handleDoubleTap(UI::UIGestureRecognizer& recognizer)
     editCurrentProject();
     return;  // the editor replaces the page
   }
-  if (row == count + 1) pressedAdd();
+  if (createRowAdds && row == count + 1) pressedAdd();
   ignoreEvents_ = false;
 }
 
-void ProjectViewController::handleLongPress(UI::UIGestureRecognizer& recognizer) {
-  if (recognizer.state() != UI::UIGestureRecognizerState::Began || ignoreEvents_ || !isValidLogin()) return;
-  int row = 0;
-  if (!projectRowAt(recognizer, &row)) return;
-  ignoreEvents_ = true;
-  if (row >= 1 && row <= int(Manager()->GetTimelineCount())) {
-    selectProjectAtTimelineIndex(row - 1, false);
-    pressedRename();
+void ProjectViewController::handleOneFingerTap(UI::UIGestureRecognizer& recognizer) {
+  const auto row = gestureRow(recognizer, UI::UIGestureRecognizerState::Ended);
+  if (!row) return;
+  const int count = Manager()->GetTimelineCount();
+  if (*row >= 1 && *row <= count) {
+    if (selectedTimelineIndex_ != -1 && *row == selectedTimelineIndex_ + 1) {
+      editCurrentProject();
+    } else {
+      selectProjectAtTimelineIndex(*row - 1, false);
+    }
+  } else if (*row == count + 1) {
+    pressedAdd();
   }
-  ignoreEvents_ = false;
+}
+
+void ProjectViewController::handleDoubleTap(UI::UIGestureRecognizer& recognizer) {
+  if (const auto row = gestureRow(recognizer, UI::UIGestureRecognizerState::Ended)) openRow(*row, true);
 }
 
 void ProjectViewController::handleTwoFingerTap(UI::UIGestureRecognizer& recognizer) {
-  if (recognizer.state() != UI::UIGestureRecognizerState::Ended || ignoreEvents_ || !isValidLogin()) return;
-  int row = 0;
-  if (!projectRowAt(recognizer, &row)) return;
+  if (const auto row = gestureRow(recognizer, UI::UIGestureRecognizerState::Ended)) openRow(*row, false);
+}
+
+void ProjectViewController::handleLongPress(UI::UIGestureRecognizer& recognizer) {
+  const auto row = gestureRow(recognizer, UI::UIGestureRecognizerState::Began);
+  if (!row) return;
   ignoreEvents_ = true;
-  if (row >= 1 && row <= int(Manager()->GetTimelineCount())) {
-    selectProjectAtTimelineIndex(row - 1, false);
-    editCurrentProject();
-    return;
+  if (*row >= 1 && *row <= int(Manager()->GetTimelineCount())) {
+    selectProjectAtTimelineIndex(*row - 1, false);
+    pressedRename();
   }
   ignoreEvents_ = false;
 }

@@ -6,6 +6,7 @@
 // edition every action first passes the login gate and a login bar shows who is signed in.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -131,7 +132,8 @@ class ProjectViewController : public UI::UIViewController,
 
   // --- Table.
   int numberOfRowsInSection(UI::UITableView& tableView, int section) override;
-  std::shared_ptr<UI::UITableViewCell> cellForRowAtIndexPath(UI::UITableView& tableView, UI::NSIndexPath indexPath) override;
+  std::shared_ptr<UI::UITableViewCell> cellForRowAtIndexPath(UI::UITableView& tableView,
+                                                             UI::NSIndexPath indexPath) override;
   double heightForRowAtIndexPath(UI::UITableView& tableView, UI::NSIndexPath indexPath) override;
   void willDisplayCell(UI::UITableView& tableView, UI::UITableViewCell& cell, UI::NSIndexPath indexPath) override;
   void didSelectRowAtIndexPath(UI::UITableView& tableView, UI::NSIndexPath indexPath) override;
@@ -162,7 +164,11 @@ class ProjectViewController : public UI::UIViewController,
   void renameSelectedProject(const std::string& name);
   void showAlert(int tag, const std::string& title, const std::string& message, const std::string& cancel,
                  const std::vector<std::string>& others = {});
-  std::optional<int> projectRowAt(UI::UIGestureRecognizer& recognizer, int* row);
+  // The row under a gesture in that state that may act: none while events are ignored, when the
+  // gate refuses or without a row there.
+  std::optional<int> gestureRow(UI::UIGestureRecognizer& recognizer, UI::UIGestureRecognizerState state);
+  // A double or two-finger tap: opens a project row; the create row starts a new one if asked.
+  void openRow(int row, bool createRowAdds);
   void observeNotifications();
   // Portal: the folder switch around a sign-in and a sign-out.
   void switchUserFolder(const std::string& folder);
@@ -172,6 +178,7 @@ class ProjectViewController : public UI::UIViewController,
   int selectedTimelineIndex_ = -1;
   int previousSelectedIndex_ = -1;
   Foundation::DateFormatter newDateFormatter_;
+  mutable std::map<std::pair<int, int>, std::unique_ptr<Foundation::DateFormatter>> shownFormatters_;
   std::shared_ptr<UI::UIActivityIndicatorView> activityIndicator_;
   bool ignoreEvents_ = false;
   bool isLogin_ = false;

@@ -2,11 +2,11 @@
 // process page, the switch to the signed-in user's folder and the login bar with its "Log Out".
 #include <utility>
 
+#include "App/Export/Archive/ArchiveFiles.h"
 #include "App/Export/ErrorViewController.h"
 #include "App/Export/ExportError.h"
 #include "App/Export/ExportProcessType.h"
 #include "App/Export/ExportProcessViewController.h"
-#include "App/Export/Archive/ArchiveFiles.h"
 #include "App/Projects/Browser/ProjectViewController.h"
 #include "App/Shell/FirstTimeProgressController.h"
 #include "App/Shell/KivGlobals.h"
@@ -75,7 +75,8 @@ void ProjectViewController::performLogin() {
     }
     return;
   }
-  std::string name = Foundation::UserDefaults::Standard().GetString(Export::ExportProcessViewController::kLoginProviderNameKey);
+  std::string name =
+      Foundation::UserDefaults::Standard().GetString(Export::ExportProcessViewController::kLoginProviderNameKey);
   if (name.empty()) name = "Brannoway";
   WebEngine::WEErrorRef error;
   auto provider = WebEngine::WEProvider::initWithProviderName(
@@ -85,7 +86,8 @@ void ProjectViewController::performLogin() {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: no sign-in provider %@ could be made", name);
     globals.loginProvider.reset();
     Export::ErrorViewController::presentError(
-        Export::ExportErrorFromNet(error ? error : WebEngine::WEError::errorWithCode(WebEngine::WEErrorNotInitialized)), nullptr);
+        Export::ExportErrorFromNet(error ? error : WebEngine::WEError::errorWithCode(WebEngine::WEErrorNotInitialized)),
+        nullptr);
     return;
   }
   if (auto* help = globals.helpManager()) help->setHelpVisible(false);
@@ -156,14 +158,17 @@ void ProjectViewController::buildLoginBar(const std::shared_ptr<UI::UIView>& vie
   icon->setContentMode(UI::ContentMode::ScaleAspectFit);
   auto label = std::make_shared<Shell::UIKivToolLabel>();
   std::weak_ptr<ProjectViewController> weak = self();
-  auto logout = Shell::UIKivToolButton::buttonWithTitle(L("Log Out"), "project-logout", [weak](UI::UIControl&) {
-    if (auto page = weak.lock()) page->pressedLogout();
-  }, UI::UIControlEventTouchUpInside);
+  auto logout = Shell::UIKivToolButton::buttonWithTitle(
+      L("Log Out"), "project-logout",
+      [weak](UI::UIControl&) {
+        if (auto page = weak.lock()) page->pressedLogout();
+      },
+      UI::UIControlEventTouchUpInside);
   loginIconImageView_ = icon;
   loginLabel_ = label;
   logoutButton_ = logout;
-  for (const std::shared_ptr<UI::UIView>& part : {std::shared_ptr<UI::UIView>(icon), std::shared_ptr<UI::UIView>(label),
-                                                  std::shared_ptr<UI::UIView>(logout)}) {
+  for (const std::shared_ptr<UI::UIView>& part :
+       {std::shared_ptr<UI::UIView>(icon), std::shared_ptr<UI::UIView>(label), std::shared_ptr<UI::UIView>(logout)}) {
     part->setHidden(true);
     view->addSubview(part);
   }

@@ -51,7 +51,6 @@ std::shared_ptr<UI::UIButton> MakeButton(const std::string& title, const std::st
 
 }  // namespace
 
-
 void ProjectPageDouble::loadView() {
   auto view = std::make_shared<UI::UIView>(UI::UIScreen::mainScreen().bounds());
   view->setBackgroundColor(KivStyle::getKivColor(3));
@@ -67,18 +66,22 @@ void ProjectPageDouble::loadView() {
   auto create = MakeButton(Foundation::LocalizedString("CREATE NEW PROJECT"), "new-project");
   create->setTag(3);
   std::weak_ptr<UI::UIViewController> weak = sharedController();
-  create->addAction([weak](UI::UIControl&) {
-    if (auto page = std::dynamic_pointer_cast<ProjectPageDouble>(weak.lock())) page->createProject();
-  }, UI::UIControlEventTouchUpInside);
+  create->addAction(
+      [weak](UI::UIControl&) {
+        if (auto page = std::dynamic_pointer_cast<ProjectPageDouble>(weak.lock())) page->createProject();
+      },
+      UI::UIControlEventTouchUpInside);
   view->addSubview(create);
   // The settings popover, which also anchors its popup help bubble.
   auto settings = MakeButton(Foundation::LocalizedString("SETTINGS"), "project-settings");
   settings->setAccessibilityLabel("#helpsettings");
   settings->setTag(4);
   std::weak_ptr<UI::UIButton> weakSettings = settings;
-  settings->addAction([weakSettings](UI::UIControl&) {
-    if (auto button = weakSettings.lock()) Shell::PresentSettings(button->bounds(), button);
-  }, UI::UIControlEventTouchUpInside);
+  settings->addAction(
+      [weakSettings](UI::UIControl&) {
+        if (auto button = weakSettings.lock()) Shell::PresentSettings(button->bounds(), button);
+      },
+      UI::UIControlEventTouchUpInside);
   view->addSubview(settings);
 
   setView(view);
@@ -95,9 +98,11 @@ void ProjectPageDouble::reloadProjects() {
   for (int i = 0; i < manager->GetTimelineCount(); ++i) {
     auto row = MakeButton(manager->GetTimelineName(i), "project-" + std::to_string(i));
     row->setTag(kProjectButtonTagBase + i);
-    row->addAction([weak, i](UI::UIControl&) {
-      if (auto page = std::dynamic_pointer_cast<ProjectPageDouble>(weak.lock())) page->openProject(i);
-    }, UI::UIControlEventTouchUpInside);
+    row->addAction(
+        [weak, i](UI::UIControl&) {
+          if (auto page = std::dynamic_pointer_cast<ProjectPageDouble>(weak.lock())) page->openProject(i);
+        },
+        UI::UIControlEventTouchUpInside);
     view->addSubview(row);
   }
   view->setNeedsLayout();

@@ -1,12 +1,12 @@
 // The project browser's test fixture.
 #include "BrowserFixture.h"
 
+#include "App/Projects/NamingController.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
-#include "App/Projects/NamingController.h"
 #include "App/Wiring/Wiring.h"
-#include "Host/Graphics/Context.h"
 #include "Host/Foundation/UserDefaults.h"
+#include "Host/Graphics/Context.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIScreen.h"
@@ -29,7 +29,9 @@ UI::ScreenProfile Phone(bool portrait) {
   return profile;
 }
 
-UI::ScreenProfile Tablet(bool portrait) { return UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Tablet, portrait); }
+UI::ScreenProfile Tablet(bool portrait) {
+  return UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Tablet, portrait);
+}
 
 void HeldPicons::answer(double red) {
   if (requests.empty()) return;

@@ -34,12 +34,18 @@ class HeldPicons : public Shell::IPiconWaveformManager {
   std::vector<Request> requests;
   // Answers the oldest request with a plain picture of that colour.
   void answer(double red = 0.8);
-  int32_t requestPiconForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, TimelineModel::Time, bool*,
-                               Shell::PiconCompletion) override { return 0; }
+  int32_t requestPiconForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, TimelineModel::Time,
+                               bool*, Shell::PiconCompletion) override {
+    return 0;
+  }
   int32_t requestPiconsForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, std::vector<AV::Time>,
-                                Shell::PiconStripCompletion) override { return 0; }
+                                Shell::PiconStripCompletion) override {
+    return 0;
+  }
   int32_t requestWaveformForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&,
-                                  Shell::WaveformCompletion) override { return 0; }
+                                  Shell::WaveformCompletion) override {
+    return 0;
+  }
   int32_t requestPiconForTimeline(const std::shared_ptr<TimelineModel::ITimeline>& timeline,
                                   Shell::PiconCompletion completion) override;
   void cancelRequest(int32_t) override {}

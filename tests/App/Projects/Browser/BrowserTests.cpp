@@ -40,11 +40,13 @@ TEST_F(PhoneBrowser, NoProjectsGiveABlankRowTheCreateRowAndSevenFillers) {
   EXPECT_EQ(table()->numberOfRowsInSection(0), 9);
   EXPECT_EQ(RowLabels(*table(), *page()),
             (std::vector<std::string>{"", "project-create-project", "", "", "", "", "", "", ""}));
-  auto filler = std::static_pointer_cast<Projects::ProjectCell>(page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(4, 0)));
+  auto filler = std::static_pointer_cast<Projects::ProjectCell>(
+      page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(4, 0)));
   EXPECT_TRUE(filler->projectBackground()->isHidden());
   EXPECT_TRUE(filler->notesBackground()->isHidden());
   EXPECT_FALSE(filler->projectIcon()->image());
-  auto create = std::static_pointer_cast<Projects::ProjectCell>(page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(1, 0)));
+  auto create = std::static_pointer_cast<Projects::ProjectCell>(
+      page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(1, 0)));
   EXPECT_TRUE(create->projectIcon()->image()) << "projectPageCreateProjectButton";
   EXPECT_EQ(create->projectIcon()->contentMode(), UI::ContentMode::Center);
   EXPECT_EQ(table()->contentInset().top, -14);
@@ -90,7 +92,8 @@ TEST_F(TabletBrowser, ACellShowsItsProjectsTextsAndDatesFallBackAsTheyMay) {
     auto t = manager()->OpenTimeline(0, 0);
     t->SetProjectDate(c.created);
     t->SetModDate(c.modified);
-    auto shown = std::static_pointer_cast<Projects::ProjectCell>(page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(1, 0)));
+    auto shown = std::static_pointer_cast<Projects::ProjectCell>(
+        page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(1, 0)));
     EXPECT_EQ(shown->projectNameLabel()->text(), "Holiday");
     EXPECT_EQ(shown->durationValue()->text().empty(), false);
     EXPECT_EQ(shown->fpsValue()->text(), Foundation::FormatLocalised(L("FPS"), 30));
@@ -174,11 +177,22 @@ TEST(BrowserGestures, EachGestureOnEachRow) {
     run.makeProjects({"Alps", "Beach", "City"});
     run.showBrowser();
     switch (c.gesture) {
-      case Tap: run.tapRow(c.row); break;
-      case TapTwice: run.tapRow(c.row); run.tapRow(c.row); break;
-      case DoubleTap: run.doubleTapRow(c.row); break;
-      case TwoFingerTap: run.twoFingerTapRow(c.row); break;
-      case LongPress: run.longPressRow(c.row); break;
+      case Tap:
+        run.tapRow(c.row);
+        break;
+      case TapTwice:
+        run.tapRow(c.row);
+        run.tapRow(c.row);
+        break;
+      case DoubleTap:
+        run.doubleTapRow(c.row);
+        break;
+      case TwoFingerTap:
+        run.twoFingerTapRow(c.row);
+        break;
+      case LongPress:
+        run.longPressRow(c.row);
+        break;
     }
     run.harness->advance(1);
     EXPECT_EQ(run.editorOpened(), c.opens);
@@ -254,7 +268,8 @@ TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) 
   makeProjects({"Alps", "Beach"});
   showBrowser();
   page()->selectProjectAtTimelineIndex(1, false);
-  for (int bar = 0; bar < 2; ++bar) EXPECT_TRUE(page()->toolButton(bar, ProjectViewController::DeleteTool)->isEnabled());
+  for (int bar = 0; bar < 2; ++bar)
+    EXPECT_TRUE(page()->toolButton(bar, ProjectViewController::DeleteTool)->isEnabled());
   page()->pressedDelete();
   auto alert = page()->currentAlert();
   ASSERT_TRUE(alert);
@@ -269,8 +284,8 @@ TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) 
   EXPECT_EQ(page()->selectedTimelineIndex(), -1);
   EXPECT_FALSE(table()->indexPathForSelectedRow());
   for (int bar = 0; bar < 2; ++bar)
-    for (auto tool : {ProjectViewController::RenameTool, ProjectViewController::DuplicateTool, ProjectViewController::ExportTool,
-                      ProjectViewController::DeleteTool})
+    for (auto tool : {ProjectViewController::RenameTool, ProjectViewController::DuplicateTool,
+                      ProjectViewController::ExportTool, ProjectViewController::DeleteTool})
       EXPECT_FALSE(page()->toolButton(bar, tool)->isEnabled()) << bar << " " << tool;
   EXPECT_TRUE(page()->toolButton(0, ProjectViewController::AddTool)->isEnabled());
 }

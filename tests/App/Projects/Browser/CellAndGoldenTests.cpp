@@ -124,8 +124,8 @@ class Golden : public BrowserFixture {
     harness->runUntilIdle();
     auto image = harness->snapshot();
     if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_BROWSER_GOLDEN_DIR) + "/" + name + ".png", 2,
-                                                 tolerance),
+    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_BROWSER_GOLDEN_DIR) + "/" + name + ".png",
+                                                 2, tolerance),
               "");
   }
 };

@@ -33,7 +33,8 @@ struct Account {
 
 class FakePortal : public WEProviderProtocol {
  public:
-  FakePortal(std::string name, std::shared_ptr<Account> account) : name_(std::move(name)), account_(std::move(account)) {}
+  FakePortal(std::string name, std::shared_ptr<Account> account)
+      : name_(std::move(name)), account_(std::move(account)) {}
   std::string getProviderName() override { return name_; }
   WEProviderType getProviderType() override { return WEProviderTypePortal; }
   WEAuthType getAuthType() override { return WEAuthTypeLogin; }
@@ -43,13 +44,16 @@ class FakePortal : public WEProviderProtocol {
     user->userId = account_->id;
     completion(nullptr);
   }
-  void loginWithUserLogin(const std::string&, const std::string&, const std::optional<std::string>&, Completion completion) override {
+  void loginWithUserLogin(const std::string&, const std::string&, const std::optional<std::string>&,
+                          Completion completion) override {
     completion(account_->refuses ? WEError::errorWithCode(401) : nullptr);
   }
   std::vector<std::string> getMetadataKeys() override { return {}; }
   std::optional<std::vector<std::string>> getMetadataValuesForKey(const std::string&) override { return std::nullopt; }
   WEMetadataValue getMetadataDefaultValueForKey(const std::string&) override { return std::string(); }
-  std::optional<std::vector<std::string>> getMetadataDisplayNamesForKey(const std::string&) override { return std::nullopt; }
+  std::optional<std::vector<std::string>> getMetadataDisplayNamesForKey(const std::string&) override {
+    return std::nullopt;
+  }
 
  private:
   std::string name_;
@@ -61,12 +65,14 @@ class Portal : public BrowserFixture {
   Portal() {
     operations->portal = true;
     Export::ExportProcessViewController::SetAppDictionarySource([](const std::string&) {
-      return WEAppDictionary{{WEKeyAppName, std::string("Tarnwick")}, {WEKeyCustomSharedKey, std::string("throwaway-key")}};
+      return WEAppDictionary{{WEKeyAppName, std::string("Tarnwick")},
+                             {WEKeyCustomSharedKey, std::string("throwaway-key")}};
     });
     for (const char* name : {"Brannoway", "Tovelund"})
-      WEProvider::registerProvider(name, [account = account](const std::shared_ptr<WEProvider>&, const std::string& given) {
-        return std::make_unique<FakePortal>(given, account);
-      });
+      WEProvider::registerProvider(name,
+                                   [account = account](const std::shared_ptr<WEProvider>&, const std::string& given) {
+                                     return std::make_unique<FakePortal>(given, account);
+                                   });
   }
   ~Portal() override {
     harness->runUntilIdle();
@@ -76,7 +82,9 @@ class Portal : public BrowserFixture {
     Export::ExportProcessViewController::SetAppDictionarySource(nullptr);
     WEProvider::resetRegistryForTesting();
   }
-  std::shared_ptr<Export::ExportProcessViewController> signInPage() const { return shown<Export::ExportProcessViewController>(); }
+  std::shared_ptr<Export::ExportProcessViewController> signInPage() const {
+    return shown<Export::ExportProcessViewController>();
+  }
   // Shows the browser, lets the first library build end, and waits for the sign-in page.
   std::shared_ptr<Export::ExportProcessViewController> showUntilSignIn() {
     showBrowser();
@@ -107,7 +115,8 @@ TEST_F(BrowserFixture, OutsideThePortalEditionEveryActionPassesAndNoBarShows) {
 }
 
 TEST_F(Portal, TheSignInWaitsForTheFirstLibraryBuildThenOpensTheLastUsedService) {
-  Foundation::UserDefaults::Standard().SetString(Export::ExportProcessViewController::kLoginProviderNameKey, "Tovelund");
+  Foundation::UserDefaults::Standard().SetString(Export::ExportProcessViewController::kLoginProviderNameKey,
+                                                 "Tovelund");
   showBrowser();
   EXPECT_FALSE(signInPage()) << "an empty library: the sign-in waits";
   EXPECT_FALSE(page()->isValidLogin()) << "and the actions with it";
@@ -198,7 +207,8 @@ TEST(PortalFolders, TheUsersFolderIsThePortalAndTheAccountIdAsOneName) {
       EXPECT_EQ(folder, c.folder);
     }
   }
-  EXPECT_NE(ProjectViewController::userFolderFor("Brannoway", "1"), ProjectViewController::userFolderFor("Tovelund", "1"));
+  EXPECT_NE(ProjectViewController::userFolderFor("Brannoway", "1"),
+            ProjectViewController::userFolderFor("Tovelund", "1"));
 }
 
 TEST_F(Portal, AnAccountWithoutAnIdIsRefusedAndTheSignInComesBack) {
@@ -283,7 +293,8 @@ TEST_F(Portal, LoggingOutEmptiesTheListFadesTheBarAndSignsInAnew) {
   EXPECT_TRUE(page()->loginLabel()->isHidden());
   harness->advance(0.6);
   EXPECT_TRUE(signInPage()) << "a new sign-in";
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PI_Paths_GetDocumentsPath()).parent_path() / "Brannoway-4711"))
+  EXPECT_TRUE(
+      std::filesystem::exists(std::filesystem::path(PI_Paths_GetDocumentsPath()).parent_path() / "Brannoway-4711"))
       << "the user's folder stays for the next sign-in";
 }
 
