@@ -59,7 +59,7 @@ ProjectCell::ProjectCell(Layout layout)
     content->addSubview(label);
   if (layout != Layout::NoNotes) {
     notesBackground_ = std::make_shared<UI::UIView>();
-    notesView_ = std::make_shared<UI::UITextView>();
+    notesView_ = std::make_shared<ProjectNotesView>();
     notesView_->setBackgroundColor(std::nullopt);
     content->addSubview(notesBackground_);
     content->addSubview(notesView_);

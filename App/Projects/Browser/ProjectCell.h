@@ -15,6 +15,13 @@
 
 namespace Projects {
 
+// The notes of a row. Taps on it are the row's: the browser's recognisers tell a tap that starts
+// writing (on the selected row's notes) from one that opens or selects the project.
+class ProjectNotesView : public UI::UITextView {
+ public:
+  std::shared_ptr<UI::UIView> hitTest(UI::Point point, const UI::UIEvent* event) override { return nullptr; }
+};
+
 class ProjectCell : public UI::UITableViewCell {
  public:
   static constexpr const char* kReuseIdentifier = "project-cell";

@@ -27,6 +27,7 @@
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIKeyboard.h"
 #include "Host/UI/UIScreen.h"
+#include "Host/UI/UITouch.h"
 #include "Platform/Log/PI_Log.h"
 
 namespace Projects {
@@ -88,6 +89,10 @@ void ProjectViewController::loadView() {
   auto table = std::make_shared<UI::UITableView>();
   table->setBackgroundColor(std::nullopt);
   table->setSeparatorStyle(UI::UITableViewCellSeparatorStyle::None);
+  table->setClipsToBounds(true);
+  // The recognisers take every tap on a row; a tap on the notes being written must not reach the
+  // table's own selection, which would open the project.
+  table->setAllowsSelection(false);
   const ProjectCell::Layout layout = phoneLayout_ ? ProjectCell::Layout::Phone : ProjectCell::Layout::Tablet;
   table->registerCellFactory(ProjectCell::kReuseIdentifier,
                              [layout](const std::string&) { return std::make_shared<ProjectCell>(layout); });
@@ -465,7 +470,11 @@ void ProjectViewController::reloadTable() {
 void ProjectViewController::selectProjectAtTimelineIndex(int index, bool doScroll) {
   auto table = tableView();
   if (!table) return;
+  // Notes being written belong to the project selected so far: they are stored first.
+  if (isViewLoaded()) view()->endEditing(true);
   if (auto selected = table->indexPathForSelectedRow()) table->deselectRowAtIndexPath(*selected, true);
+  // The middle is the laid-out table's: the page may not have been laid out yet when it appears.
+  if (doScroll && index != -1 && isViewLoaded()) view()->layoutIfNeeded();
   if (index != -1) {
     table->selectRowAtIndexPath(UI::NSIndexPath::forRow(index + 1, 0), true,
                                 doScroll ? UI::UITableViewScrollPosition::Middle : UI::UITableViewScrollPosition::None);
@@ -745,6 +754,18 @@ void ProjectViewController::handleOneFingerTap(UI::UIGestureRecognizer& recogniz
   const auto row = gestureRow(recognizer, UI::UIGestureRecognizerState::Ended);
   if (!row) return;
   const int count = Manager()->GetTimelineCount();
+  if (*row >= 1 && *row <= count && selectedTimelineIndex_ != -1 && *row == selectedTimelineIndex_ + 1) {
+    // A tap on the selected row's notes writes them; anywhere else on that row opens it.
+    auto table = tableView();
+    auto cell = std::dynamic_pointer_cast<ProjectCell>(table->cellForRowAtIndexPath(UI::NSIndexPath::forRow(*row, 0)));
+    auto notes = cell ? cell->notesView() : nullptr;
+    if (notes && !notes->isHidden() && notes->isUserInteractionEnabled() &&
+        notes->pointInside(recognizer.locationInView(notes.get()), nullptr)) {
+      notes->becomeFirstResponder();
+      return;
+    }
+  }
+  view()->endEditing(true);
   if (*row >= 1 && *row <= count) {
     if (selectedTimelineIndex_ != -1 && *row == selectedTimelineIndex_ + 1) {
       editCurrentProject();
@@ -798,7 +819,9 @@ void ProjectViewController::textViewDidEndEditing(UI::UITextView& textView) {
 void ProjectViewController::keyboardWillShow(const UI::Rect& keyboardEndFrame) {
   KeyboardScroll() = 0;
   auto table = tableView();
-  if (!table || selectedTimelineIndex_ == -1) return;
+  // A keyboard without an area (the desktop's real keys) covers nothing.
+  if (!table || selectedTimelineIndex_ == -1 || keyboardEndFrame.size.height <= 0 || keyboardEndFrame.size.width <= 0)
+    return;
   const bool portrait = KivGlobals::sharedGlobals().isPortrait;
   const double extent = portrait ? keyboardEndFrame.size.height : keyboardEndFrame.size.width;
   // The row numbered like the selected index: the one just above the selected project's row.

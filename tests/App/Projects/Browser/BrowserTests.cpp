@@ -330,6 +330,26 @@ TEST_F(TabletBrowser, NotesOpenOnlyInTheSelectedRowAndClearedNotesKeepTheOldNote
   EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Powder");
 }
 
+TEST_F(TabletBrowser, TappingTheSelectedRowsNotesWritesThemAndTappingAwayStoresThem) {
+  makeProjects({"Alps", "Beach"});
+  showBrowser();
+  tapRow(1);
+  ASSERT_EQ(page()->selectedTimelineIndex(), 0);
+  harness->tap(harness->centerOf(*cell(1)->notesView()));
+  harness->advance(0.6);
+  EXPECT_FALSE(editorOpened()) << "the notes' tap is not the row's";
+  auto notes = std::dynamic_pointer_cast<UI::UITextView>(UI::UIApplication::shared().firstResponder());
+  ASSERT_TRUE(notes) << "the notes are being written";
+  EXPECT_TRUE(notes->isEditing());
+  EXPECT_EQ(notes->text(), "") << "the placeholder goes";
+  notes->insertText("Glacier");
+  tapRow(2);
+  EXPECT_FALSE(notes->isEditing());
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Glacier") << "stored for the project it was written for";
+  EXPECT_EQ(manager()->OpenTimeline(1, 0)->GetNotes(), "");
+  EXPECT_EQ(page()->selectedTimelineIndex(), 1);
+}
+
 TEST_F(PhoneBrowser, NotesGetTheDoneBarOnAPhone) {
   makeProjects({"Alps"});
   showBrowser();
@@ -361,6 +381,9 @@ TEST_F(PhoneBrowser, TheKeyboardScrollsTheRowAboveTheSelectedOneClearAndBack) {
   page()->selectProjectAtTimelineIndex(0, false);
   page()->keyboardWillShow(keyboard);
   EXPECT_EQ(ProjectViewController::keyboardScrollAmount(), 0) << "a row that stays clear scrolls nothing";
+  page()->selectProjectAtTimelineIndex(3, false);
+  page()->keyboardWillShow(UI::Rect(0, 568, 320, 0));
+  EXPECT_EQ(ProjectViewController::keyboardScrollAmount(), 0) << "the desktop's keys cover nothing";
 }
 
 TEST_F(TabletBrowser, AfterTheSettingsTheButtonShowsWhetherPopupHelpIsOn) {
