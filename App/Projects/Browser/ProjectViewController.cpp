@@ -100,6 +100,8 @@ void ProjectViewController::loadView() {
   view->addSubview(table);
   buildToolBars(view);
   buildLoginBar(view);
+  // Over the tablet's bar, which spans the whole width.
+  view->bringSubviewToFront(logo);
   setView(view);
 }
 
