@@ -18,6 +18,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/UI/UIPopoverController.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Support/TestHome.h"
 
 namespace BrowserTest {
@@ -85,16 +86,8 @@ TEST_F(Thumbnails, AThumbnailLandsOnlyInACellStillShowingItsProject) {
 class Imports : public BrowserFixture {
  protected:
   Imports() : folder(TestSupport::MakeTempFolder("archives")) {}
-  // Turns the main loop in real time until `done` (the archive engine works on its own queue).
   bool pumpUntil(const std::function<bool()>& done, double seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      harness->advance(0.05);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    harness->runUntilIdle();
-    return true;
+    return AppTest::PumpUntil(*harness, done, seconds);
   }
   // An archive of an empty project of that name, which is then deleted again.
   std::string makeArchive(const std::string& name) {
