@@ -54,6 +54,16 @@ ExportProcessViewController::AppDictionarySource& DictionaryHook() {
 
 void ExportProcessViewController::SetAppDictionarySource(AppDictionarySource source) { DictionaryHook() = std::move(source); }
 
+WebEngine::WEAppDictionary ExportProcessViewController::appDictionaryForProvider(const std::string& providerName,
+                                                                                const UI::Rect& popupRect,
+                                                                                const std::shared_ptr<UI::UIView>& popupView) {
+  auto dictionary = Shell::KivGlobals::sharedGlobals().getAppDictionaryForWebProvider(providerName, popupRect, popupView);
+  if (DictionaryHook()) {
+    for (auto& [key, value] : DictionaryHook()(providerName)) dictionary[key] = value;
+  }
+  return dictionary;
+}
+
 void ExportProcessViewController::startRedirectListener() {
   stopRedirectListener();
   std::weak_ptr<ExportProcessViewController> weak = self();
@@ -81,11 +91,7 @@ void ExportProcessViewController::startLogin() {
   if (auto v = userLoginView()) v->setHidden(true);
   if (auto v = loginLabel()) v->setText(Foundation::FormatLocalised(L("CONNECTING_TO"), L(providerName_)));
   if (!webProvider_) {
-    auto dictionary =
-        Shell::KivGlobals::sharedGlobals().getAppDictionaryForWebProvider(providerName_, popupRect_, popupView());
-    if (DictionaryHook()) {
-      for (auto& [key, value] : DictionaryHook()(providerName_)) dictionary[key] = value;
-    }
+    auto dictionary = appDictionaryForProvider(providerName_, popupRect_, popupView());
     if (HasRedirect(dictionary)) {
       startRedirectListener();
       if (redirectListener_) UseListenerRedirect(dictionary, redirectListener_->redirectURI("/oauth2callback"));

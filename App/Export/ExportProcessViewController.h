@@ -80,6 +80,10 @@ class ExportProcessViewController : public UI::UIViewController,
   // The app dictionary a provider is made with (the web-provider table's, unless set).
   using AppDictionarySource = std::function<WebEngine::WEAppDictionary(const std::string& providerName)>;
   static void SetAppDictionarySource(AppDictionarySource source);
+  // The app dictionary a provider of that name is made with: the web-provider table's, with the
+  // set source's values over it.
+  static WebEngine::WEAppDictionary appDictionaryForProvider(const std::string& providerName, const UI::Rect& popupRect,
+                                                             const std::shared_ptr<UI::UIView>& popupView);
   // Whether a clip is rendered before a movie of that size is written: a scene clip of infinite
   // duration without a rendered movie, or whose rendered movie is smaller in either direction.
   static bool clipNeedsRender(const TimelineModel::IClip& clip, int32_t width, int32_t height);

@@ -11,6 +11,7 @@
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
+#include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/FileWatch/FolderTreeWatcher.h"
 #include "Host/Foundation/FileURL.h"

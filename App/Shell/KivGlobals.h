@@ -19,7 +19,6 @@
 #include "App/Shell/LibraryAccess.h"
 #include "App/Shell/PopupHelpService.h"
 #include "App/Shell/WebProviderTable.h"
-#include "App/Shell/ServiceStandIns.h"
 #include "App/Shell/ShellOperations.h"
 #include "App/Shell/UsageReporting.h"
 #include "Components/ObjectModels/MediaLibrary/IAsset.h"
@@ -29,6 +28,10 @@
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Host/Foundation/UserDefaults.h"
+
+namespace WebEngine {
+class WEProvider;
+}
 
 namespace UI {
 class UIViewController;
@@ -321,7 +324,7 @@ class KivGlobals {
   bool isTimelineZooming = false;
   bool albumClosed = false;
   std::string delayedOpenURL;
-  std::shared_ptr<WEProviderStandIn> loginProvider;
+  std::shared_ptr<WebEngine::WEProvider> loginProvider;
   int currentAlertType = 0;
 
  private:

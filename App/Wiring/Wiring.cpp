@@ -15,11 +15,12 @@
 #include "App/Export/ExportImportViewController.h"
 #include "App/Album/AlbumController.h"
 #include "App/Export/ExportScenes.h"
+#include "App/Projects/Browser/ProjectBrowserScenes.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
 #include "App/Projects/SettingsController.h"
 #include "App/Shell/KivGlobals.h"
-#include "App/Shell/ScreenStandIns.h"
+#include "App/Shell/ShellScenes.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "App/Shell/ShellImages.h"
 #include "App/Story/ClipView.h"
@@ -107,6 +108,7 @@ void RegisterStartHooks() {
 
 void RegisterScenes() {
   Shell::RegisterShellScenes();
+  Projects::RegisterProjectBrowserScenes();
   Projects::RegisterProjectsScenes();
   Export::RegisterExportScenes();
   Export::RegisterOpenInPresenter();

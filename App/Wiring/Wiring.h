@@ -16,8 +16,8 @@ namespace Wiring {
 //   Shell::AddImageDrawer                   the editor's tool pictures, the inspector's
 void RegisterStartHooks();
 
-// Registers the storyboards' scenes (the shell's stand-ins until the screens of their own issues
-// register theirs under the same names) and the shell's hooks into the screens:
+// Registers the storyboards' scenes (the project browser's "project-page" among them) and the
+// shell's hooks into the screens:
 //   Shell::SetPopupHelpFactory    the popup help manager, made with the root view controller
 //   Shell::SetSettingsPresenter   the settings popover
 //   WEProviderOtherApp::SetPresenter  the "Other App" provider's Open In menu

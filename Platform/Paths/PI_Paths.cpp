@@ -197,7 +197,7 @@ bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager) {
   return anyEntry;
 }
 
-bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImported) {
+bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImported, const PI_KeepImportedFile& keep) {
   // An empty name would make these the folders of every project.
   if (!PI_Paths_IsValidName(projectName)) return false;
   std::error_code error;
@@ -205,7 +205,7 @@ bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImport
   if (withImported) {
     std::string documents = DocumentsRoot(true);
     for (const char* kind : {"UserVideos", "UserPhotos", "UserAudio"}) {
-      PI_Paths_DeleteImportedFolder(documents + "/" + kind + "/Imported/" + projectName);
+      PI_Paths_DeleteImportedFolder(documents + "/" + kind + "/Imported/" + projectName, keep);
     }
     PI_LibraryHooks hooks = CurrentHooks();
     if (hooks.reloadCategoriesAndGroups) {
@@ -217,9 +217,10 @@ bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImport
   return true;
 }
 
-void PI_Paths_DeleteImportedFolder(const std::string& folderPath) {
+void PI_Paths_DeleteImportedFolder(const std::string& folderPath, const PI_KeepImportedFile& keep) {
   if (folderPath.empty()) return;
   std::error_code error;
+  bool kept = false;
   // A link in place of the folder goes alone: what it points to is not ours.
   if (IsRealFolder(folderPath)) {
     PI_LibraryHooks hooks = CurrentHooks();
@@ -227,7 +228,14 @@ void PI_Paths_DeleteImportedFolder(const std::string& folderPath) {
       const fs::path entry = it->path();
       std::error_code removeError;
       if (IsRealFolder(entry)) {
-        PI_Paths_DeleteImportedFolder(entry.string());
+        PI_Paths_DeleteImportedFolder(entry.string(), keep);
+        if (fs::exists(fs::symlink_status(entry, removeError))) {
+          kept = true;
+          continue;
+        }
+      } else if (keep && keep(PI_Paths_FileURLForPath(entry.string()))) {
+        kept = true;
+        continue;
       } else {
         fs::remove(entry, removeError);  // a link is removed, not its target
       }
@@ -238,7 +246,7 @@ void PI_Paths_DeleteImportedFolder(const std::string& folderPath) {
       }
     }
   }
-  fs::remove_all(folderPath, error);
+  if (!kept) fs::remove_all(folderPath, error);
 }
 
 bool PI_Paths_MoveProjectRenderFiles(const std::string& oldName, const std::string& newName) {

@@ -61,8 +61,12 @@ bool PI_Paths_IsContentPath(const std::string& pathOrURL);
 // Lists the project databases of Documents / "Projects": not journals, not projects being made,
 // not folders or other files that lie there.
 bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager);
-bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImported);
-void PI_Paths_DeleteImportedFolder(const std::string& folderPath);
+// Whether an imported file (its file URL) is still used elsewhere and must stay.
+using PI_KeepImportedFile = std::function<bool(const std::string& fileURL)>;
+// The render folder and, with `withImported`, the project's imported media folders; a file that
+// `keep` keeps stays, and so does the folder that holds it.
+bool PI_Paths_DeleteProjectFiles(const std::string& projectName, bool withImported, const PI_KeepImportedFile& keep = {});
+void PI_Paths_DeleteImportedFolder(const std::string& folderPath, const PI_KeepImportedFile& keep = {});
 // Caches root / "RenderFiles" / project name (not created); "" for a refused name.
 std::string PI_Paths_GetProjectRenderFolder(const std::string& projectName);
 bool PI_Paths_MoveProjectRenderFiles(const std::string& oldName, const std::string& newName);

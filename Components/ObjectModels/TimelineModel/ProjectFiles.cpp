@@ -28,8 +28,9 @@ class PlatformProjectFiles : public IProjectFiles {
     if (!ItemExists(PI_Paths_GetProjectRenderFolder(sourceName))) return PI_Paths_IsValidName(copyName);
     return PI_Paths_CopyProjectRenderFiles(sourceName, copyName);
   }
-  bool DeleteProjectFiles(const std::string& name, bool withImported) override {
-    return PI_Paths_DeleteProjectFiles(name, withImported);
+  bool DeleteProjectFiles(const std::string& name, bool withImported,
+                          const std::function<bool(const std::string&)>& keep) override {
+    return PI_Paths_DeleteProjectFiles(name, withImported, keep);
   }
 };
 

@@ -2,6 +2,7 @@
 // behind one interface so that a failing disk can be stood in for.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,10 @@ class IProjectFiles {
   // A project's render folder (Caches/RenderFiles/<name>); its absence is not a failure.
   virtual bool MoveRenderFolder(const std::string& oldName, const std::string& newName) = 0;
   virtual bool CopyRenderFolder(const std::string& sourceName, const std::string& copyName) = 0;
-  // The render folder and, with `withImported`, the project's imported media folders.
-  virtual bool DeleteProjectFiles(const std::string& name, bool withImported) = 0;
+  // The render folder and, with `withImported`, the project's imported media folders; an
+  // imported file `keep` answers true for (by its file URL) stays.
+  virtual bool DeleteProjectFiles(const std::string& name, bool withImported,
+                                  const std::function<bool(const std::string& fileURL)>& keep = {}) = 0;
 };
 
 // The platform layer's file operations.

@@ -260,8 +260,9 @@ int32_t TimelineManager::DeleteTimeline(const std::shared_ptr<ITimeline>& projec
     return -1;
   }
   if (files_->Exists(path + kJournalSuffix)) files_->RemoveFile(path + kJournalSuffix);
-  files_->DeleteProjectFiles(name, true);
   Refresh();
+  // A duplicate, or a renamed project whose old name this was, may still use the imported media.
+  files_->DeleteProjectFiles(name, true, [this](const std::string& url) { return IsAssetURLUsed(url); });
   return 0;
 }
 

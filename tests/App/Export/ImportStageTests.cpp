@@ -14,7 +14,6 @@
 #include "App/Shell/SceneRegistry.h"
 #include "App/Shell/LibraryAccess.h"
 #include "App/Shell/RootViewController.h"
-#include "App/Shell/ScreenStandIns.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -574,33 +573,6 @@ TEST_F(ImportStageTest, MediaFromAServiceOnTheLocalServerLandInTheUserFoldersAnd
   auto library = LibraryModel::AssetLibrary::Shared();
   EXPECT_TRUE(library->GetAssetForURL(PI_Paths_FileURLForPath(photo)));
   EXPECT_TRUE(library->GetAssetForURL(PI_Paths_FileURLForPath(video)));
-}
-
-TEST_F(ImportStageTest, AnArchiveOpenedFromOutsideOpensTheImportAndTheProjectPageListsTheNewProject) {
-  const std::string archive = makeArchive("Valley", folder + "/Valley.rado");
-  auto standIn = std::make_shared<Shell::ProjectPageStandIn>();
-  standIn->view();
-  auto titles = [&] {
-    std::vector<std::string> list;
-    for (const auto& view : standIn->view()->subviews())
-      if (auto button = std::dynamic_pointer_cast<UI::UIButton>(view); button && view->tag() >= 1000)
-        list.push_back(button->titleForState(UI::UIControlStateNormal).value_or(""));
-    return list;
-  };
-  // The engine's queue is held while the page is looked at.
-  std::promise<void> release;
-  auto held = release.get_future().share();
-  Archive::ArchiveEngine::getQueue().Async([held] { held.wait(); });
-  standIn->importProjectFromURL(PI_Paths_FileURLForPath(archive));
-  harness->advance(0.5);
-  const bool shown = pageShown();
-  release.set_value();
-  ASSERT_TRUE(shown) << "the import page is up";
-  ASSERT_TRUE(pumpUntil([&] { return !pageShown(); }));
-  harness->advance(1);
-  const auto listed = titles();
-  EXPECT_NE(std::find(listed.begin(), listed.end(), "Valley 1"), listed.end());
-  EXPECT_TRUE(fs::exists(archive));
 }
 
 TEST_F(ImportStageTest, GoldenTheProgressPanelDownloadingAndImporting) {

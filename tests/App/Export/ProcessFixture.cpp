@@ -1,6 +1,8 @@
 // The export page's fixture: the scripted service, scene clips and the page's opening.
 #include "ProcessFixture.h"
 
+#include "tests/App/Support/PumpUntil.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -282,14 +284,7 @@ void ProcessFixture::makeSmallProject(const std::string& name) {
 }
 
 bool ProcessFixture::pumpUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    harness->advance(0.05);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  harness->runUntilIdle();
-  return true;
+  return AppTest::PumpUntil(*harness, done, seconds);
 }
 
 std::string ProcessFixture::documents() const { return PI_Paths_GetDocumentsPath(); }

@@ -29,6 +29,8 @@ ProjectsFixture::ProjectsFixture(const UI::ScreenProfile& profile) {
   harness = std::make_unique<UI::TestHarness>(profile);
   Wiring::RegisterScenes();
   globals();
+  // The project list follows the case's own home.
+  TimelineModel::GetTimelineManager()->Refresh();
 }
 
 ProjectsFixture::~ProjectsFixture() {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "App/Shell/LibraryAccess.h"
-#include "App/Shell/ScreenStandIns.h"
+#include "App/Shell/ShellScenes.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
@@ -130,7 +130,7 @@ TEST_F(DesktopTest, FilesFromTheCommandLineKeepTheirNames) {
   EXPECT_EQ(taking->added.size(), std::size(cases));
 }
 
-TEST_F(DesktopTest, PhotosAndArchivesFromOutsideAreToldAndLogged) {
+TEST_F(DesktopTest, PhotosFromOutsideAreToldAndArchivesGoToTheProjectPage) {
   launch();
   const fs::path folder = TestSupport::MakeTempFolder("outside");
   WriteFile(folder / "holiday #1.jpg", "\xFF\xD8\xFF");
@@ -143,10 +143,12 @@ TEST_F(DesktopTest, PhotosAndArchivesFromOutsideAreToldAndLogged) {
   EXPECT_TRUE(Logged("holiday #1.jpg")) << "logged at the level the app writes";
   EXPECT_TRUE(taking->added.empty());
 
-  EXPECT_TRUE(UI::UIApplication::shared().openURL(Foundation::FileURLForPath((folder / "trip.rado").string())));
-  EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(
-                          Foundation::LocalizedString("PROJECT_IMPORT_NOT_YET"), "trip.rado")});
-  EXPECT_TRUE(Logged("trip.rado"));
+  auto page = std::dynamic_pointer_cast<ProjectPageDouble>(globals().projectManager());
+  ASSERT_TRUE(page);
+  const std::string archive = Foundation::FileURLForPath((folder / "trip.rado").string());
+  EXPECT_TRUE(UI::UIApplication::shared().openURL(archive));
+  EXPECT_EQ(page->importedURLs, std::vector<std::string>{archive}) << "handed to the project page's import";
+  EXPECT_TRUE(Alerts().empty());
   EXPECT_TRUE(fs::exists(folder / "trip.rado"));
 }
 
@@ -195,31 +197,6 @@ TEST_F(DesktopTest, ACopyThatFindsTheDiskFullTellsTheDisksReason) {
   EXPECT_TRUE(fs::is_empty(Media("UserVideos"))) << "nothing of the copy is left";
   EXPECT_TRUE(taking->added.empty());
   EXPECT_TRUE(fs::exists(source));
-}
-
-// Only project databases are listed; one that is damaged is told with its reason and the page stays.
-TEST_F(DesktopTest, AProjectThatDoesNotOpenIsToldAndThePageStays) {
-  const fs::path projects = fs::path(PI_Paths_GetDocumentsPath()) / "Projects";
-  fs::create_directories(projects / "a folder");
-  WriteFile(projects / "notes.txt", "notes");
-  WriteFile(projects / "holiday.jpg", "\xFF\xD8\xFF");
-  WriteFile(projects / "Broken", std::string("SQLite format 3\0", 16) + std::string(4096, 'x'));
-  auto manager = TimelineModel::GetTimelineManager();
-  manager->Refresh();
-  ASSERT_EQ(manager->GetTimelineCount(), 1);
-  EXPECT_EQ(manager->GetTimelineName(0), "Broken");
-  launch();
-  Alerts();
-  auto page = std::dynamic_pointer_cast<Shell::ProjectPageStandIn>(globals().projectManager());
-  ASSERT_TRUE(page);
-  page->openProject(0);
-  const auto shown = Alerts();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("“Broken”"), std::string::npos) << shown[0];
-  EXPECT_TRUE(Logged("Broken"));
-  harness->advance(1);
-  EXPECT_EQ(globals().projectManager(), page) << "the page stays";
-  EXPECT_FALSE(globals().editor());
 }
 
 // A start with the whole home on a full disk: the user is told that storage is full, and no

@@ -8,7 +8,7 @@
 #include "Host/AV/AssetWriter.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
-#include "App/Shell/ScreenStandIns.h"
+#include "App/Shell/ShellScenes.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "App/Shell/WebProviderTable.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
@@ -469,12 +469,12 @@ TEST_F(OpenInTest, BadNamesUnreadableMediaAndOtherKindsAreRefusedWithoutLoss) {
 }
 
 TEST_F(OpenInTest, ArchivesAndUnknownKindsGoToTheProjectImport) {
-  auto page = std::dynamic_pointer_cast<Shell::ProjectPageStandIn>(globals().projectManager());
+  auto page = std::dynamic_pointer_cast<ProjectPageDouble>(globals().projectManager());
   ASSERT_TRUE(page);
   const std::string archive = "file:///tmp/trip.rado", unknown = "file:///tmp/trip.qqqz";
   EXPECT_TRUE(globals().performOpenIn(archive));
   EXPECT_TRUE(globals().performOpenIn(unknown));
-  EXPECT_EQ(page->importedURLs(), (std::vector<std::string>{archive, unknown}));
+  EXPECT_EQ(page->importedURLs, (std::vector<std::string>{archive, unknown}));
 
   globals().switchToEditor();
   harness->runUntilIdle();
@@ -483,9 +483,9 @@ TEST_F(OpenInTest, ArchivesAndUnknownKindsGoToTheProjectImport) {
   EXPECT_TRUE(globals().performOpenIn(archive));
   ASSERT_TRUE(globals().projectManager()) << "the project page comes back to take it";
   harness->runUntilIdle();
-  auto back = std::dynamic_pointer_cast<Shell::ProjectPageStandIn>(globals().projectManager());
+  auto back = std::dynamic_pointer_cast<ProjectPageDouble>(globals().projectManager());
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->importedURLs(), std::vector<std::string>{archive}) << "taken over when it appears";
+  EXPECT_EQ(back->importedURLs, std::vector<std::string>{archive}) << "taken over when it appears";
   EXPECT_EQ(globals().projectToImport, "");
 }
 

@@ -3,7 +3,7 @@
 
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
-#include "App/Shell/ScreenStandIns.h"
+#include "App/Shell/ShellScenes.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Photos/PhotoLibrary.h"
@@ -74,6 +74,8 @@ ShellFixture::ShellFixture(const UI::ScreenProfile& profile) {
   ResetShell();
   harness = std::make_unique<UI::TestHarness>(profile);
   Shell::RegisterShellScenes();
+  for (const char* storyboard : {"ProjectUI_iPhone", "ProjectUI_iPad"})
+    Shell::SceneRegistry::registerScene(storyboard, "project-page", [] { return std::make_shared<ProjectPageDouble>(); });
   Shell::SetEditorFactory([] { return std::make_shared<EditorDouble>(); });
   Shell::SetPopupHelpFactory([] { return std::make_unique<FakePopupHelp>(); });
   Shell::SetPiconWaveformManagerFactory([service = piconService] { return service; });

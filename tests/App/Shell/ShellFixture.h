@@ -12,6 +12,8 @@
 #include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
+#include "App/Shell/ProjectArchiveImport.h"
+#include "Host/UI/UIViewController.h"
 #include "Host/UI/TestHarness.h"
 #include "tests/App/Support/FakeRenderModel.h"
 #include "tests/App/Support/ShellReset.h"
@@ -96,6 +98,23 @@ class EditorDouble : public Shell::EditorScreen {
   int prepareToDisappearCount = 0;
   int prepareToRemoveCount = 0;
   int timelinePlayerCount = 0;
+};
+
+// The project page as the shell sees it ("project-page" of both project storyboards): a plain
+// page listing the projects ("project-<index>", each opens its project), with "new-project",
+// which makes a project and opens it, and "project-settings"; it records the archives handed to it and takes over the
+// waiting one when it appears.
+class ProjectPageDouble : public UI::UIViewController, public Shell::ProjectArchiveImport {
+ public:
+  void importProjectFromURL(const std::string& url) override { importedURLs.push_back(url); }
+  void loadView() override;
+  void viewWillLayoutSubviews() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void reloadProjects();
+  void createProject();
+  void openProject(int index);
+  std::vector<std::string> importedURLs;
 };
 
 // Takes down every alert shown over the window.

@@ -4,7 +4,7 @@
 #include "App/Shell/BundleInfo.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/SceneRegistry.h"
-#include "App/Shell/ScreenStandIns.h"
+#include "App/Shell/ShellScenes.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Log/PI_Log.h"
 #include "ShellFixture.h"
@@ -101,9 +101,9 @@ TEST_F(Switching, LaunchAddsTheProjectPageWithoutAFlip) {
 TEST_F(Switching, ANewProjectFlipsToTheEditorAndBackWithTheOldScreenFreedAfterTheFlip) {
   launch();
   std::weak_ptr<UI::UIViewController> page = globals().projectManager();
-  auto* standIn = dynamic_cast<Shell::ProjectPageStandIn*>(page.lock().get());
-  ASSERT_TRUE(standIn);
-  standIn->createProject();
+  auto* projectPage = dynamic_cast<ProjectPageDouble*>(page.lock().get());
+  ASSERT_TRUE(projectPage);
+  projectPage->createProject();
   ASSERT_TRUE(globals().editor());
   EXPECT_EQ(globals().timeline()->GetName(), "My Project");
   harness->advance(0.25);

@@ -2,6 +2,7 @@
 // delete and close with their files, archive-import fix-ups, one handle for a project that is
 // open, two timelines on one project, and failing file operations that must leave the project as
 // it was.
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -32,8 +33,9 @@ class FailingFiles : public IProjectFiles {
   bool CopyRenderFolder(const std::string& sourceName, const std::string& copyName) override {
     return !Hit(Fails::CopyRender, copyName) && real_->CopyRenderFolder(sourceName, copyName);
   }
-  bool DeleteProjectFiles(const std::string& name, bool withImported) override {
-    return real_->DeleteProjectFiles(name, withImported);
+  bool DeleteProjectFiles(const std::string& name, bool withImported,
+                          const std::function<bool(const std::string&)>& keep) override {
+    return real_->DeleteProjectFiles(name, withImported, keep);
   }
 
   Fails fails = Fails::Nothing;
@@ -351,6 +353,58 @@ TEST_F(TimelineManagerTest, CloseEmptiesTheRenderFolderAndKeepsTheMedia) {
   EXPECT_TRUE(Exists(RenderFolder("Other") + "/1.mp4"));
   EXPECT_TRUE(Exists(imported + "/p.jpg"));
   EXPECT_EQ(QueryText(ProjectPath("Trip"), "SELECT group_concat(renderedUrl, '|') FROM Media;"), "|");
+}
+
+// Imported media go with the last project that uses them: a duplicate of an imported project, or
+// a renamed project whose media lie under its old name, keeps them.
+TEST_F(TimelineManagerTest, DeletingKeepsImportedMediaAnotherProjectStillUses) {
+  const auto importInto = [&](const std::string& name, const std::string& file) {
+    const std::string folder = PI_Paths_GetDocumentsPath() + "/UserVideos/Imported/" + name;
+    fs::create_directories(folder);
+    std::ofstream(folder + "/" + file) << "movie";
+    const std::string url = PI_Paths_FullToTokenURL(PI_Paths_FileURLForPath(folder + "/" + file));
+    EXPECT_TRUE(RunSQL(ProjectPath(name), "INSERT INTO Media (mediaid, clipid, mediaIndex, assetUrl, renderedUrl, signature) "
+                                          "VALUES (7, 1, 0, '" + Quoted(url) + "', '', 'sig');"));
+    return folder + "/" + file;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string& deleted)> setUp;  // the file, and the project to delete
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the original of a duplicate", [&](std::string& deleted) {
+         auto trip = manager->CreateTimeline("Trip", tc30);
+         const std::string file = importInto("Trip", "a.mov");
+         EXPECT_GE(manager->DuplicateTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Trip"), 0)), 0);
+         deleted = "Trip";
+         return file;
+       }, true},
+      {"a new project named like a renamed one", [&](std::string& deleted) {
+         manager->CreateTimeline("Trip", tc30);
+         const std::string file = importInto("Trip", "b.mov");
+         EXPECT_EQ(manager->RenameTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Trip"), 0), "Holiday"), 0);
+         manager->CreateTimeline("Trip", tc30);
+         deleted = "Trip";
+         return file;
+       }, true},
+      {"the only project that uses them", [&](std::string& deleted) {
+         manager->CreateTimeline("Trip", tc30);
+         deleted = "Trip";
+         return importInto("Trip", "c.mov");
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string deleted;
+    const std::string file = c.setUp(deleted);
+    ASSERT_EQ(manager->DeleteTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName(deleted), 0)), 0);
+    EXPECT_EQ(Exists(file), c.kept);
+    EXPECT_EQ(std::find(removed.begin(), removed.end(), PI_Paths_FileURLForPath(file)) != removed.end(), !c.kept)
+        << "the library forgets only what is gone";
+    EXPECT_EQ(manager->DeleteAllTimelines(), 0);
+    removed.clear();
+  }
 }
 
 TEST_F(TimelineManagerTest, DeleteAllEndsWhenAProjectCannotBeRemoved) {

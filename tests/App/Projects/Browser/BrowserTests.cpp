@@ -1,0 +1,432 @@
+// The project browser: rows, cell texts, proposals, gestures, the project actions, notes, the
+// keyboard scroll and the settings button, over the real timeline manager.
+#include <filesystem>
+#include <fstream>
+
+#include "App/Export/ExportImportViewController.h"
+#include "App/Projects/NamingController.h"
+#include "App/Shell/KivStyle.h"
+#include "App/Shell/UIDoneAccessoryView.h"
+#include "BrowserFixture.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/Foundation/UserDefaults.h"
+#include "Host/UI/UIAlertView.h"
+#include "Host/UI/UIApplication.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace BrowserTest {
+namespace {
+
+using Projects::ProjectViewController;
+std::string L(const char* key) { return Foundation::LocalizedString(key); }
+
+class TabletBrowser : public BrowserFixture {};
+class PhoneBrowser : public BrowserFixture {
+ protected:
+  PhoneBrowser() : BrowserFixture(Phone()) {}
+};
+
+std::vector<std::string> RowLabels(UI::UITableView& table, Projects::ProjectViewController& page) {
+  std::vector<std::string> labels;
+  for (int row = 0; row < table.numberOfRowsInSection(0); ++row)
+    labels.push_back(page.cellForRowAtIndexPath(table, UI::NSIndexPath::forRow(row, 0))->accessibilityLabel());
+  return labels;
+}
+
+TEST_F(PhoneBrowser, NoProjectsGiveABlankRowTheCreateRowAndSevenFillers) {
+  showBrowser();
+  ASSERT_TRUE(page());
+  EXPECT_EQ(table()->numberOfRowsInSection(0), 9);
+  EXPECT_EQ(RowLabels(*table(), *page()),
+            (std::vector<std::string>{"", "project-create-project", "", "", "", "", "", "", ""}));
+  auto filler = std::static_pointer_cast<Projects::ProjectCell>(
+      page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(4, 0)));
+  EXPECT_TRUE(filler->projectBackground()->isHidden());
+  EXPECT_TRUE(filler->notesBackground()->isHidden());
+  EXPECT_FALSE(filler->projectIcon()->image());
+  auto create = std::static_pointer_cast<Projects::ProjectCell>(
+      page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(1, 0)));
+  EXPECT_TRUE(create->projectIcon()->image()) << "projectPageCreateProjectButton";
+  EXPECT_EQ(create->projectIcon()->contentMode(), UI::ContentMode::Center);
+  EXPECT_EQ(table()->contentInset().top, -14);
+  EXPECT_EQ(table()->accessibilityLabel(), "#project-more");
+  tapRow(1);
+  harness->advance(0.5);
+  auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
+  ASSERT_TRUE(overlay) << "tapping the create row starts a new project";
+  EXPECT_EQ(overlay->identifier(), "new");
+}
+
+TEST_F(TabletBrowser, EightProjectsOnATabletGiveTenRowsAndNoFiller) {
+  makeProjects({"A", "B", "C", "D", "E", "F", "G", "H"});
+  showBrowser();
+  EXPECT_EQ(table()->numberOfRowsInSection(0), 10);
+  const auto labels = RowLabels(*table(), *page());
+  EXPECT_EQ(labels[1], "project-cell-1");
+  EXPECT_EQ(labels[8], "project-cell-8");
+  EXPECT_EQ(labels[9], "project-create-project");
+  EXPECT_EQ(table()->contentInset().top, -64);
+  EXPECT_EQ(page()->logoImageView()->isHidden(), false);
+  EXPECT_EQ(page()->tableLeftConstraint(), 40) << "landscape";
+}
+
+TEST_F(TabletBrowser, ACellShowsItsProjectsTextsAndDatesFallBackAsTheyMay) {
+  makeProjects({"Holiday"});
+  auto timeline = manager()->OpenTimeline(0, 0);
+  timeline->SetNotes("Beach day");
+  struct Case {
+    const char* what;
+    const char* created;
+    const char* modified;
+    bool createdShown, modifiedShown;
+  };
+  const Case cases[] = {
+      {"both dates", "2024-03-01 10:00:00 +0000", "2024-04-02 11:00:00 +0000", true, true},
+      {"no modified date: the created one", "2024-03-01 10:00:00 +0000", "", true, true},
+      {"neither", "", "garbage", false, false},
+  };
+  showBrowser();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = manager()->OpenTimeline(0, 0);
+    t->SetProjectDate(c.created);
+    t->SetModDate(c.modified);
+    auto shown = std::static_pointer_cast<Projects::ProjectCell>(
+        page()->cellForRowAtIndexPath(*table(), UI::NSIndexPath::forRow(1, 0)));
+    EXPECT_EQ(shown->projectNameLabel()->text(), "Holiday");
+    EXPECT_EQ(shown->durationValue()->text().empty(), false);
+    EXPECT_EQ(shown->fpsValue()->text(), Foundation::FormatLocalised(L("FPS"), 30));
+    EXPECT_EQ(!shown->createdValue()->text().empty(), c.createdShown);
+    const std::string modified = shown->modifiedValue()->text();
+    EXPECT_EQ(!modified.empty(), c.modifiedShown);
+    if (c.modifiedShown) {
+      const std::string prefix = Foundation::FormatLocalised(L("LAST_MODIFIED_FMT"), "");
+      EXPECT_EQ(modified.rfind(prefix, 0), 0u) << modified;
+    }
+    if (std::string(c.modified).empty() && c.modifiedShown) {
+      EXPECT_NE(modified.find(shown->createdValue()->text().substr(0, 6)), std::string::npos) << "the created date";
+    }
+    EXPECT_EQ(shown->notesView()->text(), "Beach day");
+    EXPECT_EQ(shown->accessibilityLabel(), "project-cell-1");
+  }
+}
+
+TEST_F(TabletBrowser, ANewProjectIsProposedUnderTheFirstFreeName) {
+  const std::string base = L("MY PROJECT");
+  struct Case {
+    std::vector<std::string> taken;
+    std::string proposal;
+  };
+  const Case cases[] = {
+      {{}, base},
+      {{base}, base + " 1"},
+      {{base, base + " 1"}, base + " 2"},
+  };
+  showBrowser();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposal);
+    EXPECT_EQ(manager()->DeleteAllTimelines(), 0);
+    makeProjects(c.taken);
+    page()->pressedAdd();
+    harness->advance(0.5);
+    auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->name(), c.proposal);
+    EXPECT_EQ(overlay->title(), L("CREATE NEW PROJECT"));
+    overlay->pressedCancel();
+    harness->advance(0.5);
+  }
+  page()->performNewProject("Summer");
+  EXPECT_TRUE(manager()->HasTimeline("Summer"));
+  EXPECT_EQ(globals().timeline()->GetName(), "Summer");
+  harness->advance(1);
+  EXPECT_TRUE(editorOpened());
+}
+
+// Every gesture on every kind of row; the page is made anew for each case.
+TEST(BrowserGestures, EachGestureOnEachRow) {
+  enum Gesture { Tap, TapTwice, DoubleTap, TwoFingerTap, LongPress };
+  struct Case {
+    const char* what;
+    Gesture gesture;
+    int row;  // 3 projects: 0 blank, 1-3 projects, 4 create, 5-9 fillers
+    int selected;
+    bool opens;
+    const char* naming;  // the overlay that comes up, "" none
+  };
+  const Case cases[] = {
+      {"a tap selects", Tap, 2, 1, false, ""},
+      {"a second tap opens", TapTwice, 2, 1, true, ""},
+      {"a double tap opens", DoubleTap, 3, 2, true, ""},
+      {"a two-finger tap opens", TwoFingerTap, 1, 0, true, ""},
+      {"a long press renames", LongPress, 1, 0, false, "rename"},
+      {"a tap on the create row", Tap, 4, -1, false, "new"},
+      {"a double tap on the create row", DoubleTap, 4, -1, false, "new"},
+      {"a double tap on the blank row", DoubleTap, 0, -1, false, ""},
+      {"a double tap on a filler", DoubleTap, 7, -1, false, ""},
+      {"a long press on a filler", LongPress, 6, -1, false, ""},
+      {"a two-finger tap on the blank row", TwoFingerTap, 0, -1, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Run : BrowserFixture {
+      void TestBody() override {}
+    } run;
+    EXPECT_EQ(run.manager()->DeleteAllTimelines(), 0);
+    run.makeProjects({"Alps", "Beach", "City"});
+    run.showBrowser();
+    switch (c.gesture) {
+      case Tap:
+        run.tapRow(c.row);
+        break;
+      case TapTwice:
+        run.tapRow(c.row);
+        run.tapRow(c.row);
+        break;
+      case DoubleTap:
+        run.doubleTapRow(c.row);
+        break;
+      case TwoFingerTap:
+        run.twoFingerTapRow(c.row);
+        break;
+      case LongPress:
+        run.longPressRow(c.row);
+        break;
+    }
+    run.harness->advance(1);
+    EXPECT_EQ(run.editorOpened(), c.opens);
+    if (c.opens) continue;
+    auto page = run.page();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->selectedTimelineIndex(), c.selected);
+    auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(run.naming());
+    EXPECT_EQ(overlay ? overlay->identifier() : std::string(), c.naming);
+    if (overlay) {
+      overlay->pressedCancel();
+      run.harness->advance(0.5);
+    }
+    EXPECT_FALSE(page->ignoreEvents());
+    // Later taps still work.
+    run.tapRow(2);
+    EXPECT_EQ(page->selectedTimelineIndex(), 1);
+  }
+}
+
+TEST_F(TabletBrowser, RenamingKeepsTheRenamedProjectSelectedAndATakenNameChangesNothing) {
+  makeProjects({"Alps", "Beach", "City"});
+  showBrowser();
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedRename();
+  harness->advance(0.5);
+  EXPECT_TRUE(globals().timeline()->GetName().empty()) << "a temporary timeline is current while files move";
+  auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->name(), "Alps");
+  for (const char* taken : {"Alps", "Beach"}) {
+    page()->namingControllerDidCompleteWithName(taken, "rename");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach", "City"})) << taken;
+    EXPECT_EQ(page()->selectedTimelineIndex(), 0);
+  }
+  page()->namingControllerDidCompleteWithName("Zoo", "rename");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Beach", "City", "Zoo"}));
+  ASSERT_EQ(page()->selectedTimelineIndex(), 2) << "the renamed project, not the one now at its old place";
+  EXPECT_EQ(manager()->GetTimelineName(page()->selectedTimelineIndex()), "Zoo");
+}
+
+TEST_F(TabletBrowser, DuplicatingThenCancellingRemovesTheCopyAndRestoresTheSelection) {
+  makeProjects({"Alps", "Beach"});
+  showBrowser();
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedDuplicate();
+  harness->advance(0.5);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Alps 1", "Beach"}));
+  EXPECT_EQ(page()->selectedTimelineIndex(), 1) << "the copy";
+  auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->identifier(), "duplicate");
+  EXPECT_EQ(overlay->name(), "Alps 1");
+  overlay->pressedCancel();
+  harness->advance(0.5);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach"}));
+  EXPECT_EQ(page()->selectedTimelineIndex(), 0);
+
+  // Completing renames the copy; a taken name keeps its given one.
+  page()->pressedDuplicate();
+  harness->advance(0.5);
+  std::dynamic_pointer_cast<Projects::NamingController>(naming())->pressedCancel();
+  harness->advance(0.5);
+  page()->pressedDuplicate();
+  page()->namingControllerDidCompleteWithName("Beach", "duplicate");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Alps 1", "Beach"}));
+  page()->namingControllerDidCompleteWithName("Copy", "duplicate");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach", "Copy"}));
+  EXPECT_EQ(manager()->GetTimelineName(page()->selectedTimelineIndex()), "Copy");
+}
+
+TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) {
+  makeProjects({"Alps", "Beach"});
+  showBrowser();
+  page()->selectProjectAtTimelineIndex(1, false);
+  for (int bar = 0; bar < 2; ++bar)
+    EXPECT_TRUE(page()->toolButton(bar, ProjectViewController::DeleteTool)->isEnabled());
+  page()->pressedDelete();
+  auto alert = page()->currentAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), L("DELETE TITLE"));
+  alert->dismissWithClickedButtonIndex(0, false);  // "NO"
+  EXPECT_EQ(names().size(), 2u);
+  page()->pressedDelete();
+  alert = page()->currentAlert();
+  page()->clickedButtonAtIndex(*alert, 1);  // "YES", as the alert's button tells it
+  alert->dismissWithClickedButtonIndex(1, false);
+  EXPECT_EQ(names(), std::vector<std::string>{"Alps"});
+  EXPECT_EQ(page()->selectedTimelineIndex(), -1);
+  EXPECT_FALSE(table()->indexPathForSelectedRow());
+  for (int bar = 0; bar < 2; ++bar)
+    for (auto tool : {ProjectViewController::RenameTool, ProjectViewController::DuplicateTool,
+                      ProjectViewController::ExportTool, ProjectViewController::DeleteTool})
+      EXPECT_FALSE(page()->toolButton(bar, tool)->isEnabled()) << bar << " " << tool;
+  EXPECT_TRUE(page()->toolButton(0, ProjectViewController::AddTool)->isEnabled());
+}
+
+TEST_F(TabletBrowser, AnEmptyProjectCannotBeShared) {
+  makeProjects({"Empty"});
+  showBrowser();
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedExport(page()->toolButton(0, ProjectViewController::ExportTool));
+  EXPECT_EQ(takeAlerts(), std::vector<std::string>{L("CANTSHARE")});
+  EXPECT_FALSE(Shell::KivStyle::isPopoverVisible()) << "no chooser";
+}
+
+TEST_F(TabletBrowser, NotesOpenOnlyInTheSelectedRowAndClearedNotesKeepTheOldNote) {
+  makeProjects({"Alps", "Beach"});
+  manager()->OpenTimeline(0, 0)->SetNotes("Snow");
+  showBrowser();
+  auto alps = cell(1), beach = cell(2);
+  ASSERT_TRUE(alps && beach);
+  EXPECT_FALSE(alps->notesView()->isUserInteractionEnabled());
+  EXPECT_TRUE(beach->notesView()->isHidden()) << "an unselected project without notes shows none";
+  page()->selectProjectAtTimelineIndex(1, false);
+  harness->advance(0.5);
+  beach = cell(2);
+  EXPECT_TRUE(beach->notesView()->isUserInteractionEnabled());
+  EXPECT_FALSE(beach->notesView()->isHidden());
+  EXPECT_EQ(beach->notesView()->text(), L("TAPNOTES"));
+  EXPECT_FALSE(cell(1)->notesView()->isUserInteractionEnabled());
+
+  page()->selectProjectAtTimelineIndex(0, false);
+  auto notes = cell(1)->notesView();
+  EXPECT_TRUE(page()->textViewShouldBeginEditing(*notes));
+  EXPECT_EQ(notes->text(), "Snow");
+  notes->setText("");
+  page()->textViewDidEndEditing(*notes);
+  EXPECT_EQ(notes->text(), L("TAPNOTES"));
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow") << "an empty text is not stored";
+  EXPECT_TRUE(page()->textViewShouldBeginEditing(*notes));
+  EXPECT_EQ(notes->text(), "") << "the placeholder clears when editing begins";
+  notes->setText("Powder");
+  page()->textViewDidEndEditing(*notes);
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Powder");
+}
+
+TEST_F(TabletBrowser, TappingTheSelectedRowsNotesWritesThemAndTappingAwayStoresThem) {
+  makeProjects({"Alps", "Beach"});
+  showBrowser();
+  tapRow(1);
+  ASSERT_EQ(page()->selectedTimelineIndex(), 0);
+  harness->tap(harness->centerOf(*cell(1)->notesView()));
+  harness->advance(0.6);
+  EXPECT_FALSE(editorOpened()) << "the notes' tap is not the row's";
+  auto notes = std::dynamic_pointer_cast<UI::UITextView>(UI::UIApplication::shared().firstResponder());
+  ASSERT_TRUE(notes) << "the notes are being written";
+  EXPECT_TRUE(notes->isEditing());
+  EXPECT_EQ(notes->text(), "") << "the placeholder goes";
+  notes->insertText("Glacier");
+  tapRow(2);
+  EXPECT_FALSE(notes->isEditing());
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Glacier") << "stored for the project it was written for";
+  EXPECT_EQ(manager()->OpenTimeline(1, 0)->GetNotes(), "");
+  EXPECT_EQ(page()->selectedTimelineIndex(), 1);
+}
+
+TEST_F(PhoneBrowser, NotesGetTheDoneBarOnAPhone) {
+  makeProjects({"Alps"});
+  showBrowser();
+  EXPECT_TRUE(std::dynamic_pointer_cast<Shell::UIDoneAccessoryView>(cell(1)->notesView()->inputAccessoryView()));
+}
+
+// The keyboard scroll takes the row numbered like the selected index, as the screen always has.
+TEST_F(PhoneBrowser, TheKeyboardScrollsTheRowAboveTheSelectedOneClearAndBack) {
+  makeProjects({"A", "B", "C", "D", "E", "F"});
+  showBrowser();
+  page()->selectProjectAtTimelineIndex(3, false);
+  auto t = table();
+  const UI::Point before = t->contentOffset();
+  const UI::Rect keyboard(0, 568 - 260, 320, 260);
+  const UI::Rect frame = t->rectForRowAtIndexPath(UI::NSIndexPath::forRow(3, 0));
+  const double top = t->contentInset().top;
+  const double bottom = frame.origin.y - top - (before.y + top) + frame.size.height;
+  const double visible = page()->view()->frame().origin.y + page()->view()->frame().size.height - 260;
+  ASSERT_GT(bottom, visible) << "the case needs a row under the keyboard";
+  page()->keyboardWillShow(keyboard);
+  harness->advance(0.5);
+  EXPECT_DOUBLE_EQ(ProjectViewController::keyboardScrollAmount(), bottom - visible);
+  EXPECT_DOUBLE_EQ(t->contentOffset().y, before.y + bottom - visible);
+  page()->keyboardWillBeHidden();
+  harness->advance(0.5);
+  EXPECT_DOUBLE_EQ(t->contentOffset().y, before.y);
+  EXPECT_EQ(ProjectViewController::keyboardScrollAmount(), 0);
+
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->keyboardWillShow(keyboard);
+  EXPECT_EQ(ProjectViewController::keyboardScrollAmount(), 0) << "a row that stays clear scrolls nothing";
+  page()->selectProjectAtTimelineIndex(3, false);
+  page()->keyboardWillShow(UI::Rect(0, 568, 320, 0));
+  EXPECT_EQ(ProjectViewController::keyboardScrollAmount(), 0) << "the desktop's keys cover nothing";
+}
+
+TEST_F(TabletBrowser, AfterTheSettingsTheButtonShowsWhetherPopupHelpIsOn) {
+  showBrowser();
+  auto settings = page()->toolButton(0, ProjectViewController::HelpSettingsTool);
+  EXPECT_EQ(settings->accessibilityLabel(), "#helpsettings");
+  for (const bool help : {true, false}) {
+    page()->pressedHelpSettings();
+    harness->advance(0.5);
+    ASSERT_TRUE(Shell::KivStyle::isPopoverVisible());
+    Foundation::UserDefaults::Standard().SetBool("showPopupHelp", help);
+    Shell::KivStyle::dismissPopover(false);
+    harness->advance(0.5);
+    EXPECT_EQ(settings->isSelected(), help);
+  }
+}
+
+TEST_F(TabletBrowser, OpeningADamagedProjectTellsWhyAndThePageStays) {
+  const std::filesystem::path projects = std::filesystem::path(PI_Paths_GetDocumentsPath()) / "Projects";
+  std::filesystem::create_directories(projects);
+  {
+    std::ofstream broken(projects / "Broken", std::ios::binary);
+    broken << std::string("SQLite format 3\0", 16) << std::string(4096, 'x');
+  }
+  manager()->Refresh();
+  showBrowser();
+  takeAlerts();
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->doEdit();
+  const auto shown = takeAlerts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], L("ERROR"));
+  harness->advance(1);
+  EXPECT_FALSE(editorOpened());
+  EXPECT_TRUE(page()) << "the page stays";
+}
+
+TEST_F(TabletBrowser, AppearingSelectsTheCurrentProject) {
+  makeProjects({"Alps", "Beach"});
+  globals().setTimeline(manager()->OpenTimeline(1, 2));
+  showBrowser();
+  EXPECT_EQ(page()->selectedTimelineIndex(), 1);
+}
+
+}  // namespace
+}  // namespace BrowserTest

@@ -1,0 +1,159 @@
+// The project cell's looks, and golden pictures of the browser.
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "App/Shell/KivStyle.h"
+#include "App/Wiring/Wiring.h"
+#include "BrowserFixture.h"
+#include "Host/Foundation/UserDefaults.h"
+#include "Host/Graphics/Context.h"
+#include "Host/Graphics/ImageCodec.h"
+#include "Platform/Paths/PI_Paths.h"
+
+namespace BrowserTest {
+namespace {
+
+using Projects::ProjectCell;
+using Shell::KivStyle;
+
+struct Look {
+  double border, radius, projectAlpha, notesAlpha;
+};
+
+Look LookOf(const ProjectCell& cell) {
+  Look look{cell.projectBackground()->layer().borderWidth(), cell.projectBackground()->layer().cornerRadius(),
+            cell.projectBackground()->backgroundColor()->alpha, -1};
+  if (auto notes = cell.notesBackground()) look.notesAlpha = notes->backgroundColor()->alpha;
+  return look;
+}
+
+class CellLook : public BrowserFixture {};
+
+TEST_F(CellLook, ResetSelectedAndDeselectedLooksForEachLayout) {
+  for (const auto layout : {ProjectCell::Layout::Phone, ProjectCell::Layout::Tablet, ProjectCell::Layout::NoNotes}) {
+    SCOPED_TRACE(int(layout));
+    auto cell = std::make_shared<ProjectCell>(layout);
+    cell->setFrame(UI::Rect(0, 0, 700, ProjectCell::rowHeight(layout)));
+    harness->show(cell);
+    const bool notes = layout != ProjectCell::Layout::NoNotes;
+    EXPECT_EQ(bool(cell->notesBackground()), notes);
+    EXPECT_EQ(bool(cell->notesView()), notes);
+    // The reset look.
+    Look look = LookOf(*cell);
+    EXPECT_EQ(look.border, 0);
+    EXPECT_EQ(look.radius, 0);
+    EXPECT_DOUBLE_EQ(look.projectAlpha, 0.25);
+    if (notes) {
+      EXPECT_DOUBLE_EQ(look.notesAlpha, 0.1);
+    }
+    EXPECT_EQ(cell->projectBackground()->layer().borderColor(), *KivStyle::getKivColor(2));
+    EXPECT_EQ(cell->projectNameLabel()->textColor(), *KivStyle::getKivColor(8));
+    EXPECT_EQ(cell->projectIcon()->contentMode(), UI::ContentMode::ScaleAspectFill);
+    if (notes) {
+      EXPECT_FALSE(cell->notesView()->isUserInteractionEnabled());
+      EXPECT_EQ(cell->notesView()->keyboardAppearance(), UI::UIKeyboardAppearance::Dark);
+    }
+    // Selected, animated over 0.3 s.
+    cell->setSelected(true, true);
+    harness->advance(ProjectCell::kSelectionSeconds + 0.05);
+    look = LookOf(*cell);
+    EXPECT_EQ(look.border, 3);
+    EXPECT_EQ(look.radius, 3);
+    EXPECT_DOUBLE_EQ(look.projectAlpha, 0.5);
+    if (notes) {
+      EXPECT_DOUBLE_EQ(look.notesAlpha, 0.5);
+      EXPECT_TRUE(cell->notesView()->isUserInteractionEnabled()) << "notes open in the selected row";
+      EXPECT_FALSE(cell->notesView()->isHidden());
+    }
+    cell->setSelected(false, false);
+    look = LookOf(*cell);
+    EXPECT_EQ(look.border, 0);
+    EXPECT_DOUBLE_EQ(look.projectAlpha, 0.25);
+    if (notes) {
+      EXPECT_FALSE(cell->notesView()->isUserInteractionEnabled());
+      EXPECT_TRUE(cell->notesView()->isHidden()) << "no notes text: none shown";
+    }
+    cell->removeFromSuperview();
+  }
+}
+
+// Three projects with fixed dates and answered thumbnails.
+class Golden : public BrowserFixture {
+ protected:
+  explicit Golden(const UI::ScreenProfile& profile) : BrowserFixture(profile) {}
+  void fill(bool help) {
+    // The dates are shown in the local zone.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    Wiring::RegisterStartHooks();  // the tool pictures
+    Foundation::UserDefaults::Standard().SetBool("showPopupHelp", help);
+    makeProjects({"Alpine Weekend", "Beach Day", "City Lights"});
+    const char* notes[] = {"Snow and sun", "", "Night walk"};
+    const double reds[] = {0.8, 0.3, 0.55};
+    for (int i = 0; i < 3; ++i) {
+      auto timeline = manager()->OpenTimeline(i, 0);
+      if (*notes[i]) timeline->SetNotes(notes[i]);
+      Graphics::Context context = Graphics::Context::ForImage(Graphics::Size{160, 90}, 1);
+      context.SetFillColor(Graphics::Color{reds[i], 0.35, 0.5, 1});
+      context.FillRect(Graphics::Rect(0, 0, 160, 90));
+      context.SetFillColor(Graphics::Color::White(0.6));
+      context.FillRect(Graphics::Rect(20, 50, 120, 20));
+      const auto jpeg = Graphics::EncodeJPEG(context.MakeImage(), 0.8);
+      timeline->SetIcon(int32_t(jpeg.size()), jpeg.data());
+    }
+    // Last, into the databases: every stored change dates a project anew.
+    for (int i = 0; i < 3; ++i) {
+      const std::string path = PI_Paths_GetDocumentsPath() + "/Projects/" + manager()->GetTimelineName(i);
+      const std::string created = "2024-03-0" + std::to_string(i + 1) + " 10:00:00 +0000";
+      const std::string modified = i == 1 ? "" : "2024-04-0" + std::to_string(i + 1) + " 18:30:00 +0000";
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+      const std::string sql = "UPDATE Timeline SET projectDate='" + created + "', modDate='" + modified + "';";
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    manager()->Refresh();
+    showBrowser();
+    EXPECT_TRUE(picons->requests.empty()) << "stored icons";
+    page()->selectProjectAtTimelineIndex(2, false);
+    harness->advance(1);
+  }
+  void expectGolden(const std::string& name, int tolerance) {
+    harness->runUntilIdle();
+    auto image = harness->snapshot();
+    if (!image) GTEST_SKIP() << "no GL ES here";
+    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_BROWSER_GOLDEN_DIR) + "/" + name + ".png",
+                                                 2, tolerance),
+              "");
+  }
+};
+
+class PhoneGolden : public Golden {
+ protected:
+  PhoneGolden() : Golden(Phone(true)) {}
+};
+class TabletGolden : public Golden {
+ protected:
+  TabletGolden() : Golden(Tablet(false)) {}
+};
+
+TEST_F(PhoneGolden, ThreeProjectsInPortrait) {
+  fill(false);
+  expectGolden("browser-phone-portrait", 120);
+}
+
+TEST_F(TabletGolden, ThreeProjectsInLandscape) {
+  fill(false);
+  expectGolden("browser-tablet-landscape", 150);
+}
+
+TEST_F(TabletGolden, ThreeProjectsWithPopupHelp) {
+  fill(true);
+  harness->advance(1);
+  expectGolden("browser-tablet-help", 200);
+}
+
+}  // namespace
+}  // namespace BrowserTest
