@@ -669,6 +669,8 @@ bool EditorController::removeVoiceoverFiller() {
   track->SuspendArchiveWrites(true);
   const bool removed = track->RemoveClip(filler);
   track->SuspendArchiveWrites(false);
+  // An edit during the voice-over stored the project's length with the filler in it.
+  if (removed) timeline->StoreProjectRow();
   return removed;
 }
 

@@ -60,6 +60,9 @@ class ITimeline : public PI_TimelineFiles {
   // Why the last unit, undo or redo that could not be begun or committed failed, for the user;
   // none while the project stores every change.
   virtual ProjectWriteError GetLastWriteError() const { return {}; }
+  // Stores the project's own row (duration, notes, dates) as the timeline has it now: after a
+  // change made while its writes were suspended.
+  virtual void StoreProjectRow() {}
 
   virtual int32_t GetIconSize() const = 0;
   virtual std::vector<uint8_t> GetIcon() const = 0;  // empty when there is none

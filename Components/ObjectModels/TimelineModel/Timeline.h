@@ -110,6 +110,7 @@ class Timeline : public ITimeline {
   bool UpdateMediaReferences(const std::vector<std::pair<std::string, std::string>>& urlPairs,
                              const std::vector<std::pair<std::string, std::string>>& signaturePairs);
   void ClearRenderedURLs();
+  void StoreProjectRow() override { WriteProjectRow(); }
 
  private:
   static Track* AsTrack(ITrack* track);

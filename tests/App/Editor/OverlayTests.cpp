@@ -55,19 +55,22 @@ std::shared_ptr<UI::UIAlertView> ShownAlert() {
 }
 
 // Clip rows in the project's database, as another reader sees them.
-int StoredClipRows(const std::string& path) {
+// The first column of the query's first row, as another reader of the project sees it; -1 when
+// it cannot be read.
+int64_t StoredValue(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
-  int rows = -1;
+  int64_t value = -1;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Clips", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-      rows = sqlite3_column_int(statement, 0);
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+      value = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
   }
   sqlite3_close(db);
-  return rows;
+  return value;
 }
+
+int StoredClipRows(const std::string& path) { return int(StoredValue(path, "SELECT COUNT(*) FROM Clips")); }
 
 class Overlays : public EditorFixture {
  public:
@@ -210,9 +213,14 @@ TEST_P(VoiceOver, TheFillerIsTheScreensOwnNeverStoredAndGoneAtTheEnd) {
   EXPECT_EQ(StoredClipRows(timeline->GetPath()), rows) << "the filler is never written to the project";
   EXPECT_EQ(timeline->GetUndoCount(), undos);
 
+  // An edit while the filler is in stores the project's row, and its length with it.
+  timeline->SetNotes("said over the pictures");
+
   f.recorder->posts.clear();
   f.editor->finishVoiceover();
   f.Advance(0.5);
+  EXPECT_EQ(StoredValue(timeline->GetPath(), "SELECT durationValue FROM Timeline"), timeline->GetDuration().value)
+      << "the stored length is the project's own, without the filler";
   EXPECT_FALSE(f.globals().isVoiceoverVisible);
   EXPECT_FALSE(f.editor->voiceoverController());
   EXPECT_EQ(f.editor->view()->tintAdjustmentMode(), UI::UIViewTintAdjustmentMode::Normal);
