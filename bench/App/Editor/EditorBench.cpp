@@ -24,6 +24,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/TestHarness.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "bench/Support/Headless.h"
 #include "tests/App/Support/MediaDoubles.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Host/AV/MediaFixtures.h"
@@ -41,9 +42,7 @@ bool Ready(const std::shared_ptr<AV::PlayerItem>& item) {
 }
 
 void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("EGL_PLATFORM", "surfaceless", 0);
+  BenchSupport::UseHeadlessDrivers();
   TestSupport::TestHome home;
   AppTest::ResetShell();
   Wiring::RegisterStartHooks();

@@ -23,6 +23,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/TestHarness.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "bench/Support/Headless.h"
 #include "tests/App/Support/MediaDoubles.h"
 #include "tests/App/Support/SettlePlayer.h"
 #include "tests/App/Support/ShellReset.h"
@@ -38,9 +39,7 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 
 // Headless, as the tests run: no window system, no sound card.
 void Headless() {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("EGL_PLATFORM", "surfaceless", 0);
+  BenchSupport::UseHeadlessDrivers();
 }
 
 // Frames of a 4 s movie at 30 fps, spread over its two-second groups of pictures.

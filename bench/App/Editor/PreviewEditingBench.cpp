@@ -25,6 +25,7 @@
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/UIPanGestureRecognizer.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "bench/Support/Headless.h"
 #include "tests/App/Support/MediaDoubles.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Support/TestHome.h"
@@ -44,9 +45,7 @@ class Pan : public UI::UIPanGestureRecognizer {
 };
 
 void BM_TitleMoveEvent_960x540(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("EGL_PLATFORM", "surfaceless", 0);
+  BenchSupport::UseHeadlessDrivers();
   TestSupport::TestHome home;
   AppTest::ResetShell();
   Wiring::RegisterStartHooks();

@@ -17,6 +17,7 @@
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/RenderPipeline/Player.h"
+#include "bench/Support/Headless.h"
 #include "tests/App/Inspector/InspectorFixture.h"
 #include "tests/Support/TestHome.h"
 
@@ -29,9 +30,7 @@ using InspectorTest::InspectorFixture;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 void Headless() {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("EGL_PLATFORM", "surfaceless", 0);
+  BenchSupport::UseHeadlessDrivers();
 }
 
 // The fixture's test body is never run: it is the set-up alone.

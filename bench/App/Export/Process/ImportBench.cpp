@@ -27,6 +27,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/TestHarness.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "bench/Support/Headless.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Support/TestHome.h"
 
@@ -77,9 +78,7 @@ void RemoveImported(const std::string& name) {
 }
 
 void BM_ArchiveImportThroughThePageBesideTheEngine(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("EGL_PLATFORM", "surfaceless", 0);
+  BenchSupport::UseHeadlessDrivers();
   TestSupport::TestHome home;
   AppTest::ResetShell();
   Wiring::RegisterStartHooks();

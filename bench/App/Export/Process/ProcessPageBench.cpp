@@ -24,6 +24,7 @@
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "bench/Support/Headless.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
@@ -36,9 +37,7 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 void Headless() {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("EGL_PLATFORM", "surfaceless", 0);
+  BenchSupport::UseHeadlessDrivers();
 }
 
 // One movie clip of 30 s on the main track.
