@@ -79,11 +79,18 @@ void UITextView::setDelegate(const std::shared_ptr<UITextViewDelegate>& delegate
 }
 
 void UITextView::setText(std::string text) {
+  // The same text keeps its lines: reused cells set theirs anew on every fill.
+  const bool same = text == editing_.text();
   editing_.setText(std::move(text));
-  invalidateLines();
+  if (same) {
+    setNeedsDisplay();  // the caret moved to the end
+  } else {
+    invalidateLines();
+  }
 }
 
 void UITextView::setFont(const Font& font) {
+  if (font == font_) return;
   font_ = font;
   invalidateLines();
 }

@@ -394,7 +394,6 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
   const TimelineModel::Timecode timecode = timeline->GetTimecode();
   cell.durationValue()->setText(TimelineModel::Time::ToTimecodeString(timeline->GetDuration(), timecode, true));
   cell.fpsValue()->setText(Foundation::FormatLocalised(L("FPS"), int(TimelineModel::Time::GetFrameRate(timecode))));
-  cell.projectIcon()->setImage(BrowserImageNamed("projectPageEmptyThumbnail"));
   if (auto notes = cell.notesView()) {
     const std::string text = timeline->GetNotes();
     notes->setText(text.empty() ? L("TAPNOTES") : text);
@@ -413,6 +412,8 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
       }
     }
   }
+  // The empty picture until the thumbnail is made.
+  cell.projectIcon()->setImage(BrowserImageNamed("projectPageEmptyThumbnail"));
   requestThumbnail(std::static_pointer_cast<ProjectCell>(cell.sharedView()), index, name);
 }
 
