@@ -16,6 +16,7 @@
 
 #include "App/Export/Archive/ArchiveEngine.h"
 #include "bench/App/Export/Support/GeneratedMedia.h"
+#include "bench/App/Export/Support/LaunchedApp.h"
 #include "App/Export/ExportProcessViewController.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
@@ -27,7 +28,6 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/TestHarness.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "bench/Support/Headless.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Support/TestHome.h"
 
@@ -78,19 +78,10 @@ void RemoveImported(const std::string& name) {
 }
 
 void BM_ArchiveImportThroughThePageBesideTheEngine(benchmark::State& state) {
-  BenchSupport::UseHeadlessDrivers();
-  TestSupport::TestHome home;
-  AppTest::ResetShell();
-  Wiring::RegisterStartHooks();
-  Wiring::RegisterScenes();
-  UI::TestHarness harness;
+  BenchSupport::LaunchedApp app;
+  auto& home = app.home();
+  auto& harness = app.harness();
   auto& globals = Shell::KivGlobals::sharedGlobals();
-  auto delegate = std::make_shared<Shell::KivAppDelegate>();
-  delegate->setWindow(harness.window());
-  globals.createControllers(*delegate);
-  harness.runUntilIdle();
-  LibraryModel::AssetLibrary::Shared()->OpenLibrary(true);
-  TimelineModel::GetTimelineManager()->Refresh();
   const char* megabytes = std::getenv("TARNWICK_IMPORT_BENCH_MB");
   const uint64_t total = uint64_t(megabytes ? std::atoi(megabytes) : 500) << 20;
   const std::string archive = home.path() + "/Bench.rado";

@@ -13,6 +13,7 @@
 #include "App/Export/ExportProcessViewController.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
+#include "bench/App/Export/Support/LaunchedApp.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
 #include "App/Wiring/Wiring.h"
@@ -24,7 +25,6 @@
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "bench/Support/Headless.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
@@ -35,10 +35,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-void Headless() {
-  BenchSupport::UseHeadlessDrivers();
-}
 
 // One movie clip of 30 s on the main track.
 std::shared_ptr<TimelineModel::ITimeline> MakeProject(const std::string& folder) {
@@ -64,19 +60,9 @@ std::shared_ptr<TimelineModel::ITimeline> MakeProject(const std::string& folder)
 }
 
 void BM_MovieThroughThePageBesideTheSession(benchmark::State& state) {
-  Headless();
-  TestSupport::TestHome home;
-  AppTest::ResetShell();
-  Wiring::RegisterStartHooks();
-  Wiring::RegisterScenes();
-  UI::TestHarness harness;
+  BenchSupport::LaunchedApp app;
+  auto& harness = app.harness();
   auto& globals = Shell::KivGlobals::sharedGlobals();
-  auto delegate = std::make_shared<Shell::KivAppDelegate>();
-  delegate->setWindow(harness.window());
-  globals.createControllers(*delegate);
-  harness.runUntilIdle();
-  LibraryModel::AssetLibrary::Shared()->OpenLibrary(true);
-  TimelineModel::GetTimelineManager()->Refresh();
   auto timeline = MakeProject(TestSupport::MakeTempFolder("bench"));
   if (!timeline) {
     state.SkipWithError("the project could not be made");
