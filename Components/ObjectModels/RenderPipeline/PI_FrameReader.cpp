@@ -6,7 +6,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -132,17 +135,19 @@ bool AdvanceToFrameAtOrAfter(PI_ReaderSessionState& session, int64_t t, int32_t 
   return found;
 }
 
-// Draws the session's current frame into the buffer through the media's placement. A frame that
-// fills the buffer as it is goes straight from the decoder through the scaler into the buffer's
-// memory; any other placement is drawn with Cairo. The session's lock is held.
+// Draws the session's current frame into the buffer through the media's placement, from
+// `converted` when it holds that frame already (top row first). A frame that fills the buffer as it
+// is goes straight from the decoder through the scaler into the buffer's memory (or is copied
+// there); any other placement is drawn with Cairo. The session's lock is held.
 bool DrawCurrentFrame(PI_ReaderSessionState& session, const std::shared_ptr<TimelineModel::IMedia>& media,
-                      const std::shared_ptr<Orsa::IBuffer>& buffer) {
+                      const std::shared_ptr<Orsa::IBuffer>& buffer, const AV::VideoFrame* converted = nullptr) {
   if (!session.reader) return false;
   AV::VideoReader& reader = *session.reader;
   Orsa::ImageSettings settings;
   buffer->GetImageSettings(settings);
   if (settings.videoTexture) return false;
   const int width = reader.OutputWidth(), height = reader.OutputHeight();
+  if (converted && (converted->Width() != width || converted->Height() != height)) converted = nullptr;
   const Graphics::AffineTransform transform =
       media->IsMissing() ? Graphics::AffineTransform{}
                          : PI_Media_GetPlacementTransform(media, width, height, settings.width, settings.height, true,
@@ -151,19 +156,33 @@ bool DrawCurrentFrame(PI_ReaderSessionState& session, const std::shared_ptr<Time
       reader.CurrentFrameIsOpaque()) {
     OrsaRender::LockedData locked = buffer->Lock(false);
     const bool fits = locked.data && locked.pitch >= width * 4;
-    const bool drawn = fits && reader.ConvertCurrentFrame(static_cast<uint8_t*>(locked.data), locked.pitch);
+    auto* rows = static_cast<uint8_t*>(locked.data);
+    bool drawn = false;
+    if (fits && converted) {
+      for (int y = 0; y < height; ++y) {
+        std::memcpy(rows + static_cast<size_t>(y) * locked.pitch, converted->Row(y), static_cast<size_t>(width) * 4);
+      }
+      drawn = true;
+    } else if (fits) {
+      drawn = reader.ConvertCurrentFrame(rows, locked.pitch);
+    }
     buffer->Unlock(false);
     if (fits) return drawn;
   }
   PI_Log(AREA_PI_MEDIA, LOG_DETAIL, " - using normal draw method");
-  AV::VideoFrame frame(width, height, false);
-  if (!reader.ConvertCurrentFrame(frame.Data(), frame.BytesPerRow())) return false;
+  std::unique_ptr<AV::VideoFrame> frame;
+  if (!converted) {
+    frame = std::make_unique<AV::VideoFrame>(width, height, false);
+    if (!reader.ConvertCurrentFrame(frame->Data(), frame->BytesPerRow())) return false;
+    converted = frame.get();
+  }
   // The frame's alpha byte is skipped: a video picture is opaque.
-  cairo_surface_t* picture = cairo_image_surface_create_for_data(frame.Data(), CAIRO_FORMAT_RGB24, frame.Width(),
-                                                                 frame.Height(), frame.BytesPerRow());
+  cairo_surface_t* picture = cairo_image_surface_create_for_data(const_cast<uint8_t*>(converted->Data()),
+                                                                 CAIRO_FORMAT_RGB24, converted->Width(),
+                                                                 converted->Height(), converted->BytesPerRow());
   bool drawn = false;
   if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
-    drawn = DrawPlaced(buffer, picture, frame.Width(), frame.Height(), transform,
+    drawn = DrawPlaced(buffer, picture, converted->Width(), converted->Height(), transform,
                        media->GetFitMode() == TimelineModel::fmAspectFit, CAIRO_FILTER_NEAREST);
   }
   cairo_surface_destroy(picture);
@@ -181,6 +200,13 @@ struct KeptDecoder {
   bool hasLast = false;                  // the reader's current frame is the last one read
   int64_t lastPresent = 0;               // its time at `scale`
   int64_t before = 0;                    // times after this, up to lastPresent, are answered by `last`
+  // A read that stepped forward asks for the frame after it to be read ahead, once the answer is out.
+  bool wantsAhead = false;
+  std::shared_ptr<AV::VideoFrame> ahead;  // the current frame converted, when it was read ahead
+
+  bool Matches(const std::string& p, int w, int h, int32_t s) const {
+    return path == p && width == w && height == h && scale == s;
+  }
 };
 
 // Further ahead than this, a new reader's seek is cheaper than decoding on.
@@ -188,7 +214,9 @@ constexpr double kMaxDecodeAheadSeconds = 1.0;
 
 struct KeptDecoders {
   std::mutex mutex;
-  std::list<KeptDecoder> idle;  // most recently used first
+  std::condition_variable returned;  // a decoder reading ahead is idle again
+  std::list<KeptDecoder> idle;       // most recently used first
+  std::list<KeptDecoder*> readingAhead;
   size_t limit = 4;
 };
 
@@ -199,10 +227,15 @@ KeptDecoders& Kept() {
 
 bool TakeKeptDecoder(const std::string& path, int width, int height, int32_t scale, int64_t t, KeptDecoder& out) {
   KeptDecoders& kept = Kept();
-  std::lock_guard<std::mutex> hold(kept.mutex);
+  std::unique_lock<std::mutex> hold(kept.mutex);
+  // A decoder of this video still reading ahead is waited for: it holds the frame most likely asked.
+  kept.returned.wait(hold, [&] {
+    return std::none_of(kept.readingAhead.begin(), kept.readingAhead.end(),
+                        [&](const KeptDecoder* d) { return d->Matches(path, width, height, scale); });
+  });
   const int64_t ahead = static_cast<int64_t>(kMaxDecodeAheadSeconds * scale);
   for (auto it = kept.idle.begin(); it != kept.idle.end(); ++it) {
-    if (it->path != path || it->width != width || it->height != height || it->scale != scale) continue;
+    if (!it->Matches(path, width, height, scale)) continue;
     if (t <= it->before || t > it->lastPresent + ahead) continue;
     out = std::move(*it);
     kept.idle.erase(it);
@@ -211,18 +244,43 @@ bool TakeKeptDecoder(const std::string& path, int width, int height, int32_t sca
   return false;
 }
 
+// Under the lock: the sessions of idle decoders past the limit, for the caller to end unlocked.
+std::vector<PI_ReaderSession> TrimToLimit(KeptDecoders& kept) {
+  std::vector<PI_ReaderSession> ended;
+  while (kept.idle.size() > kept.limit) {
+    ended.push_back(kept.idle.back().session);
+    kept.idle.pop_back();
+  }
+  return ended;
+}
+
 void KeepDecoder(KeptDecoder decoder) {
   std::vector<PI_ReaderSession> ended;
   {
     KeptDecoders& kept = Kept();
     std::lock_guard<std::mutex> hold(kept.mutex);
     kept.idle.push_front(std::move(decoder));
-    while (kept.idle.size() > kept.limit) {
-      ended.push_back(kept.idle.back().session);
-      kept.idle.pop_back();
-    }
+    ended = TrimToLimit(kept);
   }
   for (const PI_ReaderSession& session : ended) PI_EndReaderSession(session);
+}
+
+// Decodes and converts the frame after the last one read; it becomes the last one read, so the
+// frame before it is no longer answered by this decoder.
+void ReadAhead(KeptDecoder& decoder) {
+  std::lock_guard<std::mutex> hold(decoder.session->mutex);
+  AV::VideoReader* reader = decoder.session->reader.get();
+  AV::Time time;
+  if (!reader || !decoder.hasLast || !reader->AdvanceToNextFrame(&time)) {
+    // At the end of the range (or failed) the reader has no current frame to answer with.
+    decoder.hasLast = false;
+    return;
+  }
+  decoder.before = decoder.lastPresent;
+  decoder.lastPresent = ToScale(time, decoder.scale);
+  decoder.ahead.reset();
+  auto picture = std::make_shared<AV::VideoFrame>(reader->OutputWidth(), reader->OutputHeight(), false);
+  if (reader->ConvertCurrentFrame(picture->Data(), picture->BytesPerRow())) decoder.ahead = std::move(picture);
 }
 
 }  // namespace
@@ -233,10 +291,7 @@ void PI_SetKeptDecoderLimit(size_t limit) {
     KeptDecoders& kept = Kept();
     std::lock_guard<std::mutex> hold(kept.mutex);
     kept.limit = limit;
-    while (kept.idle.size() > kept.limit) {
-      ended.push_back(kept.idle.back().session);
-      kept.idle.pop_back();
-    }
+    ended = TrimToLimit(kept);
   }
   for (const PI_ReaderSession& session : ended) PI_EndReaderSession(session);
 }
@@ -245,10 +300,41 @@ void PI_EndKeptDecoders() {
   std::list<KeptDecoder> idle;
   {
     KeptDecoders& kept = Kept();
-    std::lock_guard<std::mutex> hold(kept.mutex);
+    std::unique_lock<std::mutex> hold(kept.mutex);
+    kept.returned.wait(hold, [&] { return kept.readingAhead.empty(); });
     idle.swap(kept.idle);
   }
   for (const KeptDecoder& decoder : idle) PI_EndReaderSession(decoder.session);
+}
+
+void PI_ReadAheadKeptDecoders() {
+  KeptDecoders& kept = Kept();
+  for (;;) {
+    KeptDecoder decoder;
+    {
+      std::lock_guard<std::mutex> hold(kept.mutex);
+      auto wanting = std::find_if(kept.idle.begin(), kept.idle.end(), [](const KeptDecoder& d) { return d.wantsAhead; });
+      if (wanting == kept.idle.end()) return;
+      decoder = std::move(*wanting);
+      kept.idle.erase(wanting);
+      decoder.wantsAhead = false;
+      kept.readingAhead.push_back(&decoder);
+    }
+    ReadAhead(decoder);
+    std::vector<PI_ReaderSession> ended;
+    {
+      std::lock_guard<std::mutex> hold(kept.mutex);
+      kept.readingAhead.remove(&decoder);
+      if (decoder.hasLast) {
+        kept.idle.push_front(std::move(decoder));
+        ended = TrimToLimit(kept);
+      } else {
+        ended.push_back(decoder.session);
+      }
+    }
+    kept.returned.notify_all();
+    for (const PI_ReaderSession& session : ended) PI_EndReaderSession(session);
+  }
 }
 
 PI_ReaderSession PI_OpenReaderSession(const std::shared_ptr<TimelineModel::IMedia>& media, Time start, Time duration,
@@ -329,19 +415,27 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
     bool found = false;
     if (decoder.session) {
       std::lock_guard<std::mutex> hold(decoder.session->mutex);
-      // The frame already read may be the first at or after the time.
+      // The frame already read (or read ahead) may be the first at or after the time.
       found = decoder.hasLast && decoder.before < t && t <= decoder.lastPresent;
+      decoder.wantsAhead = false;
       if (!found) {
+        const bool forward = decoder.hasLast && t > decoder.lastPresent;
         int64_t present = 0;
-        int64_t before = decoder.lastPresent;
+        // A new decoder answers from the time asked on: nothing earlier, whatever its first frame.
+        int64_t before = decoder.hasLast ? decoder.lastPresent : decoder.before;
+        decoder.ahead.reset();
         found = AdvanceToFrameAtOrAfter(*decoder.session, t, scale, &present, &before);
         decoder.hasLast = found;
         if (found) {
           decoder.before = before;
           decoder.lastPresent = present;
         }
+        decoder.wantsAhead = found && forward;
+      } else {
+        // The next read most likely steps on from the frame read ahead.
+        decoder.wantsAhead = decoder.ahead != nullptr;
       }
-      if (found) drawn = DrawCurrentFrame(*decoder.session, media, buffer);
+      if (found) drawn = DrawCurrentFrame(*decoder.session, media, buffer, decoder.ahead.get());
     }
     if (found) {
       delivered = Time(decoder.lastPresent, scale);

@@ -29,9 +29,15 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
                                               RenderModel::ProviderCallback callback, void* context,
                                               TimelineModel::Timecode timecode);
 
-// How many decoders of single-frame reads stay open (4; 0 keeps none), and ending them all.
+// How many decoders of single-frame reads stay open (4; 0 keeps none), and ending them all (after
+// any read ahead in progress).
 void PI_SetKeptDecoderLimit(size_t limit);
 void PI_EndKeptDecoders();
+
+// Reads the next frame ahead, decoded and converted, on every kept decoder whose last read stepped
+// forward from its frame before, so that stepping or playing on finds it ready; on the calling
+// thread, once the answers are out. A read of that video waits meanwhile.
+void PI_ReadAheadKeptDecoders();
 
 // Starts loading the photo and returns; the callback runs once where the image loader delivers
 // (the media queue or the main queue): callers must never wait for it on the main thread.

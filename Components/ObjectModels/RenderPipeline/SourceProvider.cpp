@@ -203,6 +203,8 @@ void Launch(const std::shared_ptr<SourceProviderState>& state, const std::shared
       flight->done = true;
     }
     state->flightMoved.notify_all();
+    // The lane is free now: the next frame of a video read frame by frame is read meanwhile.
+    if (!flight->session) PI_ReadAheadKeptDecoders();
   });
 }
 

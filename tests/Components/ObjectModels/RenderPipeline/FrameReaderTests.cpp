@@ -1,7 +1,8 @@
 // The frame reader: the frame at or after a time in its colour, the last frame past the end,
 // aspect-fit bars, quarter-turn media upright, photos with transparent bars, kept sessions, and
-// the decoders kept beneath single-frame reads.
+// the decoders kept beneath single-frame reads, with the frames they read ahead.
 #include <fstream>
+#include <thread>
 
 #include "Components/ObjectModels/RenderPipeline/PI_FrameReader.h"
 #include "Host/AV/Asset.h"
@@ -72,7 +73,8 @@ TEST_F(FrameReaderTest, KeptDecodersGiveTheFramesANewReaderGives) {
   auto media = Movie("kept.mp4");
   auto other = Movie("other.mp4");
   // Forward by a frame, the same time again, between frames, back, far ahead, another video
-  // between two reads of the first, and a different buffer size.
+  // between two reads of the first, a different buffer size, and back from a decoder that was
+  // new at a later time.
   struct Case {
     std::shared_ptr<TimelineModel::Media> media;
     int64_t asked;
@@ -81,20 +83,78 @@ TEST_F(FrameReaderTest, KeptDecodersGiveTheFramesANewReaderGives) {
   };
   const Case cases[] = {{media, 0, 0},   {media, 20, 1},  {media, 20, 1},  {media, 30, 2},  {media, 40, 2},
                         {media, 60, 3},  {media, 20, 1},  {other, 40, 2},  {media, 80, 4},  {media, 560, 28},
-                        {media, 580, 29}, {media, 900, 29}, {media, 100, 5}, {media, 120, 6, 80}, {media, 140, 7}};
-  for (size_t limit : {size_t{4}, size_t{1}, size_t{0}}) {
-    PI_SetKeptDecoderLimit(limit);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(limit) + " decoders, asked " + std::to_string(c.asked));
-      auto buffer = std::make_shared<MemoryBuffer>(c.width, 120);
-      const Answer answer = Read(c.media, Time(c.asked, 600), buffer);
-      ASSERT_EQ(answer.result, pjSuccess);
-      EXPECT_EQ(answer.delivered.value, c.frame * 20);
-      EXPECT_TRUE(IsColour(buffer->Pixel(c.width / 2, 60), FrameColour(c.frame)));
+                        {media, 580, 29}, {media, 900, 29}, {media, 100, 5}, {media, 120, 6, 80}, {media, 140, 7},
+                        {media, 400, 20, 40}, {media, 200, 10, 40}};
+  for (bool readAhead : {false, true}) {
+    for (size_t limit : {size_t{4}, size_t{1}, size_t{0}}) {
+      PI_SetKeptDecoderLimit(limit);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(limit) + " decoders" + (readAhead ? " reading ahead" : "") + ", asked " +
+                     std::to_string(c.asked));
+        auto buffer = std::make_shared<MemoryBuffer>(c.width, 120);
+        const Answer answer = Read(c.media, Time(c.asked, 600), buffer);
+        ASSERT_EQ(answer.result, pjSuccess);
+        EXPECT_EQ(answer.delivered.value, c.frame * 20);
+        EXPECT_TRUE(IsColour(buffer->Pixel(c.width / 2, 60), FrameColour(c.frame)));
+        if (readAhead) PI_ReadAheadKeptDecoders();
+      }
+      PI_EndKeptDecoders();
     }
   }
   PI_SetKeptDecoderLimit(4);
+}
+
+TEST_F(FrameReaderTest, AFrameReadAheadIsThePictureAFreshReadGives) {
+  // Stepping on frame by frame with the next frame read ahead, filling the buffer as it is and
+  // placed with bars, against the same frames read by a new decoder each.
+  auto fills = Movie("ahead-fills.mp4");
+  auto fit = Movie("ahead-fit.mp4", {}, TimelineModel::fmAspectFit);
+  struct Case {
+    const char* what;
+    std::shared_ptr<TimelineModel::Media> media;
+    int width, height;
+  };
+  const Case cases[] = {{"fills", fills, 320, 240}, {"aspect fit", fit, 200, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<uint8_t>> fresh;
+    PI_SetKeptDecoderLimit(0);
+    for (int frame = 3; frame < 9; ++frame) {
+      auto buffer = std::make_shared<MemoryBuffer>(c.width, c.height);
+      ASSERT_EQ(Read(c.media, Time(frame * 20, 600), buffer).result, pjSuccess);
+      fresh.push_back(buffer->pixels_);
+    }
+    PI_SetKeptDecoderLimit(4);
+    for (int frame = 3; frame < 9; ++frame) {
+      SCOPED_TRACE(frame);
+      auto buffer = std::make_shared<MemoryBuffer>(c.width, c.height);
+      const Answer answer = Read(c.media, Time(frame * 20, 600), buffer);
+      ASSERT_EQ(answer.result, pjSuccess);
+      EXPECT_EQ(answer.delivered.value, frame * 20);
+      EXPECT_TRUE(buffer->pixels_ == fresh[static_cast<size_t>(frame - 3)]);
+      PI_ReadAheadKeptDecoders();
+    }
+    PI_EndKeptDecoders();
+  }
+}
+
+TEST_F(FrameReaderTest, AReadWhileTheDecoderReadsAheadGetsItsOwnFrame) {
+  // Each read races the read ahead of the one before on another thread: whichever comes first,
+  // the answer is the frame asked, and ending the decoders waits for the read ahead.
+  auto media = Movie("race.mp4");
+  for (int frame = 0; frame < 30; ++frame) {
+    SCOPED_TRACE(frame);
+    std::thread ahead([] { PI_ReadAheadKeptDecoders(); });
+    auto buffer = std::make_shared<MemoryBuffer>(160, 120);
+    const Answer answer = Read(media, Time(frame * 20, 600), buffer);
+    ahead.join();
+    ASSERT_EQ(answer.result, pjSuccess);
+    EXPECT_EQ(answer.delivered.value, frame * 20);
+    EXPECT_TRUE(IsColour(buffer->Pixel(80, 60), FrameColour(frame)));
+  }
+  std::thread ahead([] { PI_ReadAheadKeptDecoders(); });
   PI_EndKeptDecoders();
+  ahead.join();
 }
 
 TEST_F(FrameReaderTest, AFrameThatFillsTheBufferIsTheReadersOwnPictureByteForByte) {
