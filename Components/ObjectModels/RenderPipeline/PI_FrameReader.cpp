@@ -200,7 +200,8 @@ struct KeptDecoder {
   bool hasLast = false;                  // the reader's current frame is the last one read
   int64_t lastPresent = 0;               // its time at `scale`
   int64_t before = 0;                    // times after this, up to lastPresent, are answered by `last`
-  // A read that stepped forward asks for the frame after it to be read ahead, once the answer is out.
+  // A read of the frame right after the last one asks for the next to be read ahead, once the
+  // answer is out.
   bool wantsAhead = false;
   std::shared_ptr<AV::VideoFrame> ahead;  // the current frame converted, when it was read ahead
 
@@ -419,7 +420,8 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
       found = decoder.hasLast && decoder.before < t && t <= decoder.lastPresent;
       decoder.wantsAhead = false;
       if (!found) {
-        const bool forward = decoder.hasLast && t > decoder.lastPresent;
+        const bool stepsOn = decoder.hasLast && t > decoder.lastPresent;
+        const int64_t previous = decoder.lastPresent;
         int64_t present = 0;
         // A new decoder answers from the time asked on: nothing earlier, whatever its first frame.
         int64_t before = decoder.hasLast ? decoder.lastPresent : decoder.before;
@@ -430,7 +432,8 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
           decoder.before = before;
           decoder.lastPresent = present;
         }
-        decoder.wantsAhead = found && forward;
+        // Only a read of the very next frame (none skipped) reads the one after it ahead.
+        decoder.wantsAhead = found && stepsOn && before == previous;
       } else {
         // The next read most likely steps on from the frame read ahead.
         decoder.wantsAhead = decoder.ahead != nullptr;

@@ -34,9 +34,9 @@ void PI_RenderAndScaleMediaSampleToOrsaBuffer(const PI_ReaderSession& session,
 void PI_SetKeptDecoderLimit(size_t limit);
 void PI_EndKeptDecoders();
 
-// Reads the next frame ahead, decoded and converted, on every kept decoder whose last read stepped
-// forward from its frame before, so that stepping or playing on finds it ready; on the calling
-// thread, once the answers are out. A read of that video waits meanwhile.
+// Reads the next frame ahead, decoded and converted, on every kept decoder whose last read was of
+// the frame right after the one before, so that stepping or playing on finds it ready; on the
+// calling thread, once the answers are out. A read of that video waits meanwhile.
 void PI_ReadAheadKeptDecoders();
 
 // Starts loading the photo and returns; the callback runs once where the image loader delivers
