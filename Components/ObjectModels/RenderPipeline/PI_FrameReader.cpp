@@ -279,8 +279,11 @@ void ReadAhead(KeptDecoder& decoder) {
   }
   decoder.before = decoder.lastPresent;
   decoder.lastPresent = ToScale(time, decoder.scale);
-  decoder.ahead.reset();
-  auto picture = std::make_shared<AV::VideoFrame>(reader->OutputWidth(), reader->OutputHeight(), false);
+  // The picture of the frame read ahead before is written over: it is no longer asked for.
+  std::shared_ptr<AV::VideoFrame> picture = std::move(decoder.ahead);
+  if (!picture || picture->Width() != reader->OutputWidth() || picture->Height() != reader->OutputHeight()) {
+    picture = std::make_shared<AV::VideoFrame>(reader->OutputWidth(), reader->OutputHeight(), false);
+  }
   if (reader->ConvertCurrentFrame(picture->Data(), picture->BytesPerRow())) decoder.ahead = std::move(picture);
 }
 
