@@ -203,7 +203,7 @@ struct KeptDecoder {
   // A read of the frame right after the last one asks for the next to be read ahead, once the
   // answer is out.
   bool wantsAhead = false;
-  std::shared_ptr<AV::VideoFrame> ahead;  // the current frame converted, when it was read ahead
+  std::unique_ptr<AV::VideoFrame> ahead;  // the current frame converted, when it was read ahead
 
   bool Matches(const std::string& p, int w, int h, int32_t s) const {
     return path == p && width == w && height == h && scale == s;
@@ -280,9 +280,9 @@ void ReadAhead(KeptDecoder& decoder) {
   decoder.before = decoder.lastPresent;
   decoder.lastPresent = ToScale(time, decoder.scale);
   // The picture of the frame read ahead before is written over: it is no longer asked for.
-  std::shared_ptr<AV::VideoFrame> picture = std::move(decoder.ahead);
+  std::unique_ptr<AV::VideoFrame> picture = std::move(decoder.ahead);
   if (!picture || picture->Width() != reader->OutputWidth() || picture->Height() != reader->OutputHeight()) {
-    picture = std::make_shared<AV::VideoFrame>(reader->OutputWidth(), reader->OutputHeight(), false);
+    picture = std::make_unique<AV::VideoFrame>(reader->OutputWidth(), reader->OutputHeight(), false);
   }
   if (reader->ConvertCurrentFrame(picture->Data(), picture->BytesPerRow())) decoder.ahead = std::move(picture);
 }

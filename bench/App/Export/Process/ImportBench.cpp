@@ -18,18 +18,12 @@
 #include "bench/App/Export/Support/GeneratedMedia.h"
 #include "bench/App/Export/Support/LaunchedApp.h"
 #include "App/Export/ExportProcessViewController.h"
-#include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
-#include "App/Wiring/Wiring.h"
-#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Dispatch/RunLoop.h"
-#include "Host/UI/TestHarness.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Support/ShellReset.h"
-#include "tests/Support/TestHome.h"
 
 namespace {
 

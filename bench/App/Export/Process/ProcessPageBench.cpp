@@ -11,21 +11,17 @@
 #include <string>
 
 #include "App/Export/ExportProcessViewController.h"
-#include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
-#include "bench/App/Export/Support/LaunchedApp.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
-#include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/NotificationCenter.h"
-#include "Host/UI/TestHarness.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Support/ShellReset.h"
+#include "bench/App/Export/Support/LaunchedApp.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
 
