@@ -18,7 +18,7 @@
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/RenderPipeline/Player.h"
 #include "bench/Support/Headless.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 #include "tests/Support/TestHome.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The inspector's test fixture and its doubles.
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 #include <filesystem>
 

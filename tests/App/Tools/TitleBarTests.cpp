@@ -10,7 +10,7 @@
 #include "App/Tools/UITitleAccessoryView.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {

@@ -6,7 +6,7 @@
 #include "App/Shell/KivStyle.h"
 #include "Host/Graphics/Context.h"
 #include "Host/UI/UIPopoverController.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {
@@ -70,7 +70,7 @@ TEST_P(SnapshotTest, Popover) {
   }
   const auto image = harness->snapshot();
   if (!image) GTEST_SKIP() << "no GL ES here";
-  const std::string path = std::string(TARNWICK_INSPECTOR_GOLDEN_DIR) + "/" + shot.name + ".png";
+  const std::string path = std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + shot.name + ".png";
   EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, 2, 120), "");
 }
 

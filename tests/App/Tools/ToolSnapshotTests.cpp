@@ -8,7 +8,7 @@
 #include "App/Tools/UITitleAccessoryView.h"
 #include "Host/Foundation/Folders.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {
@@ -20,7 +20,7 @@ class ToolSnapshotTest : public InspectorFixture {
     settle();
     const auto image = harness->snapshot(view);
     if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_INSPECTOR_GOLDEN_DIR) + "/" + name, 2, 120), "");
+    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + name, 2, 120), "");
   }
 };
 
