@@ -22,6 +22,7 @@
 #include "Host/UI/UIWindow.h"
 #include "tests/App/Editor/EditorFixture.h"
 #include "tests/App/Editor/OverlayDoubles.h"
+#include "tests/App/Support/Golden.h"
 
 namespace EditorTest {
 namespace {
@@ -407,11 +408,7 @@ TEST_F(Overlays, GoldenTheEditorDimmedUnderTheVoiceOver) {
   AddClip(2, LibraryModel::atVideo);
   editor->doVoiceover();
   Advance(0.6);
-  auto image = harness->snapshot();
-  ASSERT_TRUE(image);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/voiceover-dimmed.png",
-                                                2, 40),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_EDITOR_GOLDEN_DIR "/voiceover-dimmed.png"));
   editor->finishVoiceover();
   Advance(0.6);
 }

@@ -17,7 +17,7 @@
 #include "tests/App/Support/ShellReset.h"
 #include "tests/App/Editor/PlayerFixture.h"
 #include "tests/Host/AV/MediaFixtures.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/Support/TestHome.h"
 
 namespace EditorTest {
@@ -80,6 +80,10 @@ class RealMediaTest : public ::testing::Test {
   // The frame index whose colour the picture shows at the point (-1 for none).
   int IndexAt(UI::UIView& view, int x, int y) {
     const Graphics::Image image = harness->snapshot(view);
+    if (!image) {
+      ADD_FAILURE() << "the snapshot is empty: nothing was drawn";
+      return -1;
+    }
     const uint8_t* p = image.Data() + y * image.Stride() + x * 4;
     return IndexOfColour(Colour{p[0], p[1], p[2]});
   }
@@ -216,8 +220,7 @@ TEST_F(RealMediaTest, ATitleIsDrawnLiveInTheRenderView) {
     for (int x = 0; x < image.PixelWidth(); ++x) lit += (image.PixelAt(x, y) & 0xFFFFFF) > 0x202020;
   }
   EXPECT_GT(lit, 50);
-  EXPECT_EQ(TestSupport::CompareWithGoldenFile(image, TARNWICK_EDITOR_GOLDEN_DIR "/title-in-render-view.png", 8, 200),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(image, TARNWICK_EDITOR_GOLDEN_DIR "/title-in-render-view.png"));
 }
 
 }  // namespace

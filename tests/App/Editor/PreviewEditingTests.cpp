@@ -29,6 +29,7 @@
 #include "Host/UI/UITapGestureRecognizer.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Editor/EditorFixture.h"
+#include "tests/App/Support/Golden.h"
 
 namespace EditorTest {
 namespace {
@@ -545,11 +546,7 @@ TEST_F(PreviewEditing, GoldenTheInlineEditorOpenOverATitle) {
   ASSERT_TRUE(comp().isTextEditing());
   comp().textEditView()->insertText("Summer <2026> & \"friends\"");
   Advance(0.5);
-  auto image = harness->snapshot();
-  ASSERT_TRUE(image);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/inline-title-editor.png",
-                                                2, 40),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_EDITOR_GOLDEN_DIR "/inline-title-editor.png"));
   comp().dismissTextEditing(true);
   Advance(0.5);
 }

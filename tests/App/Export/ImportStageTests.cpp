@@ -26,6 +26,7 @@
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/LocalServer/LocalServer.h"
 #include "tests/Support/FullDisk.h"
@@ -578,11 +579,8 @@ TEST_F(ImportStageTest, MediaFromAServiceOnTheLocalServerLandInTheUserFoldersAnd
 TEST_F(ImportStageTest, GoldenTheProgressPanelDownloadingAndImporting) {
   auto expectGolden = [&](const std::string& name) {
     harness->runUntilIdle();
-    auto image = harness->snapshot();
-    if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-tablet.png",
-                                                 2, 150),
-              "");
+    EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(),
+                                       std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-tablet.png"));
   };
   auto s = script("Vimeo");
   s->type = WEProviderTypeStorage;

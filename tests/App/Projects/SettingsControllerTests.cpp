@@ -17,6 +17,7 @@
 #include "Host/UI/UIPopoverController.h"
 #include "Platform/Log/PI_Log.h"
 #include "ProjectsFixture.h"
+#include "tests/App/Support/Golden.h"
 
 namespace ProjectsTest {
 namespace {
@@ -588,10 +589,7 @@ TEST_F(PhoneSettingsTest, APhonePanelWithItsDoneButton) {
   EXPECT_FALSE(settings->doneButton()->isHidden());
   EXPECT_EQ(settings->titlelabel()->text(), "Settings");
   EXPECT_TRUE(Shell::KivStyle::popoverDimmingView());
-  auto image = harness->snapshot();
-  if (image) {
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_PROJECTS_GOLDEN_DIR "/settings-phone.png", 2, 80), "");
-  }
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_PROJECTS_GOLDEN_DIR "/settings-phone.png"));
   settings->doneButton()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
   harness->advance(1);
   EXPECT_EQ(completions, 1);
@@ -604,9 +602,7 @@ TEST_F(SettingsTest, ATabletPopoverWithoutDoneButton) {
   EXPECT_EQ(settings->preferredContentSize(), (UI::Size{400, 700}));
   EXPECT_TRUE(settings->doneButton()->isHidden());
   ASSERT_TRUE(Shell::KivStyle::systemPopover());
-  auto image = harness->snapshot();
-  if (!image) GTEST_SKIP() << "no GL ES here";
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_PROJECTS_GOLDEN_DIR "/settings-tablet.png", 2, 80), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_PROJECTS_GOLDEN_DIR "/settings-tablet.png"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/UIApplication.h"
 #include "ShellFixture.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/Support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -190,8 +191,7 @@ TEST_F(WidgetsTest, WidgetsByStateMatchTheirGoldenPicture) {
   add(std::make_shared<Shell::UIKivPopTextField>(), UI::Rect(10, 185, 280, 30));
   harness->show(panel);
   harness->runUntilIdle();
-  const auto image = harness->snapshot(*panel);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/widgets-by-state.png", 2, 40), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(*panel), TARNWICK_SHELL_GOLDEN_DIR "/widgets-by-state.png"));
 }
 
 // --- The watcher.
@@ -303,8 +303,7 @@ TEST_F(ProgressScreenTest, ShowsTheRebuildProgressAndEndsItselfOnce) {
   PI_Library_SetProgress("PROGRESS_ALBUMS", "Holidays", 30, 120);
   harness->advance(0.25);
   harness->runUntilIdle();
-  const auto image = harness->snapshot();
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/firsttime-progress.png", 2, 60), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_SHELL_GOLDEN_DIR "/firsttime-progress.png"));
 
   // An overlay that comes up above it meanwhile stays when it ends.
   auto above = std::make_shared<UI::UIViewController>();

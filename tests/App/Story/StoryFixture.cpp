@@ -14,7 +14,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Dispatch/SerialQueue.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/Support/TestHome.h"
 
 namespace StoryTest {
@@ -123,12 +123,9 @@ void StoryFixture::drainService() {
   runUntilIdle();
 }
 
-std::string StoryFixture::compareWithGolden(UI::UIView& view, const std::string& name, int tolerance, int badPixels) {
+testing::AssertionResult StoryFixture::matchesGolden(UI::UIView& view, const std::string& name) {
   runUntilIdle();
-  const Graphics::Image shot = harness->snapshot(view);
-  if (!shot) return "no GL ES 2 for snapshots";
-  return TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_STORY_GOLDEN_DIR) + "/" + name, tolerance,
-                                            badPixels);
+  return AppTest::MatchesGolden(harness->snapshot(view), std::string(TARNWICK_STORY_GOLDEN_DIR) + "/" + name);
 }
 
 std::string StoryFixture::writeMovie(const std::string& name, const MediaFixtures::ClipRecipe& recipe) {

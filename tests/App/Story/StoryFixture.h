@@ -50,8 +50,8 @@ class StoryFixture : public ::testing::Test {
   bool waitUntil(const std::function<bool()>& done, double seconds = 60);
   // Waits until the service's queue has run what was queued so far, then runs the main queue.
   void drainService();
-  // The shown view's snapshot against the golden PNG `name`: empty when they match.
-  std::string compareWithGolden(UI::UIView& view, const std::string& name, int tolerance = 6, int badPixels = 40);
+  // The shown view's snapshot against the story's golden PNG `name`.
+  testing::AssertionResult matchesGolden(UI::UIView& view, const std::string& name);
 
   // --- Media in this case's folder.
   std::string writeMovie(const std::string& name, const MediaFixtures::ClipRecipe& recipe);

@@ -6,6 +6,7 @@
 #include "App/Shell/KivStyle.h"
 #include "Host/Graphics/Context.h"
 #include "Host/UI/UIPopoverController.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
@@ -68,10 +69,8 @@ TEST_P(SnapshotTest, Popover) {
   } else {
     ASSERT_TRUE(Shell::KivStyle::popoverDimmingView());
   }
-  const auto image = harness->snapshot();
-  if (!image) GTEST_SKIP() << "no GL ES here";
   const std::string path = std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + shot.name + ".png";
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, 2, 120), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), path));
 }
 
 const Shot kShots[] = {

@@ -746,7 +746,7 @@ TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
   open(1200);
   tick(2);
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "ReadyToRecord");
-  EXPECT_EQ(compareGolden(*vo->voiceoverView(), "voiceover-mode1.png"), "");
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode1.png"));
   vo->doRecord();
   runUntilIdle();
   tick(13);
@@ -754,7 +754,7 @@ TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
   mic.speak(1.5, 0.3);
   tick(1);
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "Recording");
-  EXPECT_EQ(compareGolden(*vo->voiceoverView(), "voiceover-mode3.png"), "");
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode3.png"));
   vo->doRecord();
   runUntilIdle();
   vo->doReview();
@@ -762,7 +762,7 @@ TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
   vo->doReview();
   runUntilIdle();
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "ReviewingStopped");
-  EXPECT_EQ(compareGolden(*vo->voiceoverView(), "voiceover-mode6.png"), "");
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode6.png"));
 }
 
 }  // namespace

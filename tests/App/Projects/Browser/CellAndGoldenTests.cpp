@@ -11,6 +11,7 @@
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/Golden.h"
 
 namespace BrowserTest {
 namespace {
@@ -120,13 +121,10 @@ class Golden : public BrowserFixture {
     page()->selectProjectAtTimelineIndex(2, false);
     harness->advance(1);
   }
-  void expectGolden(const std::string& name, int tolerance) {
+  void expectGolden(const std::string& name) {
     harness->runUntilIdle();
-    auto image = harness->snapshot();
-    if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_BROWSER_GOLDEN_DIR) + "/" + name + ".png",
-                                                 2, tolerance),
-              "");
+    EXPECT_TRUE(
+        AppTest::MatchesGolden(harness->snapshot(), std::string(TARNWICK_BROWSER_GOLDEN_DIR) + "/" + name + ".png"));
   }
 };
 
@@ -141,18 +139,18 @@ class TabletGolden : public Golden {
 
 TEST_F(PhoneGolden, ThreeProjectsInPortrait) {
   fill(false);
-  expectGolden("browser-phone-portrait", 120);
+  expectGolden("browser-phone-portrait");
 }
 
 TEST_F(TabletGolden, ThreeProjectsInLandscape) {
   fill(false);
-  expectGolden("browser-tablet-landscape", 150);
+  expectGolden("browser-tablet-landscape");
 }
 
 TEST_F(TabletGolden, ThreeProjectsWithPopupHelp) {
   fill(true);
   harness->advance(1);
-  expectGolden("browser-tablet-help", 200);
+  expectGolden("browser-tablet-help");
 }
 
 }  // namespace
