@@ -13,6 +13,7 @@
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/App/Support/SettlePlayer.h"
 #include "tests/App/Support/ShellReset.h"
 
@@ -106,7 +107,7 @@ void EditorFixture::Settle() {
     harness->runUntilIdle();
     // An item handed over is checked on the player's own thread.
     if (editor && editor->composition() && player().playerState() == Editor::PlayerStateWaitingForItem) {
-      Dispatch::RunLoop::Main().RunUntil([&] { return player().playerState() != Editor::PlayerStateWaitingForItem; });
+      ASSERT_TRUE(AppTest::PumpUntil([&] { return player().playerState() != Editor::PlayerStateWaitingForItem; }));
       continue;
     }
     if (entries.Pending() == 0) break;
@@ -121,8 +122,7 @@ void EditorFixture::Settle() {
     // A media seek composes its picture on the player's own thread and completes on the main
     // queue, in real time: the time it moves to is shown only then, however far the virtual
     // clock has gone meanwhile.
-    Dispatch::RunLoop::Main().RunUntil(
-        [&] { return !p.isSeeking() && p.followSeekCount() == p.followSeekStartCount(); }, 30);
+    ASSERT_TRUE(AppTest::PumpUntil([&] { return !p.isSeeking() && p.followSeekCount() == p.followSeekStartCount(); }));
     AppTest::SettlePlayer(p);
   }
   harness->runUntilIdle();

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "App/Editor/EditorStandIns.h"
 #include "Components/ObjectModels/RenderPipeline/IManager.h"
@@ -30,6 +28,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Editor/EditorFixture.h"
 #include "tests/App/Support/Golden.h"
+#include "tests/App/Support/PumpUntil.h"
 
 namespace EditorTest {
 namespace {
@@ -562,16 +561,14 @@ class RealPreviewEditing : public EditorFixture {
  public:
   RealPreviewEditing() { globals().setRenderModelForTesting(RenderModel::GetManager()); }
   // Until the title is drawn live and its scene is ready, on the test clock.
-  bool ShowsLive() {
+  testing::AssertionResult ShowsLive() {
     const auto rm = globals().getRMPlayer();
-    for (int turn = 0; turn < 3000; ++turn) {
-      if (player().viewType() == Editor::PlayerViewRender && rm && rm->IsSceneReady() &&
-          rm->GetLoadedClip() == globals().selectedClip())
-        return true;
-      Advance(1.0 / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return AppTest::PumpUntil(
+        [&] {
+          return player().viewType() == Editor::PlayerViewRender && rm && rm->IsSceneReady() &&
+                 rm->GetLoadedClip() == globals().selectedClip();
+        },
+        [&] { Advance(1.0 / 60); });
   }
 };
 

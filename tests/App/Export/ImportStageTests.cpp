@@ -90,10 +90,10 @@ class ImportStageTest : public ProcessFixture {
     EXPECT_TRUE(MediaFixtures::RunFfmpeg({"-y", "-f", "lavfi", "-i", "color=c=" + colour + ":s=32x24", "-frames:v", "1", path}));
     return Bytes(path);
   }
-  bool waitForCalls(size_t count, double seconds = 60) {
+  testing::AssertionResult waitForCalls(size_t count, double seconds = 60) {
     return pumpUntil([&] { return recorder->calls.size() >= count; }, seconds);
   }
-  bool waitForOverlay(double seconds = 60) {
+  testing::AssertionResult waitForOverlay(double seconds = 60) {
     return pumpUntil([&] { return shownOverlay() != nullptr; }, seconds);
   }
   // Past the sign-in and the form: the page takes these files as picked.
@@ -511,7 +511,7 @@ TEST_F(ImportStageTest, AFullDiskDuringTheImportShowsTheOverlayAndLeavesNothing)
   small.rlim_cur = movieSize / 2;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   openReceived(archive);
-  const bool overlay = waitForOverlay();
+  const testing::AssertionResult overlay = waitForOverlay();
   setrlimit(RLIMIT_FSIZE, &original);
   signal(SIGXFSZ, previous);
   ASSERT_TRUE(overlay);

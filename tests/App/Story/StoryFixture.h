@@ -17,6 +17,7 @@
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/UI/TestHarness.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Host/AV/MediaFixtures.h"
 
 namespace StoryTest {
@@ -47,7 +48,7 @@ class StoryFixture : public ::testing::Test {
   void runUntilIdle() { harness->runUntilIdle(); }
   // Turns the main queue until `done` (at most `seconds` of real time): for the work of the
   // service's queue and the frame generator's thread.
-  bool waitUntil(const std::function<bool()>& done, double seconds = 60);
+  testing::AssertionResult waitUntil(const std::function<bool()>& done, double seconds = AppTest::kHungWaitSeconds);
   // Waits until the service's queue has run what was queued so far, then runs the main queue.
   void drainService();
   // The shown view's snapshot against the story's golden PNG `name`.
