@@ -57,6 +57,7 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));
   globals().setRenderModelForTesting(renderModel);
+  checks->assets = 1;
   globals().setLibraryForTesting(checks);
   Editor::SetPlaybackEntries(entries.Entries());
   Editor::SetStorylineControllerFactory([this] {

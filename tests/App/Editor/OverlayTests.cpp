@@ -23,23 +23,13 @@
 #include "tests/App/Editor/EditorFixture.h"
 #include "tests/App/Editor/OverlayDoubles.h"
 #include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 
 namespace EditorTest {
 namespace {
 
 using UI::Rect;
 using Help = Shell::PopupHelpService;
-
-// The library with the bundle's blank filler, and a device change when a case says so.
-class BlankLibrary : public CheckedLibrary {
- public:
-  std::shared_ptr<LibraryModel::IAsset> blank;
-  bool deviceChanged = false;
-  bool IsDeviceChanged() override { return deviceChanged; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) override {
-    return title == "BlankVideo.mov" ? blank : nullptr;
-  }
-};
 
 // The render page without its run: the test ends it through the delegate.
 class QuietProcessPage : public Export::ExportProcessViewController {
@@ -76,6 +66,7 @@ int StoredClipRows(const std::string& path) { return int(StoredValue(path, "SELE
 class Overlays : public EditorFixture {
  public:
   explicit Overlays(const UI::ScreenProfile& profile = TabletProfile(false)) : EditorFixture(profile) {
+    blankLibrary->assets = 1;
     globals().setLibraryForTesting(blankLibrary);
   }
   ~Overlays() override { Foundation::SetAudioOutputIsBuiltInSpeakerForTesting(std::nullopt); }
@@ -85,7 +76,9 @@ class Overlays : public EditorFixture {
     for (const auto& post : recorder->posts) n += post.type == type;
     return n;
   }
-  std::shared_ptr<BlankLibrary> blankLibrary = std::make_shared<BlankLibrary>();
+  // The library with the bundle's blank filler when a case puts it in, and a device change when
+  // a case says so.
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> blankLibrary = std::make_shared<AppTest::ScriptedLibraryAccess>();
 };
 
 TEST_F(Overlays, ThePrecisionTrimmerSlidesDownOverTheCompositionAreaAndBackUp) {
@@ -175,8 +168,9 @@ TEST_P(VoiceOver, TheFillerIsTheScreensOwnNeverStoredAndGoneAtTheEnd) {
   Foundation::SetAudioOutputIsBuiltInSpeakerForTesting(c.builtInSpeaker);
   f.OpenEditor();
   if (c.blankInLibrary) {
-    f.blankLibrary->blank = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
-    std::static_pointer_cast<LibraryModel::Asset>(f.blankLibrary->blank)->SetTitle("BlankVideo.mov");
+    auto blank = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
+    blank->SetTitle("BlankVideo.mov");
+    f.blankLibrary->titled["BlankVideo.mov"] = blank;
   }
   auto mine = f.AddClip(3);
   auto timeline = f.globals().timeline();
@@ -240,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, VoiceOver,
 
 TEST_F(Overlays, LeavingDuringAVoiceOverTakesTheFillerOutAndEndsInOrder) {
   OpenEditor();
-  blankLibrary->blank = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
+  blankLibrary->titled["BlankVideo.mov"] = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
   AddClip(2);
   editor->showAudioMixer();
   Advance(0.45);

@@ -12,7 +12,6 @@
 #include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
-#include "App/Shell/LibraryAccess.h"
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
@@ -27,6 +26,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
 #include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/LocalServer/LocalServer.h"
 #include "tests/Support/FullDisk.h"
@@ -54,27 +54,6 @@ std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Media asked for by the library while a case runs; refuses the names it was told to.
-class ScriptedLibrary : public Shell::LibraryAccess {
- public:
-  std::vector<std::string> refused, added;
-  int reloads = 0;
-  int GetAssetCount() override { return 0; }
-  bool IsEnumerating() override { return false; }
-  bool BeginEnumeration() override { return true; }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return false; }
-  bool ForceEnumeration(bool) override { return false; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string& url) override {
-    for (const auto& name : refused)
-      if (url.size() >= name.size() && url.compare(url.size() - name.size(), name.size(), name) == 0) return false;
-    added.push_back(url);
-    return true;
-  }
-  void ReloadCategoriesAndGroups() override { ++reloads; }
-};
 
 class FakeEditor : public Shell::EditorScreen {
  public:
@@ -402,7 +381,9 @@ TEST_F(ImportStageTest, TheSameFileImportedTwiceTakesAFreeNameAndLosesNothing) {
 }
 
 TEST_F(ImportStageTest, AMediaImportWithTheEditorShownReloadsTheLibraryAndTheAlbum) {
-  auto scripted = std::make_shared<ScriptedLibrary>();
+  auto scripted = std::make_shared<AppTest::ScriptedLibraryAccess>();
+  scripted->countStarts = scripted->forceStarts = false;
+  scripted->takesFiles = true;
   globals().setLibraryForTesting(scripted);
   auto editor = std::make_shared<FakeEditor>();
   globals().setEditorForTesting(editor);
@@ -416,7 +397,7 @@ TEST_F(ImportStageTest, AMediaImportWithTheEditorShownReloadsTheLibraryAndTheAlb
   EXPECT_EQ(PI_Library_BadMediaCount.load(), 0) << "the counter starts again";
   ASSERT_TRUE(waitForCalls(2));
   harness->advance(1);
-  EXPECT_EQ(scripted->reloads, 1);
+  EXPECT_EQ(scripted->count("reload"), 1);
   EXPECT_EQ(editor->albumUpdates, 1);
   EXPECT_EQ(globals().addedAsset, PI_Paths_FileURLForPath(documents() + "/UserVideos/last.mp4"));
   editor->view()->removeFromSuperview();

@@ -18,6 +18,7 @@
 #include "Platform/Log/PI_Log.h"
 #include "ProjectsFixture.h"
 #include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 
 namespace ProjectsTest {
 namespace {
@@ -26,25 +27,6 @@ using Foundation::UserDefaults;
 using Projects::SettingsController;
 
 UserDefaults& Defaults() { return UserDefaults::Standard(); }
-
-// The globals object's library checks, recorded.
-class RecordingLibraryAccess : public Shell::LibraryAccess {
- public:
-  std::vector<std::string> calls;
-  bool enumerating = false;
-  int GetAssetCount() override { return 1; }
-  bool IsEnumerating() override { return enumerating; }
-  bool BeginEnumeration() override {
-    calls.push_back("begin");
-    return true;
-  }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return true; }
-  bool ForceEnumeration(bool) override { return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string&) override { return false; }
-  void ReloadCategoriesAndGroups() override {}
-};
 
 class SettingsTest : public ProjectsFixture {
  protected:
@@ -111,8 +93,10 @@ class SettingsTest : public ProjectsFixture {
     asset->SetMarks(600, 1200, true);
     return library->GetAssetForURL("file:///holiday.mov");
   }
-  std::shared_ptr<RecordingLibraryAccess> recordingLibrary() {
-    auto access = std::make_shared<RecordingLibraryAccess>();
+  // The globals object's library checks, recorded.
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> recordingLibrary() {
+    auto access = std::make_shared<AppTest::ScriptedLibraryAccess>();
+    access->assets = 1;
     globals().setLibraryForTesting(access);
     return access;
   }

@@ -16,6 +16,7 @@
 #include "Host/UI/UIApplication.h"
 #include "ShellFixture.h"
 #include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -243,24 +244,11 @@ TEST(DocWatchHelper, EntryChangesPostOncePerCallbackAndUnwatchableFoldersAreSkip
 
 // --- The first-time progress screen.
 
-class ScriptedEnumeration : public Shell::LibraryAccess {
- public:
-  bool enumerating = false;
-  int begins = 0;
-  int GetAssetCount() override { return 0; }
-  bool IsEnumerating() override { return enumerating; }
-  bool BeginEnumeration() override { ++begins; enumerating = true; return true; }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return true; }
-  bool ForceEnumeration(bool) override { return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string&) override { return true; }
-  void ReloadCategoriesAndGroups() override {}
-};
-
 class ProgressScreenTest : public ShellFixture {
  protected:
   ProgressScreenTest() : ShellFixture(Tablet()) {
+    library_->beginStartsEnumerating = true;
+    library_->takesFiles = true;
     globals().setLibraryForTesting(library_);
     launch();
   }
@@ -269,7 +257,7 @@ class ProgressScreenTest : public ShellFixture {
       if (auto s = std::dynamic_pointer_cast<Shell::FirstTimeProgressController>(child)) return s;
     return nullptr;
   }
-  std::shared_ptr<ScriptedEnumeration> library_ = std::make_shared<ScriptedEnumeration>();
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> library_ = std::make_shared<AppTest::ScriptedLibraryAccess>();
 };
 
 TEST_F(ProgressScreenTest, ShowsTheRebuildProgressAndEndsItselfOnce) {
@@ -280,7 +268,7 @@ TEST_F(ProgressScreenTest, ShowsTheRebuildProgressAndEndsItselfOnce) {
   harness->runUntilIdle();
   auto progress = screen();
   ASSERT_TRUE(progress);
-  EXPECT_EQ(library_->begins, 1);
+  EXPECT_EQ(library_->count("begin"), 1);
   EXPECT_TRUE(UI::UIApplication::shared().isIdleTimerDisabled());
   EXPECT_EQ(globals().helpManager()->conditions() & 0x10000000u, 0x10000000u);
   EXPECT_EQ(progress->progressText()->text(), Foundation::LocalizedString("PROGRESS_WAIT"));
