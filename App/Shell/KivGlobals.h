@@ -389,6 +389,10 @@ class KivGlobals {
                  const std::vector<std::string>& others);
   // An outside address from the deployment configuration's "app" section, if it names one.
   void openConfiguredAddress(const std::string& key);
+  // Popup help is suppressed while the screens turn; true when this call suppressed it (it was
+  // not already), so the end of the turn lifts it.
+  bool suppressHelpWhileSwitching();
+  void endHelpSuppression();
 
   std::shared_ptr<LibraryAccess> library_;
   std::shared_ptr<TitleTextEditor> titleTextEditor_;
