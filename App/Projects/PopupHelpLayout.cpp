@@ -88,16 +88,19 @@ Candidates OverCandidates(UI::Point start, UI::Size size, const UI::Rect& area) 
     const double maxX = std::max(area.MinX(), area.MaxX() - size.width);
     const double maxY = std::max(area.MinY(), area.MaxY() - size.height);
     const double x0 = std::clamp(start.x, area.MinX(), maxX), y0 = std::clamp(start.y, area.MinY(), maxY);
+    auto at = [&](int i, int j) {
+      const double x = x0 + i * kStep, y = y0 + j * kStep;
+      if (x < area.MinX() || x > maxX || y < area.MinY() || y > maxY) return false;
+      return take(UI::Rect(x, y, size.width, size.height));
+    };
+    if (at(0, 0)) return true;
     const int rings = int(std::ceil(std::max(area.Width(), area.Height()) / kStep));
-    for (int r = 0; r <= rings; ++r) {
-      for (int i = -r; i <= r; ++i) {
-        for (int j = -r; j <= r; ++j) {
-          if (std::max(std::abs(i), std::abs(j)) != r) continue;
-          const double x = x0 + i * kStep, y = y0 + j * kStep;
-          if (x < area.MinX() || x > maxX || y < area.MinY() || y > maxY) continue;
-          if (take(UI::Rect(x, y, size.width, size.height))) return true;
-        }
-      }
+    // Each ring once round: its top and bottom rows, then its sides between them.
+    for (int r = 1; r <= rings; ++r) {
+      for (int i = -r; i <= r; ++i)
+        if (at(i, -r) || at(i, r)) return true;
+      for (int j = -r + 1; j <= r - 1; ++j)
+        if (at(-r, j) || at(r, j)) return true;
     }
     return false;
   };
@@ -168,10 +171,6 @@ RowPlace RowPlaceOf(const HelpBubbleRequest& request) {
   place.frame = UI::Rect(place.start, s);
   return place;
 }
-
-}  // namespace
-
-namespace {
 
 // One pass in `order`: the frames by request, and how many found no clear place.
 std::pair<std::vector<UI::Rect>, size_t> LayOutInOrder(const std::vector<HelpBubbleRequest>& all,
