@@ -111,6 +111,11 @@ void KivGlobals::tellWhyTheChangeWasNotSaved() {
     default: message = Foundation::FormatLocalised(L("EDIT_NOT_SAVED_OTHER"), why.detail); break;
   }
   showAlert(KivAlertInformation, L("EDIT_NOT_SAVED"), message, L("OK"), {});
+  // The model took the unit back, but the screens drew it while it ran: they draw the project
+  // again, without a clip the unit had made.
+  if (selectedClip_ && !timeline_->GetTrackForClip(selectedClip_.get())) setSelectedClip(nullptr, nullptr, false);
+  const Time end = timeline_->GetDuration();
+  postUpdateTimeline(nullptr, KivUpdateTypeRebuild, nullptr, nullptr, currentTime_ > end ? end : currentTime_);
 }
 
 void KivGlobals::openConfiguredAddress(const std::string& key) {
