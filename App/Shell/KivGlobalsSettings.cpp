@@ -86,7 +86,9 @@ Value KivGlobals::getSetting(const std::string& key, const Value& fallback) {
 void KivGlobals::setSetting(const std::string& key, const Value& value) {
   auto& defaults = Foundation::UserDefaults::Standard();
   defaults.Set(key, value);
-  defaults.Synchronize();
+  // The store keeps the value and tries the file again with the next change.
+  if (!defaults.Synchronize())
+    PI_Log(AREA_UIGLOBALS, LOG_ERROR, "the setting \"%@\" could not be stored in %@", key, defaults.Path());
   if (key == kDebugLogSetting) PI_Log_SetFileLogging(defaults.GetBool(kDebugLogSetting));
 }
 
