@@ -83,6 +83,9 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool IsOpen() const { return database_.IsOpen(); }
   // Why the last Open, or a later commit that could not be undone, left the database closed.
   const std::string& GetOpenError() const { return openError_; }
+  // Whether the last Open failed because another program held the file (the file may be whole);
+  // any other failure to open means the file is damaged or no project.
+  bool WasHeldAtOpen() const { return heldAtOpen_; }
   // Why the last unit that could not be begun or committed failed (the disk full, the file held
   // by another program); none once a unit commits.
   const ProjectWriteError& GetLastWriteError() const { return lastWriteError_; }
@@ -274,6 +277,7 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   SQLite::Database database_;
   SQLite::Statement assetLookup_;  // prepared by Open, finalized by Close
   std::string openError_;
+  bool heldAtOpen_ = false;
   bool open_ = false;
   bool transaction_ = false;
   Transaction current_;
