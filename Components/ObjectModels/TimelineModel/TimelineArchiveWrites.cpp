@@ -602,15 +602,18 @@ bool TimelineArchive::WriteProjectData() {
   const int32_t renderID = timeline ? timeline->GetRenderID() : 1;
   const std::vector<uint8_t> icon = timeline_->GetIcon();
   const Time duration = timeline_->GetDuration();
+  const std::string now = ProjectDateNow();
   SQLite::CachedStatement update = database_.Cached(
       "UPDATE Timeline SET icon = ?, durationValue = ?, durationScale = ?, timecode = ?, renderID = ?, notes = ?, "
       "modDate = ?;");
   const bool written = (icon.empty() ? update->Bind(1, nullptr) : update->Bind(1, std::span<const uint8_t>(icon))) &&
                        update->BindFrom(2, duration.value, duration.timescale, timeline_->GetTimecode(), renderID,
-                                       timeline_->GetNotes(), ProjectDateNow()) &&
+                                       timeline_->GetNotes(), now) &&
                        update->Run();
   if (written) {
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated projectData renderID=%ld\n", renderID);
+    // The project keeps the modification time it stored: a list of projects shows the last edit.
+    timeline_->SetModDate(now);
   } else {
     WriteFailed();
   }

@@ -1,5 +1,7 @@
 // The project browser: rows, cell texts, proposals, gestures, the project actions, notes, the
 // keyboard scroll and the settings button, over the real timeline manager.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -520,6 +522,33 @@ TEST_F(DamagedProjects, AfterAFailedOpenTheListAnswersAgain) {
   harness->advance(0.5);
   EXPECT_TRUE(editorOpened()) << "a double tap opens the whole project";
   EXPECT_EQ(stored(), damaged);
+}
+
+// The list shows each project's stored modification time each time it is shown, also for the
+// project that was being edited and is still open.
+TEST_F(TabletBrowser, TheModifiedTimeIsTheStoredOneEachTimeTheListIsShown) {
+  makeProjects({"Alps"});
+  const std::string path = PI_Paths_GetDocumentsPath() + "/Projects/Alps";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Timeline SET modDate='2014-05-01 13:02:03 +0200';", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto project = manager()->OpenTimeline(0, 2);
+  globals().setTimeline(project);
+  showBrowser();
+  const std::string before = cell(1)->modifiedValue()->text();
+  EXPECT_NE(before.find("2014"), std::string::npos) << before;
+  // Edited (every unit stores the project row), then back to the list.
+  globals().switchToEditor();
+  harness->runUntilIdle();
+  project->StoreProjectRow();
+  globals().switchToProjects();
+  harness->runUntilIdle();
+  harness->advance(0.5);
+  const std::string after = cell(1)->modifiedValue()->text();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.find("2014"), std::string::npos) << after;
 }
 
 TEST_F(TabletBrowser, AppearingSelectsTheCurrentProject) {
