@@ -435,9 +435,12 @@ void TimelineArchive::ShiftClipRows(Track& track, Time from, int64_t amount) {
          {{"trackid", JournalIntegerText(track.GetTrackID())},
           {"fromTime", JournalIntegerText(from.value)},
           {"shiftAmount", JournalIntegerText(amount)}});
-  if (HowToWrite() != FileWrite::Write) {
-    // Left to the take-back, or failed with the rest of the unit.
-  } else if (DefersShifts()) {
+  const FileWrite how = HowToWrite();
+  if (how == FileWrite::AsWritten) {
+    // A take-back's replay: the file goes back by its rollback.
+  } else if (how == FileWrite::AsFailed || DefersShifts()) {
+    // Failed with the rest of the unit, it still waits: the rows the unit reads afterwards (the
+    // values its journal goes back to) are read as shifted.
     pendingShifts_[track.GetTrackID()].shifts.push_back({from.value, amount});
   } else if (!database_.Execute("UPDATE Clips SET startTime = startTime + ? WHERE (trackid = ? AND startTime >= ?);",
                                 amount, track.GetTrackID(), from.value)) {

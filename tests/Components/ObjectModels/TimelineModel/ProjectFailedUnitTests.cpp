@@ -28,6 +28,8 @@ class ProjectFailedUnitTest : public OpenProjectTest {
   std::shared_ptr<IClip> Append(int32_t trackIndex, const std::shared_ptr<IAsset>& asset, int64_t duration) {
     const std::shared_ptr<ITrack> track = project->GetTrack(trackIndex);
     std::shared_ptr<IClip> clip = track->CreateClipWithDuration(asset, Time(duration, 600));
+    // A title's scene comes from its file, which these assets do not have.
+    if (clip->IsREZScene()) clip->SetIMGXML("<rezDocument/>", false, true);
     if (trackIndex == 0) {
       track->InsertClip(clip, nullptr);
     } else {
@@ -171,6 +173,60 @@ TEST_F(ProjectFailedUnitTest, OnAFullDiskEveryFailedUnitIsTakenBackWhole) {
 TEST_F(ProjectFailedUnitTest, UnderAnotherProgramsLockEveryFailedUnitIsTakenBackWhole) {
   RunTable(Causes()[2]);
   RunTable(Causes()[3]);
+}
+
+// Random units of the model's writes on a disk that fills up after a few more writes each time:
+// every unit that fails leaves the model and the file as they were before it.
+TEST_F(ProjectFailedUnitTest, RandomUnitsOnADiskThatFillsUpAreEachTakenBackWhole) {
+  int failed = 0;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    EditScript edits(*project, assets, seed);
+    std::mt19937 room(seed);
+    for (int unit = 0; unit < 20; ++unit) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", unit " + std::to_string(unit));
+      const ProjectState before = Capture(*project);
+      const int writes = std::uniform_int_distribution<int>(0, 6)(room);
+      FaultFiles::FailWhen([left = writes](FaultFiles::Change change, const std::string&) mutable {
+        return change == FaultFiles::Change::Write && left-- <= 0;
+      }, SQLITE_FULL);
+      const bool kept = edits.RunUnit();
+      FaultFiles::FailWhen(nullptr);
+      if (kept) {
+        EXPECT_EQ(RowsOfModel(*project), StoredRows(project->GetPath()));
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(project->GetLastWriteError().failure, ProjectWriteFailure::DiskFull);
+      ASSERT_EQ(Capture(*project), before);
+    }
+  }
+  EXPECT_GT(failed, 100) << "most units found the disk full";
+}
+
+// Random units while another program holds the file now and then: every refused unit leaves the
+// model and the file as they were, and the units between are kept.
+TEST_F(ProjectFailedUnitTest, RandomUnitsUnderAnotherProgramsLockAreEachTakenBackWhole) {
+  int refused = 0;
+  for (uint32_t seed = 1; seed <= 5; ++seed) {
+    EditScript edits(*project, assets, seed);
+    for (int unit = 0; unit < 12; ++unit) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", unit " + std::to_string(unit));
+      const ProjectState before = Capture(*project);
+      const bool held = unit % 3 != 2;
+      if (held) Hold(unit % 2 ? "BEGIN EXCLUSIVE;" : "BEGIN IMMEDIATE;");
+      const bool kept = edits.RunUnit();
+      Release();
+      EXPECT_EQ(kept, !held);
+      if (kept) {
+        EXPECT_EQ(RowsOfModel(*project), StoredRows(project->GetPath()));
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(project->GetLastWriteError().failure, ProjectWriteFailure::InUse);
+      ASSERT_EQ(Capture(*project), before);
+    }
+  }
+  EXPECT_EQ(refused, 40);
 }
 
 }  // namespace
