@@ -289,3 +289,47 @@ TEST_F(SceneColourTest, EverySceneKindShowsItsMediaInTheirOwnColoursWhereverItIs
 }
 
 }  // namespace
+
+namespace {
+
+// A picture in picture over a grey photo, its inset a movie of one colour per frame, played in the
+// preview as the editor plays it (scrubbing set): frame by frame, the inset shows the movie's
+// frame at each time, read through the frame reader's kept decoders.
+TEST_F(SceneColourTest, APlayedPictureInPictureShowsEveryFrameOfItsInset) {
+  MediaFixtures::ClipRecipe recipe;
+  recipe.frameCount = 40;
+  recipe.withAudio = false;
+  const std::string movie = folder_ + "/numbered.mp4";
+  ASSERT_TRUE(MediaFixtures::WriteClip(movie, recipe));
+  const Source grey{"grey photo", {128, 128, 128}, "808080", false};
+  const Kind& pip = kKinds[1];
+  auto clip = SceneClip(pip, movie, true, 0, nullptr, MakeSource(grey));
+  ASSERT_FALSE(HasFailure());
+  project->UpdateDuration();
+
+  Shown shown;
+  Player player(nullptr, GetManager()->GetSourceProvider());
+  player.SetRenderCompleteCallback(&Shown::Count, &shown);
+  ASSERT_TRUE(player.Initialize(nullptr, kWidth, kHeight, project, 1.0, 30.0));
+  player.SetScrubbing(true);
+  std::vector<int> insets;
+  for (int frame = 0; frame < 30; ++frame) {
+    player.SetCurrentTime(Time(frame * 20, 600));
+    ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return shown.frames > frame; }, 60.0)) << frame;
+    // The frame index most pixels show: the inset's (the grey around it is none).
+    std::vector<int> counts(64, 0);
+    for (const Colour& p : ShownPixels()) {
+      const int index = MediaFixtures::IndexOfColour(p);
+      if (index >= 0) ++counts[static_cast<size_t>(index)];
+    }
+    const auto most = std::max_element(counts.begin(), counts.end());
+    EXPECT_GT(*most, kWidth * kHeight / 20) << "the inset at frame " << frame;
+    insets.push_back(static_cast<int>(most - counts.begin()));
+  }
+  player.Shutdown();
+  std::vector<int> expected(30);
+  for (int frame = 0; frame < 30; ++frame) expected[static_cast<size_t>(frame)] = frame;
+  EXPECT_EQ(insets, expected);
+}
+
+}  // namespace
