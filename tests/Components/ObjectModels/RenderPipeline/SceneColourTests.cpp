@@ -158,19 +158,20 @@ class SceneColourTest : public CompositionTest::ProjectTest {
     return path;
   }
 
-  // A clip of the scene on the primary track, its inputs as the content library gives them (read
-  // from the scene): the first drop zone shows the source, the others their default pictures (or
-  // the photo `others`). The first default picture left showing is in `placeholder`.
+  // A clip of the scene on the primary track (start and duration at 600 a second), its inputs as
+  // the content library gives them (read from the scene): the first drop zone shows the source,
+  // the others their default pictures (or the photo `others`). The first default picture left
+  // showing is in `placeholder`.
   std::shared_ptr<TimelineModel::IClip> SceneClip(const Kind& kind, const std::string& source, bool movie,
-                                                  int64_t start, std::string* placeholder,
+                                                  int64_t start, int64_t duration, std::string* placeholder,
                                                   const std::string& others = "") {
     const std::string scene = Foundation::BundleContentFolder() + "/" + kind.scene;
     auto title = REZAdapter::CreateREZInstance();
     EXPECT_TRUE(title->Initialize("instanceInternal", 0));
     EXPECT_TRUE(title->GetSceneEdit()->CreateSceneFromFile(scene.c_str(), false)) << scene;
     auto processing = title->GetProcessing();
-    const double duration = title->GetSceneEdit()->GetDuration();
-    auto asset = MakeAsset(kind.type, PI_Paths_FileURLForPath(scene), duration, kind.name);
+    const double length = title->GetSceneEdit()->GetDuration();
+    auto asset = MakeAsset(kind.type, PI_Paths_FileURLForPath(scene), length, kind.name);
     struct Input {
       std::string refID, image;
       bool zone;
@@ -180,12 +181,12 @@ class SceneColourTest : public CompositionTest::ProjectTest {
       double from = 0, to = 0;
       const std::string image = processing->GetExplicitImage(i, &from, &to);
       inputs.push_back({processing->GetExplicitImageSourceRefID(i), image, processing->GetExplicitImageDropZone(i) != 0});
-      asset->SetInput(i, inputs.back().zone, inputs.back().refID, PI_Paths_FileURLForPath(image), from / duration,
-                      (to - from) / duration);
+      asset->SetInput(i, inputs.back().zone, inputs.back().refID, PI_Paths_FileURLForPath(image), from / length,
+                      (to - from) / length);
     }
     title->Shutdown();
     EXPECT_FALSE(inputs.empty()) << kind.name;
-    auto clip = std::static_pointer_cast<TimelineModel::Clip>(Place(Primary(), Known(asset), start, 600));
+    auto clip = std::static_pointer_cast<TimelineModel::Clip>(Place(Primary(), Known(asset), start, duration));
     // The zone the user filled: the picture in picture's inset, any other scene's first zone.
     const size_t filled = inputs.size() > 1 && std::string(kind.name) == "picture in picture" ? 1 : 0;
     for (size_t i = 0; i < inputs.size(); ++i) {
@@ -199,6 +200,15 @@ class SceneColourTest : public CompositionTest::ProjectTest {
       if (!user && others.empty() && placeholder && placeholder->empty()) *placeholder = path;
     }
     return clip;
+  }
+
+  // The preview player on the project, headless, with the real source provider; none when it
+  // cannot start.
+  std::unique_ptr<Player> StartPlayer(Shown& shown) {
+    auto player = std::make_unique<Player>(nullptr, GetManager()->GetSourceProvider());
+    player->SetRenderCompleteCallback(&Shown::Count, &shown);
+    if (!player->Initialize(nullptr, kWidth, kHeight, project, 1.0, 30.0)) return nullptr;
+    return player;
   }
 
   std::string folder_;
@@ -232,8 +242,9 @@ TEST_F(SceneColourTest, EverySceneKindShowsItsMediaInTheirOwnColoursWhereverItIs
   for (const Kind& kind : kKinds) {
     for (const Source& source : kSources) {
       std::string zone;
-      clips.push_back(SceneClip(kind, MakeSource(source), source.movie, start, &zone));
-      start += 600;
+      // A third of a second each: the renderer's movie has eleven frames.
+      clips.push_back(SceneClip(kind, MakeSource(source), source.movie, start, 200, &zone));
+      start += 200;
       Case c{&kind, &source, std::nullopt};
       if (!zone.empty()) {
         const Graphics::Image picture = Graphics::LoadImageFile(zone).image;
@@ -249,17 +260,16 @@ TEST_F(SceneColourTest, EverySceneKindShowsItsMediaInTheirOwnColoursWhereverItIs
 
   // The preview: the player draws each clip's middle.
   Shown shown;
-  Player player(nullptr, GetManager()->GetSourceProvider());
-  player.SetRenderCompleteCallback(&Shown::Count, &shown);
-  ASSERT_TRUE(player.Initialize(nullptr, kWidth, kHeight, project, 1.0, 30.0));
+  std::unique_ptr<Player> player = StartPlayer(shown);
+  ASSERT_TRUE(player);
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(std::string(c.kind->name) + ", " + c.source->name);
-    player.SetCurrentTime(clips[i]->GetStartTime() + Time(300, 600));
+    player->SetCurrentTime(clips[i]->GetStartTime() + Time(100, 600));
     ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return shown.frames > int(i); }, 60.0));
     ExpectOwnColours("preview", ShownPixels(), *c.kind, *c.source, c.placeholder);
   }
-  player.Shutdown();
+  player->Shutdown();
 
   // The offline renderer: the still frame of the middle, and the whole clip as its movie.
   Render render(nullptr);
@@ -267,7 +277,7 @@ TEST_F(SceneColourTest, EverySceneKindShowsItsMediaInTheirOwnColoursWhereverItIs
     const Case& c = cases[i];
     SCOPED_TRACE(std::string(c.kind->name) + ", " + c.source->name);
     Jobs jobs;
-    ASSERT_TRUE(render.RenderClipFrame(clips[i], Time(300, 600), project, &Jobs::Record, &jobs, kWidth, kHeight, 1.0));
+    ASSERT_TRUE(render.RenderClipFrame(clips[i], Time(100, 600), project, &Jobs::Record, &jobs, kWidth, kHeight, 1.0));
     ASSERT_TRUE(render.RenderClip(clips[i], project, &Jobs::Record, &jobs, kWidth, kHeight, 1.0));
     // Photos arrive on the main queue: it turns while the jobs run.
     for (int turns = 0; turns < 2000000 && jobs.ended < 2; ++turns) Dispatch::RunLoop::Main().RunOnce(0.01);
@@ -281,7 +291,7 @@ TEST_F(SceneColourTest, EverySceneKindShowsItsMediaInTheirOwnColoursWhereverItIs
     auto reader = AV::VideoReader::Create(*rendered, *rendered->FirstTrack(AV::MediaType::Video), {}, {});
     ASSERT_TRUE(reader);
     std::shared_ptr<AV::VideoFrame> frame;
-    for (int k = 0; k < 16; ++k) frame = reader->CopyNextFrame();
+    for (int k = 0; k < 6; ++k) frame = reader->CopyNextFrame();
     ASSERT_TRUE(frame);
     ExpectOwnColours("rendered movie", PixelsOf(*frame), *c.kind, *c.source, c.placeholder);
   }
@@ -303,18 +313,17 @@ TEST_F(SceneColourTest, APlayedPictureInPictureShowsEveryFrameOfItsInset) {
   ASSERT_TRUE(MediaFixtures::WriteClip(movie, recipe));
   const Source grey{"grey photo", {128, 128, 128}, "808080", false};
   const Kind& pip = kKinds[1];
-  auto clip = SceneClip(pip, movie, true, 0, nullptr, MakeSource(grey));
+  auto clip = SceneClip(pip, movie, true, 0, 600, nullptr, MakeSource(grey));
   ASSERT_FALSE(HasFailure());
   project->UpdateDuration();
 
   Shown shown;
-  Player player(nullptr, GetManager()->GetSourceProvider());
-  player.SetRenderCompleteCallback(&Shown::Count, &shown);
-  ASSERT_TRUE(player.Initialize(nullptr, kWidth, kHeight, project, 1.0, 30.0));
-  player.SetScrubbing(true);
+  std::unique_ptr<Player> player = StartPlayer(shown);
+  ASSERT_TRUE(player);
+  player->SetScrubbing(true);
   std::vector<int> insets;
   for (int frame = 0; frame < 30; ++frame) {
-    player.SetCurrentTime(Time(frame * 20, 600));
+    player->SetCurrentTime(Time(frame * 20, 600));
     ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return shown.frames > frame; }, 60.0)) << frame;
     // The frame index most pixels show: the inset's (the grey around it is none).
     std::vector<int> counts(64, 0);
@@ -326,7 +335,7 @@ TEST_F(SceneColourTest, APlayedPictureInPictureShowsEveryFrameOfItsInset) {
     EXPECT_GT(*most, kWidth * kHeight / 20) << "the inset at frame " << frame;
     insets.push_back(static_cast<int>(most - counts.begin()));
   }
-  player.Shutdown();
+  player->Shutdown();
   std::vector<int> expected(30);
   for (int frame = 0; frame < 30; ++frame) expected[static_cast<size_t>(frame)] = frame;
   EXPECT_EQ(insets, expected);
