@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Host/AV/Error.h"
 #include "Host/AV/LibAVSupport.h"

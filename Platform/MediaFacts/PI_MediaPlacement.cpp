@@ -52,8 +52,8 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
   if (flags.useSourceAspect) {
     aspect = presentationAspect = scaleWidth / scaleHeight;
   } else {
-    // The picture as shown: the display aspect is the file's own turned picture, and the user's
-    // quarter turns turn it on as the file's orientation does.
+    // The picture's shape as shown: the display aspect counts the file's own quarter turn, and
+    // the user's quarter turns turn the picture on as the file's orientation does.
     aspect = static_cast<float>(media.displayAspectRatio);
     if (quarterTurn != fileQuarterTurn && aspect != 0) aspect = 1.0f / aspect;
     presentationAspect = media.presentationHeight != 0
