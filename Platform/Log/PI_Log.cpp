@@ -28,7 +28,8 @@ constexpr const char* kAreaNames[PI_LogAreaCount] = {
 constexpr const char* kLevelNames[] = {"LOG_NONE",  "LOG_ERROR",  "LOG_WARNING",
                                        "LOG_INFO",  "LOG_DETAIL", "LOG_VERBOSE"};
 
-// Fixed when the app is built: only LOG_NONE and LOG_ERROR are written.
+// Fixed when the app is built: only LOG_NONE and LOG_ERROR pass them (the debug log file lets
+// more through, PI_Log_FileLevel).
 constexpr int8_t kThresholds[PI_LogAreaCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 

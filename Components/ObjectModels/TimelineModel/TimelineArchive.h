@@ -99,10 +99,12 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   void DetachTimeline() { timeline_ = nullptr; }
 
   // Undo units. Undo and Redo refuse while a unit is open. A unit whose writes or COMMIT fail is
-  // taken back in memory and in the file, and CommitTransaction answers false. A unit waits a few
-  // seconds for a lock another program holds on the file. When a failed unit could not be taken
-  // back in the file, the connection is closed; the next BeginTransaction opens it again and goes
-  // on once the file can be written (the rows the unit left the model ahead on written first).
+  // taken back whole, in memory and in the file, and CommitTransaction answers false (and
+  // GetLastWriteError why). A unit waits a few seconds for a lock another program holds on the
+  // file; still held, the unit goes on in memory only and is taken back at its commit. Track and
+  // project rows a failed unit could not bring back in the file go with the next unit. When the
+  // file could not be rolled back, the connection is closed; the next BeginTransaction opens it
+  // again and goes on once the file can be written.
   bool BeginTransaction(const std::string& name, Time time, int32_t clipID);
   bool CommitTransaction(Time time, int32_t clipID);
   // Takes the unit's journalled changes back in memory too, then rolls the file back.
