@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "App/Editor/EditorFactories.h"
-#include "App/Export/ExportProcessType.h"
 #include "App/Export/ExportProcessViewController.h"
+#include "App/Shell/ExportProcessType.h"
 #include "App/Shell/LibraryAccess.h"
 #include "App/Shell/SceneRegistry.h"
 #include "App/Shell/KivGlobals.h"
@@ -399,7 +399,7 @@ void EditorController::exportProjectFromRect(UI::Rect rect, const std::shared_pt
   if (timeline && timeline->GetDuration().value != 0) {
     compositionController_->pause();
     compositionController_->startRender();
-    PresentExportPopover(rect, view, kExportProcessShareMovie, std::weak_ptr<ExportImportDelegate>(self()));
+    PresentExportPopover(rect, view, Shell::ExportProcessShareMovie, std::weak_ptr<ExportImportDelegate>(self()));
     return;
   }
   auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("CANTSHARE"),
@@ -741,7 +741,7 @@ void EditorController::doRender() {
     return;
   }
   processViewController_ = page;
-  page->setProcessType(Export::ExportProcessRender);
+  page->setProcessType(Shell::ExportProcessRender);
   page->setProviderName("");
   page->setDelegate(std::static_pointer_cast<ExportImportDelegate>(self()));
   page->setOutputSettings(renderOutputSettings());
