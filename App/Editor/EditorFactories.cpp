@@ -6,7 +6,6 @@
 #include "App/Editor/EditorStandIns.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
-#include "Host/Dispatch/MainQueue.h"
 #include "Platform/Log/PI_Log.h"
 
 namespace Editor {
@@ -38,7 +37,6 @@ struct Slots {
   Slot<ITransformWidget, TransformWidgetStandIn> transformWidget;
   Slot<IVoiceoverIndicatorView, VoiceoverIndicatorViewStandIn> voiceoverIndicator;
   AttributesPresenter attributes;
-  ExportPopoverPresenter exportPopover;
   TitleAccessoryViewFactory titleAccessory;
 };
 
@@ -94,21 +92,6 @@ void PresentAttributesForClip(const std::shared_ptr<TimelineModel::IClip>& clip,
   // The app registers the inspector at start; without it nothing opens.
   PI_Log(AREA_UICOMPOSITION, LOG_WARNING, "no clip inspector is registered");
   if (completion) completion();
-}
-
-void SetExportPopoverPresenter(ExportPopoverPresenter presenter) { slots().exportPopover = std::move(presenter); }
-void PresentExportPopover(UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
-                          std::weak_ptr<ExportImportDelegate> delegate) {
-  if (const auto& presenter = slots().exportPopover) {
-    presenter(rect, view, processType, std::move(delegate));
-    return;
-  }
-  // The app registers the export screens at start; without them the run ends as a popover
-  // closed without a choice does, so the opener leaves its render mode.
-  PI_Log(AREA_UICOMPOSITION, LOG_WARNING, "no export popover is registered (process %d)", processType);
-  Dispatch::MainQueue().Async([delegate] {
-    if (auto target = delegate.lock()) target->exportImportCancelled();
-  });
 }
 
 void SetTitleAccessoryViewFactory(TitleAccessoryViewFactory factory) { slots().titleAccessory = std::move(factory); }

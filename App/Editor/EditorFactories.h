@@ -60,13 +60,6 @@ void SetAttributesPresenter(AttributesPresenter presenter);
 void PresentAttributesForClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,
                               const std::shared_ptr<UI::UIView>& view, std::function<void()> completion);
 
-// The export destination popover (`ExportImportViewController`); the run ends at the delegate.
-using ExportPopoverPresenter = std::function<void(UI::Rect rect, const std::shared_ptr<UI::UIView>& view,
-                                                  int processType, std::weak_ptr<ExportImportDelegate> delegate)>;
-void SetExportPopoverPresenter(ExportPopoverPresenter presenter);
-void PresentExportPopover(UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
-                          std::weak_ptr<ExportImportDelegate> delegate);
-
 // The keyboard accessory bar for editing a title on the preview (`UITitleAccessoryView`).
 using TitleAccessoryViewFactory = std::function<std::shared_ptr<UI::UIView>(const std::shared_ptr<UI::UITextView>&)>;
 void SetTitleAccessoryViewFactory(TitleAccessoryViewFactory factory);

@@ -22,6 +22,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellScenes.h"
 #include "App/Shell/SettingsPresenter.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/ShellImages.h"
 #include "App/Story/ClipView.h"
 #include "App/Story/PiconWaveformManager.h"
@@ -118,11 +119,13 @@ void RegisterScenes() {
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
   Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
-  // The editor's export button and the album's import open the destination chooser.
-  Editor::SetExportPopoverPresenter([](UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
-                                       std::weak_ptr<Shell::ExportImportDelegate> delegate) {
+  // The editor's export button and the album's import open the destination chooser; the
+  // editor's render runs on the process page.
+  Shell::SetExportChooserPresenter([](const UI::Rect& rect, const std::shared_ptr<UI::UIView>& view, int processType,
+                                      std::weak_ptr<Shell::ExportImportDelegate> delegate) {
     Export::ExportImportViewController::presentPopoverFromRect(rect, view, processType, delegate.lock());
   });
+  Shell::SetExportProcessPageFactory(Export::MakeProcessPage);
   RegisterEditingTools();
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
 }

@@ -23,6 +23,8 @@ void RegisterStartHooks();
 //   WEProviderOtherApp::SetPresenter  the "Other App" provider's Open In menu
 //   Shell::SetEditorFactory       the editor screen (Editor::EditorController)
 //   Editor::SetAttributesPresenter the clip inspector ("attributes-popup" of "Attributes")
+//   Shell::SetExportChooserPresenter   the export destination chooser ("provider-popover")
+//   Shell::SetExportProcessPageFactory the export process page ("export-process-page")
 void RegisterScenes();
 
 }  // namespace Wiring

@@ -6,6 +6,7 @@
 #include "App/Album/AlbumController.h"
 
 #include "App/Editor/EditorFactories.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -50,6 +51,7 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   // The editor is tested against the named stand-ins and doubles of its neighbours, whatever
   // the app wires, and the real album.
   Editor::ResetEditorFactoriesForTesting();
+  Shell::SetExportChooserPresenter({});
   Editor::SetAlbumControllerFactory([] { return std::make_shared<Album::AlbumController>(); });
   UseOverlayDoubles();
   library = LibraryModel::AssetLibrary::Shared();
