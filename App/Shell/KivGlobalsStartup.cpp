@@ -59,8 +59,10 @@ void ResetShellForTesting() {
   SetSettingsPresenter({});
   SetPiconWaveformManagerFactory({});
   SetDragTileFactory({});
+  SetNamingPresenter({});
   SetExportChooserPresenter({});
   SetExportProcessPageFactory({});
+  SetExportErrorPresenter({});
 }
 
 void SetPiconWaveformManagerFactory(std::function<std::shared_ptr<IPiconWaveformManager>()> factory) {

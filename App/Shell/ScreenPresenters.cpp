@@ -10,8 +10,10 @@ namespace Shell {
 namespace {
 
 struct Presenters {
+  NamingPresenter naming;
   ExportChooserPresenter exportChooser;
   ExportProcessPageFactory exportProcess;
+  ExportErrorPresenter exportError;
 };
 
 Presenters& presenters() {
@@ -20,6 +22,19 @@ Presenters& presenters() {
 }
 
 }  // namespace
+
+void SetNamingPresenter(NamingPresenter presenter) { presenters().naming = std::move(presenter); }
+
+bool PresentNaming(const std::shared_ptr<NamingControllerDelegate>& delegate, const std::string& title,
+                   const std::string& identifier, const std::string& initialName) {
+  const auto& presenter = presenters().naming;
+  if (!presenter) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "no naming overlay is registered (%@)", identifier);
+    return false;
+  }
+  presenter(delegate, title, identifier, initialName);
+  return true;
+}
 
 void SetExportChooserPresenter(ExportChooserPresenter presenter) { presenters().exportChooser = std::move(presenter); }
 
@@ -44,11 +59,25 @@ std::shared_ptr<UI::UIViewController> MakeExportProcessPage(const ExportProcessR
   return nullptr;
 }
 
+void SetExportErrorPresenter(ExportErrorPresenter presenter) { presenters().exportError = std::move(presenter); }
+
+bool PresentExportError(const ExportErrorRef& error) {
+  const auto& presenter = presenters().exportError;
+  if (!presenter) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "no error overlay is registered (%@)", error ? error->text() : std::string());
+    return false;
+  }
+  presenter(error);
+  return true;
+}
+
 std::vector<std::string> UnregisteredScreenPresenters() {
   const auto& all = presenters();
   std::vector<std::string> names;
+  if (!all.naming) names.emplace_back("naming overlay");
   if (!all.exportChooser) names.emplace_back("export chooser");
   if (!all.exportProcess) names.emplace_back("export process page");
+  if (!all.exportError) names.emplace_back("error overlay");
   return names;
 }
 

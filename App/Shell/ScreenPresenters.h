@@ -1,7 +1,7 @@
 // How a screen opens an overlay that lives with another screen family, without knowing it: the
-// export destination chooser and the export process page (App/Export). The app registers each
-// opener at start (App/Wiring); while one is missing, a call is logged at error level and nothing
-// opens.
+// naming overlay (App/Projects), the export destination chooser, the export process page and the
+// error overlay (App/Export). The app registers each opener at start (App/Wiring); while one is
+// missing, a call is logged at error level and nothing opens.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/ExportError.h"
 #include "App/Shell/ExportImportDelegate.h"
 #include "Components/ObjectModels/RenderPipeline/OutputSettings.h"
 #include "Host/UI/Geometry.h"
@@ -22,6 +23,25 @@ class WEProvider;
 }
 
 namespace Shell {
+
+// What a screen that asks for a name hears from the naming overlay, always after the overlay has
+// gone, with the identifier the screen gave so that one delegate can tell its requests apart.
+class NamingControllerDelegate {
+ public:
+  virtual ~NamingControllerDelegate() = default;
+  // OK with a name that is not blank; the name comes trimmed.
+  virtual void namingControllerDidCompleteWithName(const std::string& name, const std::string& identifier) = 0;
+  virtual void namingControllerDidCancelWithIdentifier(const std::string& identifier) = 0;
+};
+
+// The naming overlay over the current screen, asking for one name under the title; the delegate
+// is held weakly. False while no overlay is registered.
+using NamingPresenter = std::function<void(const std::shared_ptr<NamingControllerDelegate>& delegate,
+                                           const std::string& title, const std::string& identifier,
+                                           const std::string& initialName)>;
+void SetNamingPresenter(NamingPresenter presenter);
+bool PresentNaming(const std::shared_ptr<NamingControllerDelegate>& delegate, const std::string& title,
+                   const std::string& identifier, const std::string& initialName);
 
 // The export destination chooser as a popover from a rectangle of a view, for a run of that
 // `ExportProcessType`; the run ends at the delegate (may be none). Without a chooser the run ends
@@ -47,6 +67,11 @@ struct ExportProcessRun {
 using ExportProcessPageFactory = std::function<std::shared_ptr<UI::UIViewController>(const ExportProcessRun& run)>;
 void SetExportProcessPageFactory(ExportProcessPageFactory factory);
 std::shared_ptr<UI::UIViewController> MakeExportProcessPage(const ExportProcessRun& run);
+
+// The error overlay showing the error of a run. False while no overlay is registered.
+using ExportErrorPresenter = std::function<void(const ExportErrorRef& error)>;
+void SetExportErrorPresenter(ExportErrorPresenter presenter);
+bool PresentExportError(const ExportErrorRef& error);
 
 // The openers above not registered, by name: empty once the app has wired them.
 std::vector<std::string> UnregisteredScreenPresenters();

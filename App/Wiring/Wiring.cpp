@@ -12,10 +12,12 @@
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "App/Editor/EditorController.h"
 #include "App/Editor/EditorImages.h"
+#include "App/Export/ErrorViewController.h"
 #include "App/Export/ExportImportViewController.h"
 #include "App/Album/AlbumController.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/Browser/ProjectBrowserScenes.h"
+#include "App/Projects/NamingController.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
 #include "App/Projects/SettingsController.h"
@@ -126,6 +128,11 @@ void RegisterScenes() {
     Export::ExportImportViewController::presentPopoverFromRect(rect, view, processType, delegate.lock());
   });
   Shell::SetExportProcessPageFactory(Export::MakeProcessPage);
+  // The export form's new folder and the browser's sign-in errors.
+  Shell::SetNamingPresenter(Projects::NamingController::presentWithDelegate);
+  Shell::SetExportErrorPresenter([](const Shell::ExportErrorRef& error) {
+    Export::ErrorViewController::presentError(error, nullptr);
+  });
   RegisterEditingTools();
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
 }

@@ -25,6 +25,8 @@ void RegisterStartHooks();
 //   Editor::SetAttributesPresenter the clip inspector ("attributes-popup" of "Attributes")
 //   Shell::SetExportChooserPresenter   the export destination chooser ("provider-popover")
 //   Shell::SetExportProcessPageFactory the export process page ("export-process-page")
+//   Shell::SetNamingPresenter          the naming overlay ("naming-overlay" of "CommonUI")
+//   Shell::SetExportErrorPresenter     the error overlay ("error-overlay" of "CommonUI")
 void RegisterScenes();
 
 }  // namespace Wiring
