@@ -357,7 +357,7 @@ void EditorController::showAttributesForSelectedClip(UI::Point point) {
 
 void EditorController::setAlbumClosed(bool closed) {
   auto& globals = KivGlobals::sharedGlobals();
-  const auto player = compositionController_->playerController();
+  const auto player = compositionController_->primaryPlayer();
   player->setIsBeingResized(true);
   globals.albumClosed = closed;
   if (albumController_) albumController_->updateTabButtons();

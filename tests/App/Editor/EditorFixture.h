@@ -88,7 +88,7 @@ class EditorFixture : public ::testing::Test {
   void Preview(const std::shared_ptr<LibraryModel::IAsset>& asset);
 
   Editor::CompositionController& comp() { return *editor->composition(); }
-  Editor::PlayerController& player() { return *editor->composition()->playerController(); }
+  Editor::PlayerController& player() { return *editor->composition()->primaryPlayer(); }
   std::shared_ptr<UI::UIControl> Control(const std::string& name) { return comp().controlNamed(name); }
 
   std::unique_ptr<UI::TestHarness> harness;
