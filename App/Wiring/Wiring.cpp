@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 
 #include <memory>
+#include <string>
 
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
@@ -49,6 +50,7 @@
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
+#include "Platform/Log/PI_Log.h"
 #include "Platform/Media/PI_Media.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -135,6 +137,18 @@ void RegisterScenes() {
   });
   RegisterEditingTools();
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
+  ReportUnregisteredScreens();
+}
+
+int ReportUnregisteredScreens() {
+  int missing = 0;
+  for (const auto& names : {Editor::UnregisteredEditorFactories(), Shell::UnregisteredScreenPresenters()}) {
+    for (const std::string& name : names) {
+      PI_Log(AREA_UIAPP, LOG_ERROR, "the %@ is not registered", name);
+      ++missing;
+    }
+  }
+  return missing;
 }
 
 }  // namespace Wiring
