@@ -203,6 +203,7 @@ void KivGlobals::switchToEditor() {
     return;
   }
   editor_ = std::move(editor);
+  if (timeline_) PI_Log(AREA_UIGLOBALS, LOG_INFO, "the project %@ is opened in the editor", timeline_->GetName());
   const auto& editorView = editor_->view();
   editorView->setFrame(rootViewController_->childFrame());
   rootViewController_->addChildViewController(editor_);

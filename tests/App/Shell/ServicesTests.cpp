@@ -657,6 +657,41 @@ TEST_F(ServicesTest, TheDebugLogIsWrittenWhileItsSettingIsOn) {
   EXPECT_FALSE(PI_Log_IsFileLogging());
 }
 
+// A session with the log on writes what it does, not only its errors, and "Send Debug Logs" hands
+// that file over; a log that is on but holds nothing yet is told as such.
+TEST_F(ServicesTest, ASessionWithTheLogOnWritesItsWorkAndTheMailHandsItOver) {
+  const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
+  globals().setSetting(Shell::kDebugLogSetting, Value(true));
+  ASSERT_FALSE(fs::exists(log));
+  Shell::SetCanSendMailForTesting([] { return true; });
+  globals().sendDebugLog();
+  ASSERT_TRUE(globals().currentAlert());
+  EXPECT_EQ(globals().currentAlert()->message(),
+            Foundation::FormatLocalised(Foundation::LocalizedString("DEBUG_LOG_EMPTY"), log.string()));
+  globals().alertViewClickedButtonAtIndex(0);
+
+  launch();
+  harness->runUntilIdle();
+  globals().setTimeline(TimelineModel::GetTimelineManager()->CreateTimeline("Seaside", TimelineModel::tc30));
+  globals().switchToEditor();
+  harness->runUntilIdle();
+  PI_Log(AREA_UIPROJECTS, LOG_WARNING, "a warning of the session");
+  globals().sendDebugLog();
+  auto composer = globals().mailComposer();
+  ASSERT_TRUE(composer);
+  ASSERT_EQ(composer->attachments().size(), 1u);
+  const std::string sent(composer->attachments()[0].data.begin(), composer->attachments()[0].data.end());
+  EXPECT_NE(sent.find("[AREA_UIGLOBALS,LOG_INFO] the project Seaside is opened in the editor\r\n"), std::string::npos)
+      << sent;
+  EXPECT_NE(sent.find("[AREA_UIPROJECTS,LOG_WARNING] a warning of the session\r\n"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find(",LOG_DETAIL] "), std::string::npos) << "the finer lines stay out";
+  harness->runUntilIdle();
+  harness->advance(1);
+  Shell::SetCanSendMailForTesting({});
+  globals().setSetting(Shell::kDebugLogSetting, Value(false));
+  PI_Log_CloseFileForTesting();
+}
+
 // --- The web-provider table.
 
 TEST(WebProviderTable, ShapeSecretsFromTheDeploymentAndTheSignInRedirects) {
