@@ -6,10 +6,12 @@
 #include "App/Album/AlbumController.h"
 
 #include "App/Editor/EditorFactories.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
@@ -48,11 +50,13 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   // empty library of this case's own, so undo and redo find their clips' assets.
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
-  // The editor is tested against the named stand-ins and doubles of its neighbours, whatever
-  // the app wires, and the real album.
+  // The editor is tested against doubles of its neighbours, whatever the app wires, and the
+  // real album.
   Editor::ResetEditorFactoriesForTesting();
+  Shell::SetExportChooserPresenter({});
   Editor::SetAlbumControllerFactory([] { return std::make_shared<Album::AlbumController>(); });
   UseOverlayDoubles();
+  UseToolDoubles();
   library = LibraryModel::AssetLibrary::Shared();
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));
@@ -64,6 +68,8 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
     story = std::make_shared<RecordingStory>();
     return story;
   });
+  // Bubbles would cover the editor; the cases that want them turn them on.
+  Foundation::UserDefaults::Standard().SetBool("showPopupHelp", false);
 }
 
 EditorFixture::~EditorFixture() {

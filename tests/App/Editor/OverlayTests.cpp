@@ -24,6 +24,7 @@
 #include "tests/App/Editor/OverlayDoubles.h"
 #include "tests/App/Support/Golden.h"
 #include "tests/App/Support/ScriptedLibraryAccess.h"
+#include "tests/Support/TestDeployment.h"
 
 namespace EditorTest {
 namespace {
@@ -373,7 +374,8 @@ TEST_F(Overlays, TheRatingMinuteRunsOnTheVirtualClockWhileTheEditorIsOnScreen) {
   EXPECT_FALSE(help().helpVisible());
   Dispatch::RunLoop::Main().RunUntilIdle();
   EXPECT_EQ(help().helpVisible(), Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
-  // Each minute on screen counts down the rating prompt.
+  // Each minute on screen counts down the rating prompt (offered where its page is configured).
+  TestSupport::UseDeployment(R"({"app": {"reviewURLTablet": "https://store.example/review"}})");
   auto& defaults = Foundation::UserDefaults::Standard();
   defaults.SetBool("kivAskForRating5", true);
   defaults.SetInteger("kivMinutesToRating5", 3);
