@@ -18,6 +18,7 @@
 #include "App/Export/ExportMetadataProtocol.h"
 #include "App/Export/ExportProcessType.h"
 #include "App/Shell/StyledWidgets.h"
+#include "App/Shell/WebProviderTable.h"
 #include "Components/ObjectModels/RenderPipeline/CompositionEntries.h"
 #include "Components/ObjectModels/RenderPipeline/IRender.h"
 #include "Components/ObjectModels/RenderPipeline/OutputSettings.h"
@@ -67,7 +68,7 @@ class ExportProcessViewController : public UI::UIViewController,
  public:
   static constexpr double kPollInterval = 0.25;
   static constexpr const char* kUserAgentKey = "UserAgent";
-  static constexpr const char* kLoginProviderNameKey = "kivLoginProviderName";
+  static constexpr const char* kLoginProviderNameKey = Shell::kLoginProviderNameKey;
 
   // Where the page gets its movie export session and its offline renderer; tests put fakes in,
   // an empty function puts the app's own back.
@@ -77,8 +78,9 @@ class ExportProcessViewController : public UI::UIViewController,
   static void SetExportEntry(ExportEntry entry);
   using RenderSource = std::function<std::shared_ptr<RenderModel::IRender>()>;
   static void SetRenderSource(RenderSource source);
-  // The app dictionary a provider is made with (the web-provider table's, unless set).
-  using AppDictionarySource = std::function<WebEngine::WEAppDictionary(const std::string& providerName)>;
+  // The app dictionary a provider is made with (the web-provider table's, unless set); the
+  // shell keeps the source, as the project browser's sign-in makes its provider too.
+  using AppDictionarySource = Shell::AppDictionarySource;
   static void SetAppDictionarySource(AppDictionarySource source);
   // The app dictionary a provider of that name is made with: the web-provider table's, with the
   // set source's values over it.
@@ -87,8 +89,10 @@ class ExportProcessViewController : public UI::UIViewController,
   // Whether a clip is rendered before a movie of that size is written: a scene clip of infinite
   // duration without a rendered movie, or whose rendered movie is smaller in either direction.
   static bool clipNeedsRender(const TimelineModel::IClip& clip, int32_t width, int32_t height);
-  // The completion alert's message for a share that ended well ("" for the other types).
-  static std::string completionMessage(int processType, const std::string& providerName, int missingMediaCount);
+  // The completion alert's message for a share that ended well ("" for the other types); with
+  // `keptFile`, where that file stays.
+  static std::string completionMessage(int processType, const std::string& providerName, int missingMediaCount,
+                                       const std::string& keptFile = std::string());
   // The file name a user's or service's name becomes inside Documents or the caches folder.
   static std::string outputFileName(const std::string& name, const std::string& fallback);
 
@@ -254,6 +258,10 @@ class ExportProcessViewController : public UI::UIViewController,
   void startRedirectListener();
   void stopRedirectListener();
   void removeAndTell(bool animated, std::function<void(ExportProcessViewController&)> tell);
+  // The output is a file of the user's that stays after the process (until the user or "Clean
+  // Up Shared Files" removes it), not a copy made only for the provider.
+  bool outputFileStays() const;
+  // Removes a copy made only for the provider; a file that stays is left.
   void deleteOutputFile() const;
   std::string movieOutputPath() const;
 

@@ -86,7 +86,9 @@ Value KivGlobals::getSetting(const std::string& key, const Value& fallback) {
 void KivGlobals::setSetting(const std::string& key, const Value& value) {
   auto& defaults = Foundation::UserDefaults::Standard();
   defaults.Set(key, value);
-  defaults.Synchronize();
+  // The store keeps the value and tries the file again with the next change.
+  if (!defaults.Synchronize())
+    PI_Log(AREA_UIGLOBALS, LOG_ERROR, "the setting \"%@\" could not be stored in %@", key, defaults.Path());
   if (key == kDebugLogSetting) PI_Log_SetFileLogging(defaults.GetBool(kDebugLogSetting));
 }
 
@@ -111,6 +113,11 @@ void KivGlobals::tellWhyTheChangeWasNotSaved() {
     default: message = Foundation::FormatLocalised(L("EDIT_NOT_SAVED_OTHER"), why.detail); break;
   }
   showAlert(KivAlertInformation, L("EDIT_NOT_SAVED"), message, L("OK"), {});
+  // The model took the unit back, but the screens drew it while it ran: they draw the project
+  // again, without a clip the unit had made.
+  if (selectedClip_ && !timeline_->GetTrackForClip(selectedClip_.get())) setSelectedClip(nullptr, nullptr, false);
+  const Time end = timeline_->GetDuration();
+  postUpdateTimeline(nullptr, KivUpdateTypeRebuild, nullptr, nullptr, currentTime_ > end ? end : currentTime_);
 }
 
 void KivGlobals::openConfiguredAddress(const std::string& key) {

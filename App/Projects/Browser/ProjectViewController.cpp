@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/Export/ExportImportViewController.h"
-#include "App/Export/ExportProcessType.h"
-#include "App/Export/ExportProcessViewController.h"
 #include "App/Projects/Browser/ProjectBrowserImages.h"
 #include "App/Projects/NamingController.h"
 #include "App/Projects/SettingsController.h"
 #include "App/Shell/BundleInfo.h"
+#include "App/Shell/ExportProcessType.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/UIDoneAccessoryView.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Format.h"
@@ -49,6 +49,16 @@ double& KeyboardScroll() {
 
 constexpr double kBarHeight = 44;
 constexpr double kTabletTop = 64;
+
+// A listed project whose database did not open: damaged (or no project at all), or held by
+// another program. Such a project is shown and told as that, and nothing is written to it.
+enum class Unopened { No, Damaged, Held };
+
+Unopened UnopenedState(const std::shared_ptr<TimelineModel::ITimeline>& timeline) {
+  const auto concrete = std::dynamic_pointer_cast<TimelineModel::Timeline>(timeline);
+  if (!concrete || concrete->IsDatabaseOpen() || concrete->GetOpenError().empty()) return Unopened::No;
+  return concrete->WasHeldAtOpen() ? Unopened::Held : Unopened::Damaged;
+}
 
 }  // namespace
 
@@ -386,6 +396,18 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
   if (!timeline) return;  // the reset look only
   const std::string name = manager->GetTimelineName(index);
   cell.projectNameLabel()->setText(name);
+  if (const Unopened unopened = UnopenedState(timeline); unopened != Unopened::No) {
+    // Its name and what is the matter, no length, dates, notes or thumbnail.
+    cell.createdValue()->setText(L(unopened == Unopened::Held ? "PROJECT_IN_USE_LABEL" : "PROJECT_DAMAGED_LABEL"));
+    for (const auto& label : {cell.modifiedValue(), cell.durationValue(), cell.fpsValue()}) label->setText("");
+    if (auto notes = cell.notesView()) {
+      notes->setText("");
+      notes->setHidden(true);
+    }
+    if (auto notes = cell.notesBackground()) notes->setHidden(true);
+    cell.projectIcon()->setImage(BrowserImageNamed("projectPageEmptyThumbnail"));
+    return;
+  }
   cell.createdValue()->setText(dateText(timeline->GetProjectDate(), false));
   std::string modified = dateText(timeline->GetModDate(), true);
   if (modified.empty()) modified = dateText(timeline->GetProjectDate(), true);
@@ -508,6 +530,7 @@ void ProjectViewController::editCurrentProject() {
 void ProjectViewController::doEdit() {
   if (!isValidLogin() || selectedTimelineIndex_ == -1) {
     activityIndicator_->stopAnimating();
+    ignoreEvents_ = false;
     return;
   }
   auto& globals = KivGlobals::sharedGlobals();
@@ -519,9 +542,17 @@ void ProjectViewController::doEdit() {
   const std::string why = !timeline ? std::string("-") : concrete ? concrete->GetOpenError() : std::string();
   if (!why.empty()) {
     activityIndicator_->stopAnimating();
+    // The page stays and answers again: the double tap that opened it set it deaf.
+    ignoreEvents_ = false;
     const std::string name = manager->GetTimelineName(selectedTimelineIndex_);
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the project %@ could not be opened: %@", name, why);
-    showAlert(kAlertPlain, L("ERROR"), Foundation::FormatLocalised(L("PROJECT_OPEN_FAILED"), name, why), L("OK"));
+    // The database's own words are for the log; the user is told what the matter is.
+    const Unopened unopened = UnopenedState(timeline);
+    const std::string message =
+        unopened == Unopened::Damaged ? Foundation::FormatLocalised(L("PROJECT_DAMAGED"), name)
+        : unopened == Unopened::Held  ? Foundation::FormatLocalised(L("PROJECT_IN_USE"), name)
+                                      : Foundation::FormatLocalised(L("PROJECT_OPEN_FAILED"), name, why);
+    showAlert(kAlertPlain, L("ERROR"), message, L("OK"));
     return;
   }
   globals.setTimeline(timeline);
@@ -624,15 +655,13 @@ void ProjectViewController::pressedExport(const std::shared_ptr<UI::UIView>& but
   if (!editing) return;
   KivGlobals::sharedGlobals().setTimeline(editing);
   auto anchor = button ? button : std::static_pointer_cast<UI::UIView>(toolButton(0, ExportTool));
-  Export::ExportImportViewController::presentPopoverFromRect(anchor->frame(), anchor->superview(),
-                                                             Export::ExportProcessShareMovie, nullptr);
+  Shell::PresentExportChooser(anchor->frame(), anchor->superview(), Shell::ExportProcessShareMovie, {});
 }
 
 void ProjectViewController::pressedImport() {
   if (!isValidLogin()) return;
   auto button = toolButton(0, ImportTool);
-  Export::ExportImportViewController::presentPopoverFromRect(button->frame(), button->superview(),
-                                                             Export::ExportProcessImportProject, self());
+  Shell::PresentExportChooser(button->frame(), button->superview(), Shell::ExportProcessImportProject, self());
 }
 
 void ProjectViewController::pressedHelpSettings() {
@@ -649,18 +678,16 @@ void ProjectViewController::pressedHelpSettings() {
 }
 
 void ProjectViewController::importProjectFromURL(const std::string& url) {
-  auto* storyboard = KivGlobals::sharedGlobals().exportStoryboard();
-  auto page = storyboard ? std::dynamic_pointer_cast<Export::ExportProcessViewController>(
-                               storyboard->instantiateViewControllerWithIdentifier("export-process-page"))
-                         : nullptr;
+  Shell::ExportProcessRun run;
+  run.providerName = "AirDrop";
+  run.processType = Shell::ExportProcessImportProject;
+  run.delegate = self();
+  run.importURL = url;
+  auto page = Shell::MakeExportProcessPage(run);
   if (!page) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "project archive %@ not imported: no import screen", url);
     return;
   }
-  page->setProviderName("AirDrop");
-  page->setProcessType(Export::ExportProcessImportProject);
-  page->setDelegate(self());
-  page->setImportURL(url);
   KivStyle::presentOverlayViewController(page, true);
 }
 
@@ -814,7 +841,8 @@ void ProjectViewController::textViewDidEndEditing(UI::UITextView& textView) {
     return;
   }
   if (selectedTimelineIndex_ == -1) return;
-  if (auto timeline = Manager()->OpenTimeline(selectedTimelineIndex_, 0)) timeline->SetNotes(text);
+  auto timeline = Manager()->OpenTimeline(selectedTimelineIndex_, 0);
+  if (timeline && UnopenedState(timeline) == Unopened::No) timeline->SetNotes(text);
 }
 
 // --- Keyboard.

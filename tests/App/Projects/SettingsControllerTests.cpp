@@ -1,5 +1,9 @@
 // The settings popover: its rows for each moment of opening, what its controls store, and what
 // its closing does, headless with a fake editor and the real media library.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -369,8 +373,112 @@ TEST_F(SettingsTest, SteppersSwitchesAndFitModes) {
   }
   EXPECT_EQ(settings->dismissAction(), Projects::saPreviewResolution | Projects::saMaintainAudioPitch);
 
-  // Nothing was saved: the popover's values wait for the next save.
+  // Each change was stored at once: the file holds the last values.
+  UserDefaults stored(Defaults().Path());
+  EXPECT_EQ(stored.GetString("kivPreviewResolution"), "777") << "set by the test itself, stored with the next change";
+  EXPECT_EQ(stored.GetString("KivDefaultTimecode2"), "3");
+  EXPECT_TRUE(stored.GetBool("kivMaintainAudioPitch"));
+  EXPECT_FALSE(stored.GetBool("automaticTransitions"));
+  EXPECT_EQ(stored.GetInteger("defaultFitMode"), 3);
+}
+
+// A changed setting is in the file as soon as its control has answered: a process killed right
+// after the change (a child of the test, with nothing saved at its end) leaves it for the next run.
+TEST_F(SettingsTest, EveryChangedSettingOutlivesAKillRightAfterIt) {
+  struct Case {
+    const char* what;
+    std::function<void(SettingsController&)> change;
+    std::function<void(const UserDefaults&)> check;
+  };
+  const Case cases[] = {
+      {"the photo length",
+       [this](SettingsController& settings) {
+         auto row = cell<Projects::SettingsSliderCell>(settings, "defaultPhotoDuration");
+         row->slider()->setValue(14);  // the entry "6"
+         row->slider()->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+       },
+       [](const UserDefaults& stored) { EXPECT_DOUBLE_EQ(stored.GetDouble("defaultPhotoDuration"), 6.0); }},
+      {"automatic transitions",
+       [this](SettingsController& settings) {
+         cell<Projects::SettingsSwitchCell>(settings, "automaticTransitions")
+             ->switchControl()
+             ->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+       },
+       [](const UserDefaults& stored) { EXPECT_TRUE(stored.GetBool("automaticTransitions")); }},
+      {"the fit mode",
+       [this](SettingsController& settings) {
+         cell<Projects::SettingsFitModeCell>(settings, "defaultFitMode")
+             ->buttonStretch()
+             ->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+       },
+       [](const UserDefaults& stored) { EXPECT_EQ(stored.GetInteger("defaultFitMode"), 2); }},
+      {"the preview size", [this](SettingsController& settings) { step(settings, "kivPreviewResolution", 3); },
+       [](const UserDefaults& stored) { EXPECT_EQ(stored.GetString("kivPreviewResolution"), "1920"); }},
+      {"the frame rate", [this](SettingsController& settings) { step(settings, "KivDefaultTimecode2", 1); },
+       [](const UserDefaults& stored) { EXPECT_EQ(stored.GetString("KivDefaultTimecode2"), "1"); }},
+      {"the pitch",
+       [this](SettingsController& settings) {
+         cell<Projects::SettingsSwitchCell>(settings, "kivMaintainAudioPitch")
+             ->switchControl()
+             ->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+       },
+       [](const UserDefaults& stored) { EXPECT_TRUE(stored.GetBool("kivMaintainAudioPitch")); }},
+      {"the help, switched at the closing",
+       [this](SettingsController& settings) {
+         press(settings, "showPopupHelp");
+         harness->runUntilIdle();
+       },
+       [](const UserDefaults& stored) {
+         ASSERT_TRUE(stored.Get("showPopupHelp"));
+         EXPECT_FALSE(stored.GetBool("showPopupHelp"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto settings = open();
+    ASSERT_TRUE(settings);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      c.change(*settings);
+      kill(getpid(), SIGKILL);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // What the next run reads.
+    UserDefaults stored(Defaults().Path());
+    c.check(stored);
+    std::filesystem::remove(Defaults().Path());
+    Shell::KivStyle::dismissPopover(false);
+    harness->runUntilIdle();
+  }
+}
+
+// A change the file cannot take stays in memory, is logged, and goes to the file with the next one.
+TEST_F(SettingsTest, AChangeTheFileCannotTakeIsLoggedAndStoredWithTheNext) {
+  auto settings = open();
+  ASSERT_TRUE(settings);
+  std::vector<std::string> lines;
+  PI_SystemLog_SetSink([&](std::string_view line) { lines.emplace_back(line); });
+  // A folder where the temporary file would go: the write fails whoever runs the test.
+  std::filesystem::create_directories(Defaults().Path() + ".tmp");
+  auto transitions = cell<Projects::SettingsSwitchCell>(*settings, "automaticTransitions");
+  ASSERT_TRUE(transitions);
+  transitions->switchControl()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+  PI_SystemLog_SetSink({});
+  EXPECT_TRUE(Defaults().GetBool("automaticTransitions"));
   EXPECT_FALSE(std::filesystem::exists(Defaults().Path()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("[AREA_UIGLOBALS,LOG_ERROR] the setting \"automaticTransitions\" could not be stored"),
+            std::string::npos)
+      << lines[0];
+  std::filesystem::remove(Defaults().Path() + ".tmp");
+  step(*settings, "kivPreviewResolution", 0);
+  UserDefaults stored(Defaults().Path());
+  EXPECT_TRUE(stored.GetBool("automaticTransitions"));
+  EXPECT_EQ(stored.GetString("kivPreviewResolution"), "568");
 }
 
 TEST_F(SettingsTest, AControlWhoseCellIsNotShownIsIgnored) {

@@ -586,7 +586,10 @@ TEST_P(PreviewPictureTest, BothSidesShowTheirClipsPictureAtTheCut) {
   ASSERT_TRUE(waitUntil([&] { return written.load(); }, 30));
   open(cut);
   ASSERT_TRUE(trimmer->outClip() && trimmer->inClip());
-  for (const auto& player : {trimmer->outPlayerController(), trimmer->inPlayerController()}) {
+  const auto out = std::dynamic_pointer_cast<Editor::PlayerController>(trimmer->outPlayerController());
+  const auto in = std::dynamic_pointer_cast<Editor::PlayerController>(trimmer->inPlayerController());
+  ASSERT_TRUE(out && in);
+  for (const auto& player : {out, in}) {
     ASSERT_TRUE(waitUntil(
         [&] {
           return player->playerItem() && player->playerItem()->Status() == AV::PlayerItemStatus::ReadyToPlay &&
@@ -597,8 +600,7 @@ TEST_P(PreviewPictureTest, BothSidesShowTheirClipsPictureAtTheCut) {
   // The pictures the seeks asked for reach the views on the main queue.
   ASSERT_TRUE(waitUntil(
       [&] {
-        return trimmer->outPlayerController()->playerView()->pictureCount() > 0 &&
-               trimmer->inPlayerController()->playerView()->pictureCount() > 0;
+        return out->playerView()->pictureCount() > 0 && in->playerView()->pictureCount() > 0;
       },
       30));
   harness->runUntilIdle();
@@ -648,7 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 // The fixture's start wiring is the app's.
-TEST_F(PrecisionTrimTest, TheAppWiresTheToolsInPlaceOfTheEditorsStandIns) {
+TEST_F(PrecisionTrimTest, TheAppWiresTheToolsIntoTheEditorsFactories) {
   EXPECT_TRUE(std::dynamic_pointer_cast<Tools::UIKivTrimmer>(Editor::MakeTrimmer()));
   EXPECT_TRUE(std::dynamic_pointer_cast<Tools::UIKivJogWheel>(Editor::MakeJogWheel()));
   EXPECT_TRUE(std::dynamic_pointer_cast<Tools::TransformWidget>(Editor::MakeTransformWidget()));
