@@ -70,8 +70,8 @@ void KivButton::sharedInit() {
   } else {
     ShrinkToFit(*titleLabel());
     titleLabel()->setFont(KivStyle::getFontWithSize(14));
-    // A disabled title stays readable: the normal title's colour, faded. (The table's disabled
-    // title colour is the button's own background colour.)
+    // A disabled title stays readable: the normal title's colour, faded (the catalogue's
+    // disabled title colour is the buttons' own background).
     setTitleColor(C(colors_.titleNormal).WithAlpha(kDisabledTitleAlpha), UI::UIControlStateDisabled);
     setTitleColor(C(colors_.titleNormal), UI::UIControlStateNormal);
     setTitleColor(C(colors_.titleSelected), UI::UIControlStateSelected);

@@ -24,10 +24,11 @@ using PhotoRunCompletion = std::function<void()>;
 using PhotoRunResult = std::function<void(const AV::Error& writeError)>;
 
 // Starts a write for every photo (the display media of each clip of the main video track: media
-// item 0, or the photo in a scene not rendered) that has no movie and none pending, and calls the completion once when all have ended: on the caller's
-// thread when there is nothing to write, else where the last write ended. During a run the
-// caller waits for it to end and its timeline is then looked at again, so every call is
-// completed once. Without a timeline the completion runs at once.
+// item 0, or the photo of a scene not rendered) that has no movie and none pending, and calls the
+// completion once when all have ended: on the caller's thread when there is nothing to write,
+// else where the last write ended. During a run the caller waits for it to end and its timeline
+// is then looked at again, so every call is completed once. Without a timeline the completion
+// runs at once.
 void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeline, PhotoRunResult completion);
 void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeline, PhotoRunCompletion completion);
 
