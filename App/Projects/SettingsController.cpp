@@ -68,12 +68,15 @@ std::vector<std::shared_ptr<SettingsGroup>> SettingsController::buildSettingGrou
   using Item = SettingsItem;
   const std::string seconds = Foundation::Format("%@ %@", "%0.2f", L("seconds"));
   const std::string frameRates = FrameRateList();
+  // The forums and tutorials rows only where the deployment gives their pages.
+  std::vector<std::shared_ptr<SettingsItem>> help{Item::itemWithSettingName(
+      "showPopupHelp", saTogglePopupHelp, sctButton, popupHelpOn ? "HIDE_HELP" : "SHOW_HELP", "", "")};
+  if (Shell::KivGlobals::isAddressConfigured(HelpViewController::kForumsKey))
+    help.push_back(Item::itemWithSettingName("forums", saForums, sctButton, "FORUMS", "", ""));
+  if (Shell::KivGlobals::isAddressConfigured(HelpViewController::kTutorialsKey))
+    help.push_back(Item::itemWithSettingName("tutorials", saTutorials, sctButton, "TUTORIALS", "", ""));
   std::vector<std::shared_ptr<SettingsGroup>> groups{
-      SettingsGroup::groupWithLabel(
-          "HELP", {Item::itemWithSettingName("showPopupHelp", saTogglePopupHelp, sctButton,
-                                             popupHelpOn ? "HIDE_HELP" : "SHOW_HELP", "", ""),
-                   Item::itemWithSettingName("forums", saForums, sctButton, "FORUMS", "", ""),
-                   Item::itemWithSettingName("tutorials", saTutorials, sctButton, "TUTORIALS", "", "")}),
+      SettingsGroup::groupWithLabel("HELP", std::move(help)),
       SettingsGroup::groupWithLabel(
           "PROJECT_DEFAULTS",
           {Item::itemWithSettingName("defaultPhotoDuration", 0, sctSlider, "SETTINGS_PHOTO", seconds, kDurations),

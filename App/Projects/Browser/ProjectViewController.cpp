@@ -221,7 +221,6 @@ void ProjectViewController::viewDidLoad() {
   UI::EdgeInsets insets = table->contentInset();
   insets.top = globals.isSmallScreen ? -14 : -64;
   table->setContentInset(insets);
-  table->setAccessibilityLabel("#project-more");
   table->setDataSource(self());
   table->setDelegate(self());
   observeNotifications();
@@ -347,6 +346,9 @@ std::shared_ptr<UI::UITableViewCell> ProjectViewController::cellForRowAtIndexPat
   cell->prepareForReuse();
   const int count = Manager()->GetTimelineCount();
   const int row = indexPath.row;
+  // The first project's block anchors the tip on what a project row does; with no project
+  // there is none to explain.
+  cell->projectBackground()->setAccessibilityLabel(row == 1 && count > 0 ? "#project-more" : "");
   if (row >= 1 && row <= count) {
     fillProjectCell(*cell, row - 1);
     cell->setAccessibilityLabel(Foundation::Format("project-cell-%ld", long(row)));

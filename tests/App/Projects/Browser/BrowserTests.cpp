@@ -53,7 +53,10 @@ TEST_F(PhoneBrowser, NoProjectsGiveABlankRowTheCreateRowAndSevenFillers) {
   EXPECT_TRUE(create->projectIcon()->image()) << "projectPageCreateProjectButton";
   EXPECT_EQ(create->projectIcon()->contentMode(), UI::ContentMode::Center);
   EXPECT_EQ(table()->contentInset().top, -14);
-  EXPECT_EQ(table()->accessibilityLabel(), "#project-more");
+  // No project: no row for the tip on a project's actions to point at.
+  EXPECT_EQ(table()->accessibilityLabel(), "");
+  for (int row = 0; row < table()->numberOfRowsInSection(0); ++row)
+    EXPECT_EQ(cell(row)->projectBackground()->accessibilityLabel(), "") << row;
   tapRow(1);
   harness->advance(0.5);
   auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
