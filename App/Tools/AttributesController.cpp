@@ -252,10 +252,8 @@ void AttributesController::buildAttributeData() {
       const MediaPtr first = clip_->GetFirstPlaceholderMedia();
       const bool filled = first && first->IsNotDropZone();
       // The text layer of the scene the player holds, and only when that scene is this clip's.
-      const auto player = G().getRMPlayer();
-      const auto loaded = player ? player->GetLoadedClip() : nullptr;
-      const auto instance =
-          player && loaded && loaded->GetClipID() == clip_->GetClipID() ? player->GetREZInstance(true) : nullptr;
+      const auto player = playerHolding(clip_);
+      const auto instance = player ? player->GetREZInstance(true) : nullptr;
       const auto sceneEdit = instance ? instance->GetSceneEdit() : nullptr;
       const int32_t textLayer = sceneEdit ? sceneEdit->GetObject("TextLayer", 0) : -1;
       if (textLayer != -1) {
@@ -417,10 +415,11 @@ void AttributesController::updateUndoRedoButtons() {
 }
 
 std::string AttributesController::sceneTextFor(const ClipPtr& clip, const char* what) const {
-  const auto player = G().getRMPlayer();
-  if (!player || !clip) return {};
-  const auto loaded = player->GetLoadedClip();
-  if (!loaded || loaded->GetClipID() != clip->GetClipID()) {
+  if (!clip) return {};
+  const auto player = playerHolding(clip);
+  if (!player) {
+    const auto any = G().getRMPlayer();
+    const auto loaded = any ? any->GetLoadedClip() : nullptr;
     PI_Log(AREA_UIAPP, LOG_ERROR, "AttributesController %s: the player holds clip %d, not clip %d; nothing written",
            what, loaded ? loaded->GetClipID() : -1, clip->GetClipID());
     return {};

@@ -188,6 +188,8 @@ class AttributesController : public UI::UIViewController,
   // The player's scene text when its loaded clip is `clip`; empty (logged) otherwise.
   std::string sceneTextFor(const ClipPtr& clip, const char* what) const;
   void rebuildAndResize();
+  // The preview player when, its scene loaded, that scene is the clip's; none otherwise.
+  std::shared_ptr<RenderModel::IPlayer> playerHolding(const ClipPtr& clip) const;
   // The player's title instance while it holds the cell's clip; none otherwise.
   std::shared_ptr<REZAdapter::IIMGInstance> sceneInstanceFor(const AttrCell& cell) const;
   std::shared_ptr<RenderModel::IPlayer> playerFor(const AttrCell& cell) const;
