@@ -287,6 +287,43 @@ TEST(Compositing, NestedTurnedAndFadedContentStaysInsideItsClips) {
   EXPECT_TRUE(Near(image, 260, 75, {127, 127, 255, 255}, 4)) << "and in it";
 }
 
+TEST(Compositing, FadedGroupsInFadedGroupsFadeAsOnePictureEach) {
+  // A fresh compositor makes its group pictures while it draws this tree: each level's is made
+  // while the level above it is being drawn into its own.
+  UI::Compositor::shutDown();
+  UI::TestHarness harness;
+  auto card = std::make_shared<UIView>(Rect(0, 0, 200, 100));
+  card->setBackgroundColor(Color::White());
+  harness.show(card);
+  auto faded = [](const Rect& frame, Color color) {
+    auto view = std::make_shared<UIView>(frame);
+    view->setBackgroundColor(color);
+    view->setAlpha(0.5);
+    return view;
+  };
+  auto blue = faded(Rect(10, 10, 180, 80), Color{0, 0, 1, 1});
+  auto green = faded(Rect(10, 10, 160, 60), Color{0, 1, 0, 1});
+  auto red = faded(Rect(10, 10, 140, 40), Color{1, 0, 0, 1});
+  auto black = std::make_shared<UIView>(Rect(10, 10, 20, 20));
+  black->setBackgroundColor(Color{0, 0, 0, 1});
+  red->addSubview(black);
+  green->addSubview(red);
+  blue->addSubview(green);
+  card->addSubview(blue);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first frame" : "drawn again");
+    if (round == 1) blue->setNeedsDisplay();
+    const Graphics::Image image = harness.snapshot();
+    ASSERT_TRUE(image) << "no GL ES 2 on this machine";
+    EXPECT_TRUE(Near(image, 5, 5, {255, 255, 255, 255})) << "the card";
+    EXPECT_TRUE(Near(image, 15, 15, {127, 127, 255, 255}, 4)) << "blue at half over white";
+    EXPECT_TRUE(Near(image, 25, 25, {127, 191, 191, 255}, 4)) << "green at half over blue, then at half";
+    EXPECT_TRUE(Near(image, 35, 35, {159, 159, 191, 255}, 4)) << "red over green over blue, each at half";
+    EXPECT_TRUE(Near(image, 45, 45, {127, 159, 191, 255}, 4)) << "the black child covers red before it fades";
+  }
+}
+
 TEST(Compositing, WindowSnapshotsFollowTheScreenScale) {
   UI::TestHarness harness(UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, true, 2));
   auto box = Filled(Rect(10, 20, 30, 40), Color{0, 1, 0, 1});
