@@ -9,6 +9,7 @@
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
 #include "App/Editor/PlayerController.h"
+#include "App/Shell/DragSource.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellViews.h"
 #include "App/Story/RowGestures.h"
@@ -652,13 +653,12 @@ void StoryboardController::observePrecisionTrimmerState(const void*) {
 
 void StoryboardController::closeReplaceWithoutChoice(int dragSource) {
   auto& globals = KivGlobals::sharedGlobals();
-  if (dragSource == 0) {
-    // An album drop changed nothing yet: its unit is taken back whole.
-    globals.abortTransaction();
-    return;
-  }
-  globals.commitTransaction();
-  if (auto editor = Editor::CurrentEditor()) editor->performUndo();
+  // The drag's unit is taken back whole: the project is as before the drag, with no undo or redo
+  // step left by it.
+  globals.abortTransaction();
+  // A clip lifted off its track is back with the rolled-back unit; the views follow.
+  if (dragSource != Shell::DragSourceAlbum)
+    globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeRebuild, track_, nullptr, globals.currentTime());
 }
 
 }  // namespace Story

@@ -142,9 +142,9 @@ class StoryboardController : public UI::UIViewController,
   void calculatePrecisionTrimmerOutClipHighlight();
   void calculatePrecisionTrimmerInClipHighlight();
   void makeClipVisibleWhilePlaying(int index);
-  // A replace menu or drop-zone chooser closed without a choice: the drop's undo unit ends.
-  // After a storyboard or timeline drag it is committed and undone (the drag's move goes back);
-  // after an album drag, nothing was changed and the unit is aborted.
+  // A replace menu or drop-zone chooser closed without a choice: the drag's undo unit is taken
+  // back, so a clip moved off the storyboard or the timeline is back in its place and neither an
+  // undo nor a redo step remains.
   void closeReplaceWithoutChoice(int dragSource);
   // The fade of the playback frame into a clip playing from `t`; 0.1 s or less shows none.
   static float playbackFadeDuration(const TrackPtr& track, int index, TimelineModel::Time t);

@@ -317,13 +317,7 @@ void StoryboardController::endAction(const TrackPtr& track, const ClipPtr& clip,
   globals.commitTransaction();
 }
 
-void StoryboardController::abandonReplace() {
-  auto& globals = KivGlobals::sharedGlobals();
-  globals.abortTransaction();
-  // A clip lifted off the row is back with the rolled-back unit; the views follow.
-  if (replaceDragSource_ != Shell::DragSourceAlbum)
-    globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeRebuild, track_, nullptr, globals.currentTime());
-}
+void StoryboardController::abandonReplace() { closeReplaceWithoutChoice(replaceDragSource_); }
 
 void StoryboardController::doReplace(bool keepLength) {
   const auto old = beginAction("Replace Clip");

@@ -348,66 +348,74 @@ TEST_F(Replace, CompositingIntoATileWithoutAZonePutsALiftedClipBack) {
   EXPECT_EQ(timeline->GetUndoCount(), undos);
 }
 
-TEST_F(Replace, AMenuClosedWithoutAChoiceUndoesAMoveAndAbandonsAnAlbumDrop) {
+// A drag taken back leaves the project as before it, with no undo or redo step of its own.
+TEST_F(Replace, AMenuOrChooserClosedWithoutAChoiceTakesTheDragBackWithNoUndoOrRedoStep) {
   struct Case {
     const char* name;
     int source;
-    int undos;
+    bool montage;  // onto a montage: the chooser, else the menu
+    bool filled;   // a zone picked in the chooser
   };
-  const Case cases[] = {{"album drag", Shell::DragSourceAlbum, 0}, {"storyboard drag", Shell::DragSourceStoryboard, 1}};
+  const Case cases[] = {{"menu, album drag", Shell::DragSourceAlbum, false, false},
+                        {"menu, storyboard drag", Shell::DragSourceStoryboard, false, false},
+                        {"chooser, album drag", Shell::DragSourceAlbum, true, false},
+                        {"chooser, storyboard drag", Shell::DragSourceStoryboard, true, false},
+                        {"chooser, a zone filled", Shell::DragSourceStoryboard, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     makeProject(c.name);
-    photos(3);
+    photos(2);
+    const auto target = c.montage ? place(sceneAsset(kNineUp, atMontage, "Nine", 2), TimelineModel::ttPrimaryVideo, 0, 1200)
+                                  : place(photo(), TimelineModel::ttPrimaryVideo, 0, 900);
     const auto moving = place(photo(), TimelineModel::ttPrimaryVideo, 0, 900);
     build();
+    // One step undone before the drag: its redo must survive the drag taken back.
+    globals().beginTransaction();
+    primary()->SetClipDuration(primary()->GetClip(0), Time(1200, 600));
+    globals().commitTransaction();
+    Time undoneAt;
+    ClipPtr undoneClip;
+    ASSERT_TRUE(timeline->Undo(undoneAt, undoneClip));
     editor->log.clear();
-    const int undos = timeline->GetUndoCount();
+    const int undos = timeline->GetUndoCount(), redos = timeline->GetRedoCount();
+    std::vector<int32_t> order;
+    for (int i = 0; i < primary()->GetClipCount(); ++i) order.push_back(primary()->GetClip(i)->GetClipID());
+    const auto fresh = c.source == Shell::DragSourceAlbum ? loose(photo(), 900) : moving;
     if (c.source == Shell::DragSourceAlbum)
-      dropOnTile(loose(photo(), 900), 1);
+      dropOnTile(fresh, indexOf(target));
     else
-      moveOnto(moving, primary()->GetClip(1));
-    ASSERT_TRUE(UI::UIMenuController::sharedMenuController().isMenuVisible());
-    UI::UIMenuController::sharedMenuController().setMenuVisible(false);
+      moveOnto(moving, target);
+    if (c.montage) {
+      ASSERT_TRUE(chooser);
+      EXPECT_EQ(chooser->clip, fresh);
+      EXPECT_EQ(chooser->montage, target);
+      EXPECT_FALSE(globals().commitOnDrop);
+      EXPECT_FALSE(UI::UIMenuController::sharedMenuController().isMenuVisible());
+      chooser->filled = c.filled;
+      Shell::KivStyle::dismissPopover(false);
+    } else {
+      ASSERT_TRUE(UI::UIMenuController::sharedMenuController().isMenuVisible());
+      UI::UIMenuController::sharedMenuController().setMenuVisible(false);
+    }
     runUntilIdle();
-    EXPECT_EQ(editor->count("performUndo"), c.undos);
-    EXPECT_EQ(timeline->GetUndoCount(), undos + c.undos) << "committed, then undone by the editor";
-    story->view()->removeFromSuperview();
-  }
-}
-
-TEST_F(Replace, AVideoOnAMontageOpensTheChooserAndItsCloseDecides) {
-  struct Case {
-    const char* name;
-    int source;
-    bool filled;
-    int undos;
-  };
-  const Case cases[] = {{"storyboard drag, nothing picked", Shell::DragSourceStoryboard, false, 1},
-                        {"storyboard drag, a zone filled", Shell::DragSourceStoryboard, true, 0},
-                        {"album drag, nothing picked", Shell::DragSourceAlbum, false, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    makeProject(c.name);
-    photos(1);
-    const auto montage = place(sceneAsset(kNineUp, atMontage, "Nine", 2), TimelineModel::ttPrimaryVideo, 0, 1200);
-    const auto moving = place(photo(), TimelineModel::ttPrimaryVideo, 0, 600);
-    build();
-    editor->log.clear();
-    const auto fresh = c.source == Shell::DragSourceAlbum ? loose(photo(), 600) : moving;
-    if (c.source == Shell::DragSourceAlbum)
-      dropOnTile(fresh, 1);
-    else
-      moveOnto(moving, montage);
-    ASSERT_TRUE(chooser);
-    EXPECT_EQ(chooser->clip, fresh);
-    EXPECT_EQ(chooser->montage, montage);
-    EXPECT_FALSE(globals().commitOnDrop);
-    EXPECT_FALSE(UI::UIMenuController::sharedMenuController().isMenuVisible());
-    chooser->filled = c.filled;
-    Shell::KivStyle::dismissPopover(false);
-    runUntilIdle();
-    EXPECT_EQ(editor->count("performUndo"), c.undos);
+    EXPECT_EQ(editor->count("performUndo"), 0);
+    if (c.filled) {
+      globals().commitTransaction();  // as the chooser's pick does
+      continue;
+    }
+    EXPECT_EQ(timeline->GetUndoCount(), undos);
+    EXPECT_EQ(timeline->GetRedoCount(), redos) << "no step to redo the drag, the earlier one kept";
+    std::vector<int32_t> now;
+    for (int i = 0; i < primary()->GetClipCount(); ++i) now.push_back(primary()->GetClip(i)->GetClipID());
+    EXPECT_EQ(now, order) << "every clip in its place";
+    if (c.source == Shell::DragSourceAlbum) {
+      EXPECT_FALSE(timeline->GetTrackForClip(fresh.get()));
+    }
+    // The next edit is one step of its own, and undoing it undoes only it.
+    globals().beginTransaction();
+    primary()->RemoveClip(primary()->GetClip(0));
+    globals().commitTransaction();
+    EXPECT_EQ(timeline->GetUndoCount(), undos + 1);
     story->view()->removeFromSuperview();
   }
 }
