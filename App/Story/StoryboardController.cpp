@@ -456,8 +456,8 @@ ClipPosition StoryboardController::getClipPositionByLocation(UI::Point point, UI
 
 void StoryboardController::insertClip(const ClipPtr& clip, const ClipPtr& before, bool, bool) {
   if (!track_ || !clip) return;
-  track_->InsertClip(clip, before);
-  KivGlobals::sharedGlobals().insertAutoTransitionBetweenClip(clip, before, track_);
+  // A refused clip gets no automatic transitions either.
+  if (track_->InsertClip(clip, before)) KivGlobals::sharedGlobals().insertAutoTransitionBetweenClip(clip, before, track_);
 }
 
 // --- Gestures.
