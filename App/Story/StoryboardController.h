@@ -102,7 +102,10 @@ class StoryboardController : public UI::UIViewController,
     enum Kind { Menu, Transition, Chooser } kind = Menu;
     std::vector<ReplaceItem> items;
   };
-  static ReplaceChoice replaceChoiceFor(int oldType, bool oldScene, int newType, bool newScene, bool sameLength);
+  // A composite puts one clip's medium into the other's first input; it is offered only when the
+  // clip that would take the medium has an input, so that no medium is dropped.
+  static ReplaceChoice replaceChoiceFor(int oldType, bool oldScene, bool oldInput, int newType, bool newScene,
+                                        bool newInput, bool sameLength);
   void didHideEditMenu();
   void dropZoneChooserClosed(bool filled);
   bool canBecomeFirstResponder() const override { return true; }
