@@ -205,7 +205,11 @@ std::shared_ptr<ClipView> StoryboardController::clipViewForIndex(int index, cons
   if (auto found = clipViewDictionary_.find(key); found != clipViewDictionary_.end()) {
     tile = found->second;
     clipViewDictionary_.erase(found);
-    tile->updateClip();
+    // An undo can bring the clip back as another object with the same id.
+    if (tile->clip() == clip)
+      tile->updateClip();
+    else
+      tile->changeClip(clip);
   } else if (!clipViewCache_.empty()) {
     tile = clipViewCache_.back();
     clipViewCache_.pop_back();

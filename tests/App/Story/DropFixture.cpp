@@ -8,7 +8,6 @@
 #include "Host/UI/UIMenuController.h"
 
 #include "App/Story/ClipView.h"
-#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/RenderPipeline/IRender.h"
 #include "Components/ObjectModels/RenderPipeline/Manager.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -120,18 +119,6 @@ AssetPtr DropFixture::sceneAsset(const std::string& file, LibraryModel::AssetTyp
   AssetPtr stored = library->GetAssetForURL(asset->GetURL());
   EXPECT_TRUE(stored && stored->GetInputCount() == inputs) << file;
   return stored ? stored : asset;
-}
-
-AssetPtr DropFixture::bundleScene(const std::string& file, LibraryModel::AssetType type) {
-  const std::string content = TARNWICK_STORY_CONTENT_DIR;
-  const std::string folder = file.substr(0, file.find('/'));
-  const std::string url = PI_Paths_FileURLForPath(content + "/" + file);
-  if (!library->GetAssetForURL(url))
-    PI_Library_EnumerateContentTitleFolder(*library, *renderModel->instance, content + "/" + folder, type, folder);
-  renderModel->instance->GetSceneEdit()->CreateNewScene();
-  AssetPtr asset = library->GetAssetForURL(url);
-  EXPECT_TRUE(asset) << file;
-  return asset;
 }
 
 Graphics::Image DropFixture::exportedFrame(const ClipPtr& clip, double seconds, int width, int height) {

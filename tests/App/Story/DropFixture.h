@@ -43,9 +43,6 @@ class DropFixture : public StoryArea {
   // --- Scenes and clips.
   // A scene asset of the bundle's file (below "Content") with `inputs` unfilled inputs.
   AssetPtr sceneAsset(const std::string& file, LibraryModel::AssetType type, const std::string& title, int inputs);
-  // The bundle's own asset of the scene file (below "Content"), as the library's enumeration of
-  // the bundle makes it: its inputs are the scene's drop zones.
-  AssetPtr bundleScene(const std::string& file, LibraryModel::AssetType type);
   // The frame at `seconds` of the clip's movie as the export renders it (the offline renderer of a
   // real render model, then the movie read back); empty when either fails.
   Graphics::Image exportedFrame(const ClipPtr& clip, double seconds, int width = 320, int height = 180);
