@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 SANITIZE_DIR ?= build-sanitize
 
-.PHONY: all deps configure build run test test-sanitize bench clean install install-files
+.PHONY: all deps configure app build run test test-sanitize bench clean install install-files
 
 all: build
 
@@ -16,10 +16,15 @@ $(BUILD_DIR)/build.ninja:
 
 configure: deps $(BUILD_DIR)/build.ninja
 
+# The program and what it reads at run time (its bundle's generated content, substitutes and icon);
+# the test programs, benchmarks and fuzzers are left to `make test`.
+app: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwick_app
+
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: app
 	./$(BUILD_DIR)/App/tarnwick
 
 test: build
@@ -45,7 +50,7 @@ bench: build
 # The program with its bundle, a desktop entry with the app's icon (the hicolor theme's sizes and
 # its SVG) and the MIME type of project archives, under PREFIX.
 PREFIX ?= $(HOME)/.local
-install: build
+install: app
 	$(MAKE) --no-print-directory install-files
 
 # The copying alone, from a tree that is built (the install test runs it into a private PREFIX).

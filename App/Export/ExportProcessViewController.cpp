@@ -59,16 +59,31 @@ std::string ExportProcessViewController::outputFileName(const std::string& name,
   return Archive::SafeFileName(name, fallback);
 }
 
-std::string ExportProcessViewController::completionMessage(int processType, const std::string& provider, int missing) {
+std::string ExportProcessViewController::completionMessage(int processType, const std::string& provider, int missing,
+                                                           const std::string& keptFile) {
   const bool file = provider == "file";
+  std::string message;
   if (processType == ExportProcessShareProject) {
     if (file) return missing ? Foundation::FormatLocalised(L("EXPORT_SUCCESSMISSING"), missing) : L("EXPORT_SUCCESSMESSAGE");
-    return missing ? Foundation::FormatLocalised(L("UPLOADCOMPLETE_WARN_PROJECT_TO"), L(provider), missing)
-                   : Foundation::FormatLocalised(L("UPLOADCOMPLETE_PROJECT_TO"), L(provider));
+    message = missing ? Foundation::FormatLocalised(L("UPLOADCOMPLETE_WARN_PROJECT_TO"), L(provider), missing)
+                      : Foundation::FormatLocalised(L("UPLOADCOMPLETE_PROJECT_TO"), L(provider));
+  } else if (processType == ExportProcessShareMovie) {
+    if (file) return L("CAMERAROLLCOMPLETE");
+    message = Foundation::FormatLocalised(L("UPLOADCOMPLETE_TO"), L(provider));
+  } else {
+    return {};
   }
-  if (processType == ExportProcessShareMovie)
-    return file ? L("CAMERAROLLCOMPLETE") : Foundation::FormatLocalised(L("UPLOADCOMPLETE_TO"), L(provider));
-  return {};
+  if (!keptFile.empty()) {
+    const fs::path kept(keptFile);
+    message += " " + Foundation::FormatLocalised(L("SHARE_FILE_KEPT"), kept.filename().string(),
+                                                 kept.parent_path().string());
+  }
+  return message;
+}
+
+bool ExportProcessViewController::outputFileStays() const {
+  // What another program was handed it may read later; a file share is the user's own file.
+  return providerName_ == "Other App" || (processType_ == ExportProcessShareProject && providerName_ == "file");
 }
 
 ExportProcessViewController::ExportProcessViewController() {
@@ -535,11 +550,11 @@ void ExportProcessViewController::finishWriteMovie() {
 
 void ExportProcessViewController::startWriteArchive() {
   const std::string format = metadata_.stringForKey(ExportMetaArchiveFormat);
-  const std::string folder = providerName_ == "file" ? PI_Paths_GetDocumentsPath() : PI_Paths_GetCachesPath();
+  // An archive that stays goes to Documents, one that is only uploaded to the caches folder. An
+  // older archive of that name is replaced only by the whole new one.
+  const std::string folder = outputFileStays() ? PI_Paths_GetDocumentsPath() : PI_Paths_GetCachesPath();
   const std::string fallback = "Project" + Archive::ArchiveEngine::getExtensionForFormat(format);
   outputFilePath_ = JoinPath(folder, outputFileName(metadata_.stringForKey(WebEngine::WEMetadataFileName), fallback));
-  std::error_code ignored;
-  fs::remove(outputFilePath_, ignored);
   std::weak_ptr<ExportProcessViewController> weak = self();
   archiveEngine_ = Archive::ArchiveEngine::exportArchiveWithFormat(
       format, timeline(), outputFilePath_,
@@ -674,7 +689,8 @@ void ExportProcessViewController::finishProcess(const ExportErrorRef& error) {
   const bool share = processType_ == ExportProcessShareMovie || processType_ == ExportProcessShareProject;
   if (cancelled) {
     PI_Log(AREA_UIEXPORT, LOG_DETAIL, "finishProcess - cancelled, dismissing overlay");
-    // A movie cut short is no movie: nothing of it stays.
+    // A movie cut short is no movie: nothing of it stays (the writer never put it at its name, and
+    // a file that stays is never removed here).
     if (processType_ == ExportProcessShareMovie) deleteOutputFile();
     removeAndTell(true, [](ExportProcessViewController& page) {
       if (auto delegate = page.delegate()) delegate->exportImportCancelled();
@@ -716,14 +732,14 @@ void ExportProcessViewController::removeAndTell(bool animated, std::function<voi
 }
 
 void ExportProcessViewController::deleteOutputFile() const {
-  if (outputFilePath_.empty()) return;
+  if (outputFilePath_.empty() || outputFileStays()) return;
   std::error_code ignored;
   fs::remove(outputFilePath_, ignored);
 }
 
 void ExportProcessViewController::completeAfterAlert() {
   if (ended_) return;
-  if (!(processType_ == ExportProcessShareProject && providerName_ == "file")) deleteOutputFile();
+  deleteOutputFile();
   removeAndTell(true, [](ExportProcessViewController& page) {
     if (auto delegate = page.delegate()) delegate->exportImportCompleteWithError(page.processError_, std::nullopt);
     page.archiveEngine_.reset();
@@ -748,7 +764,8 @@ void ExportProcessViewController::startAlert() {
   }
   const std::string provider = webProvider_ ? webProvider_->providerName() : providerName_;
   const int missing = archiveEngine_ ? int(archiveEngine_->missingMediaCount()) : 0;
-  const std::string message = completionMessage(processType_, provider, missing);
+  const std::string message =
+      completionMessage(processType_, provider, missing, providerName_ == "Other App" ? outputFilePath_ : std::string());
   globals.trackWithPage("Export", "exportComplete");
   PI_Log(AREA_UIEXPORT, LOG_DETAIL, "Export complete");
   auto alert = std::make_shared<UI::UIAlertView>(L("SHARE_COMPLETE"), message, self(), std::string(),

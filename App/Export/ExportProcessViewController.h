@@ -87,8 +87,10 @@ class ExportProcessViewController : public UI::UIViewController,
   // Whether a clip is rendered before a movie of that size is written: a scene clip of infinite
   // duration without a rendered movie, or whose rendered movie is smaller in either direction.
   static bool clipNeedsRender(const TimelineModel::IClip& clip, int32_t width, int32_t height);
-  // The completion alert's message for a share that ended well ("" for the other types).
-  static std::string completionMessage(int processType, const std::string& providerName, int missingMediaCount);
+  // The completion alert's message for a share that ended well ("" for the other types); with
+  // `keptFile`, where that file stays.
+  static std::string completionMessage(int processType, const std::string& providerName, int missingMediaCount,
+                                       const std::string& keptFile = std::string());
   // The file name a user's or service's name becomes inside Documents or the caches folder.
   static std::string outputFileName(const std::string& name, const std::string& fallback);
 
@@ -254,6 +256,10 @@ class ExportProcessViewController : public UI::UIViewController,
   void startRedirectListener();
   void stopRedirectListener();
   void removeAndTell(bool animated, std::function<void(ExportProcessViewController&)> tell);
+  // The output is a file of the user's that stays after the process (until the user or "Clean
+  // Up Shared Files" removes it), not a copy made only for the provider.
+  bool outputFileStays() const;
+  // Removes a copy made only for the provider; a file that stays is left.
   void deleteOutputFile() const;
   std::string movieOutputPath() const;
 

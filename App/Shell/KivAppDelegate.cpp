@@ -145,9 +145,10 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
   globals.operations().reportMemoryUsage();
   library_->OpenLibrary(false);
   libraryFailure_ = library_->OpenFailure();
-  // What a kill left half-written (an open-in copy, a project being made) goes before anything lists it.
-  for (const char* folder : {"UserVideos", "UserAudio", "Projects"})
-    PI_Paths_RemovePartialFiles(PI_Paths_GetDocumentsPath() + "/" + folder);
+  // What a kill left half-written (an open-in copy, an import, a project being made, an archive, a
+  // movie, a render) goes before anything lists it.
+  PI_Paths_RemoveLeftPartialFiles();
+  PI_Paths_RemovePartialFiles(Photos::PhotoLibrary::Shared().Root());  // where saved movies go
 
   // A window given before launch (a test's) is used as it is.
   if (!window_) window_ = std::make_shared<UI::UIWindow>(UI::UIScreen::mainScreen().bounds());

@@ -31,6 +31,8 @@ void KivGlobals::resetForTesting() {
 KivGlobals::~KivGlobals() {
   *alive_ = false;
   Dispatch::RunLoop::Main().CancelPerforms(this);
+  // A copy under way ends first; what it would tell is dropped.
+  openInQueue_.reset();
   // The service's queue finishes its work while the rest of the object is still whole.
   piconWaveformManager_.reset();
   if (auto render = getRMRender()) render->Shutdown();

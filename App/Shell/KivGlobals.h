@@ -27,6 +27,7 @@
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
+#include "Host/Dispatch/SerialQueue.h"
 #include "Host/Foundation/UserDefaults.h"
 
 namespace WebEngine {
@@ -49,6 +50,7 @@ class RootViewController;
 class Storyboard;
 class EditorScreen;
 class DocWatchHelper;
+class OpenInProgressController;
 
 // The steps of putting a title's default text into the device's language, as the title
 // adapter's shared instance does them (scene in, text layers, replace, scene out, empty again).
@@ -236,11 +238,21 @@ class KivGlobals {
   ClipPtr createClipForAsset(const std::shared_ptr<LibraryModel::IAsset>& asset);
 
   // --- Open-in and housekeeping.
+  // A project archive goes to the import; a movie or sound is taken (YES) and copied into the
+  // user's media off the main thread, under the progress overlay, and then into the library (or
+  // the user is told why not).
   bool performOpenIn(const std::string& url);
+  // The copies taken and not yet ended (their target paths, the one being copied first).
+  const std::vector<std::string>& openInCopies() const { return openInTargets_; }
+  // The progress overlay while copies run.
+  const std::shared_ptr<OpenInProgressController>& openInProgress() const { return openInProgress_; }
   void performCleanup();
   void continueCleanup();
   void performCleanupShare();
   void continueCleanupShare();
+  // The movies and project archives that sharing left in Documents (kept for the programs they
+  // were handed to), which "Clean Up Shared Files" removes; full paths in name order.
+  std::vector<std::string> sharedFiles() const;
   // The localised text with "iPad" and "device" replaced by the model name.
   std::string localizedWithModel(const std::string& key) const;
   void sendDebugLog();
@@ -385,6 +397,9 @@ class KivGlobals {
                  const std::vector<std::string>& others);
   // An outside address from the deployment configuration's "app" section, if it names one.
   void openConfiguredAddress(const std::string& key);
+  void startOpenInCopy(const std::string& source, const std::string& target);
+  void finishOpenInCopy(const std::string& source, const std::string& target, bool copied, bool readable,
+                        const std::string& reason);
 
   std::shared_ptr<LibraryAccess> library_;
   std::shared_ptr<TitleTextEditor> titleTextEditor_;
@@ -392,6 +407,9 @@ class KivGlobals {
   std::weak_ptr<UI::UIAlertView> currentAlert_;
   std::shared_ptr<UI::MFMailComposeViewController> mailComposer_;
   std::shared_ptr<void> mailDelegate_;
+  std::unique_ptr<Dispatch::SerialQueue> openInQueue_;
+  std::vector<std::string> openInTargets_;
+  std::shared_ptr<OpenInProgressController> openInProgress_;
   // Deliveries scheduled by an object that tests have since replaced are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

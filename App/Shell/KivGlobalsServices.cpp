@@ -1,6 +1,8 @@
 // The globals object's clip creation, the intake of files opened from other programs, the two
 // clean-ups of the settings, texts that name the device, the debug log by mail, the portal
 // edition and the web-service configuration.
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +10,8 @@
 #include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
+#include "App/Shell/KivStyle.h"
+#include "App/Shell/OpenInProgressController.h"
 #include "App/Shell/ProjectArchiveImport.h"
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
@@ -159,27 +163,88 @@ bool KivGlobals::performOpenIn(const std::string& url) {
   const fs::path folder = fs::path(PI_Paths_GetDocumentsPath()) / (Contains(*mime, "audio") ? "UserAudio" : "UserVideos");
   fs::create_directories(folder, error);
   fs::path target = folder / name;
-  if (fs::exists(target, error)) {
-    // Another file of that name is kept: the copy takes a new name.
+  // Another file of that name is kept, and so is the name of a copy still to come: the copy takes
+  // a new name.
+  const auto taken = [this](const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored)) ||
+           std::find(openInTargets_.begin(), openInTargets_.end(), path.string()) != openInTargets_.end();
+  };
+  while (taken(target)) {
     char unique[4096];
     if (!PI_Paths_GetUniqueFilePath(target.string(), unique, sizeof unique)) return false;
     target = unique;
   }
-  // Under a partial name until whole: a kill or a full disk leaves no part of a movie in the media.
-  std::string reason;
-  if (!PI_Paths_CopyFileWhole(source.string(), target.string(), &reason)) {
+  startOpenInCopy(source.string(), target.string());
+  return true;
+}
+
+void KivGlobals::startOpenInCopy(const std::string& source, const std::string& target) {
+  openInTargets_.push_back(target);
+  if (!openInProgress_) {
+    openInProgress_ = std::make_shared<OpenInProgressController>();
+    KivStyle::presentOverlayViewController(openInProgress_, true);
+  }
+  if (!openInQueue_) openInQueue_ = std::make_unique<Dispatch::SerialQueue>("com.quindle.openInQueue", Dispatch::Priority::Low);
+  openInProgress_->showFile(fs::path(openInTargets_.front()).filename().string(), int(openInTargets_.size()) - 1);
+
+  // The copy and the look at the copied file run on the open-in queue, so the window answers all
+  // the while; what the library and the screens learn of it is done on the main queue.
+  std::weak_ptr<bool> alive = alive_;
+  std::shared_ptr<LibraryAccess> library = library_;
+  openInQueue_->Async([this, alive, library, source, target] {
+    std::error_code ignored;
+    const int64_t size = int64_t(fs::file_size(source, ignored));
+    // One report in flight at a time: the main queue hears the latest count, not every block.
+    auto latest = std::make_shared<std::atomic<int64_t>>(0);
+    auto reported = std::make_shared<std::atomic<bool>>(true);
+    const auto progress = [this, alive, target, size, latest, reported](int64_t copied) {
+      latest->store(copied);
+      if (!reported->exchange(false)) return;
+      Dispatch::MainQueue().Async([this, alive, target, size, latest, reported] {
+        reported->store(true);
+        if (alive.expired() || !openInProgress_ || openInTargets_.empty() || openInTargets_.front() != target) return;
+        openInProgress_->showProgress(latest->load(), size);
+      });
+    };
+    std::string reason;
+    const bool copied = PI_Paths_CopyFileWhole(source, target, &reason, progress);
+    const bool readable = copied && library && library->ProbeUserFile(PI_Paths_FileURLForPath(target));
+    Dispatch::MainQueue().Async([this, alive, source, target, copied, readable, reason] {
+      if (alive.expired()) return;
+      finishOpenInCopy(source, target, copied, readable, reason);
+    });
+  });
+}
+
+void KivGlobals::finishOpenInCopy(const std::string& sourcePath, const std::string& targetPath, bool copied,
+                                  bool readable, const std::string& reason) {
+  openInTargets_.erase(std::remove(openInTargets_.begin(), openInTargets_.end(), targetPath), openInTargets_.end());
+  if (openInProgress_) {
+    if (openInTargets_.empty()) {
+      KivStyle::dismissOverlayViewController(openInProgress_, true);
+      openInProgress_.reset();
+    } else {
+      openInProgress_->showFile(fs::path(openInTargets_.front()).filename().string(), int(openInTargets_.size()) - 1);
+      openInProgress_->showProgress(0, 1);
+    }
+  }
+  const fs::path source(sourcePath);
+  const fs::path target(targetPath);
+  std::error_code error;
+  if (!copied) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the copy to %@ failed (%@); the file stays where it was", target.string(),
            reason);
     ShowInformation(L("ERROR"), Foundation::FormatLocalised(L("OPEN_IN_COPY_FAILED"), reason));
-    return false;
+    return;
   }
   const std::string targetURL = PI_Paths_FileURLForPath(target.string());
-  if (!library_->AddUserFile(targetURL)) {
+  if (!readable || !library_->AddUserFile(targetURL)) {
     // Not media the library can read: the copy goes, the file opened stays where it was.
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the library cannot read %@", target.filename().string());
     fs::remove(target, error);
     ShowInformation(L("ERROR"), L("OPEN_IN_FAILED"));
-    return false;
+    return;
   }
   // Only the file handed in through the Inbox is removed, once its copy is safe.
   if (IsInside(source, fs::path(Foundation::DocumentsFolder()) / "Inbox")) fs::remove(source, error);
@@ -187,7 +252,6 @@ bool KivGlobals::performOpenIn(const std::string& url) {
   if (!(editor_ && editor_->isViewLoaded() && editor_->view()->superview()))
     ShowInformation(L("NEW_ASSET_ADDED"), L("NEW_ASSET_DESCRIPTION"));
   addedAsset = targetURL;
-  return true;
 }
 
 void KivGlobals::performCleanup() {
@@ -215,21 +279,29 @@ void KivGlobals::performCleanupShare() {
             {L("<Cleanup>")});
 }
 
+std::vector<std::string> KivGlobals::sharedFiles() const {
+  std::vector<std::string> files;
+  const fs::path documents = PI_Paths_GetDocumentsPath();
+  std::error_code error;
+  for (fs::directory_iterator it(documents, error), end; !error && it != end; it.increment(error)) {
+    // Regular files right in the folder only: no folders, no links, nothing below.
+    if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
+    const std::string name = Lower(it->path().filename().string());
+    if (!(EndsWith(name, ".mov") || EndsWith(name, ".mp4") || EndsWith(name, ".rado") || EndsWith(name, ".axmp")))
+      continue;
+    if (IsInside(it->path(), documents)) files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 void KivGlobals::continueCleanupShare() {
   std::weak_ptr<bool> alive = alive_;
   Dispatch::MainQueue().Async([this, alive] {
     if (alive.expired()) return;
-    const fs::path documents = PI_Paths_GetDocumentsPath();
-    std::error_code error;
-    for (fs::directory_iterator it(documents, error), end; !error && it != end; it.increment(error)) {
-      // Regular files right in the folder only: no folders, no links, nothing below.
-      if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
-      const std::string name = Lower(it->path().filename().string());
-      if (!(EndsWith(name, ".mov") || EndsWith(name, ".mp4") || EndsWith(name, ".rado") || EndsWith(name, ".axmp")))
-        continue;
-      if (!IsInside(it->path(), documents)) continue;
+    for (const std::string& file : sharedFiles()) {
       std::error_code removeError;
-      fs::remove(it->path(), removeError);
+      fs::remove(file, removeError);
     }
     showAlert(KivAlertCleanupDone, L("CLEANUP_SHARE"), L("<Cleanup completed>"), L("OK"), {});
   });

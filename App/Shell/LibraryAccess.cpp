@@ -24,6 +24,8 @@ class AssetLibraryAccess : public LibraryAccess {
   bool AddUserFile(const std::string& fileURL) override {
     return PI_Library_AddUserFile(*library_, fileURL) || library_->HasAssetForURL(fileURL);
   }
+  // A movie or sound the media framework cannot open has no signature.
+  bool ProbeUserFile(const std::string& fileURL) override { return !PI_Library_MediaSignature(fileURL).empty(); }
   void ReloadCategoriesAndGroups() override { library_->ReloadCategoriesAndGroups(); }
 
  private:

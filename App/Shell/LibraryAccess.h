@@ -28,6 +28,10 @@ class LibraryAccess {
   // A user file into the library by its file URL; true when the library holds it afterwards
   // (also when it held it already), false when the library could not read it.
   virtual bool AddUserFile(const std::string& fileURL) = 0;
+  // An early look at whether the library can read the user file (a movie or sound) by its file
+  // URL; it reads only the file and may be asked from any thread. The add still decides; without
+  // a look of its own a library answers true.
+  virtual bool ProbeUserFile(const std::string& /*fileURL*/) { return true; }
   virtual void ReloadCategoriesAndGroups() = 0;
 };
 

@@ -12,6 +12,7 @@
 
 #include "Host/AV/LibAVSupport.h"
 #include "Host/AV/PixelConverter.h"
+#include "Host/Foundation/PartialFiles.h"
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -139,7 +140,7 @@ std::unique_ptr<AssetWriter> AssetWriter::Create(const std::string& path, FileTy
   }
   std::unique_ptr<AssetWriter> writer(new AssetWriter());
   writer->path_ = path;
-  writer->temporaryPath_ = LibAV::TemporaryPathBeside(path);
+  writer->temporaryPath_ = Foundation::PartialPathFor(path);
   writer->fileType_ = fileType;
   AVFormatContext* raw = nullptr;
   int result = avformat_alloc_output_context2(&raw, nullptr, fileType == FileType::QuickTimeMovie ? "mov" : "mp4",

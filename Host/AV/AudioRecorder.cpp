@@ -12,6 +12,7 @@
 #include "Host/AV/AudioReader.h"
 #include "Host/AV/LibAVSupport.h"
 #include "Host/Dispatch/MainQueue.h"
+#include "Host/Foundation/PartialFiles.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -83,7 +84,7 @@ struct AudioRecorder::File {
     Discard();
   }
   bool Open(const std::string& path, const AudioRecorderSettings& settings, Error* error) {
-    temporaryPath = LibAV::TemporaryPathBeside(path);
+    temporaryPath = Foundation::PartialPathFor(path);
     int result = avformat_alloc_output_context2(&output, nullptr, "caf", nullptr);
     if (result < 0 || !output) {
       if (error) *error = LibAV::MakeError(ErrorCode::WriteFailed, "cannot make a CAF file", result);

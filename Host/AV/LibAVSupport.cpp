@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -83,14 +82,6 @@ ResamplePtr OpenResampler(const AVChannelLayout& outLayout, AVSampleFormat outFo
   if (result) *result = status;
   if (status < 0) return nullptr;
   return resampler;
-}
-
-std::string TemporaryPathBeside(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path target(path);
-  std::string name = "." + target.filename().string() + ".partial-" + std::to_string(getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1));
-  return (target.parent_path() / name).string();
 }
 
 void SetError(Error* out, ErrorCode code, const std::string& description) {

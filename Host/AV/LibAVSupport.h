@@ -76,10 +76,6 @@ int64_t StreamTicks(const Time& time, AVRational timeBase);  // rounded to the n
 
 void SetError(Error* out, ErrorCode code, const std::string& description);
 
-// A hidden name in the same folder for a file written before it is put at `path` by a rename
-// (unique within the process and among processes).
-std::string TemporaryPathBeside(const std::string& path);
-
 }  // namespace AV::LibAV
 
 namespace AV::LibAV {

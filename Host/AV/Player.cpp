@@ -236,7 +236,17 @@ Time Player::PictureTime(const Time& time) const {
   const Time duration = item_->Duration();
   if (!time.IsValid() || time < Time::Zero()) return Time::Zero(timescale_);
   if (time < duration) return time;
-  const Time last = Subtract(duration, Time(1, 90000));
+  // The end shows the last frame the item holds: the one on the frame grid before the end. A time
+  // just short of the end would be taken to the nearest tick of the source and could land on the
+  // frame after a clip's out-point.
+  const Time& step = item_->GetVideoComposition().frameDuration;
+  Time last = Subtract(duration, Time(1, 90000));
+  if (step.IsValid() && step.value > 0 && duration.timescale > 0) {
+    // The last whole step that starts before the duration: ceil(duration / step) - 1 steps.
+    const __int128 num = static_cast<__int128>(duration.value) * step.timescale;
+    const __int128 den = static_cast<__int128>(duration.timescale) * step.value;
+    if (num > 0) last = Time(static_cast<int64_t>((num - 1) / den) * step.value, step.timescale);
+  }
   return last < Time::Zero() ? Time::Zero(timescale_) : last;
 }
 

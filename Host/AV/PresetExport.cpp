@@ -14,6 +14,7 @@
 #include "Host/AV/AudioReader.h"
 #include "Host/AV/LibAVSupport.h"
 #include "Host/AV/VideoReader.h"
+#include "Host/Foundation/PartialFiles.h"
 
 namespace AV {
 
@@ -121,7 +122,7 @@ bool PresetExportSession::CopyStreams(Error& error) {
     error = {ErrorCode::InvalidArgument, "no container for \"" + output_ + "\""};
     return false;
   }
-  const std::string temporary = LibAV::TemporaryPathBeside(output_);
+  const std::string temporary = Foundation::PartialPathFor(output_);
   AVFormatContext* raw = nullptr;
   int result = avformat_alloc_output_context2(&raw, nullptr, muxer, temporary.c_str());
   OutputPtr output(raw);

@@ -3,12 +3,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace AV {
 
 namespace {
 // Consecutive packets the decoder may refuse before the stream counts as broken.
 constexpr int kMaxBadPackets = 64;
+// Packets sent whose presentation times are kept: far more than any decoder reorders.
+constexpr size_t kSentTicksKept = 64;
+// Samples before the break read again when too few were read before it.
+constexpr size_t kSamplesReadAgain = 16;
 }  // namespace
 
 std::unique_ptr<StreamDecoder> StreamDecoder::Open(const std::string& path, int streamIndex, Error* error,
@@ -47,6 +52,7 @@ bool StreamDecoder::SeekBefore(int64_t ticks) {
   draining_ = false;
   badPackets_ = 0;
   nextGuess_ = AV_NOPTS_VALUE;
+  sentTicks_.clear();
   if (result < 0) {
     // Where reading would go on from is unknown: its frames would stand for times they do not show.
     error_ = LibAV::MakeError(ErrorCode::DecodeFailed, "cannot seek in \"" + path_ + "\"", result);
@@ -58,18 +64,56 @@ bool StreamDecoder::SeekBefore(int64_t ticks) {
   return true;
 }
 
+int64_t StreamDecoder::FirstMissingShown(int64_t firstMissing, std::vector<int64_t> inFile) {
+  // The index gives decode times. Every frame that shows before the first sample missing decodes
+  // before it too, so it is in the file; with frames reordered, frames of the file may show after
+  // it. The times sent to the decoder are walked in presentation order, one frame length apart,
+  // from the last one before it: the first gap is where the file lost a frame.
+  std::vector<int64_t> shown(sentTicks_.begin(), sentTicks_.end());
+  const auto earlier = std::count_if(shown.begin(), shown.end(), [&](int64_t t) { return t < firstMissing; });
+  if (earlier < 2 && !inFile.empty()) {
+    // Too little was read since the last seek: the packets from a little before the break on are
+    // read again (not decoded). Reading is over at the break anyway.
+    std::sort(inFile.begin(), inFile.end());
+    const int64_t from = inFile[inFile.size() > kSamplesReadAgain ? inFile.size() - kSamplesReadAgain : 0];
+    if (av_seek_frame(input_.get(), stream_->index, from + origin_, AVSEEK_FLAG_BACKWARD) >= 0) {
+      LibAV::PacketPtr probe = LibAV::MakePacket();
+      while (av_read_frame(input_.get(), probe.get()) >= 0) {
+        const int64_t pts = probe->pts != AV_NOPTS_VALUE ? probe->pts : probe->dts;
+        if (probe->stream_index == stream_->index && pts != AV_NOPTS_VALUE && !ReadShort(*probe)) {
+          shown.push_back(pts - origin_);
+        }
+        av_packet_unref(probe.get());
+      }
+    }
+  }
+  std::sort(shown.begin(), shown.end());
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+  const auto after = std::lower_bound(shown.begin(), shown.end(), firstMissing);
+  if (after - shown.begin() < 2) return firstMissing;
+  int64_t last = *(after - 1);
+  const int64_t length = last - *(after - 2);
+  for (auto it = after; it != shown.end() && *it - last <= length + length / 2; ++it) last = *it;
+  return std::max(firstMissing, last + length);
+}
+
 bool StreamDecoder::FoundBreak() {
   const int64_t fileSize = input_->pb ? avio_size(input_->pb) : -1;
   if (fileSize < 0) return false;
   int64_t first = kNoBreak;
+  std::vector<int64_t> inFile;  // decode times of the samples the file holds
   for (int i = 0, n = avformat_index_get_entries_count(stream_); i < n; ++i) {
     const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
     if (!entry || entry->timestamp == AV_NOPTS_VALUE) continue;
     const bool beyond = entry->size > 0 ? entry->pos + entry->size > fileSize : entry->pos >= fileSize;
-    if (beyond) first = std::min(first, entry->timestamp - origin_);
+    if (beyond) {
+      first = std::min(first, entry->timestamp - origin_);
+    } else {
+      inFile.push_back(entry->timestamp - origin_);
+    }
   }
   if (first == kNoBreak) return false;
-  breakTicks_ = std::min(breakTicks_, first);
+  breakTicks_ = std::min({breakTicks_, FirstMissingShown(first, inFile), readShortFrom_});
   char seconds[32];
   snprintf(seconds, sizeof seconds, "%.2f", av_q2d(stream_->time_base) * static_cast<double>(breakTicks_));
   breakError_ = Error{ErrorCode::DecodeFailed, "\"" + path_ + "\" breaks off at " + seconds +
@@ -77,6 +121,16 @@ bool StreamDecoder::FoundBreak() {
                                                    "not copied whole)"};
   error_ = breakError_;
   return true;
+}
+
+bool StreamDecoder::ReadShort(const AVPacket& packet) const {
+  const int64_t fileSize = input_->pb ? avio_size(input_->pb) : -1;
+  if (fileSize < 0 || packet.pos < 0 || packet.dts == AV_NOPTS_VALUE || packet.pos + packet.size < fileSize) {
+    return false;
+  }
+  const int index = av_index_search_timestamp(stream_, packet.dts, AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
+  const AVIndexEntry* entry = index >= 0 ? avformat_index_get_entry(stream_, index) : nullptr;
+  return entry && entry->pos == packet.pos && entry->size > packet.size;
 }
 
 bool StreamDecoder::Feed() {
@@ -95,6 +149,16 @@ bool StreamDecoder::Feed() {
       return true;
     }
     if (packet_->stream_index != stream_->index) continue;
+    const int64_t pts = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+    if (ReadShort(*packet_)) {
+      // Data cut off at the file's end would decode to a broken picture or sound: it is missing.
+      if (pts != AV_NOPTS_VALUE) readShortFrom_ = std::min(readShortFrom_, pts - origin_);
+      continue;
+    }
+    if (pts != AV_NOPTS_VALUE) {
+      sentTicks_.push_back(pts - origin_);
+      if (sentTicks_.size() > kSentTicksKept) sentTicks_.pop_front();
+    }
     result = avcodec_send_packet(codec_.get(), packet_.get());
     if (result == AVERROR(EAGAIN)) return true;  // cannot happen: frames are drained first
     if (result < 0) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Host/AV/Error.h"
 #include "Host/AV/LibAVSupport.h"
@@ -34,8 +36,8 @@ class StreamDecoder {
 
   const Error& error() const { return error_; }
   // Where the file's data ends although its index lists more (a half-copied or cut file), in
-  // stream ticks from the media's origin; kNoBreak while reading has found none. Every frame
-  // before it is in the file.
+  // stream ticks from the media's origin: the time of the first frame missing, in presentation
+  // order; kNoBreak while reading has found none. Every frame before it is in the file.
   static constexpr int64_t kNoBreak = INT64_MAX;
   int64_t BreakTicks() const { return breakTicks_; }
   // What is wrong with the file once its break is known; kept over seeks.
@@ -47,6 +49,11 @@ class StreamDecoder {
   // At the end of the data: whether the index lists samples of the track beyond the file's end.
   // Sets the break and the error when it does.
   bool FoundBreak();
+  // The presentation time of the first frame missing, from the decode time of the first sample
+  // missing and those of the samples the file holds.
+  int64_t FirstMissingShown(int64_t firstMissing, std::vector<int64_t> inFile);
+  // Whether the packet was read short: cut at the file's end, its index entry longer.
+  bool ReadShort(const AVPacket& packet) const;
 
   std::string path_;
   LibAV::InputPtr input_;
@@ -59,6 +66,10 @@ class StreamDecoder {
   bool ended_ = false;
   int badPackets_ = 0;
   int64_t breakTicks_ = kNoBreak;
+  // Presentation times (ticks from the origin) of the packets sent to the decoder since the last
+  // seek, the latest kept: where the frames reordered around a break stand.
+  std::deque<int64_t> sentTicks_;
+  int64_t readShortFrom_ = kNoBreak;  // the earliest presentation time of a packet read short
   Error breakError_;
   Error error_;
 };

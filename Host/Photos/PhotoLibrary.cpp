@@ -23,6 +23,7 @@
 #include "Host/Foundation/Digest.h"
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -447,8 +448,16 @@ std::optional<std::string> PhotoLibrary::SaveVideoFile(const std::string& movieP
   std::error_code error;
   fs::create_directories(folder, error);
   std::string path = FreePath(folder, "VID", extension);
-  fs::copy_file(moviePath, path, error);
-  if (error) return std::nullopt;
+  // Copied under a partial name and renamed when whole: a kill or a full disk leaves no movie
+  // cut short in the library (a start removes the partial file a kill left).
+  const std::string partial = Foundation::PartialPathFor(path);
+  fs::copy_file(moviePath, partial, error);
+  if (!error) fs::rename(partial, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    return std::nullopt;
+  }
   return Adopt(path);
 }
 

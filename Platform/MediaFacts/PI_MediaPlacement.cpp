@@ -25,6 +25,7 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
   }
   const double a = orientation.a, b = orientation.b, d = orientation.d;
   bool quarterTurn = b == 1 || b == -1;
+  const bool fileQuarterTurn = media.preferredTransform.b == 1 || media.preferredTransform.b == -1;
 
   // Scale size and placement size.
   float scaleWidth, scaleHeight, placeWidth, placeHeight;
@@ -51,10 +52,14 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
   if (flags.useSourceAspect) {
     aspect = presentationAspect = scaleWidth / scaleHeight;
   } else {
+    // The picture's shape as shown: the display aspect counts the file's own quarter turn, and
+    // the user's quarter turns turn the picture on as the file's orientation does.
     aspect = static_cast<float>(media.displayAspectRatio);
+    if (quarterTurn != fileQuarterTurn && aspect != 0) aspect = 1.0f / aspect;
     presentationAspect = media.presentationHeight != 0
                              ? static_cast<float>(media.presentationWidth) / static_cast<float>(media.presentationHeight)
                              : 0.0f;
+    if (quarterTurn && presentationAspect != 0) presentationAspect = 1.0f / presentationAspect;
   }
 
   int32_t fitMode = media.isEmptyDropZone ? PI_FitStretchToFill : media.fitMode;
@@ -99,8 +104,9 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
     return Compose(tx, ty, M_PI / 2, sy, sx);
   }
   if (b == -1) {
+    // Aligned, the turned picture's top edge is on the frame's top edge, as in every other row.
     float tx = (W - X) / 2;
-    float ty = !aligned ? (H + Y) / 2 : placeWidth * sy;
+    float ty = !aligned ? (H + Y) / 2 : Y;
     return Compose(tx, ty, -M_PI / 2, sy, sx);
   }
   if (a == -1) {

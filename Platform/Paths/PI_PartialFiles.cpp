@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Host/Foundation/PartialFiles.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPartialSuffix = ".partial";
-constexpr std::string_view kJournalSuffix = "-journal";
 constexpr size_t kCopyBlockBytes = 1 << 20;
 
 std::mutex gHookMutex;
@@ -50,30 +49,52 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-std::string PI_Paths_PartialPathFor(const std::string& path) {
-  const fs::path file(path);
-  return (file.parent_path() / ("." + file.filename().string() + std::string(kPartialSuffix))).string();
-}
+std::string PI_Paths_PartialPathFor(const std::string& path) { return Foundation::PartialPathFor(path); }
 
-bool PI_Paths_IsPartialName(const std::string& name) {
-  std::string_view stem = name;
-  if (stem.ends_with(kJournalSuffix)) stem.remove_suffix(kJournalSuffix.size());
-  return stem.size() > 1 + kPartialSuffix.size() && stem.front() == '.' && stem.ends_with(kPartialSuffix);
-}
+bool PI_Paths_IsPartialName(const std::string& name) { return Foundation::IsPartialName(name); }
 
-int PI_Paths_RemovePartialFiles(const std::string& folder) {
+namespace {
+
+// Removes the left partial files in `folder` and, below `depth`, in its folders (links are not
+// followed); an imported media folder that held only such files goes too.
+int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
   int removed = 0;
+  std::vector<fs::path> folders;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
     std::error_code entryError;
-    if (!PI_Paths_IsPartialName(name) || it->is_directory(entryError)) continue;
+    const fs::file_status status = it->symlink_status(entryError);
+    if (entryError) continue;
+    if (fs::is_directory(status)) {
+      if (depth > 0) folders.push_back(it->path());
+      continue;
+    }
+    const std::string path = it->path().string();
+    if (!Foundation::IsLeftPartialFile(path)) continue;
     if (fs::remove(it->path(), entryError)) {
       ++removed;
-      PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", it->path().string());
+      PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", path);
     }
   }
+  for (const fs::path& inner : folders) {
+    const int innerRemoved = RemoveLeftPartialFilesIn(inner, depth - 1);
+    removed += innerRemoved;
+    // An import cut short leaves its folder of the project's own media; nothing else was in it.
+    if (innerRemoved > 0 && folder.filename() == "Imported" && fs::is_empty(inner, error) && !error)
+      fs::remove(inner, error);
+  }
   return removed;
+}
+
+}  // namespace
+
+int PI_Paths_RemovePartialFiles(const std::string& folder) { return RemoveLeftPartialFilesIn(folder, 0); }
+
+int PI_Paths_RemoveLeftPartialFiles() {
+  // Deep enough for a portal user's imported media: Documents/<portal>/UserVideos/Imported/<name>.
+  constexpr int kDepth = 6;
+  return RemoveLeftPartialFilesIn(PI_Paths_GetDocumentsPath(), kDepth) +
+         RemoveLeftPartialFilesIn(PI_Paths_GetCachesPath(), kDepth);
 }
 
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason) {
@@ -92,7 +113,8 @@ bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& t
   return false;
 }
 
-bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std::string* reason) {
+bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std::string* reason,
+                            const std::function<void(int64_t copiedBytes)>& progress) {
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) {
     Report(reason, SystemReason(errno));
@@ -128,6 +150,7 @@ bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std:
     }
     copied += got;
     if (hook && (failure = hook(copied)) != 0) break;
+    if (progress) progress(copied);
   }
   // A full disk may only show when the data reaches it.
   if (failure == 0 && fsync(target) != 0) failure = errno;

@@ -86,19 +86,26 @@ std::string PI_Paths_PathInsideFolder(const std::string& path, const std::string
 bool PI_Paths_RemoveFile(const std::string& path);
 bool PI_Paths_MoveFile(const std::string& from, const std::string& to);
 bool PI_Paths_CopyFile(const std::string& from, const std::string& to);
-// Files written under a partial name until they are whole: hidden in their folder (".<name>.partial"),
-// never listed as projects and never taken for media. A kill mid-write leaves only a partial file,
-// which the next start removes.
+// Files written under a partial name until they are whole: hidden in their folder
+// (".<name>.partial-<process id>-<n>", a new name on every call), never listed as projects and
+// never taken for media. A kill mid-write leaves only a partial file, which the next start removes.
 std::string PI_Paths_PartialPathFor(const std::string& path);
-// Also true for a partial database's journal.
+// Also true for a partial database's journal and for the older ".<name>.partial".
 bool PI_Paths_IsPartialName(const std::string& name);
 // Removes what interrupted writes left under partial names right in `folder`; answers how many.
+// Only a writer that is gone leaves a file: one of a process that still runs stays.
 int PI_Paths_RemovePartialFiles(const std::string& folder);
+// The start's clean-up: the same anywhere in Documents and the caches folder (open-in copies,
+// imports, archives, movies, renders); an imported media folder that held only such files goes
+// with them. Answers how many files went.
+int PI_Paths_RemoveLeftPartialFiles();
 // Moves the whole file `from` to `to`, which must not exist yet (it is never replaced).
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason = nullptr);
 // Copies `from` to `to` under the partial name and moves the copy into place once it is whole and
 // on disk. On failure neither name is left and `reason` (optional) holds the system's reason.
-bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std::string* reason = nullptr);
+// `progress` (optional) hears the bytes copied so far after each block, on the copying thread.
+bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std::string* reason = nullptr,
+                            const std::function<void(int64_t copiedBytes)>& progress = {});
 // Tests: called after each block written by PI_Paths_CopyFileWhole with the bytes copied so far;
 // an answer other than 0 fails the copy with that system error (a full disk, say).
 void PI_Paths_SetCopyProgressHookForTesting(std::function<int(int64_t copiedBytes)> hook);

@@ -135,10 +135,17 @@ ArchiveEngine::ArchiveEngine(const std::string& format, ArchiveDirection directi
 
 ArchiveEngine::~ArchiveEngine() = default;
 
-Dispatch::SerialQueue& ArchiveEngine::getQueue() {
+namespace {
+std::atomic<Dispatch::Queue*> queueForTesting{nullptr};
+}  // namespace
+
+Dispatch::Queue& ArchiveEngine::getQueue() {
+  if (Dispatch::Queue* replaced = queueForTesting.load()) return *replaced;
   static Dispatch::SerialQueue* queue = new Dispatch::SerialQueue("com.quindle.archiveQueue", Dispatch::Priority::Low);
   return *queue;
 }
+
+void ArchiveEngine::setQueueForTesting(Dispatch::Queue* queue) { queueForTesting = queue; }
 
 bool ArchiveEngine::doesFormatRequireRenderedREZ() const {
   return formatter_ && formatter_->doesFormatRequireRenderedREZ();
@@ -358,7 +365,7 @@ void ArchiveEngine::copyPHPhoto(MediaInfo& info) {
     return;
   }
   const std::string path = PI_Paths_PathForFileURL(info.exportFileURL);
-  const std::string part = path + ".part";
+  const std::string part = PI_Paths_PartialPathFor(path);
   std::ofstream out(part, std::ios::binary | std::ios::trunc);
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
   out.close();

@@ -85,7 +85,11 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
 
   std::shared_ptr<TimelineModel::ITimeline> getTimeline() const { return timeline_; }
   bool isCancelled() const { return isCancelled_.load(); }
-  static Dispatch::SerialQueue& getQueue();
+  // The archive queue (background priority), where every run's work is done.
+  static Dispatch::Queue& getQueue();
+  // Tests: the queue the work runs on instead (a forked child has no thread of the archive
+  // queue); null puts the archive queue back.
+  static void setQueueForTesting(Dispatch::Queue* queue);
   int32_t stage() const;
   std::string item() const;
   float progress() const;
@@ -122,6 +126,14 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
 
   // Test hook: called where each progress report is made, with the values it stores.
   void setProgressObserverForTesting(ProgressBlock observer) { progressObserver_ = std::move(observer); }
+  // Test hook: called on the archive queue after each file an import has written whole under
+  // its partial name, and after each file it has moved into place, with the path it now has.
+  void setImportStepObserverForTesting(std::function<void(const std::string& path)> observer) {
+    importStepObserver_ = std::move(observer);
+  }
+  void importStepDone(const std::string& path) const {
+    if (importStepObserver_) importStepObserver_(path);
+  }
   // Test hook: called on the copying thread after each block of an audio or video copy.
   void setCopyObserverForTesting(std::function<void(double sessionProgress)> observer) {
     copyObserver_ = std::move(observer);
@@ -150,6 +162,7 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
   std::shared_ptr<AV::PresetExportSession> expSession_;
   std::function<void(double)> copyObserver_;
   ProgressBlock progressObserver_;
+  std::function<void(const std::string&)> importStepObserver_;
 };
 
 }  // namespace Archive

@@ -11,12 +11,12 @@
 
 namespace Archive {
 
-ArchiveOutput::ArchiveOutput(std::string path) : path_(std::move(path)), partPath_(path_ + ".part") {}
+ArchiveOutput::ArchiveOutput(std::string path) : path_(std::move(path)), partPath_(PI_Paths_PartialPathFor(path_)) {}
 
 ArchiveOutput::~ArchiveOutput() { Discard(); }
 
 bool ArchiveOutput::Open() {
-  file_ = std::fopen(partPath_.c_str(), "wb");
+  file_ = std::fopen(partPath_.c_str(), "wbx");
   failed_ = file_ == nullptr;
   return file_ != nullptr;
 }
@@ -68,6 +68,7 @@ bool ArchiveOutput::Commit() {
   if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  // An older file of that name is replaced only now, by the whole new one.
   if (!failed_ && std::rename(partPath_.c_str(), path_.c_str()) != 0) failed_ = true;
   if (failed_) ::unlink(partPath_.c_str());
   return !failed_;
@@ -105,14 +106,17 @@ std::string SafeFileName(const std::string& name, const std::string& fallback) {
   return safe.empty() ? fallback : safe;
 }
 
-std::string UniqueFilePath(const std::string& folder, const std::string& name) {
+std::string UniqueFilePath(const std::string& folder, const std::string& name,
+                           const std::function<bool(const std::string& path)>& taken) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path candidate = fs::path(folder) / name;
-  if (!fs::exists(fs::symlink_status(candidate, error))) return candidate.string();
-  std::vector<char> buffer(candidate.string().size() + 64);
-  return PI_Paths_GetUniqueFilePath(candidate.string(), buffer.data(), buffer.size()) ? std::string(buffer.data())
-                                                                                      : std::string();
+  std::string candidate = (fs::path(folder) / name).string();
+  while (fs::exists(fs::symlink_status(candidate, error)) || (taken && taken(candidate))) {
+    std::vector<char> buffer(candidate.size() + 64);
+    if (!PI_Paths_GetUniqueFilePath(candidate, buffer.data(), buffer.size())) return std::string();
+    candidate = buffer.data();
+  }
+  return candidate;
 }
 
 }  // namespace Archive

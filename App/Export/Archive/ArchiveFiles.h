@@ -1,4 +1,4 @@
-// File work shared by the formats: an output written as "<name>.part" with every write checked,
+// File work shared by the formats: an output written under its partial name with every write checked,
 // block copies of an exact size, file facts, and names from outside made into one safe name.
 #pragma once
 
@@ -11,8 +11,9 @@ namespace Archive {
 
 inline constexpr size_t kBlockSize = 32768;
 
-// The archive being written. Nothing stands at the path until Commit renames the part file; a
-// writer dropped without Commit removes it.
+// The archive being written. Nothing stands at the path until Commit renames the partial file
+// (over an older file of that name, which stays until then); a writer dropped without Commit
+// removes it.
 class ArchiveOutput {
  public:
   explicit ArchiveOutput(std::string path);
@@ -20,7 +21,7 @@ class ArchiveOutput {
   ArchiveOutput(const ArchiveOutput&) = delete;
   ArchiveOutput& operator=(const ArchiveOutput&) = delete;
 
-  bool Open();  // false when the part file cannot be made
+  bool Open();  // false when the partial file cannot be made
   bool Write(const void* bytes, size_t count);  // false once any write failed
   bool WriteInt64(int64_t value);
   bool WriteUInt64(uint64_t value);
@@ -28,8 +29,8 @@ class ArchiveOutput {
   // each block and answers false to stop. Result: 0 done, 1 stopped, 2 write failed, 3 the file
   // gave fewer bytes than declared (or could not be read).
   int CopyFile(const std::string& path, uint64_t size, const std::function<bool(uint64_t done)>& block);
-  bool Commit();   // flushes, closes and renames; false (part removed) when anything failed
-  void Discard();  // closes and removes the part file
+  bool Commit();   // flushes, closes and renames; false (partial file removed) when anything failed
+  void Discard();  // closes and removes the partial file
   bool Failed() const { return failed_; }
 
  private:
@@ -46,8 +47,9 @@ bool FileFacts(const std::string& path, uint64_t& size, double& modified);
 // "." and ".." become `fallback`.
 std::string SafeFileName(const std::string& name, const std::string& fallback);
 
-// The name in the folder, or the next free numbered form of it when a file is there ("" when
-// none can be made).
-std::string UniqueFilePath(const std::string& folder, const std::string& name);
+// The name in the folder, or the next free numbered form of it when a file is there or `taken`
+// (optional) says the path is spoken for ("" when none can be made).
+std::string UniqueFilePath(const std::string& folder, const std::string& name,
+                           const std::function<bool(const std::string& path)>& taken = {});
 
 }  // namespace Archive

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -88,8 +91,8 @@ struct ImportRecord {
   std::string baseName;
   int64_t assetType = 0;
   std::string newPath;
+  std::string partialPath;  // where the file is written until the whole project is
   std::string newUrl;
-  std::string newSignature;
   bool skipFile = false;
   bool fileRead = false;
 };
@@ -98,13 +101,20 @@ struct ImportRecord {
 struct ImportUndo {
   std::vector<std::string> files;
   std::vector<std::string> folders;
-  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
 
-  void RollBack(LibraryModel::IAssetLibrary* library) {
+  // Makes `folder` with the folders above it that are missing, each remembered.
+  bool MakeFolder(const fs::path& folder) {
+    std::error_code error;
+    std::vector<std::string> made;
+    for (fs::path step = folder; !step.empty() && !fs::exists(step, error); step = step.parent_path())
+      made.insert(made.begin(), step.string());
+    fs::create_directories(folder, error);
+    folders.insert(folders.end(), made.begin(), made.end());
+    return !error;
+  }
+
+  void RollBack() {
     std::error_code ignored;
-    for (const auto& asset : assets) {
-      if (library) library->RemoveAsset(asset);
-    }
     for (auto file = files.rbegin(); file != files.rend(); ++file) fs::remove(*file, ignored);
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) fs::remove(*folder, ignored);
   }
@@ -254,6 +264,8 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   std::string name = base;
   for (int n = 1; NameTaken(name); ++n) name = Foundation::Format("%@ %d", base, n);
 
+  const std::string projectPath = (fs::path(ProjectsFolder()) / name).string();
+  const std::string databasePartial = PI_Paths_PartialPathFor(projectPath);
   const std::shared_ptr<LibraryModel::IAssetLibrary> library = LibraryModel::GetAssetLibrary();
   const float total = archiveSize > 0 ? static_cast<float>(archiveSize) : 1.0f;
   ImportUndo undo;
@@ -262,11 +274,14 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   bool endSeen = false;
   std::vector<char> buffer(kBlockSize);
 
-  // Copies exactly `size` bytes out: 0 done, 1 cancelled, 2 cannot write, 3 truncated.
-  auto copyOut = [&](const std::string& target, int64_t size, int64_t at) {
-    std::FILE* out = std::fopen(target.c_str(), "wbx");
+  // Copies exactly `size` bytes out to the partial file of `target`, and puts it on disk: 0 done,
+  // 1 cancelled, 2 cannot write, 3 truncated. Nothing stands under a final name until the whole
+  // project does: a kill at any moment leaves only partial files, which the next start removes.
+  auto copyOut = [&](const std::string& target, const std::string& partial, int64_t size, int64_t at) {
+    if (!undo.MakeFolder(fs::path(target).parent_path())) return input.Skip(size) ? 2 : 3;
+    std::FILE* out = std::fopen(partial.c_str(), "wbx");
     if (!out) return input.Skip(size) ? 2 : 3;
-    undo.files.push_back(target);
+    undo.files.push_back(partial);
     int64_t done = 0;
     int result = 0;
     while (done < size) {
@@ -286,11 +301,13 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         break;
       }
     }
+    if (result == 0 && (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0)) result = 2;
     if (std::fclose(out) != 0 && result == 0) result = 2;
+    if (result == 0) engine_.importStepDone(partial);
     return result;
   };
   auto fail = [&](int code) {
-    undo.RollBack(library.get());
+    undo.RollBack();
     TimelineModel::GetTimelineManager()->Refresh();
     engine_.completeArchiveProcess(code == 0 ? std::nullopt : AEError::errorWithCode(code));
   };
@@ -308,12 +325,11 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     if (size < 0 || size > input.Remaining()) return fail(AEError::kWrongFormat);
     const int64_t at = input.Position();
     if (id == kChunkDatabase && !databaseRead) {
-      const std::string target = (fs::path(ProjectsFolder()) / name).string();
       std::error_code ignored;
-      fs::create_directories(ProjectsFolder(), ignored);
+      fs::create_directories(ProjectsFolder(), ignored);  // the projects' folder stays, whatever comes
       engine_.updateImportProjectName(name);
       engine_.updateProgressWithStage(asImporting, name, at / total);
-      if (const int result = copyOut(target, size, at); result != 0) return failForCopy(result);
+      if (const int result = copyOut(projectPath, databasePartial, size, at); result != 0) return failForCopy(result);
       databaseRead = true;
     } else if (id == kChunkDescription) {
       if (size > kMaxDescriptionSize) return fail(AEError::kWrongFormat);
@@ -340,17 +356,18 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
           library && !record.originalSignature.empty() ? library->GetAssetForSignature(record.originalSignature)
                                                         : nullptr;
       if (known) {
-        record.newSignature = record.originalSignature;
         record.newUrl = fullToToken(known->GetURL());
         record.skipFile = true;
       } else {
-        std::error_code error;
-        for (fs::path step = folder; !fs::exists(step, error); step = step.parent_path()) {
-          undo.folders.insert(undo.folders.begin(), step.string());
-        }
-        fs::create_directories(folder, error);
-        record.newPath = UniqueFilePath(folder.string(), SafeFileName(record.baseName, "Media"));
+        // The files are put in place only at the end: two of one name in the archive get two names.
+        record.newPath = UniqueFilePath(folder.string(), SafeFileName(record.baseName, "Media"),
+                                        [&records](const std::string& path) {
+                                          return std::any_of(records.begin(), records.end(), [&](const ImportRecord& other) {
+                                            return other.newPath == path;
+                                          });
+                                        });
         if (record.newPath.empty()) return fail(AEError::kCannotWrite);
+        record.partialPath = PI_Paths_PartialPathFor(record.newPath);
         record.newUrl = fullToToken(PI_Paths_FileURLForPath(record.newPath));
       }
       records.push_back(std::move(record));
@@ -362,14 +379,8 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         continue;
       }
       engine_.updateProgressWithStage(asImporting, fs::path(record.newPath).filename().string(), 0);
-      if (const int result = copyOut(record.newPath, size, at); result != 0) return failForCopy(result);
-      const std::string url = PI_Paths_FileURLForPath(record.newPath);
-      if (library && PI_Library_AddUserFile(*library, url)) {
-        if (const std::shared_ptr<LibraryModel::IAsset> asset = library->GetAssetForURL(url)) {
-          record.newSignature = asset->GetSignature();
-          undo.assets.push_back(asset);
-        }
-      }
+      if (const int result = copyOut(record.newPath, record.partialPath, size, at); result != 0)
+        return failForCopy(result);
     } else if (id == kChunkEnd) {
       endSeen = true;
       if (!input.Skip(size)) return fail(AEError::kWrongFormat);
@@ -383,18 +394,49 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   // Our writer always ends with the end marker: without it the archive was cut short, at a chunk's
   // end as much as inside one, and what was read is no whole project.
   if (!databaseRead || !endSeen) return fail(AEError::kWrongFormat);
-  if (!IsSoundProjectDatabase((fs::path(ProjectsFolder()) / name).string())) return fail(AEError::kWrongFormat);
-  if (library) library->ReloadCategoriesAndGroups();
+  if (!IsSoundProjectDatabase(databasePartial)) return fail(AEError::kWrongFormat);
 
+  // Every file is whole. The project learns the media's new places (their signatures stay the
+  // archive's until the library has the files); then the media go into place and the project
+  // last, with nothing slow between, so that a kill leaves nothing listed or the whole project.
   std::vector<std::pair<std::string, std::string>> urlPairs;
-  std::vector<std::pair<std::string, std::string>> signaturePairs;
-  for (const ImportRecord& record : records) {
-    urlPairs.emplace_back(record.originalUrl, record.newUrl);
-    signaturePairs.emplace_back(record.originalSignature, record.newSignature);
-  }
-  if (!TimelineModel::GetTimelineManager()->UpdateMediaReferences(name, urlPairs, signaturePairs)) {
+  for (const ImportRecord& record : records) urlPairs.emplace_back(record.originalUrl, record.newUrl);
+  const std::shared_ptr<TimelineModel::ITimelineManager> manager = TimelineModel::GetTimelineManager();
+  if (!manager->UpdateMediaReferencesAtPath(name, databasePartial, urlPairs, {})) {
     return fail(AEError::kWrongFormat);
   }
+  std::string why;
+  for (const ImportRecord& record : records) {
+    // A media chunk the archive never gave: the project marks that media missing.
+    if (record.skipFile || !record.fileRead) continue;
+    if (!PI_Paths_MovePartialIntoPlace(record.partialPath, record.newPath, &why)) {
+      PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: %@ could not be moved into place (%@)", record.newPath, why);
+      return fail(AEError::kCannotWrite);
+    }
+    undo.files.push_back(record.newPath);
+    engine_.importStepDone(record.newPath);
+  }
+  if (!PI_Paths_MovePartialIntoPlace(databasePartial, projectPath, &why)) {
+    PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the project %@ could not be moved into place (%@)", name, why);
+    return fail(AEError::kCannotWrite);
+  }
+  engine_.importStepDone(projectPath);
+  manager->Refresh();
+
+  // The project stands whole. The copied media join the library (a start's library check would
+  // find them too), and the project takes the signatures the library gave them.
+  std::vector<std::pair<std::string, std::string>> newSignatures;
+  for (const ImportRecord& record : records) {
+    if (record.skipFile || !record.fileRead || !library) continue;
+    const std::string url = PI_Paths_FileURLForPath(record.newPath);
+    if (!PI_Library_AddUserFile(*library, url)) continue;
+    const std::shared_ptr<LibraryModel::IAsset> asset = library->GetAssetForURL(url);
+    if (asset && asset->GetSignature() != record.originalSignature)
+      newSignatures.emplace_back(record.originalSignature, asset->GetSignature());
+  }
+  if (library) library->ReloadCategoriesAndGroups();
+  if (!newSignatures.empty() && !manager->UpdateMediaReferences(name, {}, newSignatures))
+    PI_Log(AREA_ARCHIVE, LOG_WARNING, "Import: the project %@ keeps the archive's media signatures", name);
   // The project stands complete: a cancel from now on is too late to take it back.
   engine_.completeArchiveProcess(std::nullopt, true);
 }

@@ -219,8 +219,8 @@ bool PIAssetExportSession::PrepareWriter() {
     PI_Log(AREA_EXPORTSESSION, LOG_ERROR, "%@", error.description);
     return false;
   }
-  // The file name can come from outside (a metadata form, another app): the movie is written, and
-  // an older file removed, only inside the export folder.
+  // The file name can come from outside (a metadata form, another app): the movie is written only
+  // inside the export folder. An older file of that name stays until the whole movie replaces it.
   if (folder.empty()) folder = PI_Paths_GetDocumentsPath();
   const std::string path = PI_Paths_PathInsideFolder(requested, folder);
   if (path.empty()) {
@@ -230,10 +230,6 @@ bool PIAssetExportSession::PrepareWriter() {
     KeepError(error);
     PI_Log(AREA_EXPORTSESSION, LOG_ERROR, "%@", error.description);
     return false;
-  }
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) {
-    std::filesystem::remove(path, ignored);
   }
   AV::Error error;
   writer_ = AV::AssetWriter::Create(path, OutputFileTypeForSettings(settings), &error);

@@ -269,7 +269,9 @@ void Player::ProcessPrepareInputs() {
         if (!entry.buffer) continue;
         if (submit(entry, Time(0, timeScale_))) waiting = true;
       }
-    } else if (!(entry.buffer && scrubbing_)) {
+    } else {
+      // Also while scrubbing, which the preview sets while it plays: the video under the playhead
+      // moves with it.
       const Time mediaStart = entry.media->GetStartTime();
       Time m = (r - entry.offset) + mediaStart;
       if (m >= entry.media->GetMaxDurationForTimecode(timecode_)) m = entry.media->GetLastFrameTime(timecode_);

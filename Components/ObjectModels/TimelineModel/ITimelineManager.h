@@ -61,6 +61,10 @@ class ITimelineManager : public PI_TimelinePathReceiver {
   using ReferencePairs = std::vector<std::pair<std::string, std::string>>;
   virtual bool UpdateMediaReferences(const std::string& projectName, const ReferencePairs& urlPairs,
                                      const ReferencePairs& signaturePairs) = 0;
+  // The same for a project database that is not listed (an import's, under its partial name
+  // until it is whole): the file at `databasePath` read as the project `projectName`.
+  virtual bool UpdateMediaReferencesAtPath(const std::string& projectName, const std::string& databasePath,
+                                           const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs) = 0;
   // -1 for an empty name or one that is not listed.
   virtual int32_t GetTimelineIndexForName(const std::string& name) const = 0;
   // Whether some project's media uses the asset URL (full form).

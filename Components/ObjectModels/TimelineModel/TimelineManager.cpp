@@ -350,6 +350,14 @@ bool TimelineManager::UpdateMediaReferences(const std::string& projectName, cons
   return timeline && timeline->UpdateMediaReferences(urlPairs, signaturePairs);
 }
 
+bool TimelineManager::UpdateMediaReferencesAtPath(const std::string& projectName, const std::string& databasePath,
+                                                  const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs) {
+  if (databasePath.empty() || !files_->Exists(databasePath)) return false;
+  // Not remembered as open: the file is nobody's project until it is moved into place.
+  Timeline timeline(projectName, databasePath, tc30, 0);
+  return timeline.GetOpenError().empty() && timeline.UpdateMediaReferences(urlPairs, signaturePairs);
+}
+
 bool TimelineManager::IsAssetURLUsed(const std::string& url) {
   std::vector<std::string> names;
   {

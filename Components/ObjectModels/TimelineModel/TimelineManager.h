@@ -41,6 +41,8 @@ class TimelineManager : public ITimelineManager {
                              const ReferencePairs& signaturePairs) override;
   bool UpdateMediaReferences(const std::string& projectName, const std::string& urlPairs,
                              const std::string& signaturePairs) override;
+  bool UpdateMediaReferencesAtPath(const std::string& projectName, const std::string& databasePath,
+                                   const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs) override;
   int32_t GetTimelineIndexForName(const std::string& name) const override;
   bool IsAssetURLUsed(const std::string& url) override;
 

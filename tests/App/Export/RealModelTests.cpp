@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "App/Export/Archive/ArchiveEngine.h"
@@ -281,32 +283,43 @@ TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoM
 namespace ExportTest {
 namespace {
 
-// "Other App" over the app's Open In presenter: a program chosen takes the movie under the
-// metadata's file name; no program chosen is the user's cancel.
-TEST_F(RealModelTest, OtherAppHandsTheMovieToTheChosenProgramOrEndsAsCancelled) {
+// "Other App" over the app's Open In presenter: a program chosen takes the movie or the archive
+// under the metadata's file name; no program chosen is the user's cancel. Either way the file
+// stays in Documents, where the program may read it later, until "Clean Up Shared Files".
+TEST_F(RealModelTest, OtherAppHandsTheFileToTheChosenProgramAndKeepsItForTheCleanUp) {
   struct Case {
     const char* name;
+    int type;
     std::optional<std::string> program;
     Calls expected;
-  } cases[] = {{"a program chosen", std::string("viewer"), {"login", "complete nil"}},
-               {"none chosen", std::nullopt, {"login", "cancelled"}}};
+  } cases[] = {{"a movie, a program chosen", ExportProcessShareMovie, std::string("viewer"), {"login", "complete nil"}},
+               {"a movie, none chosen", ExportProcessShareMovie, std::nullopt, {"login", "cancelled"}},
+               {"an archive, a program chosen", ExportProcessShareProject, std::string("mailer"),
+                {"login", "complete nil"}}};
+  makeProject("Handed", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     recorder->calls.clear();
     std::vector<std::string> handed;
     UI::UIDocumentInteractionController::setApplicationChooser([&](const std::string&) { return c.program; });
     UI::UIDocumentInteractionController::setHandOff([&](const std::string& path, const std::string& program) {
-      handed.push_back(fs::path(path).filename().string() + " to " + program);
+      handed.push_back(path + " to " + program);
       return true;
     });
-    openPage(ExportProcessShareMovie, "Other App");
+    openPage(c.type, "Other App");
     formDone();
     const std::string name = page->metadata().stringForKey(WEMetadataFileName);
+    const std::string kept = documents() + "/" + name;
     ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr || recorder->calls.size() >= 2; }));
     if (c.program) {
-      ASSERT_TRUE(shownAlert());
-      EXPECT_EQ(shownAlert()->message(), Foundation::FormatLocalised(L("UPLOADCOMPLETE_TO"), L("Other App")));
-      EXPECT_EQ(handed, std::vector<std::string>{name + " to viewer"});
+      ASSERT_TRUE(shownAlert()) << (shownOverlay() ? shownOverlay()->descriptionLabel()->text() : "");
+      const std::string done = c.type == ExportProcessShareMovie
+                                   ? Foundation::FormatLocalised(L("UPLOADCOMPLETE_TO"), L("Other App"))
+                                   : Foundation::FormatLocalised(L("UPLOADCOMPLETE_PROJECT_TO"), L("Other App"));
+      EXPECT_EQ(shownAlert()->message(),
+                done + " " + Foundation::FormatLocalised(L("SHARE_FILE_KEPT"), name, documents()))
+          << "the completion says where the file is";
+      EXPECT_EQ(handed, std::vector<std::string>{kept + " to " + *c.program});
       answerAlertAndSettle();
     } else {
       harness->advance(1);
@@ -314,10 +327,59 @@ TEST_F(RealModelTest, OtherAppHandsTheMovieToTheChosenProgramOrEndsAsCancelled) 
     }
     EXPECT_EQ(recorder->calls, c.expected);
     EXPECT_EQ(shownOverlay(), nullptr);
-    EXPECT_FALSE(fs::exists(documents() + "/" + name)) << "the movie goes after the hand-off";
+    ASSERT_TRUE(fs::exists(kept)) << "the program may read it later";
+    EXPECT_GT(fs::file_size(kept), 1000u) << "whole";
+    const auto shared = globals().sharedFiles();
+    EXPECT_NE(std::find(shared.begin(), shared.end(), kept), shared.end()) << "listed by the clean-up";
   }
+  EXPECT_EQ(globals().sharedFiles().size(), 2u) << "the two movies share one name; the second replaced the first";
+  globals().continueCleanupShare();
+  harness->runUntilIdle();
+  EXPECT_TRUE(globals().sharedFiles().empty()) << "Clean Up Shared Files removes them";
+  if (auto alert = globals().currentAlert()) alert->dismissWithClickedButtonIndex(0, false);
   UI::UIDocumentInteractionController::setApplicationChooser(nullptr);
   UI::UIDocumentInteractionController::setHandOff(nullptr);
+}
+
+// Sharing an archive again under the same name: the older archive stays until the new one is
+// whole, so a share cancelled halfway leaves it as it was.
+TEST_F(RealModelTest, AShareCancelledHalfwayOverAnExistingArchiveKeepsTheOlderOne) {
+  makeProject("Again", 1);
+  openPage(ExportProcessShareProject, "file");
+  auto form = shownForm();
+  ASSERT_TRUE(form);
+  const std::string name = form->metaDictionary().stringForKey(WEMetadataFileName);
+  const std::string archive = documents() + "/" + name + ".rado";
+  std::ofstream(archive) << "the older archive";
+  auto contents = [&] {
+    std::ifstream in(archive, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The archive queue is held until the engine's observer is in place.
+  std::promise<void> release;
+  auto held = release.get_future().share();
+  Archive::ArchiveEngine::getQueue().Async([held] { held.wait(); });
+  formDone();
+  ASSERT_TRUE(page->archiveEngine());
+  std::atomic<bool> halfway{false};
+  std::promise<void> pressed;
+  auto cancelled = pressed.get_future().share();
+  page->archiveEngine()->setProgressObserverForTesting([&halfway, cancelled](int32_t stage, const std::string&, float progress) {
+    // Part of the new archive written: it waits there for the user's cancel.
+    if (stage != Archive::asWriting || progress <= 0 || halfway.exchange(true)) return;
+    cancelled.wait_for(std::chrono::seconds(60));
+  });
+  release.set_value();
+  ASSERT_TRUE(waitFor([&] { return halfway.load(); }));
+  EXPECT_EQ(contents(), "the older archive") << "still there while the new one is written";
+  page->pressedCancel();
+  pressed.set_value();
+  ASSERT_TRUE(waitFor([&] { return recorder->calls.size() >= 2; }));
+  harness->advance(1);
+  EXPECT_EQ(recorder->calls, (Calls{"login", "cancelled"}));
+  EXPECT_EQ(contents(), "the older archive") << "the cancelled share left the older archive";
+  for (const auto& entry : fs::directory_iterator(documents()))
+    EXPECT_FALSE(PI_Paths_IsPartialName(entry.path().filename().string())) << entry.path();
 }
 
 }  // namespace

@@ -5,16 +5,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "App/Shell/LibraryAccess.h"
+#include "App/Shell/OpenInProgressController.h"
 #include "App/Shell/ShellScenes.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Host/AV/AssetWriter.h"
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Dispatch/Timer.h"
 #include "Host/Foundation/FileURL.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
@@ -56,6 +63,15 @@ class TakingLibrary : public Shell::LibraryAccess {
   }
   void ReloadCategoriesAndGroups() override {}
 };
+
+// The names of the partial files right in `folder`.
+std::vector<std::string> PartialFilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (PI_Paths_IsPartialName(it->path().filename().string())) names.push_back(it->path().filename().string());
+  return names;
+}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -120,6 +136,7 @@ TEST_F(DesktopTest, FilesFromTheCommandLineKeepTheirNames) {
     const auto urls = UI::FileURLsOfArguments({(folder / c.name).string(), "--not-a-file"});
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_TRUE(UI::UIApplication::shared().openURL(urls[0])) << urls[0];
+    ASSERT_TRUE(waitForOpenIns());
     const fs::path target = Media(c.kind) / c.takenAs;
     EXPECT_TRUE(fs::exists(target));
     ASSERT_FALSE(taking->added.empty());
@@ -167,21 +184,164 @@ TEST_F(DesktopTest, AKilledCopyLeavesNoPartialMovieAndTheNextOpenGetsThePlainNam
       return 0;
     });
     globals().performOpenIn(url);
+    AppTest::PumpUntil(*harness, [] { return false; }, 60);
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_FALSE(fs::exists(Media("UserVideos") / "big.mov")) << "no partial movie under the movie's name";
-  EXPECT_TRUE(fs::exists(Media("UserVideos") / ".big.mov.partial"));
+  const auto left = PartialFilesIn(Media("UserVideos"));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(".big.mov.partial-" + std::to_string(child) + "-", 0), 0u) << left[0];
 
   // The next start.
   delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
   harness->runUntilIdle();
   EXPECT_TRUE(fs::is_empty(Media("UserVideos"))) << "the start removed what the kill left";
   ASSERT_TRUE(globals().performOpenIn(url));
+  ASSERT_TRUE(waitForOpenIns());
   EXPECT_EQ(fs::file_size(Media("UserVideos") / "big.mov"), uintmax_t{3} << 20);
   EXPECT_FALSE(fs::exists(Media("UserVideos") / "big 1.mov"));
+}
+
+// A large movie handed in is copied off the main thread: the main loop's timer keeps turning
+// while the copy is under way, and the overlay shows the file and how far the copy is.
+TEST_F(DesktopTest, ALargeFileHandedInIsCopiedWhileTheMainLoopGoesOn) {
+  launch();
+  Alerts();
+  const fs::path source = fs::path(TestSupport::MakeTempFolder("outside")) / "large.mov";
+  std::ofstream(source).close();
+  constexpr uintmax_t kSize = uintmax_t{500} << 20;
+  fs::resize_file(source, kSize);  // sparse: nothing to write here, all to read and copy
+  std::atomic<int> ticks{0};
+  auto timer = Dispatch::RunLoop::Main().ScheduleTimer(0.1, true, [&](Dispatch::Timer&) { ++ticks; });
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::atomic<bool> onMain{false};
+  std::atomic<float> shown{0};
+  std::atomic<bool> heldWhileTheLoopTurned{false};
+  std::atomic<int> blocks{0};
+  PI_Paths_SetCopyProgressHookForTesting([&](int64_t) {
+    if (std::this_thread::get_id() == mainThread) {
+      onMain = true;
+      return 0;
+    }
+    // The second block waits until the main loop has turned its timer three times and shows the
+    // first block copied: a copy on the main thread could never see that.
+    if (++blocks == 2) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!(ticks >= 3 && shown > 0) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      heldWhileTheLoopTurned = ticks >= 3 && shown > 0;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(UI::UIApplication::shared().openURL(Foundation::FileURLForPath(source.string())));
+  auto overlay = globals().openInProgress();
+  ASSERT_TRUE(overlay) << "the copy's progress is shown";
+  harness->runUntilIdle();
+  EXPECT_TRUE(harness->viewWithAccessibilityIdentifier("openin-progress-overlay"));
+  EXPECT_EQ(overlay->titleLabel()->text(), Foundation::LocalizedString("IMPORTING_MEDIA"));
+  EXPECT_EQ(overlay->itemLabel()->text(), "large.mov");
+  float held = 0;
+  ASSERT_TRUE(AppTest::PumpUntil(*harness, [&] {
+    if (auto now = globals().openInProgress()) shown = now->progressBar()->progress();
+    if (blocks >= 2 && held == 0) held = shown;
+    return globals().openInCopies().empty();
+  }, 120));
+  timer->Invalidate();
+  PI_Paths_SetCopyProgressHookForTesting({});
+  EXPECT_FALSE(onMain) << "never copied on the main thread";
+  EXPECT_TRUE(heldWhileTheLoopTurned) << "the main loop went on while the copy was under way";
+  EXPECT_GT(held, 0.0f);
+  EXPECT_LT(held, 1.0f) << "the bar shows the copy part way";
+  EXPECT_EQ(fs::file_size(Media("UserVideos") / "large.mov"), kSize);
+  EXPECT_TRUE(PartialFilesIn(Media("UserVideos")).empty());
+  EXPECT_EQ(taking->added, std::vector<std::string>{PI_Paths_FileURLForPath((Media("UserVideos") / "large.mov").string())});
+  EXPECT_FALSE(globals().openInProgress()) << "the overlay goes with the last copy";
+  harness->runUntilIdle();
+  EXPECT_FALSE(harness->viewWithAccessibilityIdentifier("openin-progress-overlay"));
+}
+
+// Two files of one name handed in at once: the second copy does not take the name the first one
+// is being copied to.
+TEST_F(DesktopTest, FilesOfOneNameHandedInAtOnceGetTwoNames) {
+  launch();
+  Alerts();
+  const fs::path first = fs::path(TestSupport::MakeTempFolder("first")) / "clip.mov";
+  const fs::path second = fs::path(TestSupport::MakeTempFolder("second")) / "clip.mov";
+  WriteFile(first, std::string(2 << 20, '1'));
+  WriteFile(second, std::string(1 << 20, '2'));
+  ASSERT_TRUE(globals().performOpenIn(Foundation::FileURLForPath(first.string())));
+  ASSERT_TRUE(globals().performOpenIn(Foundation::FileURLForPath(second.string())));
+  EXPECT_EQ(globals().openInCopies().size(), 2u);
+  ASSERT_TRUE(waitForOpenIns());
+  EXPECT_EQ(fs::file_size(Media("UserVideos") / "clip.mov"), uintmax_t{2} << 20);
+  EXPECT_EQ(fs::file_size(Media("UserVideos") / "clip 1.mov"), uintmax_t{1} << 20);
+  EXPECT_EQ(taking->added.size(), 2u);
+}
+
+// What killed writers left under partial names goes at the next start, wherever they wrote: the
+// movie of a share in Documents, a title's render in the caches folder. A writer that still runs
+// (a second app on the same folders) keeps its file.
+TEST_F(DesktopTest, AStartRemovesWhatKilledMovieWritersLeftAndNothingOfRunningOnes) {
+  launch();
+  const fs::path documents = PI_Paths_GetDocumentsPath();
+  const fs::path renders = fs::path(PI_Paths_GetCachesPath()) / "RenderFiles" / "Trip";
+  fs::create_directories(renders);
+  for (const fs::path& movie : {documents / "render.mp4", renders / "1.mp4"}) {
+    SCOPED_TRACE(movie.string());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto writer = AV::AssetWriter::Create(movie.string(), AV::FileType::MPEG4);
+      AV::VideoEncoderSettings video;
+      video.width = 64;
+      video.height = 48;
+      if (!writer || !writer->AddVideoInput(video) || !writer->StartWriting()) _exit(3);
+      std::vector<uint8_t> pixels(64 * 48 * 4, 0x60);
+      for (int i = 0; i < 30; ++i) writer->AppendVideoFrame(pixels.data(), 64, 48, 64 * 4, AV::Time(i * 20, 600));
+      kill(getpid(), SIGKILL);  // frames written, the movie not finished
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_FALSE(fs::exists(movie)) << "no movie under its name";
+    ASSERT_EQ(PartialFilesIn(movie.parent_path()).size(), 1u);
+  }
+  int ready[2], hold[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(hold), 0);
+  const pid_t running = fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    close(ready[0]);
+    close(hold[1]);
+    std::ofstream(PI_Paths_PartialPathFor((documents / "other.mp4").string())) << "frames";
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(2);
+    while (read(hold[0], &byte, 1) > 0) {}
+    _exit(0);
+  }
+  close(ready[1]);
+  close(hold[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+
+  delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});  // the next start
+  harness->runUntilIdle();
+  EXPECT_TRUE(PartialFilesIn(renders).empty());
+  const auto left = PartialFilesIn(documents);
+  ASSERT_EQ(left.size(), 1u) << "only the running writer's file is left";
+  EXPECT_EQ(left[0].rfind(".other.mp4.partial-" + std::to_string(running) + "-", 0), 0u) << left[0];
+
+  close(hold[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(running, &status, 0), running);
+  delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
+  harness->runUntilIdle();
+  EXPECT_TRUE(PartialFilesIn(documents).empty()) << "gone once its writer has ended";
 }
 
 TEST_F(DesktopTest, ACopyThatFindsTheDiskFullTellsTheDisksReason) {
@@ -190,7 +350,8 @@ TEST_F(DesktopTest, ACopyThatFindsTheDiskFullTellsTheDisksReason) {
   const fs::path source = fs::path(TestSupport::MakeTempFolder("outside")) / "long.mp4";
   WriteFile(source, std::string(2 << 20, 'm'));
   PI_Paths_SetCopyProgressHookForTesting([](int64_t) { return ENOSPC; });
-  EXPECT_FALSE(globals().performOpenIn(Foundation::FileURLForPath(source.string())));
+  EXPECT_TRUE(globals().performOpenIn(Foundation::FileURLForPath(source.string()))) << "taken, then told";
+  ASSERT_TRUE(waitForOpenIns());
   EXPECT_TRUE(Logged("No space left on device"));
   EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(
                           Foundation::LocalizedString("OPEN_IN_COPY_FAILED"), "No space left on device")});

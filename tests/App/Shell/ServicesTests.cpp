@@ -427,6 +427,7 @@ TEST_F(OpenInTest, AMovieLandsCleanedInUserVideosAndOnlyItsInboxFileGoes) {
   WriteFile(inbox / "waiting.rado", "archive");
   const std::string url = PI_Paths_FileURLForPath((inbox / "My Mum's clip.mov").string());
   ASSERT_TRUE(globals().performOpenIn(url));
+  ASSERT_TRUE(waitForOpenIns());
   const fs::path target = documents / "UserVideos" / "MyMumsclip.mov";
   EXPECT_TRUE(fs::exists(target));
   EXPECT_FALSE(fs::exists(inbox / "My Mum's clip.mov"));
@@ -438,6 +439,7 @@ TEST_F(OpenInTest, AMovieLandsCleanedInUserVideosAndOnlyItsInboxFileGoes) {
   // An older file of that name is kept; the new copy takes another name.
   WriteFile(inbox / "My Mum's clip.mov", "second");
   ASSERT_TRUE(globals().performOpenIn(url));
+  ASSERT_TRUE(waitForOpenIns());
   std::ifstream kept(target);
   std::string text((std::istreambuf_iterator<char>(kept)), {});
   EXPECT_EQ(text, "movie");
@@ -447,6 +449,7 @@ TEST_F(OpenInTest, AMovieLandsCleanedInUserVideosAndOnlyItsInboxFileGoes) {
   const fs::path outside = fs::path(TestSupport::MakeTempFolder("outside")) / "song.mp3";
   WriteFile(outside, "tune");
   ASSERT_TRUE(globals().performOpenIn(PI_Paths_FileURLForPath(outside.string())));
+  ASSERT_TRUE(waitForOpenIns());
   EXPECT_TRUE(fs::exists(documents / "UserAudio" / "song.mp3"));
   EXPECT_TRUE(fs::exists(outside));
 }
@@ -458,7 +461,9 @@ TEST_F(OpenInTest, BadNamesUnreadableMediaAndOtherKindsAreRefusedWithoutLoss) {
 
   scripted->readable = false;
   WriteFile(inbox / "broken.mp4", "not a movie");
-  EXPECT_FALSE(globals().performOpenIn(PI_Paths_FileURLForPath((inbox / "broken.mp4").string())));
+  // Taken, copied, and then found unreadable: the copy goes and the user is told.
+  EXPECT_TRUE(globals().performOpenIn(PI_Paths_FileURLForPath((inbox / "broken.mp4").string())));
+  ASSERT_TRUE(waitForOpenIns());
   EXPECT_TRUE(fs::exists(inbox / "broken.mp4")) << "the file the library cannot read is kept";
   EXPECT_FALSE(fs::exists(documents / "UserVideos" / "broken.mp4"));
   ASSERT_TRUE(globals().currentAlert() == nullptr);  // told by an alert that is not the globals object's own
@@ -769,6 +774,7 @@ TEST_F(ServicesTest, FirstLaunchShowsProgressFilesFromOutsideAreTakenAndTheSetti
   const fs::path movie = fs::path(TestSupport::MakeTempFolder("cli")) / "clip.mov";
   WriteFile(movie, "movie");
   EXPECT_TRUE(UI::UIApplication::shared().openURL(PI_Paths_FileURLForPath(movie.string())));
+  ASSERT_TRUE(waitForOpenIns());
   EXPECT_TRUE(fs::exists(fs::path(PI_Paths_GetDocumentsPath()) / "UserVideos" / "clip.mov"));
   EXPECT_TRUE(fs::exists(movie));
   EXPECT_FALSE(UI::UIApplication::shared().openURL(std::string(Shell::kBoxRedirect) + "?code=abc"))
@@ -824,9 +830,11 @@ TEST(LibraryAccess, AFileTheLibraryHoldsAlreadyCountsAsAdded) {
   fs::create_directories(folder);
   ASSERT_TRUE(WriteTestMovie((folder / "blank.mov").string()));
   const std::string url = PI_Paths_FileURLForPath((folder / "blank.mov").string());
+  EXPECT_TRUE(access->ProbeUserFile(url)) << "a movie the library can read";
   EXPECT_TRUE(access->AddUserFile(url));
   EXPECT_TRUE(access->AddUserFile(url)) << "taken in already, by the enumeration for example";
   WriteFile(folder / "broken.mov", "no movie");
+  EXPECT_FALSE(access->ProbeUserFile(PI_Paths_FileURLForPath((folder / "broken.mov").string())));
   EXPECT_FALSE(access->AddUserFile(PI_Paths_FileURLForPath((folder / "broken.mov").string())));
   library->CloseLibrary();
 }
@@ -841,6 +849,7 @@ TEST_F(OpenInTest, OnlyTheFileNameIsCleanedNotTheFoldersAboveIt) {
   ASSERT_TRUE(PI_Paths_SetUserFolder("Jo's Class"));
   WriteFile(inbox / "a b.m4v", "movie");
   ASSERT_TRUE(globals().performOpenIn(PI_Paths_FileURLForPath((inbox / "a b.m4v").string())));
+  ASSERT_TRUE(waitForOpenIns());
   const fs::path target = fs::path(Foundation::DocumentsFolder()) / "Jo's Class" / "UserVideos" / "ab.m4v";
   EXPECT_TRUE(fs::exists(target)) << target;
   EXPECT_EQ(globals().addedAsset, PI_Paths_FileURLForPath(target.string()));

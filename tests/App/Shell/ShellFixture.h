@@ -16,6 +16,7 @@
 #include "Host/UI/UIViewController.h"
 #include "Host/UI/TestHarness.h"
 #include "tests/App/Support/FakeRenderModel.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/App/Support/ShellReset.h"
 
 namespace ShellTest {
@@ -132,6 +133,10 @@ class ShellFixture : public ::testing::Test {
   Shell::KivGlobals& globals() { return Shell::KivGlobals::sharedGlobals(); }
   // Launches the app with the fakes, and makes it active.
   void launch();
+  // Until the files handed in have been copied (they are copied off the main thread).
+  bool waitForOpenIns() {
+    return AppTest::PumpUntil(*harness, [this] { return globals().openInCopies().empty(); });
+  }
   std::vector<std::string> log;
   std::unique_ptr<UI::TestHarness> harness;
   std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -49,6 +51,27 @@ std::string CutShort(const std::string& folder, const std::string& name, bool wi
   }
   fs::resize_file(path, static_cast<uintmax_t>(static_cast<double>(fs::file_size(path)) * share));
   return path;
+}
+
+// How many frames from the first on, in order, ffmpeg's own decoder still gets out of the movie:
+// what the file has (frames after a lost one do not count).
+int FramesFfmpegDecodes(const std::string& path) {
+  const std::string raw = path + ".bgr";
+  std::string why;
+  if (!RunFfmpeg({"-i", path, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24", raw}, &why)) {
+    ADD_FAILURE() << why;
+    return -1;
+  }
+  std::ifstream in(raw, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t frame = 320 * 240 * 3, centre = (120 * 320 + 160) * 3;
+  int count = 0;
+  for (size_t at = 0; at + frame <= bytes.size(); at += frame) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at + centre);
+    if (IndexOfColour(Colour{p[0], p[1], p[2]}) != count) break;
+    ++count;
+  }
+  return count;
 }
 
 std::unique_ptr<AV::AssetWriter> MovieWriter(const std::string& path, bool withVideo) {
@@ -186,6 +209,39 @@ INSTANTIATE_TEST_SUITE_P(Sources, CutShortTest,
                          ::testing::Values(DamageCase{"Movie", true}, DamageCase{"SoundOnly", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Cut at several places, with frames stored out of their order (B-frames): the reader gives every
+// frame ffmpeg still decodes, in order, and no other; a picture is there for a time up to the
+// first frame lost, and none from it on.
+TEST(CutShortFramesTest, EveryFrameTheFileStillHasIsDelivered) {
+  const std::string folder = TestSupport::MakeTempFolder("cuts");
+  for (const double share : {0.4, 0.5, 0.6, 0.7}) {
+    SCOPED_TRACE(share);
+    const std::string path = CutShort(folder, "cut" + std::to_string(static_cast<int>(share * 10)), true, share);
+    ASSERT_FALSE(path.empty());
+    const int has = FramesFfmpegDecodes(path);
+    ASSERT_GT(has, 10);
+    ASSERT_LT(has, kFrames);
+    auto asset = AV::Asset::Open(path);
+    ASSERT_TRUE(asset);
+    auto reader = AV::VideoReader::Create(*asset, *asset->FirstTrack(AV::MediaType::Video), {}, {});
+    ASSERT_TRUE(reader);
+    std::vector<int> delivered;
+    while (auto frame = reader->CopyNextFrame()) delivered.push_back(IndexOfColour(PixelAt(*frame, 160, 120)));
+    std::vector<int> expected(static_cast<size_t>(has));
+    for (int i = 0; i < has; ++i) expected[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(delivered, expected);
+    EXPECT_EQ(reader->status(), AV::ReaderStatus::Failed);
+
+    AV::ImageGenerator generator(asset);
+    AV::Error error;
+    std::shared_ptr<AV::VideoFrame> last = generator.CopyImageAtTime(Time((has - 1) * 20 + 10, 600), nullptr, &error);
+    ASSERT_TRUE(last) << error;
+    EXPECT_EQ(IndexOfColour(PixelAt(*last, 160, 120)), has - 1);
+    EXPECT_FALSE(generator.CopyImageAtTime(Time(has * 20, 600), nullptr, &error));
+    EXPECT_NE(error.description.find("breaks off at "), std::string::npos) << error;
+  }
+}
+
 TEST(CutDuringExportTest, ASourceCutWhileItIsExportedFailsTheExport) {
   const std::string folder = TestSupport::MakeTempFolder("cutting");
   const std::string path = CutShort(folder, "source", true, 1.0);
@@ -224,9 +280,8 @@ class CutShortPlaybackTest : public ::testing::Test {
     ASSERT_FALSE(path_.empty());
     auto asset = AV::Asset::Open(path_);
     ASSERT_TRUE(asset);
-    // The frames the file still has.
-    auto frames = AV::VideoReader::Create(*asset, *asset->FirstTrack(AV::MediaType::Video), {}, {});
-    while (frames->CopyNextFrame()) ++kept_;
+    // The frames the file still has, as ffmpeg decodes them.
+    kept_ = FramesFfmpegDecodes(path_);
     ASSERT_GT(kept_, 15);
     ASSERT_LT(kept_, kFrames);
 

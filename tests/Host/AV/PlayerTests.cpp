@@ -144,7 +144,7 @@ class PlayerSeekTableTest : public ::testing::Test {
   void SetUp() override {
     folder_ = TestSupport::MakeTempFolder("seeks");
     ClipRecipe spec;
-    spec.frameCount = 60;
+    spec.frameCount = sourceFrames_;
     spec.withAudio = false;
     const std::string clip = folder_ + "/clip.mp4";
     ASSERT_TRUE(WriteClip(clip, spec));
@@ -201,12 +201,47 @@ class PlayerSeekTableTest : public ::testing::Test {
   }
 
   Dispatch::VirtualClock clock_;
+  int sourceFrames_ = 60;  // B ends where its source ends
   std::string folder_;
   std::shared_ptr<AV::PlayerItem> item_;
   std::unique_ptr<AV::Player> player_;
   std::mutex mutex_;
   std::vector<Colour> shown_;
 };
+
+// The same composition over a source of 90 frames: B is cut before its source ends, so frame 60
+// follows its out-point in the file.
+class CutClipSeekTableTest : public PlayerSeekTableTest {
+ protected:
+  CutClipSeekTableTest() { sourceFrames_ = 90; }
+};
+
+TEST_F(CutClipSeekTableTest, TheEndShowsTheOutPointsFrameNotTheOneAfterIt) {
+  struct Seek {
+    const char* what;
+    Time time;
+  };
+  const Seek seeks[] = {{"the last frame", Frame(29)},
+                        {"the duration", Frame(30)},
+                        {"a tick before the duration", Time(599, 600)},
+                        {"beyond the end", Frame(45)}};
+  for (const Seek& seek : seeks) {
+    const Colour seen = SeekAndLook(seek.time);
+    EXPECT_EQ(IndexOfColour(seen), 59) << seek.what << ": " << seen.b << "," << seen.g << "," << seen.r;
+  }
+  // Played to the end: the last picture is the out-point's frame too.
+  SeekAndLook(Frame(25));
+  const size_t before = Count();
+  PlayToTheEndTickByTick(*player_, [&] { return Count(); }, 100);
+  ASSERT_EQ(player_->Rate(), 0.0);
+  std::lock_guard lock(mutex_);
+  ASSERT_GT(shown_.size(), before);
+  for (size_t i = before; i < shown_.size(); ++i) {
+    EXPECT_GE(IndexOfColour(shown_[i]), 55) << i;
+    EXPECT_LE(IndexOfColour(shown_[i]), 59) << i;
+  }
+  EXPECT_EQ(IndexOfColour(shown_.back()), 59);
+}
 
 TEST_F(PlayerSeekTableTest, EverySeekShowsTheFrameOnScreenAtItsTimeAndTheEndsShowTheFirstAndLastFrames) {
   // C at 60 % over B, two frames into the dissolve.

@@ -1,6 +1,8 @@
 // The folder photo library: albums, identifiers that survive restarts and renames, dates and
 // orientation from EXIF, saving, and the authorisation test hook.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,29 @@ TEST_F(PhotoLibraryTest, SavedPhotosJoinTheLibraryAndAccessCanBeDeniedForTests) 
   Photos::PhotoLibrary::SetAuthorizationStatusForTesting(Photos::AuthorizationStatus::Denied);
   EXPECT_EQ(Photos::PhotoLibrary::GetAuthorizationStatus(), Photos::AuthorizationStatus::Denied);
   Photos::PhotoLibrary::SetAuthorizationStatusForTesting(std::nullopt);
+}
+
+// A movie saved into the library is copied under a partial name: a disk that fills up on the way
+// leaves no movie cut short under a movie's name.
+TEST_F(PhotoLibraryTest, ASavedMovieStandsInTheLibraryWholeOrNotAtAll) {
+  Photos::PhotoLibrary library(root, store);
+  const std::string movie = TestSupport::MakeTempFolder("export") + "/render.mp4";
+  std::ofstream(movie, std::ios::binary) << std::string(1 << 20, 'm');
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::optional<std::string> full = library.SaveVideoFile(movie);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(full);
+  EXPECT_TRUE(fs::is_empty(root)) << "nothing of the movie is left";
+
+  library.SaveVideoFile(movie);
+  ASSERT_TRUE(fs::exists(root + "/VID_0001.mp4"));
+  EXPECT_EQ(fs::file_size(root + "/VID_0001.mp4"), uintmax_t{1} << 20);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << "no partial file beside it";
 }
 
 TEST_F(PhotoLibraryTest, AnUnreadableStoreStartsAgain) {

@@ -29,6 +29,16 @@ PI_PlacementMedia MediaSized(int32_t width, int32_t height, double aspect, int32
   return media;
 }
 
+// A 1280 x 720 movie (its display aspect as the media reports it: inverted when the file stores it
+// turned a quarter), in a fit mode, with the file's orientation and the user's quarter turns.
+PI_PlacementMedia Turned(int32_t fitMode, Graphics::AffineTransform orientation, int32_t rotation) {
+  PI_PlacementMedia media = MediaSized(1280, 720, 1280.0 / 720.0, fitMode);
+  media.preferredTransform = orientation;
+  media.rotation = rotation;
+  if (orientation.b == 1 || orientation.b == -1) media.displayAspectRatio = 720.0 / 1280.0;
+  return media;
+}
+
 PI_PlacementMedia EmptyDropZone() {
   PI_PlacementMedia media = Picture(0);
   media.isEmptyDropZone = true;
@@ -105,12 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {-1, 0, 0, 1, 1920, 0}},
         PlacementCase{"MirroredTopToBottom", Picture(2, {1, 0, 0, -1, 0, 0}), 1920, 1080, 1920, 1080, kVideoFrame,
                       {1, 0, 0, -1, 0, 1080}},
-        // Fit mode 3 in the turned rows: the plus-one row halves the target width in integers,
-        // the minus-one row takes the placement width for its vertical offset.
+        // Fit mode 3 in the turned rows: the plus-one row halves the target width in integers;
+        // in both the turned picture's top edge is on the frame's top edge.
         PlacementCase{"AlignedPlusOneRow", Picture(3, {}, 3), 1081, 1081, 1081, 1081, kPhotoMovie,
                       {0, 1, -1, 0, 1081.0f / 2 + 540, 0}},
         PlacementCase{"AlignedMinusOneRow", Picture(3, {}, 1), 1000, 500, 1000, 1000, kPhotoMovie,
-                      {0, -2, 2, 0, 0, 1000}}),
+                      {0, -2, 2, 0, 0, 2000}},
+        // A 16:9 movie turned by the user is placed as a movie stored upright in portrait is:
+        // fitted, 405 x 720 in the middle of a 1280 x 720 frame; filled, 1280 wide from the top.
+        PlacementCase{"UserTurnedMovieFitsAsAPortraitMovie", Turned(0, {}, 1), 0, 0, 1280, 720, kComposition,
+                      {0, -0.5625, 0.5625, 0, 437.5, 720}},
+        PlacementCase{"PortraitMovieFits", Turned(0, {0, -1, 1, 0, 0, 0}, 0), 0, 0, 1280, 720, kComposition,
+                      {0, -0.5625, 0.5625, 0, 437.5, 720}},
+        PlacementCase{"UserTurnedMovieFillsAsAPortraitMovie", Turned(3, {}, 3), 1280, 720, 1280, 720, kVideoFrame,
+                      {0, 2275.0f / 1280.0f, -1280.0f / 720.0f, 0, 1280, 0}},
+        PlacementCase{"PortraitMovieFills", Turned(3, {0, 1, -1, 0, 0, 0}, 0), 1280, 720, 1280, 720, kVideoFrame,
+                      {0, 2275.0f / 1280.0f, -1280.0f / 720.0f, 0, 1280, 0}},
+        PlacementCase{"UserTurnedMovieFilledFromTheTopTurnedTheOtherWay", Turned(3, {}, 1), 1280, 720, 1280, 720,
+                      kVideoFrame, {0, -2275.0f / 1280.0f, 1280.0f / 720.0f, 0, 0, 2275}},
+        PlacementCase{"PortraitMovieTurnedBackByTheUserIsUpright", Turned(0, {0, 1, -1, 0, 0, 0}, 1), 0, 0, 1280, 720,
+                      kComposition, {1, 0, 0, 1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Folder roots, the project list, project files with the asset-library hooks, and file operations.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -149,37 +152,162 @@ TEST(ProjectListTest, OnlyProjectDatabasesAreListed) {
   EXPECT_EQ(manager.paths, expected);
 }
 
-TEST(PartialFilesTest, NamesCleanUpAndWholeCopies) {
-  EXPECT_EQ(PI_Paths_PartialPathFor("/a/b/clip 1.mp4"), "/a/b/.clip 1.mp4.partial");
+// The partial files in `folder`, by name.
+std::vector<std::string> PartialsIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : Listing(folder))
+    if (PI_Paths_IsPartialName(fs::path(name).filename().string())) names.push_back(name);
+  return names;
+}
+
+// A child process that writes a partial file beside each of `paths` and then ends, or, with
+// `stay`, waits until the pipe it reads from is closed. Answers the child's id and the write end.
+struct PartialWriter {
+  pid_t pid = -1;
+  int pipe = -1;
+  std::vector<std::string> partials;
+};
+void EndWriter(PartialWriter& writer) {
+  if (writer.pipe >= 0) close(writer.pipe);
+  writer.pipe = -1;
+  int status = 0;
+  EXPECT_EQ(waitpid(writer.pid, &status, 0), writer.pid);
+}
+PartialWriter WritePartialsInChild(const std::vector<std::string>& paths, bool stay) {
+  int done[2], hold[2];
+  EXPECT_EQ(::pipe(done), 0);
+  EXPECT_EQ(::pipe(hold), 0);
+  PartialWriter writer;
+  writer.pid = fork();
+  if (writer.pid == 0) {
+    close(done[0]);
+    close(hold[1]);
+    for (const std::string& path : paths) {
+      const std::string partial = PI_Paths_PartialPathFor(path);
+      Touch(partial);
+      const std::string line = partial + "\n";
+      if (write(done[1], line.data(), line.size()) < 0) _exit(2);
+    }
+    close(done[1]);
+    char byte;
+    if (stay) while (read(hold[0], &byte, 1) > 0) {}
+    _exit(0);
+  }
+  close(done[1]);
+  close(hold[0]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(done[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  close(done[0]);
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    writer.partials.push_back(text.substr(at, end - at));
+  writer.pipe = hold[1];
+  if (!stay) EndWriter(writer);
+  return writer;
+}
+
+TEST(PartialFilesTest, PartialNamesTellTheirWriter) {
+  const std::string first = PI_Paths_PartialPathFor("/a/b/clip 1.mp4");
+  const std::string prefix = "/a/b/.clip 1.mp4.partial-" + std::to_string(getpid()) + "-";
+  EXPECT_EQ(first.rfind(prefix, 0), 0u) << first;
+  EXPECT_NE(PI_Paths_PartialPathFor("/a/b/clip 1.mp4"), first) << "a new name on every call";
+  EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(first).filename().string()));
   for (const auto& [name, partial] : std::vector<std::pair<std::string, bool>>{
-           {".clip.mp4.partial", true}, {".Trip.partial-journal", true}, {"clip.mp4.partial", false},
-           {".partial", false}, {"Trip", false}, {".hidden", false}}) {
+           {".clip.mp4.partial", true}, {".Trip.partial-journal", true}, {".clip.mp4.partial-12-0", true},
+           {".Trip.partial-12-3-journal", true}, {"clip.mp4.partial", false}, {"clip.mp4.partial-12-0", false},
+           {".partial", false}, {".partial-1-2", false}, {".x.partial-a-1", false}, {".x.partial-1", false},
+           {".x.partial-1-", false}, {".x.partial-0-1", false}, {".x.partial.mov", false}, {"Trip", false},
+           {".hidden", false}}) {
     EXPECT_EQ(PI_Paths_IsPartialName(name), partial) << name;
   }
+}
 
+// Only a writer that is gone leaves a partial file: one that still runs (a second start of the
+// app, say) keeps its own, and so does this process.
+TEST(PartialFilesTest, TheCleanUpRemovesWhatEndedWritersLeftAndNothingOfRunningOnes) {
   const std::string folder = Documents() + "/UserVideos";
-  Touch(folder + "/.big.mov.partial");
   Touch(folder + "/kept.mov");
+  Touch(folder + "/.older.mov.partial");  // an older build's name, without a process
   fs::create_directories(folder + "/.odd.partial");
-  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 1);
-  EXPECT_EQ(Listing(folder), (std::vector<std::string>{".odd.partial", "kept.mov"})) << "folders stay";
+  PartialWriter ended = WritePartialsInChild({folder + "/ended.mov"}, false);
+  PartialWriter running = WritePartialsInChild({folder + "/running.mov"}, true);
+  ASSERT_EQ(ended.partials.size(), 1u);
+  ASSERT_EQ(running.partials.size(), 1u);
+  const std::string mine = PI_Paths_PartialPathFor(folder + "/mine.mov");
+  Touch(mine);
+  // A partial file that names a running process, but was last written before that process
+  // started: the number belongs to another process now.
+  const std::string reused = PI_Paths_PartialPathFor(folder + "/reused.mov");
+  Touch(reused);
+  fs::last_write_time(reused, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000))));
 
+  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 3);
+  EXPECT_FALSE(fs::exists(ended.partials[0]));
+  EXPECT_FALSE(fs::exists(folder + "/.older.mov.partial"));
+  EXPECT_FALSE(fs::exists(reused));
+  EXPECT_TRUE(fs::exists(running.partials[0])) << "a running writer's file stays";
+  EXPECT_TRUE(fs::exists(mine)) << "this process's own file stays";
+  EXPECT_TRUE(fs::exists(folder + "/kept.mov"));
+  EXPECT_TRUE(fs::is_directory(folder + "/.odd.partial")) << "folders stay";
+
+  EndWriter(running);
+  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 1);
+  EXPECT_FALSE(fs::exists(running.partials[0])) << "gone once its writer has ended";
+  fs::remove(mine);
+}
+
+// The start's clean-up reaches every folder the app writes in: Documents and its folders (movies,
+// archives, open-in copies, imports, projects) and the caches folder (renders, archive copies).
+TEST(PartialFilesTest, TheStartsCleanUpReachesEveryFolderTheAppWritesIn) {
+  const std::string documents = Documents();
+  const std::string caches = Caches();
+  Touch(documents + "/UserVideos/Imported/Kept/clip.mov");
+  Touch(documents + "/Trip.rado");
+  PartialWriter ended = WritePartialsInChild(
+      {documents + "/render.mp4", documents + "/Trip.rado", documents + "/Projects/Big",
+       documents + "/Projects/Big-journal", documents + "/UserVideos/Imported/Big/a.mov",
+       documents + "/UserAudio/Imported/Big/b.m4a", documents + "/UserVideos/Imported/Kept/other.mov",
+       documents + "/Brannoway-17/UserPhotos/Imported/Big/c.jpg", caches + "/RenderFiles/Trip/3.mp4",
+       caches + "/Trip.rado"},
+      false);
+  ASSERT_EQ(ended.partials.size(), 10u);
+  PartialWriter running = WritePartialsInChild({documents + "/UserVideos/Imported/Next/d.mov"}, true);
+
+  EXPECT_EQ(PI_Paths_RemoveLeftPartialFiles(), 10);
+  for (const std::string& partial : ended.partials) EXPECT_FALSE(fs::exists(partial)) << partial;
+  EXPECT_EQ(PartialsIn(documents), std::vector<std::string>{fs::relative(running.partials[0], documents).string()});
+  EXPECT_TRUE(PartialsIn(caches).empty());
+  EXPECT_FALSE(fs::exists(documents + "/UserVideos/Imported/Big")) << "an import's own folder goes with its files";
+  EXPECT_FALSE(fs::exists(documents + "/UserAudio/Imported/Big"));
+  EXPECT_FALSE(fs::exists(documents + "/Brannoway-17/UserPhotos/Imported/Big"));
+  EXPECT_TRUE(fs::exists(documents + "/UserVideos/Imported/Kept/clip.mov")) << "a folder with media stays";
+  EXPECT_TRUE(fs::exists(documents + "/Trip.rado"));
+  EXPECT_TRUE(fs::is_directory(caches + "/RenderFiles/Trip"));
+  EndWriter(running);
+}
+
+TEST(PartialFilesTest, AWholeCopyAppearsUnderItsNameOnlyWhenWhole) {
+  const std::string folder = Documents() + "/UserVideos";
+  Touch(folder + "/kept.mov");
   const std::string source = Caches() + "/source.bin";
   fs::create_directories(Caches());
   std::ofstream(source, std::ios::binary) << std::string(3 << 20, 'v');
   std::vector<int64_t> steps;
+  std::vector<int64_t> told;
   PI_Paths_SetCopyProgressHookForTesting([&](int64_t copied) {
     steps.push_back(copied);
-    EXPECT_TRUE(fs::exists(folder + "/.copy.mov.partial"));
+    EXPECT_EQ(PartialsIn(folder).size(), 1u) << "written under a partial name";
     EXPECT_FALSE(fs::exists(folder + "/copy.mov")) << "the name appears only when the copy is whole";
     return 0;
   });
   std::string why;
-  EXPECT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/copy.mov", &why)) << why;
+  EXPECT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/copy.mov", &why, [&](int64_t copied) { told.push_back(copied); }))
+      << why;
   PI_Paths_SetCopyProgressHookForTesting({});
   EXPECT_EQ(steps, (std::vector<int64_t>{1 << 20, 2 << 20, 3 << 20}));
+  EXPECT_EQ(told, steps) << "the caller hears each block";
   EXPECT_EQ(fs::file_size(folder + "/copy.mov"), uintmax_t{3} << 20);
-  EXPECT_FALSE(fs::exists(folder + "/.copy.mov.partial"));
+  EXPECT_TRUE(PartialsIn(folder).empty());
 
   EXPECT_FALSE(PI_Paths_CopyFileWhole(source, folder + "/kept.mov", &why)) << "never replaced";
   EXPECT_EQ(fs::file_size(folder + "/kept.mov"), 1u);
@@ -190,7 +318,7 @@ TEST(PartialFilesTest, NamesCleanUpAndWholeCopies) {
   EXPECT_EQ(why, "No space left on device") << "the disk's own reason";
   EXPECT_FALSE(PI_Paths_CopyFileWhole(Caches() + "/missing", folder + "/missing.mov", &why));
   EXPECT_EQ(why, "No such file or directory");
-  EXPECT_EQ(Listing(folder), (std::vector<std::string>{".odd.partial", "copy.mov", "kept.mov"}));
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"copy.mov", "kept.mov"}));
 }
 
 class ProjectFilesTest : public ::testing::Test {

@@ -176,6 +176,19 @@ class ArchiveFixture : public ::testing::Test {
     return files;
   }
 
+  // Every file under a partial name below the Documents and caches folders.
+  std::vector<std::string> PartialFiles() const {
+    std::vector<std::string> files;
+    for (const std::string& root : {documents_, PI_Paths_GetCachesPath()}) {
+      std::error_code error;
+      for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (PI_Paths_IsPartialName(it->path().filename().string())) files.push_back(it->path().string());
+      }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
   std::shared_ptr<LibraryModel::AssetLibrary> library_;
   std::shared_ptr<TimelineModel::ITimelineManager> manager_;
   std::string documents_;

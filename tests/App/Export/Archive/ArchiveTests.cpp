@@ -4,7 +4,10 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "App/Export/Archive/AEError.h"
@@ -17,6 +20,7 @@
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/PresetExport.h"
+#include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
@@ -216,7 +220,7 @@ TEST_F(ArchiveEngineTest, OwnFormatPacksToGoldenBytesWithProgress) {
   EXPECT_EQ(shared.mediaIDArray.size(), 3u);
   EXPECT_FALSE(shared.temporaryCopy);
   EXPECT_EQ(shared.baseName, "photo0.png");
-  EXPECT_FALSE(fs::exists(path + ".part"));
+  EXPECT_TRUE(PartialFiles().empty());
   ExpectGolden("Trip.rado.canonical", CanonicalArchive(ReadBytes(path), documents_ + "/Projects/Trip"));
   // Writing runs 0 to 1/4 for the database, then a quarter for each media.
   std::vector<float> writing;
@@ -522,7 +526,7 @@ TEST_F(ArchiveEngineTest, CancelledImportLeavesNothing) {
   EXPECT_FALSE(library_->HasAssetForURL(PI_Paths_FileURLForPath(documents_ + "/UserPhotos/Imported/Big 1/big.png")));
 }
 
-TEST_F(ArchiveEngineTest, WritesAsPartAndRemovesItOnFailureOrCancel) {
+TEST_F(ArchiveEngineTest, WritesUnderAPartialNameAndRemovesItOnFailureOrCancel) {
   std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject(
       "Part", {AddUserFile(documents_ + "/UserPhotos/p.png", PhotoBytes(1), LibraryModel::atPhoto, "p")});
   // A folder that does not exist: error 1, nothing left.
@@ -538,7 +542,7 @@ TEST_F(ArchiveEngineTest, WritesAsPartAndRemovesItOnFailureOrCancel) {
   ArchiveEngine::getQueue().Sync([] {});
   Dispatch::RunLoop::Main().RunUntil([&] { return shrunk.completions > 0; }, 30);
   EXPECT_EQ(shrunk.completions, 1);
-  EXPECT_FALSE(fs::exists(documents_ + "/Part.axmp.part"));
+  EXPECT_TRUE(PartialFiles().empty());
   // Cancelled before writing: no archive and no part file.
   Outcome cancelled;
   auto second = Export(kFormatTWiOS, timeline, documents_ + "/Part.rado", cancelled);
@@ -547,7 +551,7 @@ TEST_F(ArchiveEngineTest, WritesAsPartAndRemovesItOnFailureOrCancel) {
   EXPECT_EQ(cancelled.completions, 1);
   EXPECT_EQ(second->stage(), asCancelled);
   EXPECT_FALSE(fs::exists(documents_ + "/Part.rado"));
-  EXPECT_FALSE(fs::exists(documents_ + "/Part.rado.part"));
+  EXPECT_TRUE(PartialFiles().empty());
   // A device that fills up while the media are written: error 2, and no part file left.
   std::shared_ptr<TimelineModel::ITimeline> big = MakeProject(
       "Full", {AddUserFile(documents_ + "/UserPhotos/full.png", std::vector<uint8_t>(300000, 3), LibraryModel::atPhoto, "f")});
@@ -569,7 +573,7 @@ TEST_F(ArchiveEngineTest, WritesAsPartAndRemovesItOnFailureOrCancel) {
   ASSERT_TRUE(full.error);
   EXPECT_EQ(full.error->code, 2);
   EXPECT_FALSE(fs::exists(documents_ + "/Full.rado"));
-  EXPECT_FALSE(fs::exists(documents_ + "/Full.rado.part"));
+  EXPECT_TRUE(PartialFiles().empty());
 }
 
 TEST_F(ArchiveEngineTest, ReferencesFromPairListsKeepCommasAndOnlyOurURLs) {
@@ -825,6 +829,140 @@ TEST_F(ArchiveEngineTest, DesktopFormatNamesEachMediasWholeTurn) {
   std::vector<std::string> want;
   for (const Row& row : rows) want.push_back(row.assetRotate);
   EXPECT_EQ(turns, want);
+}
+
+}  // namespace
+}  // namespace ArchiveTest
+
+namespace ArchiveTest {
+namespace {
+
+// An import killed at any moment: after each file it has written whole under its partial name,
+// and after each file it has moved into place. Until the project itself is in place nothing of
+// it is listed and no cut-short file stands under a final name; the next start's clean-up then
+// leaves nothing of the import behind, and the archive imports whole under the same name.
+TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject) {
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  std::vector<std::vector<uint8_t>> bytes;
+  for (int i = 0; i < 3; ++i) {
+    bytes.push_back(PhotoBytes(static_cast<uint8_t>(60 * i)));
+    assets.push_back(AddUserFile(documents_ + "/UserPhotos/shot" + std::to_string(i) + ".png", bytes.back(),
+                                 LibraryModel::atPhoto, "sig-shot-" + std::to_string(i)));
+  }
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Big", {assets[0], assets[1], assets[2]});
+  const std::string archive = TestSupport::MakeTempFolder("kill") + "/Big.rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  timeline.reset();
+  ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
+  for (const auto& asset : assets) library_->RemoveAsset(asset);
+  for (int i = 0; i < 3; ++i) fs::remove(documents_ + "/UserPhotos/shot" + std::to_string(i) + ".png");
+  const std::vector<std::string> before = AllFiles();
+  const std::string project = documents_ + "/Projects/Big";
+  const std::string media = documents_ + "/UserPhotos/Imported/Big";
+
+  // The moments of a whole import, in order.
+  std::vector<std::string> steps;
+  {
+    Outcome outcome;
+    auto engine = Import(archive, outcome);
+    engine->setImportStepObserverForTesting([&](const std::string& path) { steps.push_back(path); });
+    Run(engine, outcome);
+    ASSERT_FALSE(outcome.error) << outcome.error->Description();
+    ASSERT_EQ(engine->importProjectName(), "Big");
+    manager_->Refresh();
+    ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
+    for (int i = 0; i < 3; ++i)
+      library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(media + "/shot" + std::to_string(i) + ".png")));
+    ASSERT_EQ(AllFiles(), before);
+  }
+  // The database and three media written whole, the three media moved into place, the project last.
+  ASSERT_EQ(steps.size(), 8u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(steps[i]).filename().string())) << steps[i];
+  EXPECT_EQ(steps.back(), project);
+
+  for (size_t killAt = 1; killAt <= steps.size(); ++killAt) {
+    SCOPED_TRACE("killed after step " + std::to_string(killAt) + ": " + fs::path(steps[killAt - 1]).filename().string());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The archive queue's thread stayed behind in the parent: the child does the work on its own main queue.
+      ArchiveEngine::setQueueForTesting(&Dispatch::MainQueue());
+      Outcome outcome;
+      auto engine = Import(archive, outcome);
+      size_t seen = 0;
+      engine->setImportStepObserverForTesting([&](const std::string&) {
+        if (++seen == killAt) kill(getpid(), SIGKILL);
+      });
+      engine->processArchive();
+      Dispatch::RunLoop::Main().RunUntil([&] { return outcome.completions > 0; }, 60);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    library_->CloseLibrary();
+    ASSERT_TRUE(library_->OpenLibrary(false));
+    manager_->Refresh();
+
+    if (killAt < steps.size()) {
+      EXPECT_EQ(manager_->GetTimelineCount(), 0) << "nothing of the import is listed";
+      for (const std::string& file : AllFiles()) {
+        if (std::find(before.begin(), before.end(), file) != before.end()) continue;
+        const bool partial = PI_Paths_IsPartialName(fs::path(file).filename().string());
+        // Before the media are moved nothing stands under a final name; after it, only whole media.
+        if (killAt <= 4) {
+          EXPECT_TRUE(partial) << file << " stands under a final name";
+        } else if (!partial) {
+          int index = 0;
+          while (index < 3 && file != media + "/shot" + std::to_string(index) + ".png") ++index;
+          ASSERT_LT(index, 3) << file << " is none of the project's media";
+          EXPECT_EQ(ReadBytes(file), bytes[index]) << file << " is whole";
+        }
+      }
+    } else {
+      ASSERT_EQ(manager_->GetTimelineCount(), 1) << "the whole project";
+      std::shared_ptr<TimelineModel::ITimeline> imported = manager_->OpenTimeline(0, 2);
+      ASSERT_TRUE(imported);
+      EXPECT_EQ(imported->GetName(), "Big");
+      const auto track = imported->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+      ASSERT_EQ(track->GetClipCount(), 3);
+      for (int c = 0; c < 3; ++c) {
+        const std::string url = track->GetClip(c)->GetMedia(0)->GetAsset()->GetURL();
+        EXPECT_EQ(url, PI_Paths_FileURLForPath(media + "/shot" + std::to_string(c) + ".png"));
+        EXPECT_EQ(ReadBytes(PI_Paths_PathForFileURL(url)), bytes[c]);
+      }
+    }
+
+    // The next start: what the kill left under partial names goes, with the folder that held only that.
+    PI_Paths_RemoveLeftPartialFiles();
+    EXPECT_TRUE(PartialFiles().empty());
+    if (killAt <= 4) {
+      EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
+      EXPECT_FALSE(fs::exists(media));
+      // And the archive comes in whole, under its own name.
+      Outcome again;
+      auto engine = Import(archive, again);
+      Run(engine, again);
+      ASSERT_FALSE(again.error) << again.error->Description();
+      EXPECT_EQ(engine->importProjectName(), "Big");
+      manager_->Refresh();
+      EXPECT_EQ(manager_->GetTimelineCount(), 1);
+    }
+    // Back to the start for the next moment.
+    manager_->Refresh();
+    if (manager_->HasTimeline("Big")) {
+      ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const std::string file = media + "/shot" + std::to_string(i) + ".png";
+      if (auto asset = library_->GetAssetForURL(PI_Paths_FileURLForPath(file))) library_->RemoveAsset(asset);
+      fs::remove(file);
+    }
+    fs::remove(media);
+    ASSERT_EQ(AllFiles(), before);
+  }
 }
 
 }  // namespace

@@ -79,8 +79,11 @@ TEST(InstanceSettingsTest, TheHostsAdjustTheFullConstructor) {
     for (const Orsa::ImageSettings* block : {&c.settings.render, &c.settings.input, &c.settings.output}) {
       EXPECT_EQ(block->width, 640);
       EXPECT_EQ(block->height, 360);
-      EXPECT_EQ(block->pixelFormat, Orsa::pfRGBA32);
     }
+    EXPECT_EQ(c.settings.render.pixelFormat, Orsa::pfRGBA32);
+    EXPECT_EQ(c.settings.output.pixelFormat, Orsa::pfRGBA32);
+    // The frame reader's inputs: blue, green, red, alpha in memory.
+    EXPECT_EQ(c.settings.input.pixelFormat, Orsa::pfBGRA32);
     EXPECT_EQ(c.settings.input.rowOrder, Orsa::roTopDown);
     EXPECT_EQ(c.settings.render.rowOrder, Orsa::roBottomUp);
     EXPECT_EQ(c.settings.output.rowOrder, c.outputRows);

@@ -1,7 +1,8 @@
 // The preview player on a fake timeline, headless on the real render engine: the states of a
 // pass, its callbacks on the main queue, coalesced times, suspension, shut-down while inputs are
-// out, a render instance that cannot be set up, the picture of a one-plane title, and the loaded
-// scene's text, fill colour and outlines reached through the player.
+// out, a render instance that cannot be set up, the picture of a one-plane title, an input's
+// colours frame by frame (also while scrubbing), and the loaded scene's text, fill colour and
+// outlines reached through the player.
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -297,6 +298,38 @@ TEST_F(PlayerTest, AOnePlaneTitleShowsItsColour) {
           EXPECT_NEAR(shown[i], bgra[i], 3) << x << "," << y << " channel " << i;
         }
       }
+    }
+  }
+}
+
+// A scene's input shows the colours the source drew into its buffer (blue, green, red, alpha in
+// memory); while scrubbing, as the preview is while it plays, every frame asks for the input's
+// own frame at that time and shows it.
+TEST_F(PlayerTest, AnInputShowsTheSourcesColoursFrameByFrameAlsoWhileScrubbing) {
+  std::vector<std::string> inputs;
+  auto clip = AddClip(MontageScene(1, &inputs), 0, 1200);
+  clip->AddVideoInput(inputs.at(0));
+  ASSERT_TRUE(Start());
+  struct Frame {
+    const char* what;
+    std::vector<int> bgra;
+  };
+  const Frame frames[] = {{"red", {0, 0, 255, 255}},    {"green", {0, 255, 0, 255}},    {"blue", {255, 0, 0, 255}},
+                          {"orange", {20, 120, 230, 255}}, {"grey", {128, 128, 128, 255}}, {"red again", {0, 0, 255, 255}}};
+  int rendered = 0;
+  for (const bool scrubbing : {false, true}) {
+    player->SetScrubbing(scrubbing);
+    for (size_t i = 0; i < std::size(frames); ++i) {
+      SCOPED_TRACE(std::string(frames[i].what) + (scrubbing ? ", scrubbing" : ""));
+      for (size_t k = 0; k < 4; ++k) provider->fill[k] = static_cast<uint8_t>(frames[i].bgra[k]);
+      const size_t asked = provider->Submitted();
+      const Time at((scrubbing ? 600 : 0) + 20 * static_cast<int64_t>(i), 600);
+      player->SetCurrentTime(at);
+      ASSERT_TRUE(RunUntilRendered(++rendered));
+      ASSERT_EQ(provider->Submitted(), asked + 1);
+      EXPECT_EQ(provider->submitted.back().time, at);
+      const std::vector<int> shown = ShownPixel(kWidth / 2, kHeight / 2);
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(shown[k], frames[i].bgra[k], 3) << "channel " << k;
     }
   }
 }

@@ -1,9 +1,12 @@
 // A project on movies written at test time, filled from its files as the app fills media: its
 // timeline composition plays through the player and exports through the export pump with the
-// expected pictures before, inside and after a cross-dissolve.
+// expected pictures before, inside and after a cross-dissolve; pictures of non-square pixels and
+// pictures turned by the user or stored turned, placed by each fit mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
 #include "Host/AV/Asset.h"
@@ -200,6 +203,151 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelAspectCase{"NarrowFill", "3/4", TimelineModel::fmAspectFill, 0, 1280},
                       PixelAspectCase{"NarrowStretch", "3/4", TimelineModel::fmStretchToFill, 0, 1280},
                       PixelAspectCase{"NarrowFillFocus", "3/4", TimelineModel::fmAspectFillFocus, 0, 1280}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A 16:9 movie of eight coloured blocks (four across, two down, as stored), turned by the user or
+// stored turned, in each fit mode, exported in a 1280 x 720 frame: the turned picture is placed
+// whole by its fit mode as an upright movie of its shape is, read back from the movie.
+struct TurnCase {
+  const char* name;
+  int turns;                   // the user's quarter turns
+  int storedTurns;             // the file's own: 1 counter-clockwise, 3 clockwise
+  TimelineModel::FitMode fitMode;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class TurnTest : public CompositionTest::ProjectTest, public ::testing::WithParamInterface<TurnCase> {
+ protected:
+  static constexpr int kStoredWidth = 640, kStoredHeight = 360, kFrameWidth = 1280, kFrameHeight = 720;
+
+  // The colour the frame shows at (x, y), or nothing near an edge where the picture is blurred.
+  static std::optional<Colour> Expected(const TurnCase& c, double x, double y) {
+    const int turns = (c.turns + c.storedTurns) % 4;
+    const double aspect = turns % 2 ? double(kStoredHeight) / kStoredWidth : double(kStoredWidth) / kStoredHeight;
+    const double frameAspect = double(kFrameWidth) / kFrameHeight;
+    double width = kFrameWidth, height = kFrameHeight;
+    const bool fill = c.fitMode == TimelineModel::fmAspectFill || c.fitMode == TimelineModel::fmAspectFillFocus;
+    if (c.fitMode == TimelineModel::fmAspectFit) {
+      if (aspect >= frameAspect) height = kFrameWidth / aspect; else width = kFrameHeight * aspect;
+    } else if (fill) {
+      if (aspect >= frameAspect) width = kFrameHeight * aspect; else height = kFrameWidth / aspect;
+    }
+    const double left = (kFrameWidth - width) / 2;
+    const double top = c.fitMode == TimelineModel::fmAspectFillFocus ? 0 : (kFrameHeight - height) / 2;
+    const double u = (x - left) / width, v = (y - top) / height;  // across and down the picture shown
+    const double margin = 12.0 / std::min(width, height);
+    auto near = [&](double t, double step) { return std::fabs(t / step - std::round(t / step)) * step < margin; };
+    if (near(u, 1) || near(v, 1)) return std::nullopt;
+    if (u < 0 || u > 1 || v < 0 || v > 1) return Colour{0, 0, 0};
+    // Back to the stored picture: a quarter turn counter-clockwise shows its right edge on top.
+    double sx = u, sy = v;
+    if (turns == 1) sx = 1 - v, sy = u;
+    if (turns == 2) sx = 1 - u, sy = 1 - v;
+    if (turns == 3) sx = v, sy = 1 - u;
+    if (near(sx, 0.25) || near(sy, 0.5)) return std::nullopt;
+    return kBlocks[(sy < 0.5 ? 0 : 4) + std::min(3, int(sx * 4))].colour;
+  }
+
+  struct Block {
+    const char* name;  // as ffmpeg knows it
+    Colour colour;
+  };
+  static constexpr Block kBlocks[8] = {{"red", {0, 0, 255}},       {"lime", {0, 255, 0}},   {"blue", {255, 0, 0}},
+                                       {"white", {255, 255, 255}}, {"yellow", {0, 255, 255}}, {"magenta", {255, 0, 255}},
+                                       {"cyan", {255, 255, 0}},    {"gray", {128, 128, 128}}};
+};
+
+TEST_P(TurnTest, TheTurnedPictureIsPlacedWholeByItsFitMode) {
+  const TurnCase& c = GetParam();
+  PI_Media_RegisterFillHook();
+  const std::string folder = TestSupport::MakeTempFolder("turns");
+  std::string movie = folder + "/blocks.mov";
+  std::string why;
+  std::vector<std::string> arguments;
+  for (const Block& block : kBlocks) {
+    arguments.insert(arguments.end(),
+                     {"-f", "lavfi", "-i", std::string("color=") + block.name + ":size=160x180:rate=30:duration=0.4"});
+  }
+  arguments.insert(arguments.end(), {"-filter_complex",
+                                     "[0][1][2][3]hstack=inputs=4[top];[4][5][6][7]hstack=inputs=4[bottom];"
+                                     "[top][bottom]vstack",
+                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", movie});
+  ASSERT_TRUE(RunFfmpeg(arguments, &why)) << why;
+  if (c.storedTurns != 0) {
+    const Graphics::AffineTransform stored = c.storedTurns == 1
+                                                 ? Graphics::AffineTransform{0, -1, 1, 0, 0, double(kStoredWidth)}
+                                                 : Graphics::AffineTransform{0, 1, -1, 0, double(kStoredHeight), 0};
+    ASSERT_TRUE(Remux(movie, folder + "/stored.mov", stored, std::nullopt));
+    movie = folder + "/stored.mov";
+  }
+  NewProject();
+  std::shared_ptr<TimelineModel::IClip> clip =
+      Place(Primary(), Known(MakeAsset(LibraryModel::atVideo, PI_Paths_FileURLForPath(movie), 0.4, "blocks")), 0,
+            200);
+  clip->GetMedia(0)->SetFitMode(c.fitMode, false);
+  clip->GetMedia(0)->SetRotation(c.turns);
+  project->UpdateDuration();
+  const CompositionSet set = BuildTimelineComposition(project, kFrameWidth, kFrameHeight, true, true);
+  ASSERT_TRUE(set);
+
+  const std::string path = folder + "/export.mp4";
+  auto writer = AV::AssetWriter::Create(path, AV::FileType::MPEG4);
+  ASSERT_TRUE(writer);
+  AV::VideoEncoderSettings video;
+  video.width = kFrameWidth;
+  video.height = kFrameHeight;
+  ASSERT_TRUE(writer->AddVideoInput(video));
+  AV::CompositionReader reader(set.composition, *set.videoComposition, *set.audioMix);
+  AV::Error error;
+  ASSERT_TRUE(AV::ExportComposition(reader, *writer, {}, nullptr, &error)) << error;
+  const auto exported = AV::Asset::Open(path);
+  ASSERT_TRUE(exported);
+  auto frames = AV::VideoReader::Create(*exported, *exported->FirstTrack(AV::MediaType::Video), {}, {});
+  ASSERT_TRUE(frames);
+  std::shared_ptr<AV::VideoFrame> frame;
+  for (int i = 0; i < 5; ++i) frame = frames->CopyNextFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->Width(), kFrameWidth);
+  int checked = 0;
+  for (int gx = 1; gx < 16; ++gx) {
+    for (int gy = 1; gy < 12; ++gy) {
+      const double x = gx * kFrameWidth / 16.0 + 0.5, y = gy * kFrameHeight / 12.0 + 0.5;
+      const std::optional<Colour> expected = Expected(c, x, y);
+      if (!expected) continue;
+      ++checked;
+      const Colour seen = PixelAt(*frame, int(x), int(y));
+      EXPECT_TRUE(Near(seen, *expected, 48)) << "at " << int(x) << "," << int(y) << ": " << seen.b << "," << seen.g
+                                             << "," << seen.r << " for " << expected->b << "," << expected->g << ","
+                                             << expected->r;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, TurnTest,
+    ::testing::Values(TurnCase{"QuarterFit", 1, 0, TimelineModel::fmAspectFit},
+                      TurnCase{"QuarterFill", 1, 0, TimelineModel::fmAspectFill},
+                      TurnCase{"QuarterStretch", 1, 0, TimelineModel::fmStretchToFill},
+                      TurnCase{"QuarterFillFocus", 1, 0, TimelineModel::fmAspectFillFocus},
+                      TurnCase{"HalfFit", 2, 0, TimelineModel::fmAspectFit},
+                      TurnCase{"HalfFillFocus", 2, 0, TimelineModel::fmAspectFillFocus},
+                      TurnCase{"ThreeQuartersFit", 3, 0, TimelineModel::fmAspectFit},
+                      TurnCase{"ThreeQuartersFill", 3, 0, TimelineModel::fmAspectFill},
+                      TurnCase{"ThreeQuartersStretch", 3, 0, TimelineModel::fmStretchToFill},
+                      TurnCase{"ThreeQuartersFillFocus", 3, 0, TimelineModel::fmAspectFillFocus},
+                      // Movies stored in portrait, the same pictures as shown: the reference.
+                      TurnCase{"StoredCounterClockwiseFit", 0, 1, TimelineModel::fmAspectFit},
+                      TurnCase{"StoredCounterClockwiseFillFocus", 0, 1, TimelineModel::fmAspectFillFocus},
+                      TurnCase{"StoredClockwiseFit", 0, 3, TimelineModel::fmAspectFit},
+                      TurnCase{"StoredClockwiseFillFocus", 0, 3, TimelineModel::fmAspectFillFocus},
+                      // A portrait movie turned back by the user fills the frame upright.
+                      TurnCase{"StoredClockwiseTurnedBack", 1, 3, TimelineModel::fmAspectFit}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
