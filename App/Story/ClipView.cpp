@@ -300,17 +300,17 @@ void ClipView::requestPicon() {
     const ClipPtr askedFor = clip_;
     const int32_t generation = pictureGeneration_;
     const Shell::PiconCompletion completion = [self, askedFor, generation, time, url](int32_t, const UI::UIImage& image) {
-          // A picture of a clip the tile no longer shows, of the clip before its last change, or
-          // none made: the tile keeps what it has.
-          if (self->clip_ != askedFor || self->pictureGeneration_ != generation) return;
-          self->piconRequestID_ = 0;
-          if (!image) return;
-          PI_Log(AREA_UICLIPVIEW, LOG_DETAIL, " - got image clip:%d, rep=%d, url=%s", self->clipID(),
-                 self->representation_, url);
-          self->lastRequestTime_ = time;
-          self->piconImageView_->setImage(image);
-          self->setNeedsLayout();
-        };
+      // A picture of a clip the tile no longer shows, of the clip before its last change, or none
+      // made: the tile keeps what it has.
+      if (self->clip_ != askedFor || self->pictureGeneration_ != generation) return;
+      self->piconRequestID_ = 0;
+      if (!image) return;
+      PI_Log(AREA_UICLIPVIEW, LOG_DETAIL, " - got image clip:%d, rep=%d, url=%s", self->clipID(), self->representation_,
+             url);
+      self->lastRequestTime_ = time;
+      self->piconImageView_->setImage(image);
+      self->setNeedsLayout();
+    };
     const int32_t requestID = asClip ? service->requestPiconForClip(clip_, &hasResult, completion)
                                      : service->requestPiconForMedia(url, asset, time, &hasResult, completion);
     piconRequestID_ = hasResult ? 0 : requestID;

@@ -384,7 +384,7 @@ TEST_F(Replace, ABuiltInTitleCompositedOntoAVideoLiesOverIt) {
     const Graphics::Image frame = exportedFrame(title, 2.0);
     ASSERT_TRUE(frame);
     const uint32_t corner = frame.PixelAt(8, 8);
-    const int index = MediaFixtures::IndexOfColour({int((corner >> 16) & 0xff), int((corner >> 8) & 0xff), int(corner & 0xff)});
+    const int index = MediaFixtures::IndexOfColour(ColourAt(frame, 8, 8));
     // Frame colours repeat every 64 frames.
     const int expected = 300 / 20 + 2 * 30;
     EXPECT_GE(index, 0) << std::hex << corner;
@@ -393,8 +393,8 @@ TEST_F(Replace, ABuiltInTitleCompositedOntoAVideoLiesOverIt) {
     int white = 0;
     for (int y = 0; y < frame.PixelHeight(); ++y)
       for (int x = 0; x < frame.PixelWidth(); ++x) {
-        const uint32_t p = frame.PixelAt(x, y);
-        white += ((p >> 16) & 0xff) > 230 && ((p >> 8) & 0xff) > 230 && (p & 0xff) > 230;
+        const MediaFixtures::Colour p = ColourAt(frame, x, y);
+        white += p.r > 230 && p.g > 230 && p.b > 230;
       }
     EXPECT_GT(white, 40) << "the title's text";
 
