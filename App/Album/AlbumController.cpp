@@ -5,10 +5,10 @@
 #include "App/Album/AlbumImages.h"
 #include "App/Album/AlbumPageSupport.h"
 #include "App/Album/AlbumPages.h"
-#include "App/Editor/EditorFactories.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UILabel.h"
@@ -368,8 +368,7 @@ void AlbumController::pressedImport() {
   }
   const auto parent = importButton_->superview();
   std::weak_ptr<Shell::ExportImportDelegate> delegate = std::static_pointer_cast<Shell::ExportImportDelegate>(self());
-  Editor::PresentExportPopover(importButton_->frame(), parent, kImportProcessType,
-                               delegate);
+  Shell::PresentExportChooser(importButton_->frame(), parent, kImportProcessType, delegate);
 }
 
 // --- The poll.

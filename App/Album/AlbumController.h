@@ -17,6 +17,7 @@
 #include "App/Album/BreadcrumbsView.h"
 #include "App/Editor/IAlbumController.h"
 #include "App/Shell/ExportImportDelegate.h"
+#include "App/Shell/ExportProcessType.h"
 #include "App/Shell/StyledWidgets.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Host/Dispatch/Timer.h"
@@ -40,7 +41,7 @@ class AlbumController : public Editor::IAlbumController,
  public:
   static constexpr double kPollSeconds = 1.0;
   static constexpr double kTransitionSeconds = 0.3;
-  static constexpr int kImportProcessType = 5;  // the export screens' media import
+  static constexpr int kImportProcessType = Shell::ExportProcessImportMedia;
   static constexpr double kCameraMaximumDuration = 7200;
 
   // The poll reads `library` (the process's unless told).

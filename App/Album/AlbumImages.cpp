@@ -1,10 +1,12 @@
-// The album's pictures, drawn once per name and screen scale ("tab-video" and "tab-music" are the shell's).
+// The album's pictures, drawn once per name and screen scale ("tab-video" and "tab-music", and the
+// pictures of assets without an icon, are the shell's).
 #include "App/Album/AlbumImages.h"
 
 #include <cmath>
 #include <functional>
 #include <numbers>
 
+#include "App/Shell/PictureShapes.h"
 #include "App/Shell/ShellViews.h"
 #include "Host/Graphics/Context.h"
 
@@ -15,6 +17,10 @@ using Graphics::Context;
 using Graphics::Point;
 using Graphics::Rect;
 using Graphics::Size;
+using Shell::Disc;
+using Shell::Line;
+using Shell::Photo;
+using Shell::Polygon;
 
 constexpr double kSide = 28;
 constexpr double kPi = std::numbers::pi;
@@ -30,47 +36,10 @@ UI::UIImage Picture(double scale, const std::function<void(Context&)>& draw, dou
   return context.MakeImage().WithRenderingMode(Graphics::RenderingMode::Template);
 }
 
-void Polygon(Context& c, std::initializer_list<Point> points, bool fill = true) {
-  c.BeginPath();
-  bool first = true;
-  for (Point p : points) {
-    if (first) c.MoveTo(p); else c.AddLineTo(p);
-    first = false;
-  }
-  c.ClosePath();
-  if (fill) c.FillPath(); else c.StrokePath();
-}
-
-void Line(Context& c, Point a, Point b) {
-  c.BeginPath();
-  c.MoveTo(a);
-  c.AddLineTo(b);
-  c.StrokePath();
-}
-
-void Disc(Context& c, Point centre, double radius) {
-  c.BeginPath();
-  c.AddEllipseInRect(Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius));
-  c.FillPath();
-}
-
 void Ring(Context& c, Point centre, double radius) {
   c.BeginPath();
   c.AddEllipseInRect(Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius));
   c.StrokePath();
-}
-
-// A landscape picture: a frame with a hill and a sun.
-void Photo(Context& c, Rect r) {
-  c.BeginPath();
-  c.AddRoundedRect(r, 2);
-  c.StrokePath();
-  Polygon(c, {{r.origin.x + 2, r.origin.y + r.size.height - 2},
-              {r.origin.x + r.size.width * 0.4, r.origin.y + r.size.height * 0.45},
-              {r.origin.x + r.size.width * 0.65, r.origin.y + r.size.height * 0.7},
-              {r.origin.x + r.size.width * 0.8, r.origin.y + r.size.height * 0.55},
-              {r.origin.x + r.size.width - 2, r.origin.y + r.size.height - 2}});
-  Disc(c, {r.origin.x + r.size.width * 0.72, r.origin.y + r.size.height * 0.3}, 2);
 }
 
 // A note: a head and a stem with a flag.
@@ -99,20 +68,6 @@ void Person(Context& c, Point head, double size) {
   c.FillPath();
 }
 
-// A thumbnail's stand-in picture on a dark ground, full colour, 64 x 64 points.
-UI::UIImage TypePicture(double scale, const std::function<void(Context&)>& draw) {
-  Context context = Context::ForImage(Size{64, 64}, scale);
-  context.SetFillColor(Graphics::Color{0.16, 0.17, 0.19, 1});
-  context.FillRect(Rect(0, 0, 64, 64));
-  context.SetFillColor(Graphics::Color::White(0.8));
-  context.SetStrokeColor(Graphics::Color::White(0.8));
-  context.SetLineWidth(3);
-  context.SetLineCap(Graphics::LineCap::Round);
-  context.SetLineJoin(Graphics::LineJoin::Round);
-  draw(context);
-  return context.MakeImage();
-}
-
 // The in-use mark: a tick on a green disc, 16 x 16 points.
 UI::UIImage InUse(double scale) {
   Context c = Context::ForImage(Size{16, 16}, scale);
@@ -132,20 +87,6 @@ UI::UIImage InUse(double scale) {
 
 UI::UIImage Draw(const std::string& name, double scale) {
   if (name == "inuse") return InUse(scale);
-  if (name == "videoicon") return TypePicture(scale, [](Context& c) {
-    c.BeginPath();
-    c.AddRoundedRect(Rect(10, 18, 32, 28), 4);
-    c.FillPath();
-    Polygon(c, {{44, 28}, {56, 20}, {56, 44}, {44, 36}});
-  });
-  if (name == "photoicon") return TypePicture(scale, [](Context& c) { Photo(c, Rect(10, 14, 44, 36)); });
-  if (name == "libraryDefaultAudioIcon") return TypePicture(scale, [](Context& c) {
-    Disc(c, {22, 44}, 7);
-    Disc(c, {44, 40}, 7);
-    Line(c, {28, 44}, {28, 16});
-    Line(c, {50, 40}, {50, 12});
-    Polygon(c, {{28, 16}, {50, 12}, {50, 19}, {28, 23}});
-  });
   if (name == "tab-photo") return Picture(scale, [](Context& c) { Photo(c, Rect(3, 6, 22, 16)); });
   if (name == "tab-transition") return Picture(scale, [](Context& c) {
       c.BeginPath();

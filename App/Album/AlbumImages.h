@@ -3,9 +3,10 @@
 // category icons ("cat-events", "cat-albums-video", "cat-albums-photo", "cat-albums-music",
 // "cat-faces", "cat-artists", "cat-playlist", "cat-effects" and the never-shown "cat-"), the
 // bar buttons ("album-home", "album-import", "album-capture") and the selected-tab backgrounds
-// of small screens ("close-up", "close-left"), the thumbnails' in-use mark ("inuse") and the
-// pictures of assets without an icon ("videoicon", "photoicon", "libraryDefaultAudioIcon"). A
-// picture of the same name in the bundle wins.
+// of small screens ("close-up", "close-left") and the thumbnails' in-use mark ("inuse"). The
+// pictures of assets without an icon ("videoicon", "photoicon", "libraryDefaultAudioIcon") are the
+// shell's, shared with the drop-zone chooser, and come through here too. A picture of the same
+// name in the bundle wins.
 #pragma once
 
 #include <string>

@@ -75,7 +75,7 @@ class CompositionController : public ICompositionController,
   void updateTransformOverlayGeometry();
   void setToPauseButton();
   void setToPlayButton();
-  std::shared_ptr<PlayerController> detachPlayerController() override;
+  std::shared_ptr<IPlayerController> detachPlayerController() override;
   void reattachPlayerController() override;
   void switchToTimelinePlayer() override;
   void switchToSourcePlayer() override;
@@ -163,7 +163,9 @@ class CompositionController : public ICompositionController,
 
   // --- Accessors.
   bool isFullscreen() const override { return isFullscreen_; }
-  std::shared_ptr<PlayerController> playerController() const override { return playerController_; }
+  std::shared_ptr<IPlayerController> playerController() const override { return playerController_; }
+  // The same player, as the editor and its tests know it.
+  const std::shared_ptr<PlayerController>& primaryPlayer() const { return playerController_; }
   UI::Rect previewRect() const { return previewRect_; }
   UI::Rect jogWheelRect() const { return jogWheelRect_; }
   UI::Rect trimmerRect() const { return trimmerRect_; }

@@ -270,7 +270,7 @@ void CompositionController::setToPlayButton() {
   playPauseButton_->setAccessibilityLabel("comp-play");
 }
 
-std::shared_ptr<PlayerController> CompositionController::detachPlayerController() {
+std::shared_ptr<IPlayerController> CompositionController::detachPlayerController() {
   playerController_->view()->removeFromSuperview();
   playerController_->removeFromParentViewController();
   return playerController_;

@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "App/Editor/EditorFactories.h"
-#include "App/Export/ExportProcessType.h"
-#include "App/Export/ExportProcessViewController.h"
+#include "App/Shell/ExportProcessType.h"
 #include "App/Shell/LibraryAccess.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -375,7 +375,7 @@ void EditorController::showAttributesForSelectedClip(UI::Point point) {
 
 void EditorController::setAlbumClosed(bool closed) {
   auto& globals = KivGlobals::sharedGlobals();
-  const auto player = compositionController_->playerController();
+  const auto player = compositionController_->primaryPlayer();
   player->setIsBeingResized(true);
   globals.albumClosed = closed;
   if (albumController_) albumController_->updateTabButtons();
@@ -417,7 +417,7 @@ void EditorController::exportProjectFromRect(UI::Rect rect, const std::shared_pt
   if (timeline && timeline->GetDuration().value != 0) {
     compositionController_->pause();
     compositionController_->startRender();
-    PresentExportPopover(rect, view, kExportProcessShareMovie, std::weak_ptr<ExportImportDelegate>(self()));
+    Shell::PresentExportChooser(rect, view, Shell::ExportProcessShareMovie, std::weak_ptr<ExportImportDelegate>(self()));
     return;
   }
   auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("CANTSHARE"),
@@ -748,10 +748,11 @@ void EditorController::doRender() {
   globals.isRendering = true;
   compositionController_->pause();
   compositionController_->startRender();
-  auto* storyboard = globals.exportStoryboard();
-  auto page = storyboard ? std::dynamic_pointer_cast<Export::ExportProcessViewController>(
-                               storyboard->instantiateViewControllerWithIdentifier("export-process-page"))
-                         : nullptr;
+  Shell::ExportProcessRun run;
+  run.processType = Shell::ExportProcessRender;
+  run.delegate = std::static_pointer_cast<ExportImportDelegate>(self());
+  run.outputSettings = renderOutputSettings();
+  auto page = Shell::MakeExportProcessPage(run);
   if (!page) {
     // No page means no end callback: the preview leaves render mode here.
     globals.isRendering = false;
@@ -759,10 +760,6 @@ void EditorController::doRender() {
     return;
   }
   processViewController_ = page;
-  page->setProcessType(Export::ExportProcessRender);
-  page->setProviderName("");
-  page->setDelegate(std::static_pointer_cast<ExportImportDelegate>(self()));
-  page->setOutputSettings(renderOutputSettings());
   Shell::KivStyle::presentOverlayViewController(page, true);
 }
 

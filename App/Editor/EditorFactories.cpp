@@ -1,44 +1,39 @@
-// The factory slots, each holding its stand-in until the app registers the real screen.
+// The factory slots, each empty until the app registers its screen.
 #include "App/Editor/EditorFactories.h"
 
 #include <utility>
 
-#include "App/Editor/EditorStandIns.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
-#include "Host/Dispatch/MainQueue.h"
 #include "Platform/Log/PI_Log.h"
 
 namespace Editor {
 namespace {
 
-template <class T, class StandIn>
-struct Slot {
-  Factory<T> factory;
-  std::shared_ptr<T> make() const { return factory ? factory() : std::make_shared<StandIn>(); }
-};
-
-// A slot whose screen has no stand-in: empty until the app registers it.
 template <class T>
-struct Slot<T, void> {
+struct Slot {
+  const char* name;
   Factory<T> factory;
-  std::shared_ptr<T> make() const { return factory ? factory() : nullptr; }
+  std::shared_ptr<T> make() const {
+    if (factory) return factory();
+    PI_Log(AREA_UICOMPOSITION, LOG_ERROR, "no %s is registered", name);
+    return nullptr;
+  }
 };
 
 struct Slots {
-  Slot<IStorylineController, void> storyline;
-  Slot<IAlbumController, void> album;
-  Slot<IPrecisionTrimController, PrecisionTrimControllerStandIn> precisionTrimmer;
-  Slot<IAudioMixController, void> audioMixer;
-  Slot<IDropZoneViewController, void> dropZoneChooser;
-  Slot<IKivTrimmer, KivTrimmerStandIn> trimmer;
-  Slot<IKivJogWheel, KivJogWheelStandIn> jogWheel;
-  Slot<IQuickGuideView, QuickGuideViewStandIn> quickGuide;
-  Slot<IActionIndicatorView, ActionIndicatorViewStandIn> actionIndicator;
-  Slot<ITransformWidget, TransformWidgetStandIn> transformWidget;
-  Slot<IVoiceoverIndicatorView, VoiceoverIndicatorViewStandIn> voiceoverIndicator;
+  Slot<IStorylineController> storyline{"story area"};
+  Slot<IAlbumController> album{"media album"};
+  Slot<IPrecisionTrimController> precisionTrimmer{"precision trimmer"};
+  Slot<IAudioMixController> audioMixer{"audio mixer"};
+  Slot<IDropZoneViewController> dropZoneChooser{"drop-zone chooser"};
+  Slot<IKivTrimmer> trimmer{"trimmer bar"};
+  Slot<IKivJogWheel> jogWheel{"jog wheel"};
+  Slot<IQuickGuideView> quickGuide{"quick guide"};
+  Slot<IActionIndicatorView> actionIndicator{"action indicator"};
+  Slot<ITransformWidget> transformWidget{"transform overlay"};
+  Slot<IVoiceoverIndicatorView> voiceoverIndicator{"voice-over marker"};
   AttributesPresenter attributes;
-  ExportPopoverPresenter exportPopover;
   TitleAccessoryViewFactory titleAccessory;
 };
 
@@ -91,30 +86,37 @@ void PresentAttributesForClip(const std::shared_ptr<TimelineModel::IClip>& clip,
     presenter(clip, rect, view, std::move(completion));
     return;
   }
-  // The app registers the inspector at start; without it nothing opens.
-  PI_Log(AREA_UICOMPOSITION, LOG_WARNING, "no clip inspector is registered");
+  PI_Log(AREA_UICOMPOSITION, LOG_ERROR, "no clip inspector is registered");
   if (completion) completion();
-}
-
-void SetExportPopoverPresenter(ExportPopoverPresenter presenter) { slots().exportPopover = std::move(presenter); }
-void PresentExportPopover(UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
-                          std::weak_ptr<ExportImportDelegate> delegate) {
-  if (const auto& presenter = slots().exportPopover) {
-    presenter(rect, view, processType, std::move(delegate));
-    return;
-  }
-  // The app registers the export screens at start; without them the run ends as a popover
-  // closed without a choice does, so the opener leaves its render mode.
-  PI_Log(AREA_UICOMPOSITION, LOG_WARNING, "no export popover is registered (process %d)", processType);
-  Dispatch::MainQueue().Async([delegate] {
-    if (auto target = delegate.lock()) target->exportImportCancelled();
-  });
 }
 
 void SetTitleAccessoryViewFactory(TitleAccessoryViewFactory factory) { slots().titleAccessory = std::move(factory); }
 std::shared_ptr<UI::UIView> CreateAccessoryViewForTextView(const std::shared_ptr<UI::UITextView>& textView) {
-  // Without the tools' bar the keyboard has none.
-  return slots().titleAccessory ? slots().titleAccessory(textView) : nullptr;
+  if (slots().titleAccessory) return slots().titleAccessory(textView);
+  PI_Log(AREA_UICOMPOSITION, LOG_ERROR, "no title bar is registered");
+  return nullptr;
+}
+
+std::vector<std::string> UnregisteredEditorFactories() {
+  const auto& all = slots();
+  std::vector<std::string> names;
+  const auto note = [&names](bool registered, const char* name) {
+    if (!registered) names.emplace_back(name);
+  };
+  note(bool(all.storyline.factory), all.storyline.name);
+  note(bool(all.album.factory), all.album.name);
+  note(bool(all.precisionTrimmer.factory), all.precisionTrimmer.name);
+  note(bool(all.audioMixer.factory), all.audioMixer.name);
+  note(bool(all.dropZoneChooser.factory), all.dropZoneChooser.name);
+  note(bool(all.trimmer.factory), all.trimmer.name);
+  note(bool(all.jogWheel.factory), all.jogWheel.name);
+  note(bool(all.quickGuide.factory), all.quickGuide.name);
+  note(bool(all.actionIndicator.factory), all.actionIndicator.name);
+  note(bool(all.transformWidget.factory), all.transformWidget.name);
+  note(bool(all.voiceoverIndicator.factory), all.voiceoverIndicator.name);
+  note(bool(all.attributes), "clip inspector");
+  note(bool(all.titleAccessory), "title bar");
+  return names;
 }
 
 void ResetEditorFactoriesForTesting() { slots() = Slots(); }

@@ -1,11 +1,12 @@
 // How the editor gets the screens and tools of the other screen families without depending on
-// them: each is made by a factory the app registers at start (App/Wiring). A factory that was
-// never registered makes the named stand-in of EditorStandIns.h; the album, the audio mixer and
-// the drop-zone chooser have none (empty until registered).
+// them: each is made by a factory the app registers at start (App/Wiring). There is no stand-in:
+// a factory or presenter that was never registered is logged at error level and makes nothing.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "App/Editor/EditingToolViews.h"
 #include "App/Editor/EditorOverlays.h"
@@ -27,7 +28,7 @@ using Factory = std::function<std::shared_ptr<T>()>;
 // --- Child screens and overlays.
 void SetStorylineControllerFactory(Factory<IStorylineController> factory);
 std::shared_ptr<IStorylineController> MakeStorylineController();
-// The media album (App/Album, registered by App/Wiring); empty until registered.
+// The media album (App/Album).
 void SetAlbumControllerFactory(Factory<IAlbumController> factory);
 std::shared_ptr<IAlbumController> MakeAlbumController();
 void SetPrecisionTrimControllerFactory(Factory<IPrecisionTrimController> factory);
@@ -60,19 +61,15 @@ void SetAttributesPresenter(AttributesPresenter presenter);
 void PresentAttributesForClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::Rect rect,
                               const std::shared_ptr<UI::UIView>& view, std::function<void()> completion);
 
-// The export destination popover (`ExportImportViewController`); the run ends at the delegate.
-using ExportPopoverPresenter = std::function<void(UI::Rect rect, const std::shared_ptr<UI::UIView>& view,
-                                                  int processType, std::weak_ptr<ExportImportDelegate> delegate)>;
-void SetExportPopoverPresenter(ExportPopoverPresenter presenter);
-void PresentExportPopover(UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
-                          std::weak_ptr<ExportImportDelegate> delegate);
-
 // The keyboard accessory bar for editing a title on the preview (`UITitleAccessoryView`).
 using TitleAccessoryViewFactory = std::function<std::shared_ptr<UI::UIView>(const std::shared_ptr<UI::UITextView>&)>;
 void SetTitleAccessoryViewFactory(TitleAccessoryViewFactory factory);
 std::shared_ptr<UI::UIView> CreateAccessoryViewForTextView(const std::shared_ptr<UI::UITextView>& textView);
 
-// Tests: every factory and presenter back to its stand-in.
+// The factories and presenters above not registered, by name: empty once the app has wired them.
+std::vector<std::string> UnregisteredEditorFactories();
+
+// Tests: every factory and presenter unregistered.
 void ResetEditorFactoriesForTesting();
 
 }  // namespace Editor

@@ -22,9 +22,6 @@ class AudioMixerDelegate {
 // How an export, render, import or sign-in run ends (declared where the export screens reach it).
 using ExportImportDelegate = Shell::ExportImportDelegate;
 
-// The share-movie run the editor's export button starts.
-inline constexpr int kExportProcessShareMovie = 2;
-
 // The precision trimmer of the cut between an out clip and an in clip.
 class IPrecisionTrimController : public UI::UIViewController {
  public:

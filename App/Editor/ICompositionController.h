@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "App/Editor/IPlayerController.h"
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
@@ -15,14 +16,12 @@ class UIGestureRecognizer;
 
 namespace Editor {
 
-class PlayerController;
-
 class ICompositionController : public UI::UIViewController {
  public:
   virtual bool isFullscreen() const = 0;
-  virtual std::shared_ptr<PlayerController> playerController() const = 0;
+  virtual std::shared_ptr<IPlayerController> playerController() const = 0;
   // The precision trimmer borrows the primary player and gives it back.
-  virtual std::shared_ptr<PlayerController> detachPlayerController() = 0;
+  virtual std::shared_ptr<IPlayerController> detachPlayerController() = 0;
   virtual void reattachPlayerController() = 0;
   // --- What the preview shows.
   virtual void switchToTimelinePlayer() = 0;

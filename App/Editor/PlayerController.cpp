@@ -717,4 +717,8 @@ void PlayerController::releasePlayer() {
   player_.reset();
 }
 
+std::shared_ptr<IPlayerController> MakeMediaPlayerController() {
+  return std::make_shared<PlayerController>(std::weak_ptr<PlayerControllerDelegate>(), false);
+}
+
 }  // namespace Editor

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "App/Editor/IPlayerController.h"
 #include "App/Editor/PlayerControllerDelegate.h"
 #include "App/Editor/PlayerView.h"
 #include "App/Shell/EAGLView.h"
@@ -36,7 +37,7 @@ namespace Editor {
 
 using TimelineModel::Time;
 
-class PlayerController : public UI::UIViewController, public Shell::KivObserverProtocol {
+class PlayerController : public IPlayerController, public Shell::KivObserverProtocol {
  public:
   // The primary player shows the timeline, follows the current time and drives the shared
   // render-model player; the others only show media and obey explicit seeks and play/pause.
@@ -55,24 +56,24 @@ class PlayerController : public UI::UIViewController, public Shell::KivObserverP
   // --- What is shown.
   void switchToNone();
   void switchToTimeline();
-  void switchToMedia(const std::shared_ptr<TimelineModel::IMedia>& media, double clipSpeed);
+  void switchToMedia(const std::shared_ptr<TimelineModel::IMedia>& media, double clipSpeed) override;
   // The globals object's selected asset.
   void switchToAsset();
 
   // --- Playback and seeks.
   void play();
-  void pause();
+  void pause() override;
   // Exact; deferred while loading, dropped while another requested seek runs.
-  void seek(Time time, bool postCompletion, bool playAtComplete);
+  void seek(Time time, bool postCompletion, bool playAtComplete) override;
   void seek(Time time, std::function<void(bool finished)> completion);
   // Seeks, plays and moves the current time there (looping only).
   void playAfterSeek(Time time);
   void reseek();
-  void setMarkIn(Time time) { markInTime_ = time; }
-  void setMarkOut(Time time) { markOutTime_ = time; }
-  void setUseLoopPlay(bool loop) { useLoopPlay_ = loop; }
-  Time markInTime() const { return markInTime_; }
-  Time markOutTime() const { return markOutTime_; }
+  void setMarkIn(Time time) override { markInTime_ = time; }
+  void setMarkOut(Time time) override { markOutTime_ = time; }
+  void setUseLoopPlay(bool loop) override { useLoopPlay_ = loop; }
+  Time markInTime() const override { return markInTime_; }
+  Time markOutTime() const override { return markOutTime_; }
   Time getDuration() const;
   // The media player's time, in ticks of the globals object's timescale.
   int64_t getCurrentTime() const;
@@ -115,10 +116,10 @@ class PlayerController : public UI::UIViewController, public Shell::KivObserverP
 
   // --- Properties.
   bool isPrimary() const { return isPrimary_; }
-  bool useLoopPlay() const { return useLoopPlay_; }
+  bool useLoopPlay() const override { return useLoopPlay_; }
   bool isBeingResized() const { return isBeingResized_; }
   void setIsBeingResized(bool resizing) { isBeingResized_ = resizing; }
-  int playerMode() const { return playerMode_; }
+  int playerMode() const override { return playerMode_; }
   int viewType() const { return viewType_; }
   int playerState() const { return playerState_; }
   std::shared_ptr<PlayerControllerDelegate> delegate() const { return delegate_.lock(); }
@@ -131,7 +132,7 @@ class PlayerController : public UI::UIViewController, public Shell::KivObserverP
   const std::shared_ptr<UI::UIActivityIndicatorView>& activityIndicator() const { return activityIndicator_; }
   const std::shared_ptr<RenderModel::IPlayer>& compPlayer() const { return compPlayer_; }
   const std::shared_ptr<TimelineModel::IClip>& playerClip() const { return playerClip_; }
-  const std::shared_ptr<TimelineModel::IMedia>& playerMedia() const { return playerMedia_; }
+  const std::shared_ptr<TimelineModel::IMedia>& playerMedia() const override { return playerMedia_; }
 
   // --- Looked at by tests and benchmarks.
   const std::shared_ptr<AV::Player>& mediaPlayer() const { return player_; }

@@ -14,15 +14,6 @@ ExportErrorRef MakeExportError(std::string domain, int64_t code, std::string des
   return error;
 }
 
-ExportErrorRef ExportErrorFromNet(const Net::ErrorRef& error) {
-  if (!error) return nullptr;
-  auto converted = std::make_shared<ExportError>();
-  converted->domain = error->domain;
-  converted->code = error->code;
-  for (const auto& [key, value] : error->userInfo) converted->userInfo[key] = value;
-  return converted;
-}
-
 ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error) {
   auto converted = std::make_shared<ExportError>();
   converted->domain = error.domain;

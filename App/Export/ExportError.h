@@ -28,8 +28,8 @@ using ExportError = Shell::ExportError;
 using ExportErrorRef = Shell::ExportErrorRef;
 
 ExportErrorRef MakeExportError(std::string domain, int64_t code, std::string description = {});
-// None for none.
-ExportErrorRef ExportErrorFromNet(const Net::ErrorRef& error);
+// None for none (the shell's, which the project browser uses too).
+using Shell::ExportErrorFromNet;
 ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error);
 // A movie that could not be written: the media framework's unknown error, the session's own
 // text as its failure reason.

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "App/Export/ExportImages.h"
-#include "App/Projects/NamingController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Foundation/Localization.h"
@@ -253,7 +253,7 @@ void ExportMetadataViewController::pressedFolderBack() {
 }
 
 void ExportMetadataViewController::pressedAddFolder() {
-  Projects::NamingController::presentWithDelegate(self(), L("Add Folder"), kAddFolderIdentifier, L("New Folder"));
+  Shell::PresentNaming(self(), L("Add Folder"), kAddFolderIdentifier, L("New Folder"));
 }
 
 void ExportMetadataViewController::namingControllerDidCompleteWithName(const std::string& name, const std::string&) {

@@ -21,7 +21,7 @@
 #include "App/Export/ExportOutputPresets.h"
 #include "App/Export/ExportProcessType.h"
 #include "App/Export/ExportSizeChecks.h"
-#include "App/Projects/NamingControllerDelegate.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/StyledWidgets.h"
 #include "Components/ObjectModels/RenderPipeline/OutputSettings.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -43,7 +43,7 @@ class ExportMetadataViewController : public UI::UIViewController,
                                      public UI::UITextFieldDelegate,
                                      public UI::UITextViewDelegate,
                                      public ExportMultiPickerDelegateProtocol,
-                                     public Projects::NamingControllerDelegate,
+                                     public Shell::NamingControllerDelegate,
                                      public UI::UIAlertViewDelegate {
  public:
   using FileObjectPtr = std::shared_ptr<WebEngine::WEFileObject>;

@@ -45,23 +45,16 @@ void UseListenerRedirect(WebEngine::WEAppDictionary& dictionary, const std::stri
   }
 }
 
-ExportProcessViewController::AppDictionarySource& DictionaryHook() {
-  static auto* source = new ExportProcessViewController::AppDictionarySource();
-  return *source;
-}
-
 }  // namespace
 
-void ExportProcessViewController::SetAppDictionarySource(AppDictionarySource source) { DictionaryHook() = std::move(source); }
+void ExportProcessViewController::SetAppDictionarySource(AppDictionarySource source) {
+  Shell::SetAppDictionarySource(std::move(source));
+}
 
 WebEngine::WEAppDictionary ExportProcessViewController::appDictionaryForProvider(const std::string& providerName,
                                                                                 const UI::Rect& popupRect,
                                                                                 const std::shared_ptr<UI::UIView>& popupView) {
-  auto dictionary = Shell::KivGlobals::sharedGlobals().getAppDictionaryForWebProvider(providerName, popupRect, popupView);
-  if (DictionaryHook()) {
-    for (auto& [key, value] : DictionaryHook()(providerName)) dictionary[key] = value;
-  }
-  return dictionary;
+  return Shell::AppDictionaryForProvider(providerName, popupRect, popupView);
 }
 
 void ExportProcessViewController::startRedirectListener() {

@@ -1,16 +1,11 @@
-// What one run of the export process page does; the page, the metadata form and the openers
-// tell the runs apart by it.
+// The export screens name the shell's process types in their own namespace.
 #pragma once
+
+#include "App/Shell/ExportProcessType.h"
 
 namespace Export {
 
-enum ExportProcessType : int {
-  ExportProcessRender = 1,         // render the project's title, montage and preset clips, nothing else
-  ExportProcessShareMovie = 2,     // write the project as a movie and hand it to the provider
-  ExportProcessShareProject = 3,   // write the project as an archive and hand it to the provider
-  ExportProcessImportProject = 4,  // download a project archive (or take a received one) and import it
-  ExportProcessImportMedia = 5,    // download media files and add them to the media library
-  ExportProcessLogin = 6,          // sign in to a provider and end
-};
+using Shell::ExportProcessType;
+using enum Shell::ExportProcessType;
 
 }  // namespace Export

@@ -18,6 +18,7 @@
 #include "App/Export/ExportMetadataProtocol.h"
 #include "App/Export/ExportProcessType.h"
 #include "App/Shell/StyledWidgets.h"
+#include "App/Shell/WebProviderTable.h"
 #include "Components/ObjectModels/RenderPipeline/CompositionEntries.h"
 #include "Components/ObjectModels/RenderPipeline/IRender.h"
 #include "Components/ObjectModels/RenderPipeline/OutputSettings.h"
@@ -67,7 +68,7 @@ class ExportProcessViewController : public UI::UIViewController,
  public:
   static constexpr double kPollInterval = 0.25;
   static constexpr const char* kUserAgentKey = "UserAgent";
-  static constexpr const char* kLoginProviderNameKey = "kivLoginProviderName";
+  static constexpr const char* kLoginProviderNameKey = Shell::kLoginProviderNameKey;
 
   // Where the page gets its movie export session and its offline renderer; tests put fakes in,
   // an empty function puts the app's own back.
@@ -77,8 +78,9 @@ class ExportProcessViewController : public UI::UIViewController,
   static void SetExportEntry(ExportEntry entry);
   using RenderSource = std::function<std::shared_ptr<RenderModel::IRender>()>;
   static void SetRenderSource(RenderSource source);
-  // The app dictionary a provider is made with (the web-provider table's, unless set).
-  using AppDictionarySource = std::function<WebEngine::WEAppDictionary(const std::string& providerName)>;
+  // The app dictionary a provider is made with (the web-provider table's, unless set); the
+  // shell keeps the source, as the project browser's sign-in makes its provider too.
+  using AppDictionarySource = Shell::AppDictionarySource;
   static void SetAppDictionarySource(AppDictionarySource source);
   // The app dictionary a provider of that name is made with: the web-provider table's, with the
   // set source's values over it.

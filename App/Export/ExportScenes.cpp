@@ -7,6 +7,7 @@
 #include "App/Export/ExportOpenInPresenter.h"
 #include "App/Export/ExportProcessViewController.h"
 #include "App/Export/ExportMultiPickerController.h"
+#include "App/Shell/KivGlobals.h"
 #include "App/Shell/SceneRegistry.h"
 
 namespace Export {
@@ -27,5 +28,21 @@ void RegisterExportScenes() {
 }
 
 void RegisterOpenInPresenter() { WebEngine::WEProviderOtherApp::SetPresenter(MakeOpenInPresenter()); }
+
+std::shared_ptr<UI::UIViewController> MakeProcessPage(const Shell::ExportProcessRun& run) {
+  auto* storyboard = Shell::KivGlobals::sharedGlobals().exportStoryboard();
+  auto page = storyboard ? std::dynamic_pointer_cast<ExportProcessViewController>(
+                               storyboard->instantiateViewControllerWithIdentifier("export-process-page"))
+                         : nullptr;
+  if (!page) return nullptr;
+  page->setProcessType(run.processType);
+  page->setProviderName(run.providerName);
+  page->setWebProvider(run.webProvider);
+  page->setDelegate(run.delegate.lock());
+  page->setImportURL(run.importURL);
+  page->setShowLoginSwitch(run.showLoginSwitch);
+  page->setOutputSettings(run.outputSettings);
+  return page;
+}
 
 }  // namespace Export

@@ -1,17 +1,11 @@
-// What a screen that asks for a name hears from the naming overlay, always after the overlay has
-// gone, with the identifier the screen gave so that one delegate can tell its requests apart.
+// The naming overlay's delegate lives with the shell, so that any screen can ask for a name
+// through its presenter (ScreenPresenters.h).
 #pragma once
 
-#include <string>
+#include "App/Shell/ScreenPresenters.h"
 
 namespace Projects {
 
-class NamingControllerDelegate {
- public:
-  virtual ~NamingControllerDelegate() = default;
-  // OK with a name that is not blank; the name comes trimmed.
-  virtual void namingControllerDidCompleteWithName(const std::string& name, const std::string& identifier) = 0;
-  virtual void namingControllerDidCancelWithIdentifier(const std::string& identifier) = 0;
-};
+using NamingControllerDelegate = Shell::NamingControllerDelegate;
 
 }  // namespace Projects

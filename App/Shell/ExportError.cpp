@@ -23,4 +23,13 @@ std::string ExportError::failingURLText() const {
 
 std::string ExportError::text() const { return domain + " " + std::to_string(code) + ": " + localizedDescription(); }
 
+ExportErrorRef ExportErrorFromNet(const Net::ErrorRef& error) {
+  if (!error) return nullptr;
+  auto converted = std::make_shared<ExportError>();
+  converted->domain = error->domain;
+  converted->code = error->code;
+  for (const auto& [key, value] : error->userInfo) converted->userInfo[key] = value;
+  return converted;
+}
+
 }  // namespace Shell

@@ -32,4 +32,7 @@ struct ExportError {
 
 using ExportErrorRef = std::shared_ptr<const ExportError>;
 
+// A web service's error as a run's error, with all its user information; none for none.
+ExportErrorRef ExportErrorFromNet(const Net::ErrorRef& error);
+
 }  // namespace Shell

@@ -1,8 +1,7 @@
 // What the export process page tells its opener (the editor, the media album, the project
 // browser) at the end of an export, render, import or sign-in run, after the page has removed
 // itself; the two sign-in calls come on the main queue during it. Openers that do not care about
-// sign-ins leave them as they are. The process types are the export screens'
-// (`Export::ExportProcessType`).
+// sign-ins leave them as they are. The process types are `ExportProcessType` (ExportProcessType.h).
 #pragma once
 
 #include <memory>

@@ -98,7 +98,7 @@ void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory);
 void SetTitleTextEditorFactory(std::function<std::shared_ptr<TitleTextEditor>()> factory);
 
 // Tests: no globals object, no scenes, popover or overlays, and none of the makers and openers
-// the app registers (editor, popup help, settings).
+// the app registers (editor, popup help, settings, the other screens' overlays).
 void ResetShellForTesting();
 
 // Makes the thumbnail and waveform service when the globals object starts (registered at start).

@@ -9,6 +9,7 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -58,6 +59,10 @@ void ResetShellForTesting() {
   SetSettingsPresenter({});
   SetPiconWaveformManagerFactory({});
   SetDragTileFactory({});
+  SetNamingPresenter({});
+  SetExportChooserPresenter({});
+  SetExportProcessPageFactory({});
+  SetExportErrorPresenter({});
 }
 
 void SetPiconWaveformManagerFactory(std::function<std::shared_ptr<IPiconWaveformManager>()> factory) {

@@ -1,7 +1,10 @@
 // Drawing the shell's own pictures with the 2D drawing context.
 #include "App/Shell/ShellImages.h"
 
+#include "App/Shell/PictureShapes.h"
+
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -288,7 +291,82 @@ UI::UIImage PlaybackHighlight(double scale) {
   return context.MakeImage();
 }
 
+// A picture of an asset without an icon: a light mark on a dark ground, 64 x 64 points.
+UI::UIImage AssetTypePicture(double scale, const std::function<void(Context&)>& draw) {
+  Context context = Context::ForImage(Size{64, 64}, scale);
+  context.SetFillColor(Color{0.16, 0.17, 0.19, 1});
+  context.FillRect(Rect(0, 0, 64, 64));
+  context.SetFillColor(Color::White(0.8));
+  context.SetStrokeColor(Color::White(0.8));
+  context.SetLineWidth(3);
+  context.SetLineCap(Graphics::LineCap::Round);
+  context.SetLineJoin(Graphics::LineJoin::Round);
+  draw(context);
+  return context.MakeImage();
+}
+
+// A movie camera: its body and its lens.
+UI::UIImage VideoAssetIcon(double scale) {
+  return AssetTypePicture(scale, [](Context& c) {
+    c.BeginPath();
+    c.AddRoundedRect(Rect(10, 18, 32, 28), 4);
+    c.FillPath();
+    Polygon(c, {{44, 28}, {56, 20}, {56, 44}, {44, 36}});
+  });
+}
+
+UI::UIImage PhotoAssetIcon(double scale) {
+  return AssetTypePicture(scale, [](Context& c) { Photo(c, Rect(10, 14, 44, 36)); });
+}
+
+// Two notes joined by a beam.
+UI::UIImage AudioAssetIcon(double scale) {
+  return AssetTypePicture(scale, [](Context& c) {
+    Disc(c, {22, 44}, 7);
+    Disc(c, {44, 40}, 7);
+    Line(c, {28, 44}, {28, 16});
+    Line(c, {50, 40}, {50, 12});
+    Polygon(c, {{28, 16}, {50, 12}, {50, 19}, {28, 23}});
+  });
+}
+
 }  // namespace
+
+void Polygon(Context& c, std::initializer_list<Point> points, bool fill) {
+  c.BeginPath();
+  bool first = true;
+  for (Point p : points) {
+    if (first) c.MoveTo(p); else c.AddLineTo(p);
+    first = false;
+  }
+  c.ClosePath();
+  if (fill) c.FillPath(); else c.StrokePath();
+}
+
+void Line(Context& c, Point a, Point b) {
+  c.BeginPath();
+  c.MoveTo(a);
+  c.AddLineTo(b);
+  c.StrokePath();
+}
+
+void Disc(Context& c, Point centre, double radius) {
+  c.BeginPath();
+  c.AddEllipseInRect(Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius));
+  c.FillPath();
+}
+
+void Photo(Context& c, Rect r) {
+  c.BeginPath();
+  c.AddRoundedRect(r, 2);
+  c.StrokePath();
+  Polygon(c, {{r.origin.x + 2, r.origin.y + r.size.height - 2},
+              {r.origin.x + r.size.width * 0.4, r.origin.y + r.size.height * 0.45},
+              {r.origin.x + r.size.width * 0.65, r.origin.y + r.size.height * 0.7},
+              {r.origin.x + r.size.width * 0.8, r.origin.y + r.size.height * 0.55},
+              {r.origin.x + r.size.width - 2, r.origin.y + r.size.height - 2}});
+  Disc(c, {r.origin.x + r.size.width * 0.72, r.origin.y + r.size.height * 0.3}, 2);
+}
 
 namespace {
 
@@ -321,6 +399,9 @@ UI::UIImage DrawShellImage(const std::string& name, double scale) {
   if (name == "tab-music") return TabMusic(scale);
   if (name == "editorPlayhead") return Playhead(scale);
   if (name == "editorStoryboardPlaybackHighlight") return PlaybackHighlight(scale);
+  if (name == "videoicon") return VideoAssetIcon(scale);
+  if (name == "photoicon") return PhotoAssetIcon(scale);
+  if (name == "libraryDefaultAudioIcon") return AudioAssetIcon(scale);
   for (const auto& drawer : Drawers())
     if (auto image = drawer(name, scale)) return image;
   return {};

@@ -6,9 +6,10 @@
 // "editorStoryboardRenderIcon", "editorStoryboardTitleIcon" and "speedClipIcon", the timeline's
 // trim grips ("editorTrimHandle", "editorTrimHandleLeftMeat", "editorTrimHandleRightMeat",
 // "precisionTrimmerTrimHandle"), the storyboard's "editorDropHere", the story area's
-// "editorPlayhead" and "editorStoryboardPlaybackHighlight", and the "tab-video" and
-// "tab-music" icons. The tinted ones
-// are drawn in white for use as templates.
+// "editorPlayhead" and "editorStoryboardPlaybackHighlight", the "tab-video" and "tab-music"
+// icons, and the pictures of assets without an icon of their own that the album and the
+// drop-zone chooser show ("videoicon", "photoicon", "libraryDefaultAudioIcon", 64 x 64 points
+// on a dark ground). The tinted ones are drawn in white for use as templates.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The web-provider table: fixed entries here, every secret and host from the deployment configuration.
 #include "App/Shell/WebProviderTable.h"
 
+#include "App/Shell/KivGlobals.h"
 #include "Components/WebEngine/WebEngine/WEDeployment.h"
 
 namespace Shell {
@@ -72,6 +73,26 @@ WebProviderDictionary AppDictionaryForWebProvider(const WebProviderTable& table,
     for (const auto& [key, value] : it->second) dictionary[key] = value;
   dictionary[WEKeyOtherAppRect] = popupRect;
   dictionary[WEKeyOtherAppView] = popupView;
+  return dictionary;
+}
+
+namespace {
+
+AppDictionarySource& DictionarySource() {
+  static auto* source = new AppDictionarySource();
+  return *source;
+}
+
+}  // namespace
+
+void SetAppDictionarySource(AppDictionarySource source) { DictionarySource() = std::move(source); }
+
+WebProviderDictionary AppDictionaryForProvider(const std::string& providerName, const UI::Rect& popupRect,
+                                               const std::shared_ptr<UI::UIView>& popupView) {
+  auto dictionary = KivGlobals::sharedGlobals().getAppDictionaryForWebProvider(providerName, popupRect, popupView);
+  if (DictionarySource()) {
+    for (auto& [key, value] : DictionarySource()(providerName)) dictionary[key] = value;
+  }
   return dictionary;
 }
 

@@ -4,6 +4,7 @@
 // hosts (its "host..." entries, none when it gives none).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ inline constexpr const char* kLoopbackCallback = "http://127.0.0.1/oauth2callbac
 // The cloud box's former redirect in the app's own scheme: never taken as a file to open.
 inline constexpr const char* kBoxRedirect = "tarnwick3box://auth_token_received";
 inline constexpr const char* kWebAppName = "Tarnwick for iPad";
+// The setting that keeps the provider the user last signed in to.
+inline constexpr const char* kLoginProviderNameKey = "kivLoginProviderName";
 
 // The table from a deployment configuration: secrets from its "providers" entries.
 WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration& deployment);
@@ -42,5 +45,14 @@ const WebProviderTable& SharedWebProviderTable();
 // The row of `provider` (none for an unknown name) with "otherapprect" and "otherappview".
 WebProviderDictionary AppDictionaryForWebProvider(const WebProviderTable& table, const std::string& provider,
                                                   const UI::Rect& popupRect, const std::shared_ptr<UI::UIView>& popupView);
+
+// Values put over the app dictionary of every provider a sign-in makes (tests set them; an empty
+// function puts none).
+using AppDictionarySource = std::function<WebProviderDictionary(const std::string& providerName)>;
+void SetAppDictionarySource(AppDictionarySource source);
+// The app dictionary a provider of that name is made with: the globals object's row of the
+// table, with the set source's values over it.
+WebProviderDictionary AppDictionaryForProvider(const std::string& providerName, const UI::Rect& popupRect,
+                                               const std::shared_ptr<UI::UIView>& popupView);
 
 }  // namespace Shell

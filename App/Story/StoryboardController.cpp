@@ -8,7 +8,7 @@
 #include "App/Editor/ICompositionController.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
-#include "App/Editor/PlayerController.h"
+#include "App/Editor/IPlayerController.h"
 #include "App/Shell/DragSource.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellViews.h"

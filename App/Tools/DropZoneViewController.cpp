@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <span>
 
-#include "App/Album/AlbumImages.h"
 #include "App/Editor/IAlbumController.h"
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
+#include "App/Shell/ShellViews.h"
 #include "Components/ObjectModels/RenderPipeline/IPlayer.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Foundation/Format.h"
@@ -79,8 +79,8 @@ UI::UIImage DropZoneViewController::imageForZone(const TimelineModel::IMedia& zo
     if (UI::UIImage image = Graphics::DecodeImage(view).image) return image;
   }
   switch (asset->GetAssetType()) {
-    case LibraryModel::atVideo: return Album::AlbumImageNamed("videoicon");
-    case LibraryModel::atPhoto: return Album::AlbumImageNamed("photoicon");
+    case LibraryModel::atVideo: return Shell::KivImage::imageNamed("videoicon");
+    case LibraryModel::atPhoto: return Shell::KivImage::imageNamed("photoicon");
     default: return {};
   }
 }

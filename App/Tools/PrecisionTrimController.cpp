@@ -136,9 +136,9 @@ void PrecisionTrimController::loadView() {
   setView(view);
 }
 
-std::shared_ptr<Editor::PlayerController> PrecisionTrimController::makeSmallPlayer(
+std::shared_ptr<Editor::IPlayerController> PrecisionTrimController::makeSmallPlayer(
     const std::shared_ptr<UI::UIView>& host) {
-  auto player = std::make_shared<Editor::PlayerController>(std::weak_ptr<Editor::PlayerControllerDelegate>(), false);
+  auto player = Editor::MakeMediaPlayerController();
   const auto& playerView = player->view();
   playerView->setFrame(UI::Rect(0, 0, host->bounds().size.width, host->bounds().size.height));
   playerView->setAutoresizingMask(UI::UIViewAutoresizingFlexibleWidth | UI::UIViewAutoresizingFlexibleHeight);

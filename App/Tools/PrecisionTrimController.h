@@ -13,7 +13,7 @@
 
 #include "App/Editor/EditorOverlays.h"
 #include "App/Editor/IEditorController.h"
-#include "App/Editor/PlayerController.h"
+#include "App/Editor/IPlayerController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/StyledWidgets.h"
@@ -109,9 +109,9 @@ class PrecisionTrimController : public Editor::IPrecisionTrimController, public 
   const std::shared_ptr<UI::UIImageView>& selectionFrameRight() const { return selectionFrameRight_; }
   const std::shared_ptr<UI::UIImageView>& noMeatOut() const { return noMeatOut_; }
   const std::shared_ptr<UI::UIImageView>& noMeatIn() const { return noMeatIn_; }
-  const std::shared_ptr<Editor::PlayerController>& outPlayerController() const { return outPlayerController_; }
-  const std::shared_ptr<Editor::PlayerController>& inPlayerController() const { return inPlayerController_; }
-  const std::shared_ptr<Editor::PlayerController>& compPlayerController() const { return compPlayerController_; }
+  const std::shared_ptr<Editor::IPlayerController>& outPlayerController() const { return outPlayerController_; }
+  const std::shared_ptr<Editor::IPlayerController>& inPlayerController() const { return inPlayerController_; }
+  const std::shared_ptr<Editor::IPlayerController>& compPlayerController() const { return compPlayerController_; }
   const std::shared_ptr<ActionIndicatorView>& actionIndicatorOut() const { return actionIndicatorOut_; }
   const std::shared_ptr<ActionIndicatorView>& actionIndicatorIn() const { return actionIndicatorIn_; }
 
@@ -130,7 +130,7 @@ class PrecisionTrimController : public Editor::IPrecisionTrimController, public 
   void refreshPreviews(ClipPtr oldOut, ClipPtr oldIn);
   // The side that hosts the main player during loop play.
   const std::shared_ptr<UI::UIView>& hostPreview() const;
-  std::shared_ptr<Editor::PlayerController> makeSmallPlayer(const std::shared_ptr<UI::UIView>& host);
+  std::shared_ptr<Editor::IPlayerController> makeSmallPlayer(const std::shared_ptr<UI::UIView>& host);
   void addPreviewGestures(const std::shared_ptr<UI::UIView>& preview, bool out);
   // The animated selection change shared by the three selectors.
   void animateSelection(double duration, UI::UIViewAnimationOptions curve, const std::function<void()>& changes);
@@ -156,7 +156,7 @@ class PrecisionTrimController : public Editor::IPrecisionTrimController, public 
   std::shared_ptr<UI::UIView> outPreview_, inPreview_;
   std::shared_ptr<Shell::UIKivToolLabel> titleLabel_, outTimeLabel_, inTimeLabel_;
   std::shared_ptr<UI::UIImageView> selectionFrameLeft_, selectionFrameRight_, noMeatOut_, noMeatIn_;
-  std::shared_ptr<Editor::PlayerController> outPlayerController_, inPlayerController_, compPlayerController_;
+  std::shared_ptr<Editor::IPlayerController> outPlayerController_, inPlayerController_, compPlayerController_;
   std::shared_ptr<ActionIndicatorView> actionIndicatorOut_, actionIndicatorIn_;
   std::shared_ptr<Editor::IEditorController> editorForTesting_;
 };

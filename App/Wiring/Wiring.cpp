@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 
 #include <memory>
+#include <string>
 
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
@@ -12,16 +13,19 @@
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "App/Editor/EditorController.h"
 #include "App/Editor/EditorImages.h"
+#include "App/Export/ErrorViewController.h"
 #include "App/Export/ExportImportViewController.h"
 #include "App/Album/AlbumController.h"
 #include "App/Export/ExportScenes.h"
 #include "App/Projects/Browser/ProjectBrowserScenes.h"
+#include "App/Projects/NamingController.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Projects/ProjectsScenes.h"
 #include "App/Projects/SettingsController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellScenes.h"
 #include "App/Shell/SettingsPresenter.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/ShellImages.h"
 #include "App/Story/ClipView.h"
 #include "App/Story/PiconWaveformManager.h"
@@ -46,6 +50,7 @@
 #include "Components/REZEngine/REZAdapter/TitleSceneReader.h"
 #include "Components/RenderEngine/EGL2/RenderEGL2.h"
 #include "Components/RenderEngine/NodesStandard/NodesStandard.h"
+#include "Platform/Log/PI_Log.h"
 #include "Platform/Media/PI_Media.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -118,13 +123,32 @@ void RegisterScenes() {
   Shell::SetPopupHelpFactory([] { return std::make_unique<Projects::PopupHelpManager>(); });
   Shell::SetSettingsPresenter(Projects::SettingsController::presentSettingsControllerFromRect);
   Shell::SetEditorFactory([] { return std::make_shared<Editor::EditorController>(); });
-  // The editor's export button and the album's import open the destination chooser.
-  Editor::SetExportPopoverPresenter([](UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int processType,
-                                       std::weak_ptr<Shell::ExportImportDelegate> delegate) {
+  // The editor's export button and the album's import open the destination chooser; the
+  // editor's render runs on the process page.
+  Shell::SetExportChooserPresenter([](const UI::Rect& rect, const std::shared_ptr<UI::UIView>& view, int processType,
+                                      std::weak_ptr<Shell::ExportImportDelegate> delegate) {
     Export::ExportImportViewController::presentPopoverFromRect(rect, view, processType, delegate.lock());
+  });
+  Shell::SetExportProcessPageFactory(Export::MakeProcessPage);
+  // The export form's new folder and the browser's sign-in errors.
+  Shell::SetNamingPresenter(Projects::NamingController::presentWithDelegate);
+  Shell::SetExportErrorPresenter([](const Shell::ExportErrorRef& error) {
+    Export::ErrorViewController::presentError(error, nullptr);
   });
   RegisterEditingTools();
   Editor::SetStorylineControllerFactory([] { return std::make_shared<Story::StorylineController>(); });
+  ReportUnregisteredScreens();
+}
+
+int ReportUnregisteredScreens() {
+  int missing = 0;
+  for (const auto& names : {Editor::UnregisteredEditorFactories(), Shell::UnregisteredScreenPresenters()}) {
+    for (const std::string& name : names) {
+      PI_Log(AREA_UIAPP, LOG_ERROR, "the %@ is not registered", name);
+      ++missing;
+    }
+  }
+  return missing;
 }
 
 }  // namespace Wiring

@@ -23,6 +23,17 @@ void RegisterStartHooks();
 //   WEProviderOtherApp::SetPresenter  the "Other App" provider's Open In menu
 //   Shell::SetEditorFactory       the editor screen (Editor::EditorController)
 //   Editor::SetAttributesPresenter the clip inspector ("attributes-popup" of "Attributes")
+//   Shell::SetExportChooserPresenter   the export destination chooser ("provider-popover")
+//   Shell::SetExportProcessPageFactory the export process page ("export-process-page")
+//   Shell::SetNamingPresenter          the naming overlay ("naming-overlay" of "CommonUI")
+//   Shell::SetExportErrorPresenter     the error overlay ("error-overlay" of "CommonUI")
+//   Editor's factories            the story area, the album, the precision trimmer, the mixer,
+//                                 the drop-zone chooser, the tools over the preview, the title bar
+// and ends by reporting every factory and presenter still unregistered.
 void RegisterScenes();
+
+// Logs at error level each factory of the editor and each presenter of another screen family's
+// overlays that is not registered; their number.
+int ReportUnregisteredScreens();
 
 }  // namespace Wiring

@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/Export/ExportImportViewController.h"
-#include "App/Export/ExportProcessType.h"
-#include "App/Export/ExportProcessViewController.h"
 #include "App/Projects/Browser/ProjectBrowserImages.h"
 #include "App/Projects/NamingController.h"
 #include "App/Projects/SettingsController.h"
 #include "App/Shell/BundleInfo.h"
+#include "App/Shell/ExportProcessType.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/UIDoneAccessoryView.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/WebEngine/WebEngine/WEProvider.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Format.h"
@@ -624,15 +624,13 @@ void ProjectViewController::pressedExport(const std::shared_ptr<UI::UIView>& but
   if (!editing) return;
   KivGlobals::sharedGlobals().setTimeline(editing);
   auto anchor = button ? button : std::static_pointer_cast<UI::UIView>(toolButton(0, ExportTool));
-  Export::ExportImportViewController::presentPopoverFromRect(anchor->frame(), anchor->superview(),
-                                                             Export::ExportProcessShareMovie, nullptr);
+  Shell::PresentExportChooser(anchor->frame(), anchor->superview(), Shell::ExportProcessShareMovie, {});
 }
 
 void ProjectViewController::pressedImport() {
   if (!isValidLogin()) return;
   auto button = toolButton(0, ImportTool);
-  Export::ExportImportViewController::presentPopoverFromRect(button->frame(), button->superview(),
-                                                             Export::ExportProcessImportProject, self());
+  Shell::PresentExportChooser(button->frame(), button->superview(), Shell::ExportProcessImportProject, self());
 }
 
 void ProjectViewController::pressedHelpSettings() {
@@ -649,18 +647,16 @@ void ProjectViewController::pressedHelpSettings() {
 }
 
 void ProjectViewController::importProjectFromURL(const std::string& url) {
-  auto* storyboard = KivGlobals::sharedGlobals().exportStoryboard();
-  auto page = storyboard ? std::dynamic_pointer_cast<Export::ExportProcessViewController>(
-                               storyboard->instantiateViewControllerWithIdentifier("export-process-page"))
-                         : nullptr;
+  Shell::ExportProcessRun run;
+  run.providerName = "AirDrop";
+  run.processType = Shell::ExportProcessImportProject;
+  run.delegate = self();
+  run.importURL = url;
+  auto page = Shell::MakeExportProcessPage(run);
   if (!page) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "project archive %@ not imported: no import screen", url);
     return;
   }
-  page->setProviderName("AirDrop");
-  page->setProcessType(Export::ExportProcessImportProject);
-  page->setDelegate(self());
-  page->setImportURL(url);
   KivStyle::presentOverlayViewController(page, true);
 }
 

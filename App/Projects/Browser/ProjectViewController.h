@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "App/Export/ExportImportDelegate.h"
 #include "App/Projects/Browser/ProjectCell.h"
 #include "App/Projects/NamingControllerDelegate.h"
+#include "App/Shell/ExportImportDelegate.h"
 #include "App/Shell/ProjectArchiveImport.h"
 #include "App/Shell/StyledWidgets.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -41,7 +41,7 @@ class ProjectViewController : public UI::UIViewController,
                               public UI::UITableViewDataSource,
                               public UI::UITableViewDelegate,
                               public NamingControllerDelegate,
-                              public Export::ExportImportDelegate,
+                              public Shell::ExportImportDelegate,
                               public UI::UIAlertViewDelegate,
                               public UI::UITextViewDelegate {
  public:

@@ -3,16 +3,16 @@
 #include <utility>
 
 #include "App/Export/Archive/ArchiveFiles.h"
-#include "App/Export/ErrorViewController.h"
-#include "App/Export/ExportError.h"
-#include "App/Export/ExportProcessType.h"
-#include "App/Export/ExportProcessViewController.h"
 #include "App/Projects/Browser/ProjectViewController.h"
+#include "App/Shell/ExportError.h"
+#include "App/Shell/ExportProcessType.h"
 #include "App/Shell/FirstTimeProgressController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/ShellViews.h"
+#include "App/Shell/WebProviderTable.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/WebEngine/WebEngine/WEError.h"
@@ -76,31 +76,28 @@ void ProjectViewController::performLogin() {
     return;
   }
   std::string name =
-      Foundation::UserDefaults::Standard().GetString(Export::ExportProcessViewController::kLoginProviderNameKey);
+      Foundation::UserDefaults::Standard().GetString(Shell::kLoginProviderNameKey);
   if (name.empty()) name = "Brannoway";
   WebEngine::WEErrorRef error;
   auto provider = WebEngine::WEProvider::initWithProviderName(
-      name, Export::ExportProcessViewController::appDictionaryForProvider(name, UI::Rect(), view()), &error);
+      name, Shell::AppDictionaryForProvider(name, UI::Rect(), view()), &error);
   globals.loginProvider = provider;
   if (error || !provider || !provider->isInitialized()) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: no sign-in provider %@ could be made", name);
     globals.loginProvider.reset();
-    Export::ErrorViewController::presentError(
-        Export::ExportErrorFromNet(error ? error : WebEngine::WEError::errorWithCode(WebEngine::WEErrorNotInitialized)),
-        nullptr);
+    Shell::PresentExportError(
+        Shell::ExportErrorFromNet(error ? error : WebEngine::WEError::errorWithCode(WebEngine::WEErrorNotInitialized)));
     return;
   }
   if (auto* help = globals.helpManager()) help->setHelpVisible(false);
-  auto* storyboard = globals.exportStoryboard();
-  auto page = storyboard ? std::dynamic_pointer_cast<Export::ExportProcessViewController>(
-                               storyboard->instantiateViewControllerWithIdentifier("export-process-page"))
-                         : nullptr;
+  Shell::ExportProcessRun run;
+  run.providerName = name;
+  run.webProvider = provider;
+  run.processType = Shell::ExportProcessLogin;
+  run.delegate = self();
+  run.showLoginSwitch = true;
+  auto page = Shell::MakeExportProcessPage(run);
   if (!page) return;
-  page->setProviderName(name);
-  page->setWebProvider(provider);
-  page->setProcessType(Export::ExportProcessLogin);
-  page->setDelegate(self());
-  page->setShowLoginSwitch(true);
   isLogin_ = true;
   Shell::KivStyle::presentOverlayViewController(page, true);
 }

@@ -76,7 +76,7 @@ void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
     globals.switchToEditor();
     auto editor = std::dynamic_pointer_cast<Editor::EditorController>(globals.editor());
     harness.advance(0.6);
-    auto player = editor->composition()->playerController();
+    auto player = editor->composition()->primaryPlayer();
     Dispatch::RunLoop::Main().RunUntil([&] { return Ready(player->playerItem()); }, 120);
     harness.runUntilIdle();
 

@@ -78,7 +78,7 @@ void BM_TitleMoveEvent_960x540(benchmark::State& state) {
   auto editor = std::dynamic_pointer_cast<Editor::EditorController>(globals.editor());
   harness.advance(0.6);
   auto comp = editor->composition();
-  auto player = comp->playerController();
+  auto player = comp->primaryPlayer();
   globals.setSelectedClip(clip, nullptr, false);
   globals.setCurrentTime(Time(2 * globals.timeScale(), globals.timeScale()), nullptr);
   const auto settle = [&](const std::function<bool()>& done) {

@@ -4,6 +4,7 @@
 
 #include "App/Editor/EditorFactories.h"
 #include "App/Shell/KivObserver.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Foundation/Localization.h"
@@ -380,8 +381,8 @@ TEST_F(TabletAlbum, ImportEndsEditingPausesAndOpensTheChooserForMedia) {
     std::weak_ptr<Editor::ExportImportDelegate> delegate;
   };
   std::vector<Presented> presented;
-  Editor::SetExportPopoverPresenter([&presented](UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int process,
-                                                 std::weak_ptr<Editor::ExportImportDelegate> delegate) {
+  Shell::SetExportChooserPresenter([&presented](UI::Rect rect, const std::shared_ptr<UI::UIView>& view, int process,
+                                                std::weak_ptr<Editor::ExportImportDelegate> delegate) {
     presented.push_back({rect, view, process, delegate});
   });
   showAlbum(kTabletFrame);

@@ -6,6 +6,7 @@
 #include "App/Album/AlbumController.h"
 
 #include "App/Editor/EditorFactories.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
@@ -47,11 +48,13 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   // empty library of this case's own, so undo and redo find their clips' assets.
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
-  // The editor is tested against the named stand-ins and doubles of its neighbours, whatever
-  // the app wires, and the real album.
+  // The editor is tested against doubles of its neighbours, whatever the app wires, and the
+  // real album.
   Editor::ResetEditorFactoriesForTesting();
+  Shell::SetExportChooserPresenter({});
   Editor::SetAlbumControllerFactory([] { return std::make_shared<Album::AlbumController>(); });
   UseOverlayDoubles();
+  UseToolDoubles();
   library = LibraryModel::AssetLibrary::Shared();
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));

@@ -1,6 +1,6 @@
 // The editor under test: a headless screen of a chosen profile, a fresh globals object with a
 // recording render-model player and playback entries answered with blank items, the app's
-// scenes, and a new project open in the real editor with the named stand-ins as its neighbours.
+// scenes, and a new project open in the real editor with doubles of its tools as its neighbours.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 
 #include "App/Editor/CompositionController.h"
 #include "App/Editor/EditorController.h"
-#include "App/Editor/EditorStandIns.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/LibraryAccess.h"
@@ -19,6 +18,7 @@
 #include "Host/UI/TestHarness.h"
 #include "tests/App/Editor/PlayerFixture.h"
 #include "tests/App/Editor/StoryDouble.h"
+#include "tests/App/Editor/ToolDoubles.h"
 #include "tests/App/Support/FakeRenderModel.h"
 #include "tests/App/Support/MediaDoubles.h"
 
@@ -88,7 +88,7 @@ class EditorFixture : public ::testing::Test {
   void Preview(const std::shared_ptr<LibraryModel::IAsset>& asset);
 
   Editor::CompositionController& comp() { return *editor->composition(); }
-  Editor::PlayerController& player() { return *editor->composition()->playerController(); }
+  Editor::PlayerController& player() { return *editor->composition()->primaryPlayer(); }
   std::shared_ptr<UI::UIControl> Control(const std::string& name) { return comp().controlNamed(name); }
 
   std::unique_ptr<UI::TestHarness> harness;

@@ -4,6 +4,7 @@
 
 #include "App/Editor/EditorFactories.h"
 #include "App/Shell/KivStyle.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Localization.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -347,8 +348,8 @@ TEST_F(Hub, OnATabletTheAlbumStaysAndOnlyTheAnyDeviceCloseActs) {
 
 TEST_F(Hub, ExportingAnEmptyProjectSaysSoAndAFullOneOpensTheSharePopoverInRenderMode) {
   std::vector<int> popovers;
-  Editor::SetExportPopoverPresenter([&](UI::Rect, const std::shared_ptr<UI::UIView>&, int type,
-                                        std::weak_ptr<Editor::ExportImportDelegate> delegate) {
+  Shell::SetExportChooserPresenter([&](UI::Rect, const std::shared_ptr<UI::UIView>&, int type,
+                                       std::weak_ptr<Editor::ExportImportDelegate> delegate) {
     popovers.push_back(type);
     EXPECT_TRUE(delegate.lock());
   });

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "App/Editor/EditorStandIns.h"
 #include "Components/ObjectModels/RenderPipeline/IManager.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
@@ -455,7 +454,7 @@ TEST_F(PreviewEditing, AnEmptySceneTextWritesNothingAndFullScreenTapsOnlyToggleT
 
 TEST_F(PreviewEditing, SwipesStepFramesAndSetMarksButNotOnPhotosOrAtTheEnds) {
   OpenEditor();
-  auto& flashes = dynamic_cast<Editor::ActionIndicatorViewStandIn&>(*comp().actionIndicator());
+  auto& flashes = dynamic_cast<ActionIndicatorViewDouble&>(*comp().actionIndicator());
   const auto swipe = [&](uint32_t direction, int touches) {
     auto sp = std::make_shared<Scripted<UI::UISwipeGestureRecognizer>>();
     auto& s = *sp;

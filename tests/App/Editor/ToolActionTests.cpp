@@ -89,7 +89,7 @@ TEST_F(MarkActions, MarksAreKeptAtOneTimescaleAndReadBackInTheProjects) {
   comp().pressedMarkOut();
   EXPECT_EQ(video->GetMarkIn(), 2 * Shell::kAssetMarkTimescale);
   EXPECT_EQ(video->GetMarkOut(), 6 * Shell::kAssetMarkTimescale);
-  auto* indicator = dynamic_cast<Editor::ActionIndicatorViewStandIn*>(comp().actionIndicator().get());
+  auto* indicator = dynamic_cast<ActionIndicatorViewDouble*>(comp().actionIndicator().get());
   ASSERT_TRUE(indicator);
   EXPECT_EQ(indicator->flashes(), (std::vector<int>{Editor::ActionIndicatorMarkIn, Editor::ActionIndicatorMarkOut}));
 

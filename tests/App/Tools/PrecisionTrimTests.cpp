@@ -528,7 +528,7 @@ TEST_F(PrecisionTrimTest, TheCloseButtonAsksTheEditorToCloseTheTrimmer) {
 }
 
 // The fixture's start wiring is the app's.
-TEST_F(PrecisionTrimTest, TheAppWiresTheToolsInPlaceOfTheEditorsStandIns) {
+TEST_F(PrecisionTrimTest, TheAppWiresTheToolsIntoTheEditorsFactories) {
   EXPECT_TRUE(std::dynamic_pointer_cast<Tools::UIKivTrimmer>(Editor::MakeTrimmer()));
   EXPECT_TRUE(std::dynamic_pointer_cast<Tools::UIKivJogWheel>(Editor::MakeJogWheel()));
   EXPECT_TRUE(std::dynamic_pointer_cast<Tools::TransformWidget>(Editor::MakeTransformWidget()));

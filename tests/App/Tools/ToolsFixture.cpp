@@ -28,7 +28,7 @@ void EventLog::attach(UI::UIControl& control) {
 FakeComposition::FakeComposition()
     : player(std::make_shared<Editor::PlayerController>(std::weak_ptr<Editor::PlayerControllerDelegate>(), false)) {}
 
-std::shared_ptr<Editor::PlayerController> FakeComposition::detachPlayerController() {
+std::shared_ptr<Editor::IPlayerController> FakeComposition::detachPlayerController() {
   ++detached;
   return player;
 }

@@ -33,8 +33,8 @@ class FakeComposition : public Editor::ICompositionController {
  public:
   FakeComposition();
   bool isFullscreen() const override { return false; }
-  std::shared_ptr<Editor::PlayerController> playerController() const override { return player; }
-  std::shared_ptr<Editor::PlayerController> detachPlayerController() override;
+  std::shared_ptr<Editor::IPlayerController> playerController() const override { return player; }
+  std::shared_ptr<Editor::IPlayerController> detachPlayerController() override;
   void reattachPlayerController() override { ++reattached; }
   void switchToTimelinePlayer() override {}
   void switchToSourcePlayer() override {}

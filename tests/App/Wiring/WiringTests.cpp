@@ -1,5 +1,5 @@
-// The start wiring: every upward hook is set after it, and a hook called while unset is logged
-// once at error level instead of failing silently.
+// The start wiring: every upward hook and every factory and presenter between the screens is set
+// after it, and a hook called while unset is logged at error level instead of failing silently.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "App/Editor/EditorFactories.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/SettingsPresenter.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/MediaFacts/MediaImage.h"
@@ -70,6 +72,15 @@ class WiringTest : public ::testing::Test {
       n += line.find(",LOG_ERROR] ") != std::string::npos && line.find("called while unset") != std::string::npos &&
            line.find(name) != std::string::npos;
     }
+    return n;
+  }
+
+  // The error lines that contain `text`.
+  int ErrorLines(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const std::string& line : lines_)
+      n += line.find(",LOG_ERROR] ") != std::string::npos && line.find(text) != std::string::npos;
     return n;
   }
 
@@ -144,6 +155,41 @@ TEST_F(WiringTest, StartWiringSetsEveryHookItHasAProviderFor) {
                            "reloadCategoriesAndGroups", "photo library"}) {
     EXPECT_EQ(UnsetReports(hook), 0) << hook;
   }
+}
+
+// Every factory of the editor and every presenter of another screen family's overlays, by name:
+// none is set before the start wiring and all are after it; one left out is reported, and the
+// editor gets nothing in its place.
+TEST_F(WiringTest, EveryFactoryAndPresenterBetweenTheScreensIsSetAtStart) {
+  const std::vector<std::string> factories = {
+      "story area",  "media album", "precision trimmer", "audio mixer",       "drop-zone chooser",
+      "trimmer bar", "jog wheel",   "quick guide",       "action indicator",  "transform overlay",
+      "voice-over marker", "clip inspector", "title bar"};
+  const std::vector<std::string> presenters = {"naming overlay", "export chooser", "export process page",
+                                               "error overlay"};
+  Shell::ResetShellForTesting();
+  Editor::ResetEditorFactoriesForTesting();
+  EXPECT_EQ(Editor::UnregisteredEditorFactories(), factories);
+  EXPECT_EQ(Shell::UnregisteredScreenPresenters(), presenters);
+  EXPECT_EQ(Wiring::ReportUnregisteredScreens(), int(factories.size() + presenters.size()));
+  for (const auto& names : {factories, presenters})
+    for (const std::string& name : names) EXPECT_EQ(ErrorLines("the " + name + " is not registered"), 1) << name;
+
+  Wiring::RegisterStartHooks();
+  Wiring::RegisterScenes();
+  EXPECT_EQ(Editor::UnregisteredEditorFactories(), std::vector<std::string>());
+  EXPECT_EQ(Shell::UnregisteredScreenPresenters(), std::vector<std::string>());
+  EXPECT_EQ(ErrorLines("is not registered"), int(factories.size() + presenters.size())) << "none more at start";
+
+  Editor::SetTrimmerFactory({});
+  Shell::SetNamingPresenter({});
+  EXPECT_EQ(Wiring::ReportUnregisteredScreens(), 2);
+  EXPECT_FALSE(Editor::MakeTrimmer());
+  EXPECT_FALSE(Shell::PresentNaming(nullptr, "", "new", ""));
+  EXPECT_EQ(ErrorLines("trimmer bar"), 3) << "reported before, at the second report and when asked for";
+  EXPECT_EQ(ErrorLines("naming overlay"), 3);
+  Editor::ResetEditorFactoriesForTesting();
+  Shell::ResetShellForTesting();
 }
 
 TEST(SceneWiring, TheOverlaysAndPopoversOfTheProjectScreensAndTheShellsHooks) {

@@ -1,5 +1,6 @@
-// Named stand-ins of the screens and tools the editor reaches through EditorFactories.h, until
-// their own screens are registered: each does the little the editor needs of it, plainly drawn.
+// Doubles of the precision trimmer and the tools over the preview, which the editor reaches through
+// EditorFactories.h, so that the editor is tested whatever the tools do: each does the little the
+// editor needs of it, plainly drawn.
 #pragma once
 
 #include <memory>
@@ -8,18 +9,16 @@
 
 #include "App/Editor/EditingToolViews.h"
 #include "App/Editor/EditorOverlays.h"
-#include "App/Editor/IAlbumController.h"
-#include "Components/ObjectModels/TimelineModel/IClip.h"
-#include "Components/ObjectModels/MediaLibrary/IAsset.h"
-#include "App/Shell/KivObserver.h"
 
 namespace UI {
 class UILabel;
 }
 
-namespace Editor {
+namespace EditorTest {
 
-class PrecisionTrimControllerStandIn : public IPrecisionTrimController {
+using TimelineModel::Time;
+
+class PrecisionTrimControllerDouble : public Editor::IPrecisionTrimController {
  public:
   void loadView() override;
   void selectOut(const void* sender) override { outSelected_ = true; }
@@ -31,9 +30,9 @@ class PrecisionTrimControllerStandIn : public IPrecisionTrimController {
 };
 
 // The scrub and mark bar: a track with the playhead and the marked range.
-class KivTrimmerStandIn : public IKivTrimmer {
+class KivTrimmerDouble : public Editor::IKivTrimmer {
  public:
-  KivTrimmerStandIn();
+  KivTrimmerDouble();
   int64_t timeStep() const override { return timeStep_; }
   void setTimeStep(int64_t step) override { timeStep_ = step; }
   Time startTime() const override { return startTime_; }
@@ -64,9 +63,9 @@ class KivTrimmerStandIn : public IKivTrimmer {
 };
 
 // The jog strip: dragging it moves the time by one step per 8 points; it never decelerates.
-class KivJogWheelStandIn : public IKivJogWheel {
+class KivJogWheelDouble : public Editor::IKivJogWheel {
  public:
-  KivJogWheelStandIn();
+  KivJogWheelDouble();
   int64_t timeStep() const override { return timeStep_; }
   void setTimeStep(int64_t step) override { timeStep_ = step; }
   Time startTime() const override { return startTime_; }
@@ -89,9 +88,9 @@ class KivJogWheelStandIn : public IKivJogWheel {
   double lastX_ = 0;
 };
 
-class QuickGuideViewStandIn : public IQuickGuideView {
+class QuickGuideViewDouble : public Editor::IQuickGuideView {
  public:
-  QuickGuideViewStandIn();
+  QuickGuideViewDouble();
   void setText(const std::string& text) override;
   std::string text() const override;
   void layoutSubviews() override;
@@ -101,7 +100,7 @@ class QuickGuideViewStandIn : public IQuickGuideView {
 };
 
 // Keeps the flashes it was asked for and fades in and out.
-class ActionIndicatorViewStandIn : public IActionIndicatorView {
+class ActionIndicatorViewDouble : public Editor::IActionIndicatorView {
  public:
   void animateWithType(int type) override;
   const std::vector<int>& flashes() const { return flashes_; }
@@ -111,9 +110,9 @@ class ActionIndicatorViewStandIn : public IActionIndicatorView {
 };
 
 // Draws the outline of its bounds in its style's colour.
-class TransformWidgetStandIn : public ITransformWidget {
+class TransformWidgetDouble : public Editor::ITransformWidget {
  public:
-  TransformWidgetStandIn();
+  TransformWidgetDouble();
   int style() const override { return style_; }
   void setStyle(int style) override;
   REZEngine::Bounds rezBounds() const override { return bounds_; }
@@ -126,9 +125,9 @@ class TransformWidgetStandIn : public ITransformWidget {
 };
 
 // The voice-over range marker: a plain red band.
-class VoiceoverIndicatorViewStandIn : public IVoiceoverIndicatorView {
+class VoiceoverIndicatorViewDouble : public Editor::IVoiceoverIndicatorView {
  public:
-  VoiceoverIndicatorViewStandIn();
+  VoiceoverIndicatorViewDouble();
   bool isFrozen() const override { return isFrozen_; }
   void setIsFrozen(bool frozen) override { isFrozen_ = frozen; }
 
@@ -136,4 +135,7 @@ class VoiceoverIndicatorViewStandIn : public IVoiceoverIndicatorView {
   bool isFrozen_ = false;
 };
 
-}  // namespace Editor
+// The factories of the seven make these doubles.
+void UseToolDoubles();
+
+}  // namespace EditorTest

@@ -1,11 +1,10 @@
-// The stand-ins of the editor's neighbouring screens and tools, plainly drawn.
-#include "App/Editor/EditorStandIns.h"
+// The doubles of the editor's tools, plainly drawn.
+#include "tests/App/Editor/ToolDoubles.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "App/Editor/ICompositionController.h"
-#include "App/Editor/IEditorController.h"
+#include "App/Editor/EditorFactories.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
@@ -21,7 +20,7 @@
 #include "Host/UI/UITouch.h"
 #include "Platform/Log/PI_Log.h"
 
-namespace Editor {
+namespace EditorTest {
 namespace {
 
 using Shell::KivGlobals;
@@ -46,7 +45,7 @@ double Fraction(Time time, Time start, Time end) {
 
 // --- Overlays.
 
-void PrecisionTrimControllerStandIn::loadView() {
+void PrecisionTrimControllerDouble::loadView() {
   auto view = std::make_shared<UI::UIView>();
   view->setBackgroundColor(StyleColor(5));
   view->setAccessibilityIdentifier("precision-trimmer");
@@ -55,34 +54,34 @@ void PrecisionTrimControllerStandIn::loadView() {
 
 // --- Scrub and mark bar.
 
-KivTrimmerStandIn::KivTrimmerStandIn() {
+KivTrimmerDouble::KivTrimmerDouble() {
   setBackgroundColor(UI::Color::Black(0.4));
   setAccessibilityIdentifier("trimmer");
 }
 
-void KivTrimmerStandIn::setCurrentTime(Time time) {
+void KivTrimmerDouble::setCurrentTime(Time time) {
   currentTime_ = time;
   setNeedsDisplay();
 }
 
-void KivTrimmerStandIn::setMarkInTime(Time time) {
+void KivTrimmerDouble::setMarkInTime(Time time) {
   if (time.value == endTime_.value) time.value -= timeStep_;
   markInTime_ = time;
   setNeedsDisplay();
 }
 
-void KivTrimmerStandIn::setMarkOutTime(Time time) {
+void KivTrimmerDouble::setMarkOutTime(Time time) {
   if (time.value == 0) time.value = timeStep_;
   markOutTime_ = time;
   setNeedsDisplay();
 }
 
-void KivTrimmerStandIn::setHideMarks(bool hide) {
+void KivTrimmerDouble::setHideMarks(bool hide) {
   hideMarks_ = hide;
   setNeedsDisplay();
 }
 
-void KivTrimmerStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
+void KivTrimmerDouble::drawRect(Graphics::Context& context, const UI::Rect&) {
   const auto b = bounds();
   if (!hideMarks_) {
     const double in = Fraction(markInTime_, startTime_, endTime_) * b.size.width;
@@ -94,7 +93,7 @@ void KivTrimmerStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
   context.FillRect(UI::Rect(Fraction(currentTime_, startTime_, endTime_) * b.size.width - 1, 2, 2, b.size.height - 4));
 }
 
-void KivTrimmerStandIn::follow(const UI::UITouch& touch) {
+void KivTrimmerDouble::follow(const UI::UITouch& touch) {
   const double width = bounds().size.width;
   if (width <= 0) return;
   const double fraction = std::clamp(touch.locationInView(this).x / width, 0.0, 1.0);
@@ -105,30 +104,30 @@ void KivTrimmerStandIn::follow(const UI::UITouch& touch) {
   sendActionsForControlEvents(UI::UIControlEventValueChanged);
 }
 
-bool KivTrimmerStandIn::beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+bool KivTrimmerDouble::beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
   UIControl::beginTrackingWithTouch(touch, event);
   follow(touch);
   return true;
 }
 
-bool KivTrimmerStandIn::continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+bool KivTrimmerDouble::continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
   follow(touch);
   return true;
 }
 
 // --- Jog strip.
 
-KivJogWheelStandIn::KivJogWheelStandIn() {
+KivJogWheelDouble::KivJogWheelDouble() {
   setBackgroundColor(UI::Color::Gray(0.2, 0.8));
   setAccessibilityIdentifier("jog-wheel");
 }
 
-void KivJogWheelStandIn::setCurrentTime(Time time) {
+void KivJogWheelDouble::setCurrentTime(Time time) {
   currentTime_ = time;
   setNeedsDisplay();
 }
 
-void KivJogWheelStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
+void KivJogWheelDouble::drawRect(Graphics::Context& context, const UI::Rect&) {
   const auto b = bounds();
   // Notches that move with the time, one per frame step, 8 points apart.
   const double offset = timeStep_ > 0 ? std::fmod(double(currentTime_.value / timeStep_) * 8, 8.0) : 0;
@@ -138,13 +137,13 @@ void KivJogWheelStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
   context.FillRect(UI::Rect(b.size.width / 2 - 1, 0, 2, b.size.height));
 }
 
-bool KivJogWheelStandIn::beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+bool KivJogWheelDouble::beginTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
   UIControl::beginTrackingWithTouch(touch, event);
   lastX_ = touch.locationInView(this).x;
   return true;
 }
 
-bool KivJogWheelStandIn::continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
+bool KivJogWheelDouble::continueTrackingWithTouch(const UI::UITouch& touch, const UI::UIEvent* event) {
   const double x = touch.locationInView(this).x;
   const int64_t steps = int64_t((lastX_ - x) / 8);
   if (steps == 0) return true;
@@ -158,7 +157,7 @@ bool KivJogWheelStandIn::continueTrackingWithTouch(const UI::UITouch& touch, con
 
 // --- Tip view, indicator, transform overlay.
 
-QuickGuideViewStandIn::QuickGuideViewStandIn() {
+QuickGuideViewDouble::QuickGuideViewDouble() {
   setUserInteractionEnabled(false);
   label_ = MakeLabel(16, 8);
   label_->setTextAlignment(UI::NSTextAlignment::Center);
@@ -166,16 +165,16 @@ QuickGuideViewStandIn::QuickGuideViewStandIn() {
   label_->setAccessibilityIdentifier("quick-guide");
 }
 
-void QuickGuideViewStandIn::setText(const std::string& text) {
+void QuickGuideViewDouble::setText(const std::string& text) {
   // Added on first use: a view cannot take subviews while it is being made.
   if (!label_->superview()) addSubview(label_);
   label_->setText(text);
   setNeedsLayout();
 }
-std::string QuickGuideViewStandIn::text() const { return label_->text(); }
-void QuickGuideViewStandIn::layoutSubviews() { label_->setFrame(bounds().Inset(16, 16)); }
+std::string QuickGuideViewDouble::text() const { return label_->text(); }
+void QuickGuideViewDouble::layoutSubviews() { label_->setFrame(bounds().Inset(16, 16)); }
 
-void ActionIndicatorViewStandIn::animateWithType(int type) {
+void ActionIndicatorViewDouble::animateWithType(int type) {
   flashes_.push_back(type);
   setBackgroundColor(UI::Color::White(0.3));
   setAlpha(1);
@@ -185,18 +184,18 @@ void ActionIndicatorViewStandIn::animateWithType(int type) {
   });
 }
 
-TransformWidgetStandIn::TransformWidgetStandIn() {
+TransformWidgetDouble::TransformWidgetDouble() {
   setUserInteractionEnabled(false);
   setAccessibilityIdentifier("transform-overlay");
 }
 
-void TransformWidgetStandIn::setStyle(int style) {
+void TransformWidgetDouble::setStyle(int style) {
   if (style == style_) return;
   style_ = style;
   setNeedsDisplay();
 }
 
-void TransformWidgetStandIn::setRezBounds(const REZEngine::Bounds& bounds) {
+void TransformWidgetDouble::setRezBounds(const REZEngine::Bounds& bounds) {
   const auto finite = [](const REZEngine::BoundsPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
   if (!finite(bounds.leftTop) || !finite(bounds.rightTop) || !finite(bounds.leftBottom) || !finite(bounds.rightBottom))
     return;
@@ -204,7 +203,7 @@ void TransformWidgetStandIn::setRezBounds(const REZEngine::Bounds& bounds) {
   setNeedsDisplay();
 }
 
-void TransformWidgetStandIn::drawRect(Graphics::Context& context, const UI::Rect&) {
+void TransformWidgetDouble::drawRect(Graphics::Context& context, const UI::Rect&) {
   if (style_ == 0) return;
   const auto size = bounds().size;
   const auto at = [&](const REZEngine::BoundsPoint& p) { return Graphics::Point{p.x * size.width, p.y * size.height}; };
@@ -223,9 +222,19 @@ void TransformWidgetStandIn::drawRect(Graphics::Context& context, const UI::Rect
   context.StrokePath();
 }
 
-VoiceoverIndicatorViewStandIn::VoiceoverIndicatorViewStandIn() {
+VoiceoverIndicatorViewDouble::VoiceoverIndicatorViewDouble() {
   setBackgroundColor(UI::Color{0.85, 0.15, 0.15, 0.6});
   setUserInteractionEnabled(false);
 }
 
-}  // namespace Editor
+void UseToolDoubles() {
+  Editor::SetPrecisionTrimControllerFactory([] { return std::make_shared<PrecisionTrimControllerDouble>(); });
+  Editor::SetTrimmerFactory([] { return std::make_shared<KivTrimmerDouble>(); });
+  Editor::SetJogWheelFactory([] { return std::make_shared<KivJogWheelDouble>(); });
+  Editor::SetQuickGuideViewFactory([] { return std::make_shared<QuickGuideViewDouble>(); });
+  Editor::SetActionIndicatorViewFactory([] { return std::make_shared<ActionIndicatorViewDouble>(); });
+  Editor::SetTransformWidgetFactory([] { return std::make_shared<TransformWidgetDouble>(); });
+  Editor::SetVoiceoverIndicatorViewFactory([] { return std::make_shared<VoiceoverIndicatorViewDouble>(); });
+}
+
+}  // namespace EditorTest
