@@ -44,10 +44,11 @@ struct PiconRequest {
   int32_t turns = 0;            // quarter turns, counter-clockwise, the picture gets before it is kept
 
   // A scene frame: a copy of the clip as it was asked for (the renderer never sees later edits),
-  // its project and the renderer; `renderToken` names the job once it is handed over.
+  // its project and the renderer (not held: the renderer may end its own last owner's job);
+  // `renderToken` names the job once it is handed over.
   std::shared_ptr<TimelineModel::IClip> clip;
   std::shared_ptr<TimelineModel::ITimeline> timeline;
-  std::shared_ptr<RenderModel::IRender> render;
+  std::weak_ptr<RenderModel::IRender> render;
   uintptr_t renderToken = 0;
 
   // Two requests with the same key are the same work: the URL, the type and the time, its

@@ -177,7 +177,8 @@ int32_t PiconWaveformManager::requestScenePicture(const std::shared_ptr<IClip>& 
 void PiconWaveformManager::renderScenePiconForClip(const std::shared_ptr<PiconRequest>& request) {
   if (waitForPlayer(request)) return;
   PI_Log(AREA_UIPICONMANAGER, LOG_DETAIL, "renderScenePiconForClip - start (%@)", request->requestKey);
-  if (!request->render || !request->clip || !request->timeline) {
+  const std::shared_ptr<RenderModel::IRender> render = request->render.lock();
+  if (!render || !request->clip || !request->timeline) {
     failRequest(request);
     return;
   }
@@ -186,8 +187,8 @@ void PiconWaveformManager::renderScenePiconForClip(const std::shared_ptr<PiconRe
   const int32_t height = (width * 9 / 16 + 1) & ~1;
   const uintptr_t token = AddJob(weak_from_this(), request);
   const Time time(request->time.value, int32_t(request->time.timescale));
-  if (!request->render->RenderClipFrame(request->clip, time, request->timeline, &SceneFrameRendered,
-                                        reinterpret_cast<void*>(token), width, height, 1.0)) {
+  if (!render->RenderClipFrame(request->clip, time, request->timeline, &SceneFrameRendered,
+                               reinterpret_cast<void*>(token), width, height, 1.0)) {
     TakeJob(token);
     failRequest(request);
     return;
@@ -198,15 +199,20 @@ void PiconWaveformManager::renderScenePiconForClip(const std::shared_ptr<PiconRe
 
 void PiconWaveformManager::SceneFrameRendered(void* context, std::shared_ptr<IClip>, RenderModel::RenderJobResult result,
                                               void* image) {
-  const std::optional<SceneJob> job = TakeJob(reinterpret_cast<uintptr_t>(context));
+  std::optional<SceneJob> job = TakeJob(reinterpret_cast<uintptr_t>(context));
   if (!job) return;
-  const auto service = job->service.lock();
-  if (!service) return;
+  const std::shared_ptr<PiconWaveformManager> service = job->service.lock();
+  std::shared_ptr<PiconRequest> request = std::move(job->request);
+  job.reset();
+  // The request holds the clip's copy and its project: they are let go on the main queue, never
+  // inside the renderer's step.
+  const auto release = [&request] { Dispatch::MainQueue().Async([held = std::move(request)] {}); };
+  if (!service) return release();
   const auto* frame = static_cast<const Graphics::Image*>(image);
   if (result != RenderModel::rjCompleted || !frame || !*frame) {
-    PI_Log(AREA_UIPICONMANAGER, LOG_WARNING, "a scene picture could not be drawn (%@)", job->request->requestKey);
-    service->failRequest(job->request);
-    return;
+    PI_Log(AREA_UIPICONMANAGER, LOG_WARNING, "a scene picture could not be drawn (%@)", request->requestKey);
+    service->failRequest(request);
+    return release();
   }
   // The renderer's image lives only for this call: the picture keeps pixels of its own.
   const UI::UIImage picture = Graphics::Image::FromPixels(frame->PixelWidth(), frame->PixelHeight(), frame->Data(),
@@ -214,10 +220,11 @@ void PiconWaveformManager::SceneFrameRendered(void* context, std::shared_ptr<ICl
   auto made = std::make_shared<PiconWaveformResult>();
   made->data = std::make_shared<const std::vector<uint8_t>>(Graphics::EncodeJPEG(picture, 0.8));
   if (!picture || made->data->empty()) {
-    service->failRequest(job->request);
-    return;
+    service->failRequest(request);
+    return release();
   }
-  service->finishRequest(job->request, made, picture);
+  service->finishRequest(request, made, picture);
+  release();
 }
 
 }  // namespace Story

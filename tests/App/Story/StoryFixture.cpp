@@ -10,9 +10,10 @@
 #include "App/Shell/SceneRegistry.h"
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
-#include "Host/Foundation/Folders.h"
+#include "Components/ObjectModels/RenderPipeline/IRender.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/Folders.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Dispatch/SerialQueue.h"
@@ -94,6 +95,10 @@ StoryFixture::StoryFixture(double scale, ServiceMaker maker, Foundation::UserInt
 StoryFixture::~StoryFixture() {
   if (Shell::KivGlobals::exists()) {
     if (auto real = service()) real->getPWQueue().Sync([] {});
+    // The scene pictures asked of the offline renderer end within the case.
+    if (auto render = globals().getRMRender()) {
+      EXPECT_TRUE(render->WaitForCompletion());
+    }
   }
   harness->runUntilIdle();
   // The service goes with the globals object; what it still posts runs now.
