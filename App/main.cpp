@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "App/Shell/BundleInfo.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Wiring/Wiring.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIApplicationMain.h"
+#include "Platform/Log/PI_Log.h"
 
 int main(int argc, char** argv) {
   // "--debug-log" and "--no-debug-log" switch the debug log file on and off, for this run and later ones.
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
     }
     arguments.push_back(argv[i]);
   }
+  // The debug log holds the whole session, its start too.
+  PI_Log_SetFileLogging(Foundation::UserDefaults::Standard().GetBool(Shell::kDebugLogSetting));
+  const Shell::BundleInfo& bundle = Shell::MainBundleInfo();
+  PI_Log(AREA_UIAPP, LOG_INFO, "%@ %@ (%@) starts", bundle.name.empty() ? std::string("Tarnwick") : bundle.name,
+         bundle.version, bundle.build);
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
   return UI::UIApplicationMain(int(arguments.size()), arguments.data(), std::make_shared<Shell::KivAppDelegate>());

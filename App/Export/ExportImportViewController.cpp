@@ -2,6 +2,8 @@
 // dismissal without a choice.
 #include "App/Export/ExportImportViewController.h"
 
+#include <algorithm>
+
 #include "App/Export/ExportImages.h"
 #include "App/Export/ExportMetadataViewController.h"
 #include "App/Export/ExportProcessType.h"
@@ -9,6 +11,8 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/WebProviderTable.h"
+#include "Host/Foundation/Deployment.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIViewAnimation.h"
@@ -20,6 +24,16 @@ namespace {
 constexpr double kCellWidth = 96;
 constexpr double kCellHeight = 104;
 constexpr double kHeaderHeight = 64;
+constexpr double kItemSpacing = 4;
+constexpr double kLineSpacing = 6;
+const UI::EdgeInsets kSectionInset{4, 8, 12, 8};
+constexpr double kTitleHeight = 42;
+constexpr double kDoneHeight = 56;
+constexpr double kBottomMargin = 8;
+// The popover's size on each screen class; its height is the most it takes. The tablet's five
+// columns hold every service of a full deployment without scrolling.
+constexpr UI::Size kPhoneSize{320, 480};
+constexpr UI::Size kTabletSize{520, 680};
 
 std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
 
@@ -103,6 +117,7 @@ void ProviderCell::setHighlighted(bool highlighted) {
 // --- The chooser.
 
 void ExportImportViewController::providersForProcessType(int processType, bool smallScreen, bool portalEdition,
+                                                         const std::function<bool(const std::string&)>& offered,
                                                          std::vector<ExportProvider>& movieProviders,
                                                          std::vector<ExportProvider>& projectProviders) {
   auto P = ExportProvider::providerWithDisplayName;
@@ -132,6 +147,10 @@ void ExportImportViewController::providersForProcessType(int processType, bool s
                         P("Other App", "Other App", "exportIconOtherApp"), P("EXPORT_BOX", "Box", "exportIconBox")};
   }
   addTheRest(projectProviders, false);
+  // A service the deployment gives no sign-in or address would only fail after the tap.
+  auto notOffered = [&](const ExportProvider& row) { return offered && !offered(row.providerName); };
+  std::erase_if(movieProviders, notOffered);
+  std::erase_if(projectProviders, notOffered);
 }
 
 std::shared_ptr<ExportImportViewController> ExportImportViewController::presentPopoverFromRect(
@@ -153,7 +172,23 @@ std::shared_ptr<ExportImportViewController> ExportImportViewController::presentP
 ExportImportViewController::ExportImportViewController() {
   PI_Log(AREA_UIMEMORY, LOG_DETAIL, "ExportImportViewController::initWithCoder");
   const bool small = Shell::KivGlobals::sharedGlobals().isSmallScreen;
-  setPreferredContentSize(small ? UI::Size{320, 480} : UI::Size{380, 610});
+  setPreferredContentSize(small ? kPhoneSize : kTabletSize);
+}
+
+void ExportImportViewController::fitToRows() {
+  const bool small = Shell::KivGlobals::sharedGlobals().isSmallScreen;
+  const UI::Size most = small ? kPhoneSize : kTabletSize;
+  const double line = most.width - kSectionInset.left - kSectionInset.right;
+  const int perLine = std::max(1, int((line + kItemSpacing) / (kCellWidth + kItemSpacing)));
+  double grid = 0;
+  for (size_t count : {movieProviders_.size(), projectProviders_.size()}) {
+    if (count == 0) continue;
+    const int lines = int((count + size_t(perLine) - 1) / size_t(perLine));
+    grid += kHeaderHeight + kSectionInset.top + lines * kCellHeight + (lines - 1) * kLineSpacing + kSectionInset.bottom;
+  }
+  const double height = std::min(most.height, kTitleHeight + grid + (small ? kDoneHeight : kBottomMargin));
+  setPreferredContentSize(UI::Size{most.width, height});
+  if (isViewLoaded()) view()->setFrame(UI::Rect(0, 0, most.width, height));
 }
 
 ExportImportViewController::~ExportImportViewController() {
@@ -162,7 +197,8 @@ ExportImportViewController::~ExportImportViewController() {
 
 void ExportImportViewController::loadView() {
   const UI::Size size = preferredContentSize();
-  auto view = std::make_shared<UI::UIView>(UI::Rect(0, 0, size.width, size.height));
+  // Opaque on both screen classes: on a phone the panel lies over the project list.
+  auto view = std::make_shared<Shell::UIKivPopBackground>(UI::Rect(0, 0, size.width, size.height));
   view->setAccessibilityIdentifier("provider-popover");
   auto title = std::make_shared<Shell::UIKivPopTitle>();
   title->setTextAlignment(UI::NSTextAlignment::Center);
@@ -170,10 +206,10 @@ void ExportImportViewController::loadView() {
   done->setAccessibilityIdentifier("provider-done");
   auto layout = std::make_shared<UI::UICollectionViewFlowLayout>();
   layout->setItemSize(UI::Size{kCellWidth, kCellHeight});
-  layout->setMinimumInteritemSpacing(4);
-  layout->setMinimumLineSpacing(6);
+  layout->setMinimumInteritemSpacing(kItemSpacing);
+  layout->setMinimumLineSpacing(kLineSpacing);
   layout->setHeaderReferenceSize(UI::Size{size.width, kHeaderHeight});
-  layout->setSectionInset(UI::EdgeInsets{4, 8, 12, 8});
+  layout->setSectionInset(kSectionInset);
   auto grid = std::make_shared<UI::UICollectionView>(UI::Rect(), layout);
   grid->setAccessibilityIdentifier("provider-grid");
   grid->setBackgroundColor(UI::Color::Clear());
@@ -201,7 +237,12 @@ void ExportImportViewController::viewDidLoad() {
                      : processType_ == ExportProcessImportMedia ? "IMPORT_MEDIA"
                                                                 : "SHARE"));
   }
-  providersForProcessType(processType_, globals.isSmallScreen, globals.isBrannoway(), movieProviders_, projectProviders_);
+  const auto table = Shell::MakeWebProviderTable(Foundation::DeploymentConfiguration::Standard());
+  providersForProcessType(
+      processType_, globals.isSmallScreen, globals.isBrannoway(),
+      [&table](const std::string& name) { return Shell::IsWebProviderConfigured(table, name); }, movieProviders_,
+      projectProviders_);
+  fitToRows();
   if (auto grid = collectionView()) {
     grid->setDataSource(me);
     grid->setDelegate(me);
@@ -217,8 +258,9 @@ void ExportImportViewController::viewWillLayoutSubviews() {
   const UI::Rect b = view()->bounds();
   const bool done = doneButton() && !doneButton()->isHidden();
   if (auto v = titleLabel()) v->setFrame(UI::Rect(12, 8, b.size.width - 24, 28));
-  const double bottom = done ? 56 : 0;
-  if (auto v = collectionView()) v->setFrame(UI::Rect(0, 42, b.size.width, b.size.height - 42 - bottom));
+  const double bottom = done ? kDoneHeight : kBottomMargin;
+  if (auto v = collectionView())
+    v->setFrame(UI::Rect(0, kTitleHeight, b.size.width, std::max(0.0, b.size.height - kTitleHeight - bottom)));
   if (auto v = doneButton()) v->setFrame(UI::Rect((b.size.width - 140) / 2, b.size.height - 48, 140, 40));
 }
 

@@ -1,9 +1,12 @@
 // The destination chooser (scene "provider-popover" of "ExportImport"): a popover with a grid of
-// provider icons in one or two titled sections. A tap closes it and opens the export process page
+// provider icons in one or two titled sections, on the popovers' own opaque background, as tall
+// as its rows need (up to the screen class's height); only the local destinations and the web
+// services the deployment configures are listed. A tap closes it and opens the export process page
 // for the provider with the matching process type; closing it without a choice tells the
 // delegate it was cancelled.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,8 +74,11 @@ class ExportImportViewController : public UI::UIViewController,
   static std::shared_ptr<ExportImportViewController> presentPopoverFromRect(
       const UI::Rect& rect, const std::shared_ptr<UI::UIView>& inView, int processType,
       const std::shared_ptr<ExportImportDelegate>& delegate);
-  // The rows of both sections for a process type, a screen class and an edition.
+  // The rows of both sections for a process type, a screen class and an edition, keeping only
+  // the destinations `offered` answers true for (the chooser offers the local ones and the web
+  // services the deployment configures); an empty `offered` keeps them all.
   static void providersForProcessType(int processType, bool smallScreen, bool portalEdition,
+                                      const std::function<bool(const std::string& providerName)>& offered,
                                       std::vector<ExportProvider>& movieProviders,
                                       std::vector<ExportProvider>& projectProviders);
 
@@ -114,6 +120,9 @@ class ExportImportViewController : public UI::UIViewController,
   const ExportProvider* providerAt(UI::NSIndexPath indexPath) const;
 
  private:
+  // The height the sections' rows need, up to the screen class's popover height.
+  void fitToRows();
+
   int processType_ = 0;
   std::weak_ptr<ExportImportDelegate> delegate_;
   std::string providerName_;

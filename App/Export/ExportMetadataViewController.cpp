@@ -11,6 +11,7 @@
 #include "App/Export/ExportMultiPickerController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
+#include "App/Shell/WebProviderTable.h"
 #include "App/Shell/UIDoneAccessoryView.h"
 #include "App/Shell/SceneRegistry.h"
 #include "Host/Dispatch/MainQueue.h"
@@ -113,6 +114,10 @@ std::shared_ptr<ExportMetadataViewController> ExportMetadataViewController::self
 }
 
 bool ExportMetadataViewController::isFileProvider() const { return provider_ && provider_->providerName() == "file"; }
+
+bool ExportMetadataViewController::signsIn() const {
+  return provider_ && Shell::WebProviderSignsIn(Shell::SharedWebProviderTable(), provider_->providerName());
+}
 
 bool ExportMetadataViewController::providerHasKey(const std::string& key) const {
   return provider_ && Contains(provider_->getMetadataKeys(), key);
@@ -295,7 +300,8 @@ void ExportMetadataViewController::buildRows() {
   }
   hasFileTable_ = std::any_of(cellArray_.begin(), cellArray_.end(),
                               [](const std::string& row) { return row.find("filetable") != std::string::npos; });
-  if (!file) add("logout");
+  // Only a service that signs in has a sign-in to leave ("Other App" hands the file on).
+  if (signsIn()) add("logout");
   if (auto label = headerLabel()) label->setText(header);
 }
 
@@ -311,7 +317,7 @@ void ExportMetadataViewController::layoutPanel() {
     width = bounds.size.width - kSmallScreenInset;
     height = tallest = bounds.size.height - kSmallScreenInset;
   }
-  const double space = height - kPanelChrome - (isFileProvider() ? 0 : kMetadataRowHeight);
+  const double space = height - kPanelChrome - (signsIn() ? kMetadataRowHeight : 0);
   std::vector<double> heights;
   double used = 0;
   for (const std::string& row : cellArray_) {

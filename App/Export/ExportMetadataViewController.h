@@ -193,6 +193,8 @@ class ExportMetadataViewController : public UI::UIViewController,
  private:
   std::shared_ptr<ExportMetadataViewController> self();
   bool isFileProvider() const;
+  // The provider is a web service with a sign-in (the form offers its "Log Out").
+  bool signsIn() const;
   bool providerHasKey(const std::string& key) const;
   std::string providerTitle() const;
   void loadInitialValues();

@@ -1,7 +1,11 @@
 // A popup help bubble: building, placing, removing and its taps.
 #include "App/Projects/PopupHelpItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "App/Projects/HelpViewController.h"
+#include "App/Projects/PopupHelpLayout.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
@@ -114,16 +118,42 @@ void PopupHelpItem::showHelpItemInView(const std::shared_ptr<UI::UIView>& rootVi
   });
 }
 
-void PopupHelpItem::setItemRect(const UI::Rect& anchor) {
-  itemRect_ = anchor;
-  if (!popupBackground_) return;
+UI::Rect PopupHelpItem::preferredFrame(const UI::Rect& anchor) const {
   const bool valid = origin_ >= 0 && origin_ <= 8;
   const int column = valid ? origin_ % 3 : 0;
   const int row = valid ? origin_ / 3 : 0;
   const double ax = column == 0 ? anchor.MinX() : column == 1 ? anchor.MidX() : anchor.MaxX();
   const double ay = row == 0 ? anchor.MinY() : row == 1 ? anchor.MidY() : anchor.MaxY();
-  const UI::Rect b(relativeRect_.origin.x + ax, relativeRect_.origin.y + ay, relativeRect_.size.width,
-                   relativeRect_.size.height);
+  return UI::Rect(relativeRect_.origin.x + ax, relativeRect_.origin.y + ay, relativeRect_.size.width,
+                  relativeRect_.size.height);
+}
+
+UI::Size PopupHelpItem::fittedSize() const {
+  if (!popupTextLabel_) return {};
+  const bool small = SmallScreen();
+  // The label's inset in the bubble, and the room kept around the text inside the label.
+  const double inset = small ? 2 : 4;
+  const double across = small ? 4 : 6, down = small ? 3 : 4;
+  const double strip = hasLink() ? kLinkStripWidth + 1 : 0;
+  // Its row's width is the measure its text wraps at, within the screen class's bounds.
+  const double measure = std::clamp(relativeRect_.size.width, small ? kMinMeasureSmall : kMinMeasure,
+                                    small ? kMaxMeasureSmall : kMaxMeasure);
+  const double chrome = 2 * (inset + across) + strip;
+  const UI::Size text = popupTextLabel_->sizeThatFits(UI::Size{std::max(40.0, measure - chrome), 0});
+  // A link strip holds its icon.
+  const double height = std::max(text.height + 2 * (inset + down), hasLink() ? 30.0 : 0.0);
+  return UI::Size{std::ceil(text.width + 2 * (inset + across) + strip), std::ceil(height)};
+}
+
+void PopupHelpItem::setItemRect(const UI::Rect& anchor) {
+  const UI::Rect row = preferredFrame(anchor);
+  const UI::Size size = fittedSize();
+  setItemRect(anchor, UI::Rect(row.origin, size.width > 0 ? size : row.size));
+}
+
+void PopupHelpItem::setItemRect(const UI::Rect& anchor, const UI::Rect& b) {
+  itemRect_ = anchor;
+  if (!popupBackground_) return;
   const double w = b.size.width, h = b.size.height;
   popupBackground_->setFrame(b);
   popupSubBackground_->setFrame(UI::Rect(0, 0, w, h));
@@ -139,22 +169,14 @@ void PopupHelpItem::setItemRect(const UI::Rect& anchor) {
   popupTextLabel_->setFrame(label);
 
   if (!barRemoved_ && popupArrow_) {
-    UI::Rect bar;
-    if (b.MaxX() < anchor.MinX()) {
-      bar = UI::Rect(b.MaxX(), anchor.MidY() - 1, anchor.MinX() - b.MaxX(), kBarThickness);
-    } else if (b.MinX() > anchor.MaxX()) {
-      bar = UI::Rect(anchor.MaxX(), anchor.MidY() - 1, b.MinX() - anchor.MaxX(), kBarThickness);
-    } else if (b.MaxY() < anchor.MinY()) {
-      bar = UI::Rect(anchor.MidX() - 1, b.MaxY(), kBarThickness, anchor.MinY() - b.MaxY());
-    } else if (b.MinY() > anchor.MaxY()) {
-      bar = UI::Rect(anchor.MidX() - 1, anchor.MaxY() - 2, kBarThickness, b.MinY() - (anchor.MaxY() - 2));
+    if (const auto bar = HelpBarRect(b, anchor)) {
+      popupArrow_->setFrame(*bar);
     } else {
       // Over its anchor: no bar, also after later placements.
       barRemoved_ = true;
       popupArrow_->removeFromSuperview();
       popupArrow_.reset();
     }
-    if (popupArrow_) popupArrow_->setFrame(bar);
   }
   if (popupArrow_)
     if (auto parent = popupArrow_->superview()) parent->bringSubviewToFront(popupArrow_);

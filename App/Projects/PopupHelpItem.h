@@ -1,6 +1,7 @@
-// One popup help bubble: the captioned box placed by an anchor point of its anchor view, the thin
+// One popup help bubble: the captioned box, as large as its text, by its anchor view, the thin
 // connector bar to the anchor, a link strip for bubbles that open a help page, and the taps of
-// link and close bubbles. The item builds and removes its own views; its manager decides when.
+// link and close bubbles. The item builds and removes its own views; its manager decides when
+// and where (so that bubbles stay clear of each other).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,12 @@ class PopupHelpItem : public std::enable_shared_from_this<PopupHelpItem> {
   static constexpr double kActivityDelay = 1;
   static constexpr double kBarThickness = 3;
   static constexpr double kLinkStripWidth = 28;
+  // The bounds of the width a bubble's text wraps at (its row's width), on a tablet and on a
+  // phone.
+  static constexpr double kMinMeasure = 180;
+  static constexpr double kMaxMeasure = 320;
+  static constexpr double kMinMeasureSmall = 140;
+  static constexpr double kMaxMeasureSmall = 260;
   // Names that hold this are close bubbles: a tap switches popup help off for good.
   static constexpr const char* kCloseMarker = "#help-close";
 
@@ -51,8 +58,17 @@ class PopupHelpItem : public std::enable_shared_from_this<PopupHelpItem> {
 
   // Builds the bubble's views in the root view and fades them in.
   void showHelpItemInView(const std::shared_ptr<UI::UIView>& rootView);
-  // Places the bubble and its bar by the anchor's rectangle in root-view coordinates.
+  // Where the table row puts the bubble by the anchor's rectangle: `relativeRect` moved by the
+  // anchor point.
+  UI::Rect preferredFrame(const UI::Rect& anchorRect) const;
+  // The bubble's size for its text (wrapped at about its row's width), with the link strip;
+  // zero while hidden.
+  UI::Size fittedSize() const;
+  // Places the bubble and its bar by the anchor's rectangle in root-view coordinates: alone, at
+  // its row's place in the size of its text.
   void setItemRect(const UI::Rect& anchorRect);
+  // Places the bubble in `bubble` (root-view coordinates) with its bar to the anchor.
+  void setItemRect(const UI::Rect& anchorRect, const UI::Rect& bubble);
   // Fades the views out, then removes them.
   void hideHelpItem();
   void handleTap(UI::UIGestureRecognizer& recognizer);

@@ -1,6 +1,7 @@
 // The popup help manager: the bubble tables, collecting anchors, the evaluation and re-placing.
 #include "App/Projects/PopupHelpManager.h"
 
+#include "App/Projects/PopupHelpLayout.h"
 #include "App/Shell/KivGlobals.h"
 #include "Host/Foundation/Deployment.h"
 #include "Host/UI/UIControl.h"
@@ -14,10 +15,11 @@ constexpr uint64_t kTrimmer =
     Shell::PopupHelpService::kConditionAlways | Shell::PopupHelpService::kConditionPrecisionTrimmer;
 
 // The editor's tool bar labels a second projects button "#edit-projects2": it anchors a bubble of
-// its own, placed like the first.
+// its own, placed like the first. "#project-more" is the first project's block in the list: its
+// bubble lies below it.
 const std::vector<PopupHelpRow> kPhoneTable = {
     {"#help-close-project", 6, kProject, "", {20, -60, 120, 40}},
-    {"#project-more", 4, kProject, "basic-editing-iphone", {-120, -30, 240, 60}},
+    {"#project-more", 7, kProject, "basic-editing-iphone", {-120, 10, 240, 30}},
     {"#edit-projects", 5, kEditor, "", {20, -15, 200, 30}},
     {"#edit-projects2", 5, kEditor, "", {20, -15, 200, 30}},
     {"#help-close-edit", 6, kProject, "", {20, -50, 120, 30}},
@@ -27,7 +29,7 @@ const std::vector<PopupHelpRow> kPhoneTable = {
 
 const std::vector<PopupHelpRow> kTabletTable = {
     {"#help-close-project", 6, kProject, "", {20, -50, 120, 30}},
-    {"#project-more", 8, kProject, "basic-editing-ipad", {-340, -100, 320, 60}},
+    {"#project-more", 7, kProject, "basic-editing-ipad", {-160, 12, 320, 30}},
     {"#project-create", 3, kProject, "", {-180, -15, 160, 30}},
     {"#project-import", 7, kProject, "", {-150, 20, 160, 30}},
     {"#project-rename", 7, kProject, "", {-130, 70, 140, 30}},
@@ -61,10 +63,17 @@ const std::vector<PopupHelpRow> kTabletTable = {
     {"#trim-more", 8, kTrimmer, "precision-trimmer-ipad", {-360, -100, 320, 60}},
 };
 
+// The share of the root view's area up to which an anchor counts as a control.
+constexpr double kControlShare = 0.08;
+// The root view's edge the bubbles keep off.
+constexpr double kAreaMargin = 4;
+
 void CollectAnchors(const UI::UIView& view, std::map<std::string, std::weak_ptr<UI::UIView>>& into) {
   for (const auto& subview : view.subviews()) {
     const std::string& label = subview->accessibilityLabel();
-    if (!label.empty() && label.front() == '#' && !subview->isHidden()) into[label] = subview;
+    // A view of no size (not laid out yet) is nothing to point at.
+    if (!label.empty() && label.front() == '#' && !subview->isHidden() && !subview->bounds().IsEmpty())
+      into[label] = subview;
     // Hidden or not, a subview's children are searched: only an anchor's own flag counts.
     CollectAnchors(*subview, into);
   }
@@ -92,7 +101,43 @@ PopupHelpManager::PopupHelpManager(const std::vector<PopupHelpRow>& table, const
     auto item = PopupHelpItem::itemWithName(row.name, row.rect, row.origin, row.conditions, link);
     item->setManager(this);
     popupItems_[row.name] = item;
+    order_.push_back(row.name);
   }
+}
+
+std::vector<UI::Rect> PopupHelpManager::controlsAmong(const std::vector<UI::Rect>& anchors, const UI::Rect& root) {
+  std::vector<UI::Rect> controls;
+  const double largest = kControlShare * root.Width() * root.Height();
+  for (const UI::Rect& anchor : anchors)
+    if (!anchor.IsEmpty() && anchor.Width() * anchor.Height() <= largest) controls.push_back(anchor);
+  return controls;
+}
+
+void PopupHelpManager::layOutVisibleItems() {
+  auto root = rootView();
+  if (!root) return;
+  auto inRoot = [&](const std::shared_ptr<UI::UIView>& anchor) {
+    return anchor->convertRectToView(anchor->bounds(), root.get());
+  };
+  std::vector<UI::Rect> anchors;
+  for (const auto& [name, weak] : visibleViewsForHelp_)
+    if (auto anchor = weak.lock()) anchors.push_back(inRoot(anchor));
+  const UI::Rect area = root->bounds().Inset(kAreaMargin, kAreaMargin);
+  std::vector<std::shared_ptr<PopupHelpItem>> items;
+  std::vector<HelpBubbleRequest> requests;
+  for (const std::string& name : order_) {
+    const auto& item = popupItems_[name];
+    if (!item->visible()) continue;
+    auto it = visibleViewsForHelp_.find(name);
+    auto anchor = it == visibleViewsForHelp_.end() ? nullptr : it->second.lock();
+    if (!anchor) continue;
+    const UI::Rect rect = inRoot(anchor);
+    const UI::Size size = item->fittedSize();
+    items.push_back(item);
+    requests.push_back({rect, item->preferredFrame(rect), size});
+  }
+  const auto frames = LayOutHelpBubbles(requests, area, controlsAmong(anchors, root->bounds()));
+  for (size_t i = 0; i < items.size(); ++i) items[i]->setItemRect(requests[i].anchor, frames[i]);
 }
 
 PopupHelpManager::~PopupHelpManager() {
@@ -142,21 +187,12 @@ void PopupHelpManager::updateHelpViews() {
       item->hideHelpItem();
     } else if (!item->visible() && qualifies) {
       item->showHelpItemInView(root);
-      const auto superview = anchor->superview();
-      item->setItemRect(superview ? superview->convertRectToView(anchor->frame(), root.get()) : anchor->frame());
     }
   }
+  // The shown bubbles together: one that came or went may give another room or take it.
+  layOutVisibleItems();
 }
 
-void PopupHelpManager::updateHelpViewPositions() {
-  auto root = rootView();
-  if (!root) return;
-  for (const auto& [name, item] : popupItems_) {
-    if (!item->visible()) continue;
-    auto it = visibleViewsForHelp_.find(name);
-    if (it == visibleViewsForHelp_.end()) continue;
-    if (auto anchor = it->second.lock()) item->setItemRect(anchor->convertRectToView(anchor->bounds(), root.get()));
-  }
-}
+void PopupHelpManager::updateHelpViewPositions() { layOutVisibleItems(); }
 
 }  // namespace Projects

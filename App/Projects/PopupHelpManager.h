@@ -1,7 +1,9 @@
 // The popup help: one manager for the life of the process, with one bubble per table row of the
-// screen class. A view whose accessibility label begins with "#" and is not itself hidden anchors
-// the bubble of that name; a bubble shows while help is on, its anchor is on screen and the
-// screens' conditions hold all of its mask's bits, unless everything is suppressed.
+// screen class. A view whose accessibility label begins with "#", is not itself hidden and has a
+// size anchors the bubble of that name; a bubble shows while help is on, its anchor is on screen
+// and the screens' conditions hold all of its mask's bits, unless everything is suppressed. The
+// shown bubbles are laid out together, in the table's order, each sized to its text by its
+// anchor and clear of the others and of the anchored controls.
 #pragma once
 
 #include <cstdint>
@@ -51,14 +53,22 @@ class PopupHelpManager : public Shell::PopupHelpService {
 
   // Collects the anchors under `view` into visibleViewsForHelp.
   void buildVisibleViewsForHelp(const std::shared_ptr<UI::UIView>& view);
+  // Of the anchors collected (in root-view coordinates), the controls the bubbles keep clear
+  // of: each one no larger than a small part of the root view (the story area, the audio tracks
+  // or the whole screen are a ground bubbles may lie on).
+  static std::vector<UI::Rect> controlsAmong(const std::vector<UI::Rect>& anchors, const UI::Rect& root);
   const std::map<std::string, std::weak_ptr<UI::UIView>>& visibleViewsForHelp() const { return visibleViewsForHelp_; }
   const std::map<std::string, std::shared_ptr<PopupHelpItem>>& popupItems() const { return popupItems_; }
   // The item of that name; none when the table has no such row.
   std::shared_ptr<PopupHelpItem> item(const std::string& name) const;
 
  private:
+  // Places every shown bubble on the anchors collected last.
+  void layOutVisibleItems();
+
   uint64_t currentConditions_ = 0;
   std::map<std::string, std::shared_ptr<PopupHelpItem>> popupItems_;
+  std::vector<std::string> order_;  // the table's order: the first rows choose their places first
   std::map<std::string, std::weak_ptr<UI::UIView>> visibleViewsForHelp_;
   bool helpVisible_ = false;
   std::weak_ptr<UI::UIView> rootView_;

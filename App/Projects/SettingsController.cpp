@@ -29,6 +29,11 @@ UI::Color C(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI:
 
 UserDefaults& Defaults() { return UserDefaults::Standard(); }
 
+// A setting the user changed is stored at once (a kill later loses nothing), through the globals.
+void Store(const std::string& key, UserDefaults::Value value) {
+  Shell::KivGlobals::sharedGlobals().setSetting(key, value);
+}
+
 constexpr const char* kDurations =
     "0.1, 0.15, 0.20, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 30";
 
@@ -63,12 +68,15 @@ std::vector<std::shared_ptr<SettingsGroup>> SettingsController::buildSettingGrou
   using Item = SettingsItem;
   const std::string seconds = Foundation::Format("%@ %@", "%0.2f", L("seconds"));
   const std::string frameRates = FrameRateList();
+  // The forums and tutorials rows only where the deployment gives their pages.
+  std::vector<std::shared_ptr<SettingsItem>> help{Item::itemWithSettingName(
+      "showPopupHelp", saTogglePopupHelp, sctButton, popupHelpOn ? "HIDE_HELP" : "SHOW_HELP", "", "")};
+  if (Shell::KivGlobals::isAddressConfigured(HelpViewController::kForumsKey))
+    help.push_back(Item::itemWithSettingName("forums", saForums, sctButton, "FORUMS", "", ""));
+  if (Shell::KivGlobals::isAddressConfigured(HelpViewController::kTutorialsKey))
+    help.push_back(Item::itemWithSettingName("tutorials", saTutorials, sctButton, "TUTORIALS", "", ""));
   std::vector<std::shared_ptr<SettingsGroup>> groups{
-      SettingsGroup::groupWithLabel(
-          "HELP", {Item::itemWithSettingName("showPopupHelp", saTogglePopupHelp, sctButton,
-                                             popupHelpOn ? "HIDE_HELP" : "SHOW_HELP", "", ""),
-                   Item::itemWithSettingName("forums", saForums, sctButton, "FORUMS", "", ""),
-                   Item::itemWithSettingName("tutorials", saTutorials, sctButton, "TUTORIALS", "", "")}),
+      SettingsGroup::groupWithLabel("HELP", std::move(help)),
       SettingsGroup::groupWithLabel(
           "PROJECT_DEFAULTS",
           {Item::itemWithSettingName("defaultPhotoDuration", 0, sctSlider, "SETTINGS_PHOTO", seconds, kDurations),
@@ -380,7 +388,7 @@ void SettingsController::sliderChanged(UI::UIControl& sender) {
     cell->currentValue = CeilingToStep(position, cell->step);
   }
   cell->showCurrentValue();
-  Defaults().SetDouble(cell->settingName, cell->currentValue);
+  Store(cell->settingName, cell->currentValue);
 }
 
 void SettingsController::switchChanged(UI::UIControl& sender) {
@@ -388,7 +396,7 @@ void SettingsController::switchChanged(UI::UIControl& sender) {
   auto cell = table ? findVisibleCellForSettingName(sender.accessibilityLabel(), *table) : nullptr;
   if (!cell) return;
   sender.setSelected(!sender.isSelected());
-  Defaults().SetBool(cell->settingName, sender.isSelected());
+  Store(cell->settingName, sender.isSelected());
   dismissAction_ |= cell->dismissAction;
 }
 
@@ -401,7 +409,7 @@ void SettingsController::stepperChanged(UI::UIControl& sender) {
   if (!cell || !stepper) return;
   const double index = std::trunc(stepper->value());
   if (index >= 0 && index < double(cell->valueArray.size())) {
-    Defaults().SetString(cell->settingName, cell->valueArray[size_t(index)]);
+    Store(cell->settingName, cell->valueArray[size_t(index)]);
     if (index < double(cell->displayArray.size()))
       if (auto v = cell->stepperValue()) v->setText(cell->displayArray[size_t(index)]);
   }
@@ -418,7 +426,7 @@ void SettingsController::pressedFitMode(UI::UIControl& sender) {
   if (&sender == cell->buttonAspectFill().get()) mode = 1;
   if (&sender == cell->buttonAspectFillFocus().get()) mode = 3;
   if (&sender == cell->buttonStretch().get()) mode = 2;
-  Defaults().SetInteger(cell->settingName, mode);
+  Store(cell->settingName, int64_t(mode));
   cell->selectMode(mode);
 }
 
@@ -473,7 +481,7 @@ void SettingsController::runDismissActions() {
     HelpViewController::presentTutorials();
   } else if (bits & saTogglePopupHelp) {
     const bool shown = !Defaults().GetBool("showPopupHelp");
-    Defaults().SetBool("showPopupHelp", shown);
+    Store("showPopupHelp", shown);
     if (auto* help = globals.helpManager()) help->setHelpVisible(shown);
   } else if (bits & saCleanup) {
     globals.performCleanup();

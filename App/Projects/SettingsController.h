@@ -50,7 +50,8 @@ class SettingsController : public UI::UIViewController,
   static void presentSettingsControllerFromRect(const UI::Rect& rect, const std::shared_ptr<UI::UIView>& inView,
                                                 std::function<void()> completion);
   // The groups for a moment of opening: with the project's own group while the editor is shown,
-  // the debugging group while the log goes to its file, the help row's label by the help switch.
+  // the debugging group while the log goes to its file, the help row's label by the help switch;
+  // the forums and tutorials rows only while the deployment configures their pages.
   static std::vector<std::shared_ptr<SettingsGroup>> buildSettingGroups(bool editorShown, bool fileLogging,
                                                                         bool popupHelpOn);
   // The poster of the closing's timeline updates.

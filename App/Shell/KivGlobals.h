@@ -210,7 +210,11 @@ class KivGlobals {
   void setSetting(const std::string& key, const Foundation::UserDefaults::Value& value);
 
   // --- Prompts and alerts.
-  // One minute of the rating, message and survey prompts.
+  // True when the deployment configuration's "app" section gives the outside address `key`: a
+  // prompt or a link to an address it leaves empty is not offered.
+  static bool isAddressConfigured(const std::string& key);
+  // One minute of the rating, message and survey prompts; a prompt whose address is not
+  // configured takes no part (its counter waits).
   void checkForRating();
   // The one answer of every alert the globals object raises, by `currentAlertType`.
   void alertViewClickedButtonAtIndex(int index);
@@ -397,6 +401,10 @@ class KivGlobals {
                  const std::vector<std::string>& others);
   // An outside address from the deployment configuration's "app" section, if it names one.
   void openConfiguredAddress(const std::string& key);
+  // Popup help is suppressed while the screens turn; true when this call suppressed it (it was
+  // not already), so the end of the turn lifts it.
+  bool suppressHelpWhileSwitching();
+  void endHelpSuppression();
   void startOpenInCopy(const std::string& source, const std::string& target);
   void finishOpenInCopy(const std::string& source, const std::string& target, bool copied, bool readable,
                         const std::string& reason);
@@ -405,6 +413,9 @@ class KivGlobals {
   std::shared_ptr<TitleTextEditor> titleTextEditor_;
   std::shared_ptr<UI::UIAlertViewDelegate> alertAnswer_;
   std::weak_ptr<UI::UIAlertView> currentAlert_;
+  // The prompt's buttons as shown, by their index in the prompt's full row (a button that leads
+  // to an address not configured is left out); empty for any other alert.
+  std::vector<int> promptButtons_;
   std::shared_ptr<UI::MFMailComposeViewController> mailComposer_;
   std::shared_ptr<void> mailDelegate_;
   std::unique_ptr<Dispatch::SerialQueue> openInQueue_;

@@ -319,7 +319,10 @@ void KivGlobals::sendDebugLog() {
   const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
   std::error_code error;
   if (!fs::is_regular_file(log, error)) {
-    showAlert(KivAlertInformation, L("DEBUG_LOG_SENT_TITLE"), L("DEBUG_LOG_MISSING"), L("OK"), {});
+    // With the log on, a missing file means nothing was written yet (or it could not be made).
+    const std::string why = PI_Log_IsFileLogging() ? Foundation::FormatLocalised(L("DEBUG_LOG_EMPTY"), log.string())
+                                                   : L("DEBUG_LOG_MISSING");
+    showAlert(KivAlertInformation, L("DEBUG_LOG_SENT_TITLE"), why, L("OK"), {});
     return;
   }
   if (!canSend) {

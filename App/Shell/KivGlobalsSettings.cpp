@@ -2,6 +2,7 @@
 // checks and their alerts with the one answer handler, the automatic transitions, the default
 // title text, analytics, the memory report and the asset type names.
 #include <algorithm>
+#include <utility>
 
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
@@ -28,7 +29,13 @@ constexpr double kDeviceCountPollSeconds = 0.25;
 
 std::string L(const std::string& key) { return Foundation::LocalizedString(key); }
 
-// One prompt of the minute cycle.
+// One button of a prompt, with the outside address it opens (none for most).
+struct PromptButton {
+  const char* titleKey;
+  const char* addressKey = nullptr;
+};
+
+// One prompt of the minute cycle; it takes part only while its own address is configured.
 struct Prompt {
   const char* switchKey;
   const char* counterKey;
@@ -36,17 +43,33 @@ struct Prompt {
   int alertType;
   const char* page;
   const char* messageKey;
-  std::vector<const char*> buttons;
+  std::vector<PromptButton> buttons;
 };
+
+constexpr const char* kReviewPhone = "reviewURLPhone";
+constexpr const char* kReviewTablet = "reviewURLTablet";
+constexpr const char* kStorePhone = "storeURLPhone";
+constexpr const char* kSurvey = "surveyURL";
+constexpr const char* kForums = "forumsURL";
 
 const Prompt kPrompts[] = {
     {"kivAskForRating5", "kivMinutesToRating5", "checkForRating", KivAlertRating, "rating",
-     "RATE_DESC", {"RATE_LOVE", "RATE_HELP", "RATE_LATER", "RATE_NO"}},
+     "RATE_DESC", {{"RATE_LOVE"}, {"RATE_HELP", kForums}, {"RATE_LATER"}, {"RATE_NO"}}},
     {"kivAskForMessage", "kivMinutesToMessage", "checkForMessage", KivAlertMessage, "iphone-msg",
-     "IPHONE_MSG", {"MSG_VIEW", "RATE_LATER", "MSG_CLOSE"}},
+     "IPHONE_MSG", {{"MSG_VIEW"}, {"RATE_LATER"}, {"MSG_CLOSE"}}},
     {"kivSurveyMessage", "kivSurveyMinutesToMessage", "checkForSurveyMessage", KivAlertSurvey,
-     "survey-msg", "SURVEY_MSG", {"MSG_VIEW", "RATE_LATER", "MSG_CLOSE"}},
+     "survey-msg", "SURVEY_MSG", {{"MSG_VIEW"}, {"RATE_LATER"}, {"MSG_CLOSE"}}},
 };
+
+// The address a prompt's first button opens: the review page of the edition, the phone
+// edition's store page, the survey.
+const char* PromptAddress(int alertType, bool smallScreen) {
+  switch (alertType) {
+    case KivAlertRating: return smallScreen ? kReviewPhone : kReviewTablet;
+    case KivAlertMessage: return kStorePhone;
+    default: return kSurvey;
+  }
+}
 
 bool PhotoAccessDenied() {
   return Photos::PhotoLibrary::GetAuthorizationStatus() == Photos::AuthorizationStatus::Denied;
@@ -86,7 +109,9 @@ Value KivGlobals::getSetting(const std::string& key, const Value& fallback) {
 void KivGlobals::setSetting(const std::string& key, const Value& value) {
   auto& defaults = Foundation::UserDefaults::Standard();
   defaults.Set(key, value);
-  defaults.Synchronize();
+  // The store keeps the value and tries the file again with the next change.
+  if (!defaults.Synchronize())
+    PI_Log(AREA_UIGLOBALS, LOG_ERROR, "the setting \"%@\" could not be stored in %@", key, defaults.Path());
   if (key == kDebugLogSetting) PI_Log_SetFileLogging(defaults.GetBool(kDebugLogSetting));
 }
 
@@ -94,6 +119,7 @@ void KivGlobals::showAlert(int type, const std::string& title, const std::string
                            const std::vector<std::string>& others) {
   if (!alertAnswer_) alertAnswer_ = std::make_shared<KivGlobalsAlertAnswer>(*this);
   currentAlertType = type;
+  promptButtons_.clear();
   auto alert = std::make_shared<UI::UIAlertView>(title, message, alertAnswer_, cancel, others);
   currentAlert_ = alert;
   alert->show();
@@ -111,6 +137,15 @@ void KivGlobals::tellWhyTheChangeWasNotSaved() {
     default: message = Foundation::FormatLocalised(L("EDIT_NOT_SAVED_OTHER"), why.detail); break;
   }
   showAlert(KivAlertInformation, L("EDIT_NOT_SAVED"), message, L("OK"), {});
+  // The model took the unit back, but the screens drew it while it ran: they draw the project
+  // again, without a clip the unit had made.
+  if (selectedClip_ && !timeline_->GetTrackForClip(selectedClip_.get())) setSelectedClip(nullptr, nullptr, false);
+  const Time end = timeline_->GetDuration();
+  postUpdateTimeline(nullptr, KivUpdateTypeRebuild, nullptr, nullptr, currentTime_ > end ? end : currentTime_);
+}
+
+bool KivGlobals::isAddressConfigured(const std::string& key) {
+  return !Foundation::DeploymentConfiguration::Standard().Value("app", key).empty();
 }
 
 void KivGlobals::openConfiguredAddress(const std::string& key) {
@@ -131,6 +166,8 @@ void KivGlobals::checkForRating() {
     if (!defaults.GetBool(prompt.switchKey)) continue;
     if (prompt.alertType == KivAlertMessage && isSmallScreen) continue;
     if (prompt.alertType == KivAlertSurvey && !isEnglish_) continue;
+    // Its "View" would open nothing: not offered, and its counter waits for an address.
+    if (!isAddressConfigured(PromptAddress(prompt.alertType, isSmallScreen))) continue;
     int64_t minutes = defaults.GetInteger(prompt.counterKey);
     if (minutes >= 1) {
       --minutes;
@@ -141,8 +178,15 @@ void KivGlobals::checkForRating() {
     setSetting(prompt.switchKey, Value(false));
     trackWithPage(prompt.page, "show");
     std::vector<std::string> buttons;
-    for (const char* button : prompt.buttons) buttons.push_back(L(button));
+    std::vector<int> shown;
+    for (size_t i = 0; i < prompt.buttons.size(); ++i) {
+      const PromptButton& button = prompt.buttons[i];
+      if (button.addressKey && !isAddressConfigured(button.addressKey)) continue;
+      buttons.push_back(L(button.titleKey));
+      shown.push_back(int(i));
+    }
     showAlert(prompt.alertType, "", L(prompt.messageKey), "", buttons);
+    promptButtons_ = std::move(shown);
     return;
   }
 }
@@ -153,6 +197,9 @@ void KivGlobals::alertViewClickedButtonAtIndex(int index) {
   // An answer given from code takes the alert away as a tap would.
   if (auto alert = currentAlert_.lock()) alert->dismissWithClickedButtonIndex(index, false);
   currentAlert_.reset();
+  // A prompt shown without some of its buttons answers by the button's place in its full row.
+  const std::vector<int> shown = std::exchange(promptButtons_, {});
+  if (!shown.empty()) index = index >= 0 && size_t(index) < shown.size() ? shown[size_t(index)] : -1;
   // The answers of the prompts: (switch, counter) per button.
   auto answer = [this](const char* page, const char* channel, const char* switchKey, bool on, const char* counterKey,
                        int64_t minutes) {
@@ -170,10 +217,10 @@ void KivGlobals::alertViewClickedButtonAtIndex(int index) {
         setSetting("kivAskForRating5", Value(false));
         setSetting("kivMinutesToRating5", Value(int64_t(0)));
         trackWithPage("rating", "yes");
-        openConfiguredAddress(isSmallScreen ? "reviewURLPhone" : "reviewURLTablet");
+        openConfiguredAddress(PromptAddress(KivAlertRating, isSmallScreen));
       } else if (index == 1) {
         answer("rating", "help", "kivAskForRating5", true, "kivMinutesToRating5", 120);
-        openConfiguredAddress("forumsURL");
+        openConfiguredAddress(kForums);
       } else if (index == 2) {
         answer("rating", "later", "kivAskForRating5", true, "kivMinutesToRating5", 120);
       } else if (index == 3) {
@@ -191,7 +238,7 @@ void KivGlobals::alertViewClickedButtonAtIndex(int index) {
       const char* counterKey = message ? "kivMinutesToMessage" : "kivSurveyMinutesToMessage";
       if (index == 0) {
         answer(page, "yes", switchKey, false, counterKey, 0);
-        openConfiguredAddress(message ? "storeURLPhone" : "surveyURL");
+        openConfiguredAddress(PromptAddress(type, isSmallScreen));
       } else if (index == 1) {
         answer(page, "later", switchKey, true, counterKey, 180);
       } else if (index == 2) {

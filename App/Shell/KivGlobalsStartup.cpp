@@ -153,6 +153,18 @@ void KivGlobals::createControllers(KivAppDelegate& delegate) {
   if (helpManager_) helpManager_->setRootView(rootViewController_->view());
 }
 
+bool KivGlobals::suppressHelpWhileSwitching() {
+  // While both screens are up, the bubbles of neither: the leaving one's anchors are still there
+  // and the arriving one's are not laid out. They come back together when the turn has ended.
+  if (!helpManager_ || (helpManager_->conditions() & PopupHelpService::kConditionHideAll)) return false;
+  helpManager_->setCondition(PopupHelpService::kConditionHideAll);
+  return true;
+}
+
+void KivGlobals::endHelpSuppression() {
+  if (helpManager_) helpManager_->clearCondition(PopupHelpService::kConditionHideAll);
+}
+
 void KivGlobals::switchToProjects() {
   videoClipAtCurrentTime_.reset();
   selectedAsset_.reset();
@@ -178,8 +190,10 @@ void KivGlobals::switchToProjects() {
     std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<EditorScreen> leaving = editor;
     editor.reset();
-    UI::UIView::transitionFromView(leaving.lock()->view(), pageView, 0.5, options, [this, alive, leaving](bool) {
+    const bool suppressed = suppressHelpWhileSwitching();
+    UI::UIView::transitionFromView(leaving.lock()->view(), pageView, 0.5, options, [this, alive, leaving, suppressed](bool) {
       if (alive.expired()) return;
+      if (suppressed) endHelpSuppression();
       dragClip.reset();
       if (auto old = leaving.lock()) {
         old->prepareToRemove();
@@ -203,6 +217,7 @@ void KivGlobals::switchToEditor() {
     return;
   }
   editor_ = std::move(editor);
+  if (timeline_) PI_Log(AREA_UIGLOBALS, LOG_INFO, "the project %@ is opened in the editor", timeline_->GetName());
   const auto& editorView = editor_->view();
   editorView->setFrame(rootViewController_->childFrame());
   rootViewController_->addChildViewController(editor_);
@@ -211,8 +226,10 @@ void KivGlobals::switchToEditor() {
                            : UI::UIViewAnimationOptionTransitionFlipFromRight;
   std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<UI::UIViewController> leaving = projectManager_;
-  UI::UIView::transitionFromView(projectManager_->view(), editorView, 0.5, options, [this, alive, leaving](bool) {
+  const bool suppressed = suppressHelpWhileSwitching();
+  UI::UIView::transitionFromView(projectManager_->view(), editorView, 0.5, options, [this, alive, leaving, suppressed](bool) {
     if (alive.expired()) return;
+    if (suppressed) endHelpSuppression();
     selectedClip_.reset();
     selectedTrack_.reset();
     dragClip.reset();

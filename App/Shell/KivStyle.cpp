@@ -1,6 +1,8 @@
 // The style catalogue's tables, fonts, popovers and overlays.
 #include "App/Shell/KivStyle.h"
 
+#include <algorithm>
+
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/RootViewController.h"
 #include "Host/UI/UIApplication.h"
@@ -253,6 +255,11 @@ void KivStyle::adjustSmallscreenPopover() {
     frame = UI::Rect((W - pw) / 2, yc, pw, ph);
   else
     frame = UI::Rect((W - pw) / 2, 0, pw, H);
+  // Too wide and too tall at once: the panel still lies inside the dimmed area.
+  frame.size.width = std::min(frame.size.width, W);
+  frame.size.height = std::min(frame.size.height, H);
+  frame.origin.x = std::clamp(frame.origin.x, 0.0, std::max(0.0, W - frame.size.width));
+  frame.origin.y = std::clamp(frame.origin.y, 0.0, std::max(0.0, H - frame.size.height));
   presenter->presented->view()->setFrame(frame);
 }
 

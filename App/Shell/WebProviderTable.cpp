@@ -66,6 +66,36 @@ const WebProviderTable& SharedWebProviderTable() {
   return table;
 }
 
+namespace {
+
+// What a service signs in with: the OAuth 2.0 client id, the OAuth 1.0a consumer key, the
+// portal's shared key.
+constexpr const char* kSignInKeys[] = {WEKeyOAuth2ClientID, WEKeyOAuth1ConsumerKey, WEKeyCustomSharedKey};
+
+}  // namespace
+
+bool WebProviderSignsIn(const WebProviderTable& table, const std::string& provider) {
+  auto it = table.rows.find(provider);
+  if (it == table.rows.end()) return false;
+  for (const char* key : kSignInKeys)
+    if (it->second.count(key)) return true;
+  return false;
+}
+
+bool IsWebProviderConfigured(const WebProviderTable& table, const std::string& provider) {
+  auto it = table.rows.find(provider);
+  if (it == table.rows.end()) return false;
+  if (!WebProviderSignsIn(table, provider)) return true;
+  const WebProviderRow& row = it->second;
+  bool credentials = false;
+  for (const char* key : kSignInKeys)
+    if (auto found = row.find(key); found != row.end() && !found->second.empty()) credentials = true;
+  bool host = false;
+  for (const auto& [key, value] : row)
+    if (key.rfind("host", 0) == 0 && !value.empty()) host = true;
+  return credentials && host;
+}
+
 WebProviderDictionary AppDictionaryForWebProvider(const WebProviderTable& table, const std::string& provider,
                                                   const UI::Rect& popupRect, const std::shared_ptr<UI::UIView>& popupView) {
   WebProviderDictionary dictionary;

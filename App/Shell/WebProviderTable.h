@@ -42,6 +42,13 @@ WebProviderTable MakeWebProviderTable(const Foundation::DeploymentConfiguration&
 // The process's table, made on first use from the standard configuration and never changed.
 const WebProviderTable& SharedWebProviderTable();
 
+// True for a service that signs in (its row takes a client id, a consumer key or a portal key);
+// the local destinations ("file", "Other App") and unknown names do not.
+bool WebProviderSignsIn(const WebProviderTable& table, const std::string& provider);
+// True when `provider` can be offered: a local destination, or a service whose row the
+// deployment gave what it signs in with and at least one of its hosts.
+bool IsWebProviderConfigured(const WebProviderTable& table, const std::string& provider);
+
 // The row of `provider` (none for an unknown name) with "otherapprect" and "otherappview".
 WebProviderDictionary AppDictionaryForWebProvider(const WebProviderTable& table, const std::string& provider,
                                                   const UI::Rect& popupRect, const std::shared_ptr<UI::UIView>& popupView);

@@ -889,7 +889,8 @@ void TimelineController::trim(UI::UIGestureRecognizer& gesture, bool head) {
     const Time start = trimClip_->GetStartTime();
     globals.postUpdateTimeline(nullptr, head ? Shell::KivUpdateTypeClipStart : Shell::KivUpdateTypeClipEnd, trimTrack_,
                                trimClip_, head ? start : start + trimClip_->GetDuration() - globals.singleStepTime());
-    timeline_->CommitTransaction(globals.currentTime(), globals.selectedClip());
+    if (!timeline_->CommitTransaction(globals.currentTime(), globals.selectedClip()))
+      globals.tellWhyTheChangeWasNotSaved();
   } else {
     // The live steps posted trims the views drew; the model is back as it was, so they draw it again.
     globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeRefresh, trimTrack_, trimClip_, globals.currentTime());

@@ -50,12 +50,19 @@ bool SDLEventTranslator::handle(const SDL_Event& event) {
 bool SDLEventTranslator::handleWindowEvent(const SDL_WindowEvent& event) {
   UIApplication& app = UIApplication::shared();
   switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: app.setHostFocused(true); return true;
-    case SDL_WINDOWEVENT_FOCUS_LOST: app.setHostFocused(false); return true;
+    // On the desktop a window that loses the focus, is covered or minimised is no app sent to the
+    // background: what runs (an export, an upload, a title render) goes on, and only quitting
+    // ends it. Fingers on the screen do not survive the window going, though.
+    case SDL_WINDOWEVENT_FOCUS_GAINED: return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: app.setHostMinimized(true); return true;
+    case SDL_WINDOWEVENT_HIDDEN:
+      for (const auto& window : app.windows()) window->cancelAllTouches(Dispatch::Now());
+      return true;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN: app.setHostMinimized(false); return true;
+    case SDL_WINDOWEVENT_SHOWN:
+      for (const auto& window : app.windows()) window->setNeedsComposite();
+      return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       hostSize_ = {double(event.data1), double(event.data2)};
       if (SDL_Window* window = SDL_GetWindowFromID(event.windowID)) {

@@ -1,6 +1,6 @@
 // Turns SDL's events into the toolkit's: the mouse is one finger, touch screens give their own
-// fingers, window focus and minimising move the application's state, resizes change the screen
-// profile, and quitting terminates.
+// fingers, resizes change the screen profile, and quitting terminates. Window focus and minimising
+// leave the application's state alone (the app stays active until it quits).
 //
 // Two fingers from a mouse: hold Ctrl where the fingers should centre (that point is the anchor),
 // then press and drag: the second finger mirrors the first about the anchor (pinch and rotate).

@@ -148,7 +148,10 @@ void UIPopoverController::place() {
   if (!window || !container_) return;
   const Rect anchor = view->convertRectToView(anchorRect_, nullptr);
   const Rect area = window->bounds().Inset(kWindowMargin, kWindowMargin);
-  const Size content = popoverContentSize();
+  // A box larger than the window is made to fit it: no part of a popover lies outside.
+  Size content = popoverContentSize();
+  content.width = std::max(1.0, std::min(content.width, area.Width()));
+  content.height = std::max(1.0, std::min(content.height, area.Height()));
   // Room on each side of the anchor for the box and its arrow.
   struct Option {
     UIPopoverArrowDirection direction;
@@ -160,41 +163,64 @@ void UIPopoverController::place() {
       {UIPopoverArrowDirectionLeft, area.MaxX() - anchor.MaxX(), content.width + kArrowHeight},
       {UIPopoverArrowDirectionRight, anchor.MinX() - area.MinX(), content.width + kArrowHeight},
   };
+  // The first permitted side with room; else the first other side with room, so the box stays
+  // whole rather than running off the window; else the roomiest side, the box cut to its room
+  // while at least half of it is left, or else whole over the anchor (an anchor as large as the
+  // window has no side to spare).
   const Option* chosen = nullptr;
-  for (const auto& option : options) {
-    if ((permitted_ & option.direction) && option.room >= option.need) {
-      chosen = &option;
-      break;
+  bool over = false;
+  for (bool permittedOnly : {true, false}) {
+    for (const auto& option : options) {
+      if ((!permittedOnly || (permitted_ & option.direction)) && option.room >= option.need) {
+        chosen = &option;
+        break;
+      }
     }
+    if (chosen) break;
   }
   if (!chosen) {
     for (const auto& option : options) {
-      if ((permitted_ & option.direction) && (!chosen || option.room - option.need > chosen->room - chosen->need)) {
-        chosen = &option;
-      }
+      if (!chosen || option.room - option.need > chosen->room - chosen->need) chosen = &option;
+    }
+    const double room = chosen->room - kArrowHeight;
+    double& length = chosen->direction == UIPopoverArrowDirectionUp || chosen->direction == UIPopoverArrowDirectionDown
+                         ? content.height
+                         : content.width;
+    if (room >= length / 2) {
+      length = std::min(length, room);
+    } else {
+      over = true;
     }
   }
   direction_ = chosen->direction;
   const bool vertical = direction_ == UIPopoverArrowDirectionUp || direction_ == UIPopoverArrowDirectionDown;
-  Rect frame;
+  // The arrow takes its height from the box's room along its own axis.
   if (vertical) {
-    const double height = content.height + kArrowHeight;
-    const double x = std::clamp(anchor.MidX() - content.width / 2, area.MinX(), std::max(area.MinX(), area.MaxX() - content.width));
-    const double y = direction_ == UIPopoverArrowDirectionUp ? anchor.MaxY() : anchor.MinY() - height;
-    frame = Rect(x, y, content.width, height);
-    arrowTip_ = {std::clamp(anchor.MidX(), x + kCornerRadius + kArrowBase / 2, x + content.width - kCornerRadius - kArrowBase / 2),
-                 direction_ == UIPopoverArrowDirectionUp ? anchor.MaxY() : anchor.MinY()};
+    content.height = std::max(1.0, std::min(content.height, area.Height() - kArrowHeight));
   } else {
-    const double width = content.width + kArrowHeight;
-    const double y = std::clamp(anchor.MidY() - content.height / 2, area.MinY(), std::max(area.MinY(), area.MaxY() - content.height));
-    const double x = direction_ == UIPopoverArrowDirectionLeft ? anchor.MaxX() : anchor.MinX() - width;
-    frame = Rect(x, y, width, content.height);
-    arrowTip_ = {direction_ == UIPopoverArrowDirectionLeft ? anchor.MaxX() : anchor.MinX(),
-                 std::clamp(anchor.MidY(), y + kCornerRadius + kArrowBase / 2, y + content.height - kCornerRadius - kArrowBase / 2)};
+    content.width = std::max(1.0, std::min(content.width, area.Width() - kArrowHeight));
   }
-  auto& box = static_cast<PopoverBox&>(*box_);
-  box.direction = direction_;
-  box.arrowOffset = vertical ? arrowTip_.x - frame.MinX() : arrowTip_.y - frame.MinY();
+  const Size box = vertical ? Size{content.width, content.height + kArrowHeight} : Size{content.width + kArrowHeight, content.height};
+  // By the anchor on the chosen side, then kept in the window (an anchor at or past its edge).
+  double x = vertical || over ? anchor.MidX() - box.width / 2
+                              : (direction_ == UIPopoverArrowDirectionLeft ? anchor.MaxX() : anchor.MinX() - box.width);
+  double y = !vertical || over ? anchor.MidY() - box.height / 2
+                               : (direction_ == UIPopoverArrowDirectionUp ? anchor.MaxY() : anchor.MinY() - box.height);
+  x = std::clamp(x, area.MinX(), std::max(area.MinX(), area.MaxX() - box.width));
+  y = std::clamp(y, area.MinY(), std::max(area.MinY(), area.MaxY() - box.height));
+  const Rect frame(x, y, box.width, box.height);
+  const double inset = kCornerRadius + kArrowBase / 2;
+  auto along = [inset](double at, double from, double length) {
+    return std::clamp(at, from + inset, std::max(from + inset, from + length - inset));
+  };
+  if (vertical) {
+    arrowTip_ = {along(anchor.MidX(), x, box.width), direction_ == UIPopoverArrowDirectionUp ? frame.MinY() : frame.MaxY()};
+  } else {
+    arrowTip_ = {direction_ == UIPopoverArrowDirectionLeft ? frame.MinX() : frame.MaxX(), along(anchor.MidY(), y, box.height)};
+  }
+  auto& boxView = static_cast<PopoverBox&>(*box_);
+  boxView.direction = direction_;
+  boxView.arrowOffset = vertical ? arrowTip_.x - frame.MinX() : arrowTip_.y - frame.MinY();
   box_->setFrame(container_->convertRectFromView(frame, nullptr));
   box_->setNeedsDisplay();
   if (content_) {

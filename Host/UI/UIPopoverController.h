@@ -1,7 +1,9 @@
 // A popover: a view controller's view in a box with an arrow pointing at a rectangle of a view.
-// The arrow takes the first permitted direction whose box fits the window (else the roomiest);
-// a tap outside the box dismisses it when the delegate agrees, and a turn or resize of the
-// window asks the delegate where to point before the box is placed again.
+// The arrow takes the first permitted direction whose box fits the window, else the first other
+// one that fits, else the roomiest with the box cut to its room; the box always lies inside the
+// window (its margin kept), whatever the anchor. A tap outside the box dismisses it when the
+// delegate agrees, and a turn or resize of the window asks the delegate where to point before
+// the box is placed again.
 #pragma once
 
 #include <cstdint>

@@ -285,6 +285,13 @@ void UIView::moveToWindow(const std::shared_ptr<UIWindow>& window, bool before) 
   }
 }
 
+void UIView::ownersWillLeaveWindow() {
+  if (!window()) return;
+  if (auto owner = owner_.lock()) owner->viewWillMoveToWindow(nullptr);
+  const auto subviews = subviews_;
+  for (const auto& subview : subviews) subview->ownersWillLeaveWindow();
+}
+
 std::shared_ptr<UIView> UIView::viewWithTag(int64_t tag) {
   std::vector<std::shared_ptr<UIView>> found;
   findViewsInto([tag](const UIView& v) { return v.tag() == tag; }, found, true);

@@ -272,6 +272,10 @@ class UIView : public UIResponder {
   void markUpwards(bool UIView::*flag);
   void display();
   void moveToWindow(const std::shared_ptr<UIWindow>& window, bool before);
+  // A transition that takes this view away when it ends: its owners (and those of its subviews)
+  // hear at its start that the view will leave the window.
+  friend class UIViewAnimator;
+  void ownersWillLeaveWindow();
   void findViewsInto(const std::function<bool(const UIView&)>& match, std::vector<std::shared_ptr<UIView>>& into,
                      bool firstOnly);
   // Asks the window for its next update pass.

@@ -304,6 +304,9 @@ void UIViewAnimator::transition(const std::shared_ptr<UIView>& from, const std::
     if (completion) Dispatch::RunLoop::Main().Post([completion] { completion(true); });
     return;
   }
+  // The leaving view's controllers begin to disappear as the transition begins, as the arriving
+  // one's appear; the view leaves the window at the end, when they hear that they did disappear.
+  if (from != to) from->ownersWillLeaveWindow();
   auto group = makeGroup(nextOrder_++, 0, duration, CurveOf(options), options, std::move(completion));
   group->pending = 1;
   groups_.push_back(group);

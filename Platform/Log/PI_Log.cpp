@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "Host/Foundation/Folders.h"
 
@@ -26,7 +28,8 @@ constexpr const char* kAreaNames[PI_LogAreaCount] = {
 constexpr const char* kLevelNames[] = {"LOG_NONE",  "LOG_ERROR",  "LOG_WARNING",
                                        "LOG_INFO",  "LOG_DETAIL", "LOG_VERBOSE"};
 
-// Fixed when the app is built: only LOG_NONE and LOG_ERROR are written.
+// Fixed when the app is built: only LOG_NONE and LOG_ERROR pass them (the debug log file lets
+// more through, PI_Log_FileLevel).
 constexpr int8_t kThresholds[PI_LogAreaCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
@@ -63,6 +66,10 @@ const char* PI_Log_LevelName(PI_LogLevel level) { return kLevelNames[level]; }
 void PI_Log_SetFileLogging(bool on) { gFileLogging = on; }
 bool PI_Log_IsFileLogging() { return gFileLogging; }
 
+bool PI_Log_IsWritten(PI_LogArea area, PI_LogLevel level) {
+  return kThresholds[area] >= level || (level <= PI_Log_FileLevel && gFileLogging);
+}
+
 void PI_Log_WriteLine(PI_LogArea area, PI_LogLevel level, std::string_view message) {
   std::string line = Foundation::Format("[%s,%s] %s", kAreaNames[area], kLevelNames[level], message);
   if (!gFileLogging) {
@@ -72,7 +79,10 @@ void PI_Log_WriteLine(PI_LogArea area, PI_LogLevel level, std::string_view messa
   Sinks& sinks = GetSinks();
   std::unique_lock<std::mutex> lock(sinks.mutex);
   if (!sinks.file) {
-    // "w": a file left by an earlier run is emptied by this run's first message.
+    // "w": a file left by an earlier run is emptied by this run's first message. The folder may
+    // not be there yet at the very start of a first run.
+    std::error_code error;
+    std::filesystem::create_directories(Foundation::CachesFolder(), error);
     std::string path = Foundation::CachesFolder() + "/DebugLog.txt";
     sinks.file = std::fopen(path.c_str(), "w");
   }

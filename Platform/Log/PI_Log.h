@@ -53,9 +53,17 @@ int8_t PI_Log_GetThreshold(PI_LogArea area);
 const char* PI_Log_AreaName(PI_LogArea area);
 const char* PI_Log_LevelName(PI_LogLevel level);
 
-// The process-wide file switch: off at start; on, messages go to "DebugLog.txt" in the caches folder.
+// The process-wide file switch: off at start; on, messages go to "DebugLog.txt" in the caches folder
+// (made when missing), and the informational ones and warnings of every area are written too, so
+// the file tells what the session did.
 void PI_Log_SetFileLogging(bool on);
 bool PI_Log_IsFileLogging();
+// The level the debug log file lets through whatever the thresholds.
+constexpr PI_LogLevel PI_Log_FileLevel = LOG_INFO;
+
+// Whether a message of that area and level is written: at or below the area's threshold, or at
+// or below PI_Log_FileLevel while the file switch is on.
+bool PI_Log_IsWritten(PI_LogArea area, PI_LogLevel level);
 
 // Writes one formatted line ("[area,level] message") to the active sink.
 void PI_Log_WriteLine(PI_LogArea area, PI_LogLevel level, std::string_view message);
@@ -71,7 +79,7 @@ void PI_Log_CloseFileForTesting();
 template <class... Args>
 void PI_Log(PI_LogArea area, PI_LogLevel level, Foundation::FormatLiteral format, const Args&... args) {
   // The threshold test comes first: suppressed messages cost no formatting.
-  if (PI_Log_GetThreshold(area) < level) return;
+  if (!PI_Log_IsWritten(area, level)) return;
   PI_Log_WriteLine(area, level, Foundation::Format(format, args...));
 }
 

@@ -50,6 +50,16 @@ double& KeyboardScroll() {
 constexpr double kBarHeight = 44;
 constexpr double kTabletTop = 64;
 
+// A listed project whose database did not open: damaged (or no project at all), or held by
+// another program. Such a project is shown and told as that, and nothing is written to it.
+enum class Unopened { No, Damaged, Held };
+
+Unopened UnopenedState(const std::shared_ptr<TimelineModel::ITimeline>& timeline) {
+  const auto concrete = std::dynamic_pointer_cast<TimelineModel::Timeline>(timeline);
+  if (!concrete || concrete->IsDatabaseOpen() || concrete->GetOpenError().empty()) return Unopened::No;
+  return concrete->WasHeldAtOpen() ? Unopened::Held : Unopened::Damaged;
+}
+
 }  // namespace
 
 ProjectViewController::ProjectViewController(bool phoneLayout)
@@ -211,7 +221,6 @@ void ProjectViewController::viewDidLoad() {
   UI::EdgeInsets insets = table->contentInset();
   insets.top = globals.isSmallScreen ? -14 : -64;
   table->setContentInset(insets);
-  table->setAccessibilityLabel("#project-more");
   table->setDataSource(self());
   table->setDelegate(self());
   observeNotifications();
@@ -337,6 +346,9 @@ std::shared_ptr<UI::UITableViewCell> ProjectViewController::cellForRowAtIndexPat
   cell->prepareForReuse();
   const int count = Manager()->GetTimelineCount();
   const int row = indexPath.row;
+  // The first project's block anchors the tip on what a project row does; with no project
+  // there is none to explain.
+  cell->projectBackground()->setAccessibilityLabel(row == 1 && count > 0 ? "#project-more" : "");
   if (row >= 1 && row <= count) {
     fillProjectCell(*cell, row - 1);
     cell->setAccessibilityLabel(Foundation::Format("project-cell-%ld", long(row)));
@@ -386,6 +398,18 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
   if (!timeline) return;  // the reset look only
   const std::string name = manager->GetTimelineName(index);
   cell.projectNameLabel()->setText(name);
+  if (const Unopened unopened = UnopenedState(timeline); unopened != Unopened::No) {
+    // Its name and what is the matter, no length, dates, notes or thumbnail.
+    cell.createdValue()->setText(L(unopened == Unopened::Held ? "PROJECT_IN_USE_LABEL" : "PROJECT_DAMAGED_LABEL"));
+    for (const auto& label : {cell.modifiedValue(), cell.durationValue(), cell.fpsValue()}) label->setText("");
+    if (auto notes = cell.notesView()) {
+      notes->setText("");
+      notes->setHidden(true);
+    }
+    if (auto notes = cell.notesBackground()) notes->setHidden(true);
+    cell.projectIcon()->setImage(BrowserImageNamed("projectPageEmptyThumbnail"));
+    return;
+  }
   cell.createdValue()->setText(dateText(timeline->GetProjectDate(), false));
   std::string modified = dateText(timeline->GetModDate(), true);
   if (modified.empty()) modified = dateText(timeline->GetProjectDate(), true);
@@ -508,6 +532,7 @@ void ProjectViewController::editCurrentProject() {
 void ProjectViewController::doEdit() {
   if (!isValidLogin() || selectedTimelineIndex_ == -1) {
     activityIndicator_->stopAnimating();
+    ignoreEvents_ = false;
     return;
   }
   auto& globals = KivGlobals::sharedGlobals();
@@ -519,9 +544,17 @@ void ProjectViewController::doEdit() {
   const std::string why = !timeline ? std::string("-") : concrete ? concrete->GetOpenError() : std::string();
   if (!why.empty()) {
     activityIndicator_->stopAnimating();
+    // The page stays and answers again: the double tap that opened it set it deaf.
+    ignoreEvents_ = false;
     const std::string name = manager->GetTimelineName(selectedTimelineIndex_);
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the project %@ could not be opened: %@", name, why);
-    showAlert(kAlertPlain, L("ERROR"), Foundation::FormatLocalised(L("PROJECT_OPEN_FAILED"), name, why), L("OK"));
+    // The database's own words are for the log; the user is told what the matter is.
+    const Unopened unopened = UnopenedState(timeline);
+    const std::string message =
+        unopened == Unopened::Damaged ? Foundation::FormatLocalised(L("PROJECT_DAMAGED"), name)
+        : unopened == Unopened::Held  ? Foundation::FormatLocalised(L("PROJECT_IN_USE"), name)
+                                      : Foundation::FormatLocalised(L("PROJECT_OPEN_FAILED"), name, why);
+    showAlert(kAlertPlain, L("ERROR"), message, L("OK"));
     return;
   }
   globals.setTimeline(timeline);
@@ -810,7 +843,8 @@ void ProjectViewController::textViewDidEndEditing(UI::UITextView& textView) {
     return;
   }
   if (selectedTimelineIndex_ == -1) return;
-  if (auto timeline = Manager()->OpenTimeline(selectedTimelineIndex_, 0)) timeline->SetNotes(text);
+  auto timeline = Manager()->OpenTimeline(selectedTimelineIndex_, 0);
+  if (timeline && UnopenedState(timeline) == Unopened::No) timeline->SetNotes(text);
 }
 
 // --- Keyboard.

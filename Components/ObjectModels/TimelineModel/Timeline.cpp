@@ -320,6 +320,8 @@ std::string Timeline::GetOpenError() const { return archive_ ? archive_->GetOpen
 
 bool Timeline::IsDatabaseOpen() const { return archive_ && archive_->IsOpen(); }
 
+bool Timeline::WasHeldAtOpen() const { return archive_ && archive_->WasHeldAtOpen(); }
+
 int32_t Timeline::GetRenderID() const { return renderID_.load(); }
 
 void Timeline::SetRenderID(int32_t id) {

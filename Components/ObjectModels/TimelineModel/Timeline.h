@@ -82,6 +82,9 @@ class Timeline : public ITimeline {
 
   // Why the project database did not open (then nothing of the project can be stored); "" when it did.
   std::string GetOpenError() const;
+  // Whether it did not open because another program held it; otherwise a file that did not open
+  // is damaged or no project at all.
+  bool WasHeldAtOpen() const;
   // How far the project was read when it was opened (OpenMode).
   int32_t GetOpenMode() const { return openMode_; }
   // Whether its project database is open (a deleted project's, or one that failed, is not).

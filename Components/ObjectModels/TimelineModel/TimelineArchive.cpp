@@ -59,6 +59,7 @@ int32_t TimelineArchive::GetCurrentVersion() { return kProjectSchemaVersion; }
 
 bool TimelineArchive::Fail(const std::string& why) {
   PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot open project database %s: %s", path_, why);
+  heldAtOpen_ = ProjectWriteErrorFor(database_.ErrorCode(), why).failure == ProjectWriteFailure::InUse;
   CloseConnection();
   openError_ = why;
   return false;
@@ -71,10 +72,17 @@ bool TimelineArchive::Open(int32_t openMode) {
     // Reading the project row into the timeline must not write it back.
     open_ = false;
     openError_.clear();
+    heldAtOpen_ = false;
     givenUp_ = false;
     unjournalledBehind_ = false;
     // SQLite would make an empty path a throw-away file: every edit would be lost at closing.
     if (path_.empty()) return Fail("the project has no database file");
+    // A project's file is never empty once it is made (it is made whole under another name):
+    // one that is empty now lost its contents, and must not become a new project.
+    std::error_code sizeError;
+    if (std::filesystem::is_regular_file(path_, sizeError) && std::filesystem::file_size(path_, sizeError) == 0 &&
+        !sizeError)
+      return Fail("the file is damaged (it is empty)");
     if (!database_.Open(path_, SQLite::OpenMode::ReadWriteCreate)) return Fail(database_.ErrorMessage());
     // A rollback journal that is deleted at each commit, and the folder synced after the delete: a
     // committed unit survives a power loss too, not only the end of the process.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool IsOpen() const { return database_.IsOpen(); }
   // Why the last Open, or a later commit that could not be undone, left the database closed.
   const std::string& GetOpenError() const { return openError_; }
+  // Whether the last Open failed because another program held the file (the file may be whole);
+  // any other failure to open means the file is damaged or no project.
+  bool WasHeldAtOpen() const { return heldAtOpen_; }
   // Why the last unit that could not be begun or committed failed (the disk full, the file held
   // by another program); none once a unit commits.
   const ProjectWriteError& GetLastWriteError() const { return lastWriteError_; }
@@ -95,10 +99,12 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   void DetachTimeline() { timeline_ = nullptr; }
 
   // Undo units. Undo and Redo refuse while a unit is open. A unit whose writes or COMMIT fail is
-  // taken back in memory and in the file, and CommitTransaction answers false. A unit waits a few
-  // seconds for a lock another program holds on the file. When a failed unit could not be taken
-  // back in the file, the connection is closed; the next BeginTransaction opens it again and goes
-  // on once the file can be written (the rows the unit left the model ahead on written first).
+  // taken back whole, in memory and in the file, and CommitTransaction answers false (and
+  // GetLastWriteError why). A unit waits a few seconds for a lock another program holds on the
+  // file; still held, the unit goes on in memory only and is taken back at its commit. Track and
+  // project rows a failed unit could not bring back in the file go with the next unit. When the
+  // file could not be rolled back, the connection is closed; the next BeginTransaction opens it
+  // again and goes on once the file can be written.
   bool BeginTransaction(const std::string& name, Time time, int32_t clipID);
   bool CommitTransaction(Time time, int32_t clipID);
   // Takes the unit's journalled changes back in memory too, then rolls the file back.
@@ -191,7 +197,30 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   std::shared_ptr<LibraryModel::IAsset> AssetForURL(const std::string& url) const;
   void RestoreTimelineMarks();
   bool TakeBack(const Transaction& unit, Direction direction);
+  // The model as a unit found it, for a unit that cannot reach the file from its start (another
+  // program holds it, or it is closed): the rows such a unit reads cannot tell what it changed,
+  // so its take-back puts back this instead. Made only then: it costs a pass over the project.
+  struct ModelSnapshot {
+    struct ClipState {
+      std::shared_ptr<Clip> clip;
+      Values values;
+      std::vector<std::shared_ptr<Media>> media;
+      std::vector<Values> mediaValues;
+    };
+    struct TrackState {
+      std::shared_ptr<Track> track;
+      double volume = 1.0;
+      std::vector<ClipState> clips;
+    };
+    double volume = 1.0;
+    std::vector<TrackState> tracks;
+  };
+  void TakeSnapshot();
+  void RestoreSnapshot(const ModelSnapshot& snapshot);
+  // The track and project rows from the model: in a transaction of their own, or in the open unit's.
   bool WriteUnjournalledRows();
+  void WriteUnjournalledRowsInTransaction();
+  bool WriteUnjournalledRowValues();
   void GiveUp(const std::string& why);
   // After a give-up: the connection opened again, checked, and the rows the model is ahead on
   // written; false (and closed again) while the file still cannot be written.
@@ -223,9 +252,22 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool FlushShifts();
   void DropShifts() { pendingShifts_.clear(); }
   bool CanWrite() const;
+  // What a row write does with the file: writes it; leaves it, as if written (a take-back, whose
+  // replay runs in memory only while the file goes back by its own rollback); or leaves it, as
+  // failed (the rest of a unit or replay after one of its writes failed: the file may have rolled
+  // the unit back by itself, and nothing more of it may reach the file outside a transaction).
+  enum class FileWrite { Write, AsWritten, AsFailed };
+  FileWrite HowToWrite() const;
+  // Inside a unit or replay, which is taken back when a write fails, a row that could not be deleted
+  // is forgotten in memory all the same: a clip put back in the same unit then counts as new, so
+  // the journal holds its insertion and the take-back finds both ends.
+  bool ForgetsFailedDeletes() const;
   void Changed();
   void WriteFailed();
   void WroteUnjournalled();
+  // A clip's and a media's journalled fields as the model holds them.
+  static Values ClipValues(Clip& clip, int32_t trackID);
+  static Values MediaValues(const Media& media, int32_t clipID, int32_t mediaIndex);
   Values ClipRowValues(int32_t clipID);
   Values MediaRowValues(int32_t mediaID);
   Values TrackRowValues(int32_t trackID);
@@ -237,12 +279,14 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   SQLite::Database database_;
   SQLite::Statement assetLookup_;  // prepared by Open, finalized by Close
   std::string openError_;
+  bool heldAtOpen_ = false;
   bool open_ = false;
   bool transaction_ = false;
   Transaction current_;
   std::vector<Transaction> undo_;
   std::vector<Transaction> redo_;
   bool replaying_ = false;
+  bool memoryOnly_ = false;  // a take-back's replay: the model goes back, the file is left alone
   bool suspended_ = false;
   bool writeFailed_ = false;  // a statement failed since the unit, undo or redo began
   bool unitWroteUnjournalled_ = false;      // the open unit wrote track rows or the project row
@@ -251,6 +295,7 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool unjournalledBehind_ = false;         // the file's track and project rows lag the model
   ProjectWriteError lastWriteError_;
   std::map<int32_t, PendingShifts> pendingShifts_;  // by track id
+  std::optional<ModelSnapshot> snapshot_;           // of the open unit, when it cannot reach the file
 };
 
 }  // namespace TimelineModel

@@ -1,6 +1,6 @@
 // The undo journal: undo units around the row writes, and the replays that run a unit backwards
 // (undo) or forwards (redo) through the model objects and the same writes. A unit that cannot be
-// committed is replayed the other way inside a transaction that is then rolled back, so the model
+// committed is rolled back in the file and replayed the other way in memory only, so the model
 // ends where the file is.
 #include <algorithm>
 
@@ -61,25 +61,33 @@ bool TimelineArchive::BeginTransaction(const std::string& name, Time time, int32
   if (!database_.IsOpen() && !givenUp_) return false;
   lastWriteError_ = ProjectWriteError{};
   if (!database_.IsOpen()) Reconnect();
-  if (database_.IsOpen() && !database_.Execute("BEGIN IMMEDIATE")) {
-    // The write lock is taken at the start, so a lock another program holds is waited for here.
-    // Still held: the unit goes on without waiting again, its writes fail at once and it is
-    // taken back at its commit, which says why.
+  // The write lock is taken at the start, so a lock another program holds is waited for here.
+  const bool reachesFile = database_.IsOpen() && database_.Execute("BEGIN IMMEDIATE");
+  if (database_.IsOpen() && !reachesFile) {
     PI_Log(AREA_ARCHIVE, LOG_WARNING, "Error in BEGIN for BeginTransaction %s", database_.ErrorMessage());
     NoteWriteError();
-    database_.SetBusyTimeout(0);
-    // Without its own SQLite transaction a unit could be neither committed whole nor taken back.
-    if (!database_.Execute("BEGIN")) GiveUp("the project database can no longer be written");
   }
   current_.clear();
   current_.name = name;
   current_.beginTime = time;
   current_.beginClipID = clipID;
   transaction_ = true;
-  // Nothing of a unit on a database that cannot be opened is stored: it is taken back at its commit.
-  writeFailed_ = !database_.IsOpen();
+  // A unit that cannot reach the file (held by another program, or closed) goes on in memory
+  // only: its writes fail at once, without waiting again, and it is taken back at its commit,
+  // which says why.
+  writeFailed_ = !reachesFile;
+  snapshot_.reset();
+  if (!reachesFile) {
+    database_.SetBusyTimeout(0);
+    TakeSnapshot();
+  }
   unitWroteUnjournalled_ = false;
   if (!unjournalledBehind_) unitDeletedTracks_.clear();
+  // Rows an earlier failed unit could not bring back go with this unit (and stay behind if it fails).
+  if (unjournalledBehind_ && database_.IsOpen() && !writeFailed_) {
+    WriteUnjournalledRowsInTransaction();
+    unjournalledBehind_ = false;
+  }
   return true;
 }
 
@@ -87,7 +95,7 @@ bool TimelineArchive::CommitTransaction(Time time, int32_t clipID) {
   TALock lock;
   if (!transaction_) return false;
   const RestoreWaits restore{database_};
-  FlushShifts();
+  if (!writeFailed_) FlushShifts();
   current_.endTime = time;
   current_.endClipID = clipID;
   Transaction unit = std::move(current_);
@@ -173,7 +181,7 @@ bool TimelineArchive::ReplayNewest(Direction direction) {
   replaying_ = true;
   Replay(unit, direction);
   RestoreTimelineMarks();
-  FlushShifts();
+  if (!writeFailed_) FlushShifts();
   replaying_ = false;
   if (writeFailed_ || !database_.Execute("COMMIT") || database_.InTransaction()) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Error in UndoTransaction::COMMIT, %s", database_.ErrorMessage());
@@ -202,72 +210,83 @@ bool TimelineArchive::TakeBack(const Transaction& unit, Direction direction) {
   const bool unjournalled = std::exchange(unitWroteUnjournalled_, false);
   // What the unit shifted goes back with the rest of its writes.
   DropShifts();
-  // The replay's writes go into a transaction that is rolled back: the file goes back to (or
-  // already holds) the state that the replay gives the model.
-  const bool inTransaction = database_.InTransaction() || database_.Execute("BEGIN IMMEDIATE");
-  // Without one, the replay's writes would be applied on top of a file that already went back.
-  if (!inTransaction) {
-    NoteWriteError();
-    CloseConnection();
-  }
+  // The file goes back by its own rollback (or went back already, when a failed write rolled the
+  // transaction back); the model by the replay, which writes nothing: a replay's write on a full
+  // disk could roll a transaction back too and leave the rest to land outside it.
+  const bool fileBack = !database_.InTransaction() || database_.Execute("ROLLBACK");
+  if (!fileBack) NoteWriteError();
   replaying_ = true;
-  Replay(unit, direction);
+  memoryOnly_ = true;
+  if (snapshot_) {
+    const ModelSnapshot snapshot = std::move(*snapshot_);
+    snapshot_.reset();
+    RestoreSnapshot(snapshot);
+  } else {
+    Replay(unit, direction);
+  }
   RestoreTimelineMarks();
+  memoryOnly_ = false;
   replaying_ = false;
   DropShifts();
-  // Given up, the file holds the units committed before; the model is back there too, but for
-  // the track and project rows the unit wrote, which are written when the file opens again.
+  // The track and project rows the unit wrote are not journalled: they keep what the model holds.
   unjournalledBehind_ = unjournalledBehind_ || unjournalled;
-  if (!inTransaction) {
-    GiveUp("the project database can no longer be written");
-    return false;
-  }
-  if (!database_.Execute("ROLLBACK")) {
-    NoteWriteError();
+  if (!fileBack) {
     CloseConnection();  // closing drops what was not committed
     GiveUp("the project database can no longer be written");
     return false;
   }
-  if (unjournalledBehind_ && !WriteUnjournalledRows()) {
-    NoteWriteError();
-    GiveUp("the project database can no longer be written");
-    return false;
+  if (unjournalledBehind_) {
+    if (!WriteUnjournalledRows()) {
+      // Still full or held: they are written with the next unit, undo or redo.
+      NoteWriteError();
+      return false;
+    }
+    unjournalledBehind_ = false;
   }
-  unjournalledBehind_ = false;
   return true;
 }
 
 bool TimelineArchive::WriteUnjournalledRows() {
-  // Tracks and the project row are not journalled: they keep what the model holds, and the
-  // track rows that the unit deleted stay deleted.
-  Timeline* timeline = GetTimeline();
-  // Kept until written: a write that fails is made again when the file opens again.
-  const std::vector<int32_t> deleted = unitDeletedTracks_;
-  if (!timeline) {
+  if (!GetTimeline()) {
     unitDeletedTracks_.clear();
     return true;
   }
-  const bool suspended = suspended_;
-  suspended_ = false;
   writeFailed_ = false;
   SQLite::Transaction rows = SQLite::Transaction::Begin(database_);
+  const bool written = rows.IsActive() && WriteUnjournalledRowValues() && rows.Commit();
+  writeFailed_ = false;
+  // Kept until written: a write that fails is made again with the next unit or connection.
+  if (written) unitDeletedTracks_.clear();
+  return written;
+}
+
+void TimelineArchive::WriteUnjournalledRowsInTransaction() {
+  // Inside the unit's transaction: a write that fails fails the unit, which keeps them behind.
+  if (GetTimeline()) WriteUnjournalledRowValues();
+}
+
+bool TimelineArchive::WriteUnjournalledRowValues() {
+  // Tracks and the project row are not journalled: they keep what the model holds, and the
+  // track rows that the unit deleted stay deleted. The first write that fails ends it: the
+  // transaction may have been rolled back, and the rest would land outside it.
+  Timeline* timeline = GetTimeline();
+  const bool suspended = suspended_;
+  suspended_ = false;
   std::vector<int32_t> kept;
-  for (int32_t i = 0; rows.IsActive() && i < timeline->GetTrackCount(); ++i) {
+  for (int32_t i = 0; !writeFailed_ && i < timeline->GetTrackCount(); ++i) {
     if (Track* track = dynamic_cast<Track*>(timeline->GetTrack(i).get())) {
       WriteTrack(*track);
       kept.push_back(track->GetTrackID());
     }
   }
-  for (const int32_t id : deleted) {
+  for (const int32_t id : unitDeletedTracks_) {
+    if (writeFailed_) break;
     if (std::find(kept.begin(), kept.end(), id) != kept.end()) continue;
     if (!database_.Execute("DELETE FROM Tracks WHERE trackid = ?;", id)) WriteFailed();
   }
-  WriteProjectData();
+  if (!writeFailed_) WriteProjectData();
   suspended_ = suspended;
-  const bool written = rows.IsActive() && !writeFailed_ && rows.Commit();
-  writeFailed_ = false;
-  if (written) unitDeletedTracks_.clear();
-  return written;
+  return !writeFailed_;
 }
 
 void TimelineArchive::GiveUp(const std::string& why) {
@@ -310,6 +329,92 @@ bool TimelineArchive::Reconnect() {
 void TimelineArchive::NoteWriteError() {
   if (lastWriteError_) return;
   lastWriteError_ = ProjectWriteErrorFor(database_.ErrorCode(), database_.ErrorMessage());
+}
+
+void TimelineArchive::TakeSnapshot() {
+  snapshot_.emplace();
+  Timeline* timeline = GetTimeline();
+  if (!timeline) return;
+  snapshot_->volume = timeline->GetVolume();
+  for (int32_t t = 0; t < timeline->GetTrackCount(); ++t) {
+    auto track = std::dynamic_pointer_cast<Track>(timeline->GetTrack(t));
+    if (!track) continue;
+    ModelSnapshot::TrackState& state = snapshot_->tracks.emplace_back();
+    state.track = track;
+    state.volume = track->GetVolume();
+    for (int32_t c = 0; c < track->GetClipCount(); ++c) {
+      auto clip = std::dynamic_pointer_cast<Clip>(track->GetClip(c));
+      if (!clip) continue;
+      ModelSnapshot::ClipState& kept = state.clips.emplace_back();
+      kept.clip = clip;
+      kept.values = ClipValues(*clip, track->GetTrackID());
+      for (int32_t m = 0; m < clip->GetMediaCount(); ++m) {
+        auto media = std::dynamic_pointer_cast<Media>(clip->GetMedia(m));
+        if (!media) continue;
+        kept.media.push_back(media);
+        kept.mediaValues.push_back(MediaValues(*media, clip->GetClipID(), m));
+      }
+    }
+  }
+}
+
+void TimelineArchive::RestoreSnapshot(const ModelSnapshot& snapshot) {
+  Timeline* timeline = GetTimeline();
+  if (!timeline) return;
+  const Timecode mode = GetTimecode();
+  const int32_t timescale = Time::GetTimeScale(mode);
+  timeline->SetVolume(snapshot.volume, false);
+  // Every clip leaves its track first (a clip may have gone to another track); the kept ones go
+  // back the same objects, back to front, so that clips sharing a start keep their order.
+  for (int32_t t = 0; t < timeline->GetTrackCount(); ++t) {
+    if (auto track = std::dynamic_pointer_cast<Track>(timeline->GetTrack(t))) {
+      while (const int32_t count = track->GetClipCount()) track->EraseClip(track->GetClip(count - 1).get());
+    }
+  }
+  for (const ModelSnapshot::TrackState& state : snapshot.tracks) {
+    Track& track = *state.track;
+    bool inTimeline = false;
+    for (int32_t t = 0; t < timeline->GetTrackCount() && !inTimeline; ++t)
+      inTimeline = timeline->GetTrack(t) == state.track;
+    if (!inTimeline) continue;  // removed by the unit: track rows follow the model
+    track.SetVolume(state.volume, false);
+    for (auto kept = state.clips.rbegin(); kept != state.clips.rend(); ++kept) {
+      Clip& clip = *kept->clip;
+      const Values& values = kept->values;
+      if (clip.GetMediaCount() > static_cast<int32_t>(kept->media.size())) {
+        // Media were added to it: a clip made anew from the values stands in for it.
+        ReplayClipInsert(values);
+        for (const Values& media : kept->mediaValues) ReplayMediaInsert(media);
+        continue;
+      }
+      const std::string url = JournalString(values, "assetUrl");
+      if (clip.GetAssetURL() != url) {
+        if (std::shared_ptr<IAsset> asset = AssetForURL(url)) clip.SetAsset(asset);
+      }
+      clip.SetClipID(Integer32(values, "clipID"));
+      clip.SetTrackID(track.GetTrackID());
+      clip.SetStartTime(Time(JournalInteger(values, "startTime"), timescale));
+      clip.SetDuration(Time(JournalInteger(values, "duration"), timescale));
+      clip.SetSpeed(JournalReal(values, "speed"));
+      clip.SetIMGXML(JournalString(values, "imgxml"), false, true);
+      clip.SetAssetTitle(JournalString(values, "assetTitle"));
+      for (size_t m = 0; m < kept->media.size(); ++m) {
+        const std::shared_ptr<Media>& media = kept->media[m];
+        const Values& mediaValues = kept->mediaValues[m];
+        const std::string mediaURL = JournalString(mediaValues, "assetUrl");
+        const std::shared_ptr<IAsset> current = media->GetAsset();
+        const bool otherAsset = !current || current->GetURL() != mediaURL;
+        if (otherAsset) {
+          if (std::shared_ptr<IAsset> asset = AssetForURL(mediaURL)) media->SetAsset(asset);
+        }
+        SetMediaValues(*media, mediaValues, timescale);
+        media->SetClipID(clip.GetClipID());
+        if (otherAsset) FillMediaFromDevice(*media, mode);
+        if (clip.GetMedia(static_cast<int32_t>(m)) != media) clip.SetMediaAt(static_cast<int32_t>(m), media);
+      }
+      track.InsertClipByStartTime(kept->clip);
+    }
+  }
 }
 
 void TimelineArchive::Replay(const Transaction& unit, Direction direction) {

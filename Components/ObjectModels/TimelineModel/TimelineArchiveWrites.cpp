@@ -34,7 +34,16 @@ bool BindID(SQLite::Statement& statement, int index, int32_t id) {
   return id == -1 ? statement.Bind(index, nullptr) : statement.Bind(index, id);
 }
 
-TimelineArchive::Values ClipValues(Clip& clip, int32_t trackID) {
+// A stored real as journal text; NULL gives "".
+std::string RealColumnText(const SQLite::Statement& row, int column) {
+  return row.IsNull(column) ? std::string() : JournalRealText(row.ColumnDouble(column));
+}
+
+}  // namespace
+
+bool TimelineArchive::CanWrite() const { return !suspended_ || replaying_; }
+
+TimelineArchive::Values TimelineArchive::ClipValues(Clip& clip, int32_t trackID) {
   return {
       {"clipID", JournalIntegerText(clip.GetClipID())},
       {"trackID", JournalIntegerText(trackID)},
@@ -47,7 +56,7 @@ TimelineArchive::Values ClipValues(Clip& clip, int32_t trackID) {
   };
 }
 
-TimelineArchive::Values MediaValues(const Media& media, int32_t clipID, int32_t mediaIndex) {
+TimelineArchive::Values TimelineArchive::MediaValues(const Media& media, int32_t clipID, int32_t mediaIndex) {
   return {
       {"mediaID", JournalIntegerText(media.GetMediaID())},
       {"clipID", JournalIntegerText(clipID)},
@@ -68,14 +77,13 @@ TimelineArchive::Values MediaValues(const Media& media, int32_t clipID, int32_t 
   };
 }
 
-// A stored real as journal text; NULL gives "".
-std::string RealColumnText(const SQLite::Statement& row, int column) {
-  return row.IsNull(column) ? std::string() : JournalRealText(row.ColumnDouble(column));
+bool TimelineArchive::ForgetsFailedDeletes() const { return transaction_ || replaying_; }
+
+TimelineArchive::FileWrite TimelineArchive::HowToWrite() const {
+  if (memoryOnly_) return FileWrite::AsWritten;
+  if (writeFailed_ && (transaction_ || replaying_)) return FileWrite::AsFailed;
+  return FileWrite::Write;
 }
-
-}  // namespace
-
-bool TimelineArchive::CanWrite() const { return !suspended_ || replaying_; }
 
 void TimelineArchive::Changed() {
   if (timeline_) timeline_->IncrementChangeCount();
@@ -148,6 +156,10 @@ bool TimelineArchive::WriteTrack(Track& track) {
   if (!CanWrite()) return false;
   TALock lock;
   WroteUnjournalled();
+  if (const FileWrite how = HowToWrite(); how != FileWrite::Write) {
+    Changed();
+    return how == FileWrite::AsWritten;
+  }
   bool written = false;
   if (track.GetTrackID() != -1) {
     SQLite::CachedStatement update = database_.Cached("UPDATE Tracks SET trackType=?, trackIndex=?, volume=? WHERE trackid=?;");
@@ -176,11 +188,13 @@ bool TimelineArchive::DeleteTrack(Track& track) {
   bool deleted = false;
   if (track.GetTrackID() != -1) {
     if (transaction_ && !replaying_) unitDeletedTracks_.push_back(track.GetTrackID());
-    deleted = database_.Execute("DELETE FROM Tracks WHERE trackid = ?;", track.GetTrackID());
+    const FileWrite how = HowToWrite();
+    deleted = how == FileWrite::Write ? database_.Execute("DELETE FROM Tracks WHERE trackid = ?;", track.GetTrackID())
+                                      : how == FileWrite::AsWritten;
     if (deleted) {
       track.SetTrackID(-1);
       track.SetTrackIndex(-1);
-    } else {
+    } else if (how == FileWrite::Write) {
       WriteFailed();
     }
   }
@@ -195,6 +209,10 @@ bool TimelineArchive::WriteTrackVolume(Track& track) {
   if (track.GetTrackID() != -1) {
     Record(akTrackVolume, TrackRowValues(track.GetTrackID()),
            {{"trackid", JournalIntegerText(track.GetTrackID())}, {"volume", JournalRealText(track.GetVolume())}});
+    if (const FileWrite how = HowToWrite(); how != FileWrite::Write) {
+      Changed();
+      return how == FileWrite::AsWritten;
+    }
     written = database_.Execute("UPDATE Tracks SET volume=? WHERE trackid = ?", track.GetVolume(), track.GetTrackID());
     if (written) {
       PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated track %d volume = %f\n", track.GetTrackIndex(), track.GetVolume());
@@ -212,21 +230,26 @@ bool TimelineArchive::InsertClip(Clip& clip, Track& track) {
   TALock lock;
   bool inserted = false;
   if (clip.GetClipID() == -1 || replaying_) {
-    // A replay puts the row back under its old id, so that the journal's other actions find it.
-    const std::string sceneText = clip.GetIMGXML();
-    SQLite::CachedStatement insert = database_.Cached("INSERT INTO Clips VALUES (?, ?, ?, ?, ?, 0, '', ?, ?, ?);");
-    const bool bound = BindID(*insert, 1, replaying_ ? clip.GetClipID() : -1) &&
-                       insert->BindFrom(2, track.GetTrackID(), PI_Paths_FullToTokenURL(clip.GetAssetURL()),
-                                       clip.GetStartTime().value, clip.GetDuration().value, Bytes(sceneText),
-                                       clip.GetAssetTitle(), clip.GetSpeed());
-    inserted = bound && insert->Run();
-    if (inserted) {
+    const FileWrite how = HowToWrite();
+    if (how == FileWrite::AsWritten) {
+      inserted = true;
+      clip.SetTrackID(track.GetTrackID());
+    } else if (how == FileWrite::Write) {
+      // A replay puts the row back under its old id, so that the journal's other actions find it.
+      const std::string sceneText = clip.GetIMGXML();
+      SQLite::CachedStatement insert = database_.Cached("INSERT INTO Clips VALUES (?, ?, ?, ?, ?, 0, '', ?, ?, ?);");
+      const bool bound = BindID(*insert, 1, replaying_ ? clip.GetClipID() : -1) &&
+                         insert->BindFrom(2, track.GetTrackID(), PI_Paths_FullToTokenURL(clip.GetAssetURL()),
+                                          clip.GetStartTime().value, clip.GetDuration().value, Bytes(sceneText),
+                                          clip.GetAssetTitle(), clip.GetSpeed());
+      inserted = bound && insert->Run();
+      if (!inserted && bound) PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", insert->ErrorMessage());
+      if (!inserted) WriteFailed();
+    }
+    if (inserted && how == FileWrite::Write) {
       clip.SetClipID(static_cast<int32_t>(database_.LastInsertRowID()));
       clip.SetTrackID(track.GetTrackID());
       NoteClipRowWritten(track.GetTrackID(), clip.GetClipID(), clip.GetStartTime().value);
-    } else {
-      if (bound) PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", insert->ErrorMessage());
-      WriteFailed();
     }
     Record(akClipAdded, {}, ClipValues(clip, track.GetTrackID()));
     if (inserted && !replaying_) {
@@ -248,20 +271,24 @@ bool TimelineArchive::InsertMedia(Clip& clip, int32_t mediaIndex, Media& media) 
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Added media id=%ld index=%ld type=%d url=%s renderedURL=%s signature=%s\n",
            media.GetMediaID(), mediaIndex, asset ? asset->GetAssetType() : LibraryModel::atUnknown, AssetURLOf(media),
            media.GetRenderedURL(), media.GetSignature());
+    const FileWrite how = HowToWrite();
     SQLite::CachedStatement insert = database_.Cached("INSERT INTO Media (" + std::string(kMediaColumns) +
-                                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    inserted = BindID(*insert, 1, replaying_ ? media.GetMediaID() : -1) &&
-               insert->BindFrom(2, clip.GetClipID(), mediaIndex, PI_Paths_FullToTokenURL(AssetURLOf(media)),
-                               PI_Paths_FullToTokenURL(media.GetRenderedURL()), media.GetStartTime().value,
-                               media.GetDuration().value, media.GetFitMode(), media.GetVolume(),
-                               media.IsPlaceholder() ? 1 : 0, media.GetSourceRefID(), media.GetFadeInDuration().value,
-                               media.GetFadeOutDuration().value, media.GetSpeed(), media.GetRotation(),
-                               media.GetSignature()) &&
-               insert->Run();
+                                                      ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    inserted = how == FileWrite::AsWritten;
+    if (how == FileWrite::Write) {
+      inserted = BindID(*insert, 1, replaying_ ? media.GetMediaID() : -1) &&
+                 insert->BindFrom(2, clip.GetClipID(), mediaIndex, PI_Paths_FullToTokenURL(AssetURLOf(media)),
+                                  PI_Paths_FullToTokenURL(media.GetRenderedURL()), media.GetStartTime().value,
+                                  media.GetDuration().value, media.GetFitMode(), media.GetVolume(),
+                                  media.IsPlaceholder() ? 1 : 0, media.GetSourceRefID(),
+                                  media.GetFadeInDuration().value, media.GetFadeOutDuration().value, media.GetSpeed(),
+                                  media.GetRotation(), media.GetSignature()) &&
+                 insert->Run();
+    }
     if (inserted) {
-      media.SetMediaID(static_cast<int32_t>(database_.LastInsertRowID()));
+      if (how == FileWrite::Write) media.SetMediaID(static_cast<int32_t>(database_.LastInsertRowID()));
       media.SetClipID(clip.GetClipID());
-    } else {
+    } else if (how == FileWrite::Write) {
       PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", insert->ErrorMessage());
       WriteFailed();
     }
@@ -283,19 +310,28 @@ bool TimelineArchive::UpdateClip(Clip& clip, bool withMedia) {
             {"duration", JournalIntegerText(clip.GetDuration().value)},
             {"speed", JournalRealText(clip.GetSpeed())},
             {"imgxml", sceneText}});
-    SQLite::CachedStatement update = database_.Cached("UPDATE Clips SET assetUrl = ?, startTime=?, duration=?, speed=?, imgxml=? WHERE clipid = ?;");
-    updated = update->BindAll(PI_Paths_FullToTokenURL(clip.GetAssetURL()), clip.GetStartTime().value,
-                             clip.GetDuration().value, clip.GetSpeed(), Bytes(sceneText), clip.GetClipID()) &&
-              update->Run();
-    if (updated) NoteClipRowWritten(clip.GetTrackID(), clip.GetClipID(), clip.GetStartTime().value);
-    if (!updated) {
-      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update->ErrorMessage());
-      WriteFailed();
-    } else if (withMedia && !replaying_) {
+    const FileWrite how = HowToWrite();
+    if (how == FileWrite::Write) {
+      SQLite::CachedStatement update = database_.Cached(
+          "UPDATE Clips SET assetUrl = ?, startTime=?, duration=?, speed=?, imgxml=? WHERE clipid = ?;");
+      updated = update->BindAll(PI_Paths_FullToTokenURL(clip.GetAssetURL()), clip.GetStartTime().value,
+                                clip.GetDuration().value, clip.GetSpeed(), Bytes(sceneText), clip.GetClipID()) &&
+                update->Run();
+      if (updated) NoteClipRowWritten(clip.GetTrackID(), clip.GetClipID(), clip.GetStartTime().value);
+      if (!updated) {
+        PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update->ErrorMessage());
+        WriteFailed();
+      }
+    } else {
+      updated = how == FileWrite::AsWritten;
+    }
+    // The media follow even when the clip's row failed: the journal must hold their changes, so
+    // that the unit is taken back whole.
+    if (withMedia && !replaying_) {
       for (int32_t i = 0; i < clip.GetMediaCount(); ++i) {
         if (auto media = std::dynamic_pointer_cast<Media>(clip.GetMedia(i))) UpdateMedia(*media);
       }
-      if (timeline_) timeline_->SetFlag(true);
+      if (updated && timeline_) timeline_->SetFlag(true);
     }
   }
   Changed();
@@ -313,6 +349,10 @@ bool TimelineArchive::UpdateMedia(Media& media) {
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated media id=%ld index=%ld type=%d url=%s renderedURL=%s signature=%s\n",
            media.GetMediaID(), media.GetMediaIndex(), asset ? asset->GetAssetType() : LibraryModel::atUnknown,
            AssetURLOf(media), media.GetRenderedURL(), media.GetSignature());
+    if (const FileWrite how = HowToWrite(); how != FileWrite::Write) {
+      Changed();
+      return how == FileWrite::AsWritten;
+    }
     SQLite::CachedStatement update = database_.Cached(
         "UPDATE Media SET assetUrl=?, renderedUrl=?, startTime=?, duration=?, fitMode=?, volume=?, placeholder=?, "
         "sourceRefID=?, fadeInDuration=?, fadeOutDuration=?, speed=?, rotation=?, signature=? WHERE mediaid=?;");
@@ -338,12 +378,11 @@ bool TimelineArchive::DeleteClip(Clip& clip) {
   if (clip.GetClipID() != -1) {
     if (!replaying_) DeleteClipMedia(clip);
     Record(akClipRemoved, ClipValues(clip, clip.GetTrackID()), {});
-    deleted = database_.Execute("DELETE FROM Clips WHERE clipid = ?;", clip.GetClipID());
-    if (deleted) {
-      clip.SetClipID(-1);
-    } else {
-      WriteFailed();
-    }
+    const FileWrite how = HowToWrite();
+    deleted = how == FileWrite::Write ? database_.Execute("DELETE FROM Clips WHERE clipid = ?;", clip.GetClipID())
+                                      : how == FileWrite::AsWritten;
+    if (!deleted && how == FileWrite::Write) WriteFailed();
+    if (deleted || ForgetsFailedDeletes()) clip.SetClipID(-1);
   }
   Changed();
   return deleted;
@@ -359,13 +398,14 @@ bool TimelineArchive::DeleteClipMedia(Clip& clip) {
         Record(akMediaRemoved, MediaValues(*media, media->GetClipID(), media->GetMediaIndex()), {});
       }
     }
-    deleted = database_.Execute("DELETE FROM Media WHERE clipid = ?;", clip.GetClipID());
-    if (deleted) {
+    const FileWrite how = HowToWrite();
+    deleted = how == FileWrite::Write ? database_.Execute("DELETE FROM Media WHERE clipid = ?;", clip.GetClipID())
+                                      : how == FileWrite::AsWritten;
+    if (!deleted && how == FileWrite::Write) WriteFailed();
+    if (deleted || ForgetsFailedDeletes()) {
       for (int32_t i = 0; i < clip.GetMediaCount(); ++i) {
         if (auto media = std::dynamic_pointer_cast<Media>(clip.GetMedia(i))) media->SetMediaID(-1);
       }
-    } else {
-      WriteFailed();
     }
   }
   Changed();
@@ -378,12 +418,11 @@ bool TimelineArchive::DeleteMedia(Media& media) {
   bool deleted = false;
   if (media.GetMediaID() != -1) {
     Record(akMediaRemoved, MediaValues(media, media.GetClipID(), media.GetMediaIndex()), {});
-    deleted = database_.Execute("DELETE FROM Media WHERE mediaid = ?;", media.GetMediaID());
-    if (deleted) {
-      media.SetMediaID(-1);
-    } else {
-      WriteFailed();
-    }
+    const FileWrite how = HowToWrite();
+    deleted = how == FileWrite::Write ? database_.Execute("DELETE FROM Media WHERE mediaid = ?;", media.GetMediaID())
+                                      : how == FileWrite::AsWritten;
+    if (!deleted && how == FileWrite::Write) WriteFailed();
+    if (deleted || ForgetsFailedDeletes()) media.SetMediaID(-1);
   }
   Changed();
   return deleted;
@@ -396,7 +435,12 @@ void TimelineArchive::ShiftClipRows(Track& track, Time from, int64_t amount) {
          {{"trackid", JournalIntegerText(track.GetTrackID())},
           {"fromTime", JournalIntegerText(from.value)},
           {"shiftAmount", JournalIntegerText(amount)}});
-  if (DefersShifts()) {
+  const FileWrite how = HowToWrite();
+  if (how == FileWrite::AsWritten) {
+    // A take-back's replay: the file goes back by its rollback.
+  } else if (how == FileWrite::AsFailed || DefersShifts()) {
+    // Failed with the rest of the unit, it still waits: the rows the unit reads afterwards (the
+    // values its journal goes back to) are read as shifted.
     pendingShifts_[track.GetTrackID()].shifts.push_back({from.value, amount});
   } else if (!database_.Execute("UPDATE Clips SET startTime = startTime + ? WHERE (trackid = ? AND startTime >= ?);",
                                 amount, track.GetTrackID(), from.value)) {
@@ -535,6 +579,10 @@ bool TimelineArchive::WriteTimelineVolume() {
   if (open_ && timeline_) {
     const double volume = timeline_->GetVolume();
     Record(akTimelineVolume, TimelineVolumeValues(), {{"volume", JournalRealText(volume)}});
+    if (const FileWrite how = HowToWrite(); how != FileWrite::Write) {
+      Changed();
+      return how == FileWrite::AsWritten;
+    }
     written = database_.Execute("UPDATE Timeline SET volume=?", volume);
     if (written) {
       PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated timeline volume = %f\n", volume);
@@ -552,19 +600,23 @@ bool TimelineArchive::WriteProjectData() {
   TALock lock;
   if (!open_ || !timeline_) return false;
   WroteUnjournalled();
+  if (HowToWrite() != FileWrite::Write) return HowToWrite() == FileWrite::AsWritten;
   const Timeline* timeline = GetTimeline();
   const int32_t renderID = timeline ? timeline->GetRenderID() : 1;
   const std::vector<uint8_t> icon = timeline_->GetIcon();
   const Time duration = timeline_->GetDuration();
+  const std::string now = ProjectDateNow();
   SQLite::CachedStatement update = database_.Cached(
       "UPDATE Timeline SET icon = ?, durationValue = ?, durationScale = ?, timecode = ?, renderID = ?, notes = ?, "
       "modDate = ?;");
   const bool written = (icon.empty() ? update->Bind(1, nullptr) : update->Bind(1, std::span<const uint8_t>(icon))) &&
                        update->BindFrom(2, duration.value, duration.timescale, timeline_->GetTimecode(), renderID,
-                                       timeline_->GetNotes(), ProjectDateNow()) &&
+                                       timeline_->GetNotes(), now) &&
                        update->Run();
   if (written) {
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated projectData renderID=%ld\n", renderID);
+    // The project keeps the modification time it stored: a list of projects shows the last edit.
+    timeline_->SetModDate(now);
   } else {
     WriteFailed();
   }

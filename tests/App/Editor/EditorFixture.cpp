@@ -11,6 +11,7 @@
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
@@ -65,6 +66,8 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
     story = std::make_shared<RecordingStory>();
     return story;
   });
+  // Bubbles would cover the editor; the cases that want them turn them on.
+  Foundation::UserDefaults::Standard().SetBool("showPopupHelp", false);
 }
 
 EditorFixture::~EditorFixture() {

@@ -22,6 +22,7 @@
 #include "Host/UI/UIWindow.h"
 #include "tests/App/Editor/EditorFixture.h"
 #include "tests/App/Editor/OverlayDoubles.h"
+#include "tests/Support/TestDeployment.h"
 
 namespace EditorTest {
 namespace {
@@ -378,7 +379,8 @@ TEST_F(Overlays, TheRatingMinuteRunsOnTheVirtualClockWhileTheEditorIsOnScreen) {
   EXPECT_FALSE(help().helpVisible());
   Dispatch::RunLoop::Main().RunUntilIdle();
   EXPECT_EQ(help().helpVisible(), Foundation::UserDefaults::Standard().GetBool("showPopupHelp"));
-  // Each minute on screen counts down the rating prompt.
+  // Each minute on screen counts down the rating prompt (offered where its page is configured).
+  TestSupport::UseDeployment(R"({"app": {"reviewURLTablet": "https://store.example/review"}})");
   auto& defaults = Foundation::UserDefaults::Standard();
   defaults.SetBool("kivAskForRating5", true);
   defaults.SetInteger("kivMinutesToRating5", 3);

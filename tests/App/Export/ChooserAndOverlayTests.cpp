@@ -7,10 +7,15 @@
 #include "App/Export/ExportImportViewController.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
+#include "App/Shell/StyledWidgets.h"
+#include "App/Shell/WebProviderTable.h"
+#include "Host/Foundation/Deployment.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Net/URL.h"
+#include "Host/UI/UIPopoverController.h"
 #include "ProcessFixture.h"
+#include "tests/Support/TestDeployment.h"
 
 namespace ExportTest {
 namespace {
@@ -39,23 +44,76 @@ TEST(DestinationChooserRows, ByScreenEditionAndProcessType) {
   };
   for (const auto& c : cases) {
     std::vector<ExportProvider> movies, projects;
-    ExportImportViewController::providersForProcessType(c.type, c.phone, c.portal, movies, projects);
+    ExportImportViewController::providersForProcessType(c.type, c.phone, c.portal, {}, movies, projects);
     EXPECT_EQ(movies.size(), c.movies) << c.type << c.phone << c.portal;
     EXPECT_EQ(projects.size(), c.projects) << c.type << c.phone << c.portal;
   }
   std::vector<ExportProvider> movies, projects;
-  ExportImportViewController::providersForProcessType(ExportProcessShareMovie, false, true, movies, projects);
+  ExportImportViewController::providersForProcessType(ExportProcessShareMovie, false, true, {}, movies, projects);
   EXPECT_EQ(Names(movies), (std::vector<std::string>{"file", "Other App", "Youtube", "Facebook", "Box", "Vimeo", "Dropbox",
                                                      "GoogleDrive", "OneDrive", "Brannoway", "Tovelund"}));
   EXPECT_EQ(movies[0].displayName, "Photos");
   EXPECT_EQ(movies[8].iconImageName, "exportIconSkyDrive");
   EXPECT_EQ(projects[0], ExportProvider::providerWithDisplayName("EXPORT_FILESHARE", "file", "exportIconFileShare"));
-  ExportImportViewController::providersForProcessType(ExportProcessImportProject, false, false, movies, projects);
+  ExportImportViewController::providersForProcessType(ExportProcessImportProject, false, false, {}, movies, projects);
   EXPECT_EQ(Names(projects), (std::vector<std::string>{"file", "Box", "Dropbox", "GoogleDrive", "OneDrive"}));
+}
+
+// The chooser lists the local destinations and the web services the deployment configures: a
+// service needs what it signs in with and a host; one that shares another's sign-in still needs
+// its own host.
+TEST(DestinationChooserRows, OnlyTheServicesTheDeploymentConfigures) {
+  using Names_ = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::string deployment;
+    int type;
+    bool phone, portal;
+    Names_ movies, projects;
+  };
+  const Case cases[] = {
+      {"nothing configured", "{}", ExportProcessShareMovie, false, true, {"file", "Other App"}, {"file", "Other App"}},
+      {"nothing configured, phone", "{}", ExportProcessShareMovie, true, false, {"file", "Other App"},
+       {"file", "Other App"}},
+      {"nothing configured, import", "{}", ExportProcessImportProject, false, false, {}, {"file"}},
+      {"everything", kEveryServiceDeployment, ExportProcessShareMovie, false, true,
+       {"file", "Other App", "Youtube", "Facebook", "Box", "Vimeo", "Dropbox", "GoogleDrive", "OneDrive", "Brannoway",
+        "Tovelund"},
+       {"file", "Other App", "Box", "Dropbox", "GoogleDrive", "OneDrive", "Brannoway", "Tovelund"}},
+      {"a client id without a host, a host without a key", R"({"providers": {
+          "Box": {"o2clientid": "box", "o2clientsecret": "s"}, "Vimeo": {"hostAPI": "https://api.vimeo.test"},
+          "Dropbox": {"o2clientid": "db", "hostAPI": "https://api.drop.test"}, "Youtube": {"o2clientid": "",
+          "hostAPI": "https://api.video.test"}}})",
+       ExportProcessShareMovie, false, false, {"file", "Other App", "Dropbox"}, {"file", "Other App", "Dropbox"}},
+      {"the drive on the video service's sign-in with its own host", R"({"providers": {
+          "Youtube": {"o2clientid": "yt"}, "GoogleDrive": {"hostAPI": "https://drive.video.test"}}})",
+       ExportProcessImportMedia, false, false, {}, {"file", "GoogleDrive"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSupport::UseDeployment(c.deployment);
+    const auto table = Shell::MakeWebProviderTable(Foundation::DeploymentConfiguration::Standard());
+    std::vector<ExportProvider> movies, projects;
+    ExportImportViewController::providersForProcessType(
+        c.type, c.phone, c.portal, [&](const std::string& name) { return Shell::IsWebProviderConfigured(table, name); },
+        movies, projects);
+    EXPECT_EQ(Names(movies), c.movies);
+    EXPECT_EQ(Names(projects), c.projects);
+  }
+}
+
+// Sign-in controls belong to the services that sign in.
+TEST(DestinationChooserRows, OnlyWebServicesSignIn) {
+  const auto table = Shell::MakeWebProviderTable(Foundation::DeploymentConfiguration::Standard());
+  for (const char* name : {"Facebook", "Youtube", "Box", "Vimeo", "Dropbox", "GoogleDrive", "OneDrive", "Brannoway",
+                           "Tovelund"})
+    EXPECT_TRUE(Shell::WebProviderSignsIn(table, name)) << name;
+  for (const char* name : {"file", "Other App", "AirDrop", ""}) EXPECT_FALSE(Shell::WebProviderSignsIn(table, name)) << name;
 }
 
 class ChooserTest : public ProcessFixture {
  public:
+  ChooserTest() { TestSupport::UseDeployment(kEveryServiceDeployment); }
   std::shared_ptr<ExportImportViewController> present(int type, const std::shared_ptr<ExportImportDelegate>& delegate) {
     auto view = harness->window();
     auto chooser = ExportImportViewController::presentPopoverFromRect(UI::Rect(100, 100, 40, 40), view, type, delegate);
@@ -118,6 +176,8 @@ TEST_F(ChooserTest, SomeSignInPagesGetAPhoneBrowsersUserAgentAndAnyOtherTapRemov
     const char* provider;
     bool registered;
   } cases[] = {{"Vimeo", true}, {"Box", false}, {"Dropbox", true}, {"Facebook", true}, {"Youtube", false}};
+  // Scripted services sign in at once, so each page is ended here and not by a real request.
+  for (const auto& c : cases) script(c.provider);
   for (const auto& c : cases) {
     auto chooser = present(ExportProcessShareMovie, nullptr);
     auto grid = chooser->collectionView();
@@ -126,7 +186,11 @@ TEST_F(ChooserTest, SomeSignInPagesGetAPhoneBrowsersUserAgentAndAnyOtherTapRemov
         chooser->didSelectItemAtIndexPath(*grid, UI::NSIndexPath::forItem(i, 0));
     }
     harness->advance(0.1);
-    if (auto opened = shownPage()) Shell::KivStyle::dismissOverlayViewController(opened, false);
+    auto opened = shownPage();
+    ASSERT_TRUE(opened) << c.provider;
+    opened->pressedCancel();
+    harness->runUntilIdle();
+    if (shownPage()) Shell::KivStyle::dismissOverlayViewController(opened, false);
     harness->runUntilIdle();
     if (c.registered) {
       EXPECT_EQ(defaults.GetString(key), ExportImportViewController::kMobileUserAgent) << c.provider;
@@ -151,11 +215,39 @@ TEST_F(ChooserTest, ClosingWithoutAChoiceTellsTheDelegateAndWithoutOneNothing) {
 TEST_F(ChooserTest, TheDoneButtonAndTheSizeFollowTheScreen) {
   auto chooser = present(ExportProcessImportProject, nullptr);
   EXPECT_TRUE(chooser->doneButton()->isHidden()) << "a tablet's popover closes by a touch outside";
-  EXPECT_EQ(chooser->preferredContentSize().width, 380);
+  EXPECT_EQ(chooser->preferredContentSize().width, 520);
   EXPECT_EQ(chooser->collectionView()->numberOfSections(), 1);
   EXPECT_EQ(chooser->titleLabel()->text(), L("IMPORT_PROJECT"));
   chooser->pressedDone();
   harness->advance(1);
+}
+
+// As tall as its sections' rows (five to a row on a tablet) under the title, on an opaque ground.
+TEST_F(ChooserTest, TheHeightFollowsTheRowsListed) {
+  struct Case {
+    int type;
+    const char* deployment;
+    double height;
+  };
+  // A section: its header (64), insets (4 and 12), its rows (104) and the spaces between (6).
+  const Case cases[] = {
+      {ExportProcessImportProject, kEveryServiceDeployment, 42 + (64 + 4 + 104 + 12) + 8},
+      {ExportProcessShareMovie, kEveryServiceDeployment, 42 + 2 * (64 + 4 + 2 * 104 + 6 + 12) + 8},
+      {ExportProcessShareMovie, "{}", 42 + 2 * (64 + 4 + 104 + 12) + 8},
+      {ExportProcessImportMedia, "{}", 42 + (64 + 4 + 104 + 12) + 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    TestSupport::UseDeployment(c.deployment);
+    auto chooser = present(c.type, nullptr);
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->preferredContentSize(), (UI::Size{520, c.height}));
+    EXPECT_EQ(chooser->view()->bounds().size, (UI::Size{520, c.height}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Shell::UIKivPopBackground>(chooser->view())) << "the popovers' own ground";
+    EXPECT_TRUE(harness->window()->bounds().Contains(Shell::KivStyle::systemPopover()->popoverFrame()));
+    chooser->pressedDone();
+    harness->advance(1);
+  }
 }
 
 // --- The error overlay.

@@ -24,6 +24,19 @@ namespace ExportTest {
 UI::ScreenProfile Phone();
 UI::ScreenProfile Tablet();
 
+// A deployment that configures every web service: each one's sign-in and a host.
+inline constexpr const char* kEveryServiceDeployment = R"({"providers": {
+    "Facebook": {"o2clientid": "fb", "o2clientsecret": "s", "hostGraph": "https://graph.social.test"},
+    "Youtube": {"o2clientid": "yt", "o2clientsecret": "s", "hostOAuth": "https://accounts.video.test",
+                "hostAPI": "https://api.video.test"},
+    "GoogleDrive": {"hostOAuth": "https://accounts.video.test", "hostAPI": "https://drive.video.test"},
+    "Box": {"o2clientid": "box", "o2clientsecret": "s", "hostAPI": "https://api.box.test"},
+    "Vimeo": {"o1key": "vi", "o1secret": "s", "hostAPI": "https://api.vimeo.test"},
+    "Dropbox": {"o2clientid": "db", "o2clientsecret": "s", "hostAPI": "https://api.drop.test"},
+    "OneDrive": {"o2clientid": "od", "o2clientsecret": "s", "hostAPI": "https://api.drive.test"},
+    "Brannoway": {"custSharedKey": "k", "hostBrannoway": "https://portal.test"},
+    "Tovelund": {"hostTovelund": "https://sister.test"}}})";
+
 // What a fake service answers. Folders are listed by id; the root ("" asked) is "root".
 struct FakeService {
   struct Entry {

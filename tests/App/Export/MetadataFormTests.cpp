@@ -137,6 +137,11 @@ TEST_F(FormTest, RowsHeaderAndFileKindsFollowTheProcessAndTheProvider) {
        "Importing Project - Google Drive", "rado", "application/octet-stream"},
       {"a media import", "OneDrive", WEProviderTypeStorage, every, {}, 5, {"filetable-selectmulti", "logout"},
        "Importing Media - OneDrive", ExportMetadataViewController::kMediaExtensions, ""},
+      // Another app takes the file as it is handed on: no sign-in, so nothing to sign out of.
+      {"a movie to another app", "Other App", WEProviderTypeUploadOnly, {WEMetadataFileName}, {}, 2,
+       with({"filename"}, settings), "Sharing Movie (Other App)", "mp4", "video/mp4"},
+      {"an archive to another app", "Other App", WEProviderTypeUploadOnly, {WEMetadataFileName}, {}, 3,
+       {"filename", "format"}, "Sharing Project (Other App)", "rado", "application/octet-stream"},
   };
   for (const Case& c : cases) {
     auto s = service(c.provider, c.type);

@@ -16,6 +16,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/UserDefaults.h"
+#include "Host/UI/SDLEventTranslator.h"
 #include "Host/UI/UIApplication.h"
 #include "ProcessFixture.h"
 
@@ -145,6 +146,60 @@ TEST_F(ProcessPageTest, WhileShownTheRendererPausesWithTheAppAndTheIdleTimerStay
   post(UI::UIApplicationDidEnterBackgroundNotification);
   EXPECT_EQ(render->calls.back(), "Shutdown");
   EXPECT_EQ(recorder->calls, Calls{"complete nil"});
+}
+
+// On the desktop a minimised, covered or unfocused window is neither the background nor a resign:
+// the window events as the host sends them leave a running render or upload alone, and it ends
+// as it would have (only quitting ends it early).
+TEST_F(ProcessPageTest, MinimisingTheWindowLetsTheRunningWorkGoOnToItsEnd) {
+  const std::vector<Uint8> away = {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN};
+  const std::vector<Uint8> back = {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED};
+  UI::SDLEventTranslator host({1024, 768}, 1);
+  const auto send = [&](const std::vector<Uint8>& events) {
+    for (Uint8 kind : events) {
+      SDL_Event event{};
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = kind;
+      host.handle(event);
+    }
+    harness->runUntilIdle();
+  };
+  ASSERT_EQ(UI::UIApplication::shared().applicationState(), UI::UIApplicationState::Active);
+
+  // A render: the renderer is neither paused nor cancelled.
+  makeProject("Render", 0);
+  sceneClip(TimelineModel::ttPrimaryVideo, std::nullopt);
+  openPage(ExportProcessRender, "");
+  send(away);
+  EXPECT_TRUE(pageShown());
+  send(back);
+  EXPECT_EQ(render->calls, (Calls{"CancelAll", "RenderClip"}));
+  render->finishJob();
+  harness->advance(1);
+  EXPECT_EQ(recorder->calls, Calls{"complete nil"});
+  project.reset();
+
+  // An upload held by the service while the window is away: its movie stays and it completes.
+  recorder->calls.clear();
+  auto s = script("Youtube");
+  s->upload = ServiceScript::Upload::Hold;
+  openPage(ExportProcessShareMovie, "Youtube");
+  formDone();
+  ASSERT_TRUE(pumpUntil([&] { return s->held != nullptr; }));
+  const std::string movie = page->outputFilePath();
+  send(away);
+  EXPECT_EQ(s->cancels, 0);
+  EXPECT_TRUE(fs::exists(movie));
+  EXPECT_EQ(page->processStage(), ExportStagePublish);
+  send(back);
+  s->held->complete(WEResult{}, nullptr);
+  ASSERT_TRUE(waitForAlert()) << "the upload's end is told";
+  EXPECT_EQ(shownAlert()->title(), L("SHARE_COMPLETE"));
+  answerAlert();
+  ASSERT_TRUE(waitForCalls(2));
+  harness->advance(1);
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete nil"}));
+  EXPECT_EQ(s->cancels, 0);
 }
 
 // The background ends the process for good: the upload under way is cancelled and its late end

@@ -1,9 +1,10 @@
 // Golden pictures of the export page's progress panel, the error overlay, and the destination
-// chooser on a phone and on a tablet.
+// choosers on a phone and on a tablet.
 #include "App/Export/ErrorViewController.h"
 #include "App/Export/ExportImportViewController.h"
 #include "Host/Net/Error.h"
 #include "ProcessFixture.h"
+#include "tests/Support/TestDeployment.h"
 
 namespace ExportTest {
 namespace {
@@ -32,14 +33,30 @@ class ProcessSnapshotTest : public PanelSnapshotTest, public ::testing::WithPara
   ProcessSnapshotTest() : PanelSnapshotTest(GetParam()) {}
 };
 
-TEST_P(ProcessSnapshotTest, TheChooserForAShare) {
-  auto chooser = ExportImportViewController::presentPopoverFromRect(UI::Rect(40, 60, 40, 40), harness->window(),
-                                                                    ExportProcessShareMovie, recorder);
-  ASSERT_TRUE(chooser);
-  harness->advance(1);
-  expectGolden("chooser-share", 2, 150);
-  chooser->pressedDone();
-  harness->advance(1);
+// The share and import choosers with no web service configured and with every one.
+TEST_P(ProcessSnapshotTest, TheChoosersForAShareAndAnImport) {
+  struct Case {
+    const char* golden;
+    int type;
+    const char* deployment;
+  };
+  const Case cases[] = {
+      {"chooser-share", ExportProcessShareMovie, "{}"},
+      {"chooser-share-configured", ExportProcessShareMovie, kEveryServiceDeployment},
+      {"chooser-import", ExportProcessImportProject, "{}"},
+      {"chooser-import-configured", ExportProcessImportProject, kEveryServiceDeployment},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    TestSupport::UseDeployment(c.deployment);
+    auto chooser = ExportImportViewController::presentPopoverFromRect(UI::Rect(40, 60, 40, 40), harness->window(),
+                                                                      c.type, recorder);
+    ASSERT_TRUE(chooser);
+    harness->advance(1);
+    expectGolden(c.golden, 2, 150);
+    chooser->pressedDone();
+    harness->advance(1);
+  }
 }
 
 TEST_F(PanelSnapshotTest, TheProgressPanelWhileRendering) {

@@ -248,7 +248,8 @@ TEST_F(InspectorFixture, ATabletPopoverHasNoDoneButtonAndPointsByOrientation) {
   const ClipPtr clip = clipOf(movie("wide.mp4"));
   Editor::SetAttributesPresenter(AttributesController::presentAttributesForClip);
   bool completed = false;
-  Editor::PresentAttributesForClip(clip, UI::Rect(100, 100, 20, 20), harness->window(), [&] { completed = true; });
+  // A tile with room on its left for the whole popover.
+  Editor::PresentAttributesForClip(clip, UI::Rect(900, 300, 20, 20), harness->window(), [&] { completed = true; });
   settle();
   auto popover = Shell::KivStyle::systemPopover();
   ASSERT_TRUE(popover);

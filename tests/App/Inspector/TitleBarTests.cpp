@@ -10,6 +10,7 @@
 #include "App/Tools/UITitleAccessoryView.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
+#include "Host/UI/UIPopoverController.h"
 #include "tests/App/Inspector/InspectorFixture.h"
 
 namespace InspectorTest {
@@ -19,6 +20,8 @@ using Tools::UITitleAccessoryView;
 
 class TitleBarTest : public InspectorFixture {
  public:
+  explicit TitleBarTest(Foundation::UserInterfaceIdiom idiom = Foundation::UserInterfaceIdiom::Tablet)
+      : InspectorFixture(idiom) {}
   void SetUp() override {
     titleAsset = title();
     clip = clipOf(titleAsset);
@@ -192,6 +195,48 @@ TEST_F(TitleBarTest, DoneEndsTheEditing) {
   bar->doneButton()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
   EXPECT_FALSE(textView->isFirstResponder());
 }
+
+// The bar's colour picker and font chooser lie inside the window whether the bar runs along the
+// window's foot (where the keyboard puts it) or its head, on a tablet and on a phone.
+class TitleBarPickersTest : public TitleBarTest, public testing::WithParamInterface<bool> {
+ public:
+  TitleBarPickersTest()
+      : TitleBarTest(GetParam() ? Foundation::UserInterfaceIdiom::Phone : Foundation::UserInterfaceIdiom::Tablet) {}
+  // The frame of the popover or of the phone's panel, in window coordinates.
+  static UI::Rect shownFrame() {
+    if (auto popover = Shell::KivStyle::systemPopover()) return popover->popoverFrame();
+    auto dimming = Shell::KivStyle::popoverDimmingView();
+    if (!dimming || dimming->subviews().empty()) return UI::Rect();
+    const auto& panel = dimming->subviews().front();
+    return dimming->convertRectToView(panel->frame(), nullptr);
+  }
+};
+
+TEST_P(TitleBarPickersTest, ThePickersLieInsideTheWindowFromEitherEnd) {
+  const UI::Rect window = harness->window()->bounds();
+  for (double y : {window.MaxY() - UITitleAccessoryView::kHeight, 0.0}) {
+    SCOPED_TRACE(y);
+    auto laid = makeBar(window.Width());
+    laid->setFrame(UI::Rect(0, y, window.Width(), UITitleAccessoryView::kHeight));
+    laid->layoutIfNeeded();
+    for (const std::shared_ptr<UI::UIControl>& button :
+         std::initializer_list<std::shared_ptr<UI::UIControl>>{laid->colorButton(), laid->fontButton()}) {
+      button->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+      settle();
+      ASSERT_TRUE(Shell::KivStyle::isPopoverVisible());
+      const UI::Rect frame = shownFrame();
+      EXPECT_FALSE(frame.IsEmpty());
+      EXPECT_TRUE(window.Contains(frame)) << frame.MinX() << "," << frame.MinY() << " " << frame.Width() << "x"
+                                          << frame.Height();
+      Shell::KivStyle::dismissPopover(false);
+      settle();
+    }
+    laid->removeFromSuperview();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TitleBarPickersTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Phone" : "Tablet"; });
 
 }  // namespace
 }  // namespace InspectorTest

@@ -1,11 +1,13 @@
 // The popup help: which bubbles qualify, where bubbles and bars go on a synthetic anchor tree,
 // the bubbles' views, and the taps of close and link bubbles on the virtual clock.
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "App/Projects/HelpViewController.h"
+#include "App/Projects/PopupHelpLayout.h"
 #include "App/Projects/PopupHelpManager.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
@@ -220,47 +222,59 @@ TEST_F(ProjectsFixture, AnAnchorCountsByItsOwnHiddenFlagOnly) {
   EXPECT_TRUE(Shown(rootless).empty());
 }
 
-TEST_F(ProjectsFixture, BubbleAndBarFramesForEachSideAndTheOverlap) {
+TEST_F(ProjectsFixture, ABubbleIsSizedToItsTextAtItsRowsPlaceWithItsBar) {
+  using Projects::HelpBubbleSide;
   struct Case {
     const char* name;
-    UI::Rect anchor;
-    UI::Rect bubble;
-    std::optional<UI::Rect> bar;  // none: no bar
+    HelpBubbleSide side;
+    // The bubble's frame for its size at its row's place, by the anchor.
+    std::function<UI::Rect(UI::Size)> frame;
   };
   // Anchor A = (400, 300, 100, 40): min x 400, mid x 450, max x 500; min y 300, mid 320, max 340.
   const UI::Rect a(400, 300, 100, 40);
   const Case cases[] = {
-      // Origin 3 (left, middle) at (400, 320): B = (220, 305, 160, 30) lies left of A.
-      {"#project-create", a, {220, 305, 160, 30}, UI::Rect(380, 319, 20, 3)},
-      // Origin 5 (right, middle) at (500, 320): B = (520, 305, 220, 30) lies right of A.
-      {"#edit-projects", a, {520, 305, 220, 30}, UI::Rect(500, 319, 20, 3)},
-      // Origin 1 (top, centre) at (450, 300): B = (430, 240, 120, 30) lies above A.
-      {"#edit-split", a, {430, 240, 120, 30}, UI::Rect(449, 270, 3, 30)},
-      // Origin 7 (bottom, centre) at (450, 340): B = (300, 360, 160, 30) lies below A; the bar
-      // starts 2 points inside the anchor.
-      {"#project-import", a, {300, 360, 160, 30}, UI::Rect(449, 338, 3, 22)},
-      // Origin 3 at (400, 320): B = (440, 290, 340, 60) lies over A: no bar.
-      {"#edit-storyboard", a, {440, 290, 340, 60}, std::nullopt},
-      // Close bubbles draw no bar.
-      {"#help-close-project", a, {420, 290, 120, 30}, std::nullopt},
+      // Origin 3, (-180, -15, 160, 30): left of A, 20 points off, centred on A's middle.
+      {"#project-create", HelpBubbleSide::Left, [](UI::Size s) { return UI::Rect(380 - s.width, 320 - s.height / 2, s.width, s.height); }},
+      // Origin 5, (20, -15, 220, 30): right of A, 20 points off.
+      {"#edit-projects", HelpBubbleSide::Right, [](UI::Size s) { return UI::Rect(520, 320 - s.height / 2, s.width, s.height); }},
+      // Origin 1, (-20, -60, 120, 30): above A, 30 points off; A's middle as far in as in the row.
+      {"#edit-split", HelpBubbleSide::Above,
+       [](UI::Size s) { return UI::Rect(450 - s.width / 6, 270 - s.height, s.width, s.height); }},
+      // Origin 7, (-150, 20, 160, 30): below A, 20 points off.
+      {"#project-import", HelpBubbleSide::Below,
+       [](UI::Size s) { return UI::Rect(450 - s.width * 150 / 160, 360, s.width, s.height); }},
+      // Origin 3, (40, -30, 340, 60): over A, from the row's left edge, centred on its middle.
+      {"#edit-storyboard", HelpBubbleSide::Over, [](UI::Size s) { return UI::Rect(440, 320 - s.height / 2, s.width, s.height); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     AnchorTree tree;
     harness->show(tree.root);
-    auto anchor = tree.add(c.name, c.anchor);
+    auto anchor = tree.add(c.name, a);
     PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "");
     manager.setRootView(tree.root);
     manager.setCondition(PopupHelpService::kConditionEditor);
     manager.setHelpVisible(true);
     auto item = manager.item(c.name);
-    ASSERT_TRUE(item->visible()) << c.name;
-    EXPECT_EQ(item->popupBackground()->frame(), c.bubble) << c.name;
-    EXPECT_EQ(item->popupTextBackground()->frame(), UI::Rect(0, 0, c.bubble.size.width, c.bubble.size.height));
-    EXPECT_EQ(item->popupTextLabel()->frame(),
-              UI::Rect(4, 2, c.bubble.size.width - 8, c.bubble.size.height - 8)) << c.name;
-    ASSERT_EQ(bool(item->popupArrow()), bool(c.bar)) << c.name;
-    if (c.bar) {
-      EXPECT_EQ(item->popupArrow()->frame(), *c.bar) << c.name;
+    ASSERT_TRUE(item->visible());
+    const UI::Size size = item->fittedSize();
+    const UI::Rect bubble = item->popupBackground()->frame();
+    EXPECT_EQ(bubble, c.frame(size));
+    EXPECT_EQ(Projects::HelpBubbleSideOf(bubble, a), c.side);
+    // The text fits its label whole, and the bubble is no larger than the text needs.
+    const UI::Rect label = item->popupTextLabel()->frame();
+    const UI::Size text = item->popupTextLabel()->sizeThatFits(UI::Size{label.size.width, 0});
+    EXPECT_LE(text.width, label.size.width);
+    EXPECT_LE(text.height, label.size.height);
+    EXPECT_LE(label.size.height - text.height, 12) << "a bubble of one line of text is one line high";
+    EXPECT_EQ(item->popupTextBackground()->frame(), UI::Rect(0, 0, bubble.size.width, bubble.size.height));
+    ASSERT_EQ(bool(item->popupArrow()), c.side != HelpBubbleSide::Over);
+    if (item->popupArrow()) {
+      EXPECT_EQ(item->popupArrow()->frame(), *Projects::HelpBarRect(bubble, a));
+      // The bar runs from the anchor's edge to the bubble's.
+      const UI::Rect bar = item->popupArrow()->frame();
+      EXPECT_TRUE(bar.Inset(-1, -1).Intersects(bubble));
+      EXPECT_TRUE(bar.Inset(-1, -1).Intersects(a));
       // The bar, then the bubble, in front.
       const auto& subviews = tree.root->subviews();
       EXPECT_EQ(subviews.back(), item->popupBackground());
@@ -269,8 +283,30 @@ TEST_F(ProjectsFixture, BubbleAndBarFramesForEachSideAndTheOverlap) {
     // Re-placed after the anchor moved away, an overlapping bubble keeps no bar.
     anchor->setFrame(UI::Rect(0, 0, 10, 10));
     manager.updateHelpViewPositions();
-    EXPECT_EQ(bool(item->popupArrow()), bool(c.bar)) << c.name;
+    EXPECT_EQ(bool(item->popupArrow()), c.side != HelpBubbleSide::Over);
     tree.root->removeFromSuperview();
+  }
+}
+
+// Two-line texts get two-line bubbles; a row narrower than its text wraps it rather than cuts it.
+TEST_F(ProjectsFixture, LongTextsWrapIntoTallerBubbles) {
+  AnchorTree tree;
+  harness->show(tree.root);
+  tree.add("#project-import", {442, 10, 92, 44});
+  tree.add("#edit-album", {0, 100, 44, 320});
+  tree.add("#project-create", {346, 10, 92, 44});
+  PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "");
+  manager.setRootView(tree.root);
+  manager.setCondition(PopupHelpService::kConditionEditor);
+  manager.setHelpVisible(true);
+  const double line = manager.item("#project-create")->fittedSize().height;
+  EXPECT_GT(manager.item("#project-import")->fittedSize().height, line) << "\"Import a project archive.\" on two lines";
+  EXPECT_GT(manager.item("#edit-album")->fittedSize().height, 2 * line - 12) << "three lines";
+  for (const char* name : {"#project-import", "#edit-album", "#project-create"}) {
+    auto item = manager.item(name);
+    const UI::Rect label = item->popupTextLabel()->frame();
+    const UI::Size text = item->popupTextLabel()->sizeThatFits(UI::Size{label.size.width, 0});
+    EXPECT_LE(text.height, label.size.height) << name << ": every line shows";
   }
 }
 
@@ -284,11 +320,14 @@ TEST_F(ProjectsFixture, ALinkStripTakesTheBubblesRightEnd) {
   manager.setHelpVisible(true);
   auto item = manager.item("#helpsettings");
   ASSERT_TRUE(item->visible());
-  // Origin 7 at (850, 60): B = (680, 330, 180, 30).
-  EXPECT_EQ(item->popupBackground()->frame(), UI::Rect(680, 330, 180, 30));
-  EXPECT_EQ(item->popupMoreBackground()->frame(), UI::Rect(152, 0, 28, 30));
-  EXPECT_EQ(item->popupMoreImageView()->frame(), UI::Rect(2, 2, 26, 26));
-  EXPECT_EQ(item->popupTextBackground()->frame(), UI::Rect(0, 0, 151, 30));
+  // Origin 7 at (850, 60), (-170, 270, 180, 30): below, 270 points off, the bar 170/180 of the
+  // way along.
+  const UI::Size s = item->fittedSize();
+  const UI::Rect b = item->popupBackground()->frame();
+  EXPECT_EQ(b, UI::Rect(850 - s.width * 170 / 180, 330, s.width, s.height));
+  EXPECT_EQ(item->popupMoreBackground()->frame(), UI::Rect(s.width - 28, 0, 28, s.height));
+  EXPECT_EQ(item->popupMoreImageView()->frame(), UI::Rect(2, 2, 26, s.height - 4));
+  EXPECT_EQ(item->popupTextBackground()->frame(), UI::Rect(0, 0, s.width - 29, s.height));
   EXPECT_EQ(item->popupArrow()->frame(), UI::Rect(849, 58, 3, 272));
   EXPECT_TRUE(item->popupMoreImageView()->image());
   harness->advance(0.5);

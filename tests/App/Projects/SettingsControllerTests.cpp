@@ -1,22 +1,29 @@
 // The settings popover: its rows for each moment of opening, what its controls store, and what
 // its closing does, headless with a fake editor and the real media library.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "App/Projects/CreditsController.h"
+#include "App/Projects/HelpViewController.h"
 #include "App/Projects/SettingsController.h"
 #include "App/Shell/FirstTimeProgressController.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Host/Foundation/Desktop.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIPopoverController.h"
 #include "Platform/Log/PI_Log.h"
 #include "ProjectsFixture.h"
+#include "tests/Support/TestDeployment.h"
 
 namespace ProjectsTest {
 namespace {
@@ -175,7 +182,7 @@ TEST_F(SettingsTest, RowsForEachMomentOfOpening) {
     auto table = settings->tableView();
     ASSERT_EQ(table->numberOfSections(), int(c.titles.size()));
     const size_t helpGroup = c.titles.size() - 4;
-    EXPECT_EQ(table->numberOfRowsInSection(int(helpGroup)), 3);
+    EXPECT_EQ(table->numberOfRowsInSection(int(helpGroup)), 1) << "no forums or tutorials pages configured";
     auto header = std::dynamic_pointer_cast<Projects::SettingsHeaderView>(table->headerViewForSection(0));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->label()->text(), Foundation::LocalizedString(c.titles[0]));
@@ -188,7 +195,12 @@ TEST_F(SettingsTest, RowsForEachMomentOfOpening) {
   }
 }
 
+// The forums and tutorials pages of a deployment that gives both.
+constexpr const char* kHelpPages =
+    R"({"app": {"forumsURL": "https://forums.example/", "tutorialsURL": "https://tutorials.example/"}})";
+
 TEST(SettingsRows, TheTableOfRowsWithTheirKindsActionsAndRanges) {
+  TestSupport::UseDeployment(kHelpPages);
   const auto groups = SettingsController::buildSettingGroups(true, true, true);
   struct Row {
     std::string group, name;
@@ -232,6 +244,58 @@ TEST(SettingsRows, TheTableOfRowsWithTheirKindsActionsAndRanges) {
   EXPECT_EQ(groups[3]->items[0]->valueFormat, "%0.2f seconds");
   EXPECT_EQ(groups[3]->items[5]->valueFormat, "%0.f%%");
   EXPECT_EQ(groups[3]->items[5]->range, "0.0-500.0-1.0");
+}
+
+// A link row is shown only where the deployment gives its page; the rest of the table stays.
+TEST(SettingsRows, TheForumsAndTutorialsRowsOnlyWithTheirPages) {
+  struct Case {
+    std::string deployment;
+    std::vector<std::string> help;
+  };
+  const Case cases[] = {
+      {"{}", {"showPopupHelp"}},
+      {R"({"app": {"forumsURL": ""}})", {"showPopupHelp"}},
+      {R"({"app": {"forumsURL": "https://forums.example/"}})", {"showPopupHelp", "forums"}},
+      {R"({"app": {"tutorialsURL": "https://tutorials.example/"}})", {"showPopupHelp", "tutorials"}},
+      {kHelpPages, {"showPopupHelp", "forums", "tutorials"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deployment);
+    TestSupport::UseDeployment(c.deployment);
+    const auto groups = SettingsController::buildSettingGroups(false, false, true);
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[0]->displayLabel, "HELP");
+    std::vector<std::string> help;
+    for (const auto& item : groups[0]->items) help.push_back(item->settingName);
+    EXPECT_EQ(help, c.help);
+    EXPECT_EQ(groups[1]->items.size(), 6u);
+  }
+}
+
+// A configured row opens its page in the help overlay, and the overlay hands it to the browser.
+TEST_F(SettingsTest, AConfiguredLinkRowOpensItsPage) {
+  std::vector<std::string> opened;
+  Foundation::SetDesktopOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  TestSupport::UseDeployment(kHelpPages);
+  for (const char* row : {"forums", "tutorials"}) {
+    SCOPED_TRACE(row);
+    auto settings = open();
+    ASSERT_TRUE(settings);
+    press(*settings, row);
+    harness->advance(1);
+    std::shared_ptr<Projects::HelpViewController> help;
+    for (const auto& child : globals().rootViewController()->childViewControllers())
+      if (auto found = std::dynamic_pointer_cast<Projects::HelpViewController>(child)) help = found;
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->helpURL(), std::string("https://") + row + ".example/");
+    help->donePressed();
+    harness->advance(1);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://forums.example/", "https://tutorials.example/"}));
+  Foundation::SetDesktopOpener({});
 }
 
 TEST_F(SettingsTest, SlidersStoreWhatTheirRangeAllows) {
@@ -369,8 +433,112 @@ TEST_F(SettingsTest, SteppersSwitchesAndFitModes) {
   }
   EXPECT_EQ(settings->dismissAction(), Projects::saPreviewResolution | Projects::saMaintainAudioPitch);
 
-  // Nothing was saved: the popover's values wait for the next save.
+  // Each change was stored at once: the file holds the last values.
+  UserDefaults stored(Defaults().Path());
+  EXPECT_EQ(stored.GetString("kivPreviewResolution"), "777") << "set by the test itself, stored with the next change";
+  EXPECT_EQ(stored.GetString("KivDefaultTimecode2"), "3");
+  EXPECT_TRUE(stored.GetBool("kivMaintainAudioPitch"));
+  EXPECT_FALSE(stored.GetBool("automaticTransitions"));
+  EXPECT_EQ(stored.GetInteger("defaultFitMode"), 3);
+}
+
+// A changed setting is in the file as soon as its control has answered: a process killed right
+// after the change (a child of the test, with nothing saved at its end) leaves it for the next run.
+TEST_F(SettingsTest, EveryChangedSettingOutlivesAKillRightAfterIt) {
+  struct Case {
+    const char* what;
+    std::function<void(SettingsController&)> change;
+    std::function<void(const UserDefaults&)> check;
+  };
+  const Case cases[] = {
+      {"the photo length",
+       [this](SettingsController& settings) {
+         auto row = cell<Projects::SettingsSliderCell>(settings, "defaultPhotoDuration");
+         row->slider()->setValue(14);  // the entry "6"
+         row->slider()->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+       },
+       [](const UserDefaults& stored) { EXPECT_DOUBLE_EQ(stored.GetDouble("defaultPhotoDuration"), 6.0); }},
+      {"automatic transitions",
+       [this](SettingsController& settings) {
+         cell<Projects::SettingsSwitchCell>(settings, "automaticTransitions")
+             ->switchControl()
+             ->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+       },
+       [](const UserDefaults& stored) { EXPECT_TRUE(stored.GetBool("automaticTransitions")); }},
+      {"the fit mode",
+       [this](SettingsController& settings) {
+         cell<Projects::SettingsFitModeCell>(settings, "defaultFitMode")
+             ->buttonStretch()
+             ->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+       },
+       [](const UserDefaults& stored) { EXPECT_EQ(stored.GetInteger("defaultFitMode"), 2); }},
+      {"the preview size", [this](SettingsController& settings) { step(settings, "kivPreviewResolution", 3); },
+       [](const UserDefaults& stored) { EXPECT_EQ(stored.GetString("kivPreviewResolution"), "1920"); }},
+      {"the frame rate", [this](SettingsController& settings) { step(settings, "KivDefaultTimecode2", 1); },
+       [](const UserDefaults& stored) { EXPECT_EQ(stored.GetString("KivDefaultTimecode2"), "1"); }},
+      {"the pitch",
+       [this](SettingsController& settings) {
+         cell<Projects::SettingsSwitchCell>(settings, "kivMaintainAudioPitch")
+             ->switchControl()
+             ->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+       },
+       [](const UserDefaults& stored) { EXPECT_TRUE(stored.GetBool("kivMaintainAudioPitch")); }},
+      {"the help, switched at the closing",
+       [this](SettingsController& settings) {
+         press(settings, "showPopupHelp");
+         harness->runUntilIdle();
+       },
+       [](const UserDefaults& stored) {
+         ASSERT_TRUE(stored.Get("showPopupHelp"));
+         EXPECT_FALSE(stored.GetBool("showPopupHelp"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto settings = open();
+    ASSERT_TRUE(settings);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      c.change(*settings);
+      kill(getpid(), SIGKILL);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // What the next run reads.
+    UserDefaults stored(Defaults().Path());
+    c.check(stored);
+    std::filesystem::remove(Defaults().Path());
+    Shell::KivStyle::dismissPopover(false);
+    harness->runUntilIdle();
+  }
+}
+
+// A change the file cannot take stays in memory, is logged, and goes to the file with the next one.
+TEST_F(SettingsTest, AChangeTheFileCannotTakeIsLoggedAndStoredWithTheNext) {
+  auto settings = open();
+  ASSERT_TRUE(settings);
+  std::vector<std::string> lines;
+  PI_SystemLog_SetSink([&](std::string_view line) { lines.emplace_back(line); });
+  // A folder where the temporary file would go: the write fails whoever runs the test.
+  std::filesystem::create_directories(Defaults().Path() + ".tmp");
+  auto transitions = cell<Projects::SettingsSwitchCell>(*settings, "automaticTransitions");
+  ASSERT_TRUE(transitions);
+  transitions->switchControl()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+  PI_SystemLog_SetSink({});
+  EXPECT_TRUE(Defaults().GetBool("automaticTransitions"));
   EXPECT_FALSE(std::filesystem::exists(Defaults().Path()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("[AREA_UIGLOBALS,LOG_ERROR] the setting \"automaticTransitions\" could not be stored"),
+            std::string::npos)
+      << lines[0];
+  std::filesystem::remove(Defaults().Path() + ".tmp");
+  step(*settings, "kivPreviewResolution", 0);
+  UserDefaults stored(Defaults().Path());
+  EXPECT_TRUE(stored.GetBool("automaticTransitions"));
+  EXPECT_EQ(stored.GetString("kivPreviewResolution"), "568");
 }
 
 TEST_F(SettingsTest, AControlWhoseCellIsNotShownIsIgnored) {
@@ -579,34 +747,52 @@ class PhoneSettingsTest : public SettingsTest {
   PhoneSettingsTest() : SettingsTest(Phone()) {}
 };
 
+// The goldens of a deployment that gives the help pages and of one that gives none.
+struct GoldenDeployment {
+  const char* deployment;
+  const char* golden;
+};
+
 TEST_F(PhoneSettingsTest, APhonePanelWithItsDoneButton) {
-  int completions = 0;
-  auto settings = open([&] { ++completions; });
-  ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->preferredContentSize(), (UI::Size{320, 480}));
-  ASSERT_TRUE(settings->doneButton());
-  EXPECT_FALSE(settings->doneButton()->isHidden());
-  EXPECT_EQ(settings->titlelabel()->text(), "Settings");
-  EXPECT_TRUE(Shell::KivStyle::popoverDimmingView());
-  auto image = harness->snapshot();
-  if (image) {
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_PROJECTS_GOLDEN_DIR "/settings-phone.png", 2, 80), "");
+  for (const GoldenDeployment& g : {GoldenDeployment{kHelpPages, "/settings-phone.png"},
+                                    GoldenDeployment{"{}", "/settings-phone-without-pages.png"}}) {
+    SCOPED_TRACE(g.golden);
+    TestSupport::UseDeployment(g.deployment);
+    int completions = 0;
+    auto settings = open([&] { ++completions; });
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->preferredContentSize(), (UI::Size{320, 480}));
+    ASSERT_TRUE(settings->doneButton());
+    EXPECT_FALSE(settings->doneButton()->isHidden());
+    EXPECT_EQ(settings->titlelabel()->text(), "Settings");
+    EXPECT_TRUE(Shell::KivStyle::popoverDimmingView());
+    auto image = harness->snapshot();
+    if (image) {
+      EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_PROJECTS_GOLDEN_DIR) + g.golden, 2, 80), "");
+    }
+    settings->doneButton()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+    harness->advance(1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(shown());
   }
-  settings->doneButton()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
-  harness->advance(1);
-  EXPECT_EQ(completions, 1);
-  EXPECT_FALSE(shown());
 }
 
 TEST_F(SettingsTest, ATabletPopoverWithoutDoneButton) {
-  auto settings = open();
-  ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->preferredContentSize(), (UI::Size{400, 700}));
-  EXPECT_TRUE(settings->doneButton()->isHidden());
-  ASSERT_TRUE(Shell::KivStyle::systemPopover());
-  auto image = harness->snapshot();
-  if (!image) GTEST_SKIP() << "no GL ES here";
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_PROJECTS_GOLDEN_DIR "/settings-tablet.png", 2, 80), "");
+  for (const GoldenDeployment& g : {GoldenDeployment{kHelpPages, "/settings-tablet.png"},
+                                    GoldenDeployment{"{}", "/settings-tablet-without-pages.png"}}) {
+    SCOPED_TRACE(g.golden);
+    TestSupport::UseDeployment(g.deployment);
+    auto settings = open();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->preferredContentSize(), (UI::Size{400, 700}));
+    EXPECT_TRUE(settings->doneButton()->isHidden());
+    ASSERT_TRUE(Shell::KivStyle::systemPopover());
+    auto image = harness->snapshot();
+    if (!image) GTEST_SKIP() << "no GL ES here";
+    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_PROJECTS_GOLDEN_DIR) + g.golden, 2, 80), "");
+    Shell::KivStyle::dismissPopover(false);
+    harness->runUntilIdle();
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
+#include "tests/Support/TestDeployment.h"
 #include "tests/Support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -95,6 +96,11 @@ class ServicesTest : public ShellFixture {
 
 // --- The prompt cycle.
 
+// Every outside address the prompts open.
+constexpr const char* kAllAddresses = R"({"app": {"reviewURLPhone": "https://store.example/phone-review",
+    "reviewURLTablet": "https://store.example/tablet-review", "storeURLPhone": "https://store.example/phone",
+    "surveyURL": "https://survey.example/", "forumsURL": "https://forums.example/"}})";
+
 struct PromptCase {
   const char* what;
   bool phone;
@@ -103,6 +109,7 @@ struct PromptCase {
   std::function<void(KivGlobals&)> block;
   int minutes;
   std::vector<std::pair<int, int>> fires;  // (minute, alert type)
+  std::string deployment = kAllAddresses;
 };
 
 TEST(PromptCycle, FiresEachPromptInItsMinute) {
@@ -117,12 +124,21 @@ TEST(PromptCycle, FiresEachPromptInItsMinute) {
       {"while rendering", false, true, {}, [](KivGlobals& g) { g.isRendering = true; }, 5, {}},
       {"while playing", false, true, {}, [](KivGlobals& g) { g.setIsPlaying(true); }, 5, {}},
       {"in the precision trimmer", false, true, {}, [](KivGlobals& g) { g.isPrecisionEditor = true; }, 5, {}},
+      // A prompt whose page the deployment leaves empty is never offered.
+      {"no addresses", false, true, {}, {}, 61, {}, "{}"},
+      {"no addresses, phone", true, true, {}, {}, 61, {}, "{}"},
+      {"only the survey", false, true, {}, {}, 61, {{1, 7}}, R"({"app": {"surveyURL": "https://survey.example/"}})"},
+      {"the tablet's review page on a phone", true, true, {}, {}, 61, {},
+       R"({"app": {"reviewURLTablet": "https://store.example/tablet-review"}})"},
+      {"the phone's store page on a tablet", false, false, {}, {}, 61, {{1, 6}},
+       R"({"app": {"storeURLPhone": "https://store.example/phone"}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ResetShell();
     fs::remove(Foundation::UserDefaults::Standard().Path());
     Foundation::UserDefaults::ResetStandardForTesting();
+    TestSupport::UseDeployment(c.deployment);
     UI::TestHarness harness(c.phone ? Phone() : Tablet());
     auto& globals = KivGlobals::sharedGlobals();
     globals.setIsEnglishForTesting(c.english);
@@ -141,12 +157,24 @@ TEST(PromptCycle, FiresEachPromptInItsMinute) {
       EXPECT_EQ(Foundation::UserDefaults::Standard().GetInteger("kivMinutesToRating5"), 60)
           << "a blocked tick changes no counter";
     }
+    if (c.deployment == "{}") {
+      auto& stored = Foundation::UserDefaults::Standard();
+      EXPECT_EQ(stored.GetInteger("kivMinutesToRating5"), 60) << "a prompt not offered waits";
+      EXPECT_TRUE(stored.GetBool("kivAskForRating5"));
+      EXPECT_TRUE(stored.GetBool("kivSurveyMessage"));
+    }
     harness.runUntilIdle();
   }
   ResetShell();
 }
 
 TEST_F(ServicesTest, PromptAlertsShowTheirTextsAndAnswersSetSwitchAndCounter) {
+  TestSupport::UseDeployment(kAllAddresses);
+  std::vector<std::string> opened;
+  Foundation::SetDesktopOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   globals().setIsEnglishForTesting(true);
   globals().checkForRating();  // the message prompt
   auto alert = globals().currentAlert();
@@ -192,6 +220,63 @@ TEST_F(ServicesTest, PromptAlertsShowTheirTextsAndAnswersSetSwitchAndCounter) {
     globals().alertViewClickedButtonAtIndex(0);
     EXPECT_EQ(globals().currentAlertType, 0);
   }
+  // The "yes" and "help" answers opened their pages.
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/tablet-review", "https://forums.example/",
+                                              "https://store.example/phone", "https://survey.example/"}));
+  Foundation::SetDesktopOpener({});
+}
+
+// The rating prompt's "help" opens the forums: without a forums address it is left out, and the
+// buttons after it keep their answers; the prompt's own page opens as before.
+TEST_F(ServicesTest, TheRatingPromptOffersHelpOnlyWithAForumsAddress) {
+  std::vector<std::string> opened;
+  Foundation::SetDesktopOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const std::string noForums = R"({"app": {"reviewURLTablet": "https://store.example/tablet-review"}})";
+  const std::vector<std::string> all{"RATE_LOVE", "RATE_HELP", "RATE_LATER", "RATE_NO"};
+  const std::vector<std::string> withoutHelp{"RATE_LOVE", "RATE_LATER", "RATE_NO"};
+  struct Case {
+    const char* what;
+    std::string deployment;
+    std::vector<std::string> buttons;
+    int press;
+    const char* tracked;
+    int64_t minutes;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"love, with forums", kAllAddresses, all, 0, "rating/yes", 0, {"https://store.example/tablet-review"}},
+      {"help, with forums", kAllAddresses, all, 1, "rating/help", 120, {"https://forums.example/"}},
+      {"no, with forums", kAllAddresses, all, 3, "rating/no", 0, {}},
+      {"love, without forums", noForums, withoutHelp, 0, "rating/yes", 0, {"https://store.example/tablet-review"}},
+      {"later, without forums", noForums, withoutHelp, 1, "rating/later", 120, {}},
+      {"no, without forums", noForums, withoutHelp, 2, "rating/no", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSupport::UseDeployment(c.deployment);
+    globals().setSetting("kivAskForMessage", Value(false));
+    globals().setSetting("kivSurveyMessage", Value(false));
+    globals().setSetting("kivAskForRating5", Value(true));
+    globals().setSetting("kivMinutesToRating5", Value(int64_t(0)));
+    globals().checkForRating();
+    ASSERT_EQ(globals().currentAlertType, Shell::KivAlertRating);
+    auto alert = globals().currentAlert();
+    ASSERT_TRUE(alert);
+    std::vector<std::string> titles;
+    for (int i = 0; i < alert->numberOfButtons(); ++i) titles.push_back(alert->buttonTitleAtIndex(i));
+    std::vector<std::string> expected;
+    for (const auto& key : c.buttons) expected.push_back(Foundation::LocalizedString(key));
+    EXPECT_EQ(titles, expected);
+    opened.clear();
+    globals().alertViewClickedButtonAtIndex(c.press);
+    EXPECT_EQ(globals().usage().tracked().back(), c.tracked);
+    EXPECT_EQ(defaults().GetInteger("kivMinutesToRating5"), c.minutes);
+    EXPECT_EQ(opened, c.opened);
+  }
+  Foundation::SetDesktopOpener({});
 }
 
 // --- The library checks.
@@ -655,6 +740,41 @@ TEST_F(ServicesTest, TheDebugLogIsWrittenWhileItsSettingIsOn) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "[AREA_UIAPP,LOG_ERROR] a line for the log\r\n");
   globals().setSetting(Shell::kDebugLogSetting, Value(false));
   EXPECT_FALSE(PI_Log_IsFileLogging());
+}
+
+// A session with the log on writes what it does, not only its errors, and "Send Debug Logs" hands
+// that file over; a log that is on but holds nothing yet is told as such.
+TEST_F(ServicesTest, ASessionWithTheLogOnWritesItsWorkAndTheMailHandsItOver) {
+  const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
+  globals().setSetting(Shell::kDebugLogSetting, Value(true));
+  ASSERT_FALSE(fs::exists(log));
+  Shell::SetCanSendMailForTesting([] { return true; });
+  globals().sendDebugLog();
+  ASSERT_TRUE(globals().currentAlert());
+  EXPECT_EQ(globals().currentAlert()->message(),
+            Foundation::FormatLocalised(Foundation::LocalizedString("DEBUG_LOG_EMPTY"), log.string()));
+  globals().alertViewClickedButtonAtIndex(0);
+
+  launch();
+  harness->runUntilIdle();
+  globals().setTimeline(TimelineModel::GetTimelineManager()->CreateTimeline("Seaside", TimelineModel::tc30));
+  globals().switchToEditor();
+  harness->runUntilIdle();
+  PI_Log(AREA_UIPROJECTS, LOG_WARNING, "a warning of the session");
+  globals().sendDebugLog();
+  auto composer = globals().mailComposer();
+  ASSERT_TRUE(composer);
+  ASSERT_EQ(composer->attachments().size(), 1u);
+  const std::string sent(composer->attachments()[0].data.begin(), composer->attachments()[0].data.end());
+  EXPECT_NE(sent.find("[AREA_UIGLOBALS,LOG_INFO] the project Seaside is opened in the editor\r\n"), std::string::npos)
+      << sent;
+  EXPECT_NE(sent.find("[AREA_UIPROJECTS,LOG_WARNING] a warning of the session\r\n"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find(",LOG_DETAIL] "), std::string::npos) << "the finer lines stay out";
+  harness->runUntilIdle();
+  harness->advance(1);
+  Shell::SetCanSendMailForTesting({});
+  globals().setSetting(Shell::kDebugLogSetting, Value(false));
+  PI_Log_CloseFileForTesting();
 }
 
 // --- The web-provider table.

@@ -110,7 +110,9 @@ TEST_F(SmallPopover, APanelLargerThanTheScreenIsInsetAndTheRelayoutCases) {
     UI::Rect frame;
   };
   for (const Case& c : {Case{{400, 100}, false, {0, 234, 320, 100}}, Case{{200, 100}, false, {60, 234, 200, 100}},
-                        Case{{200, 100}, true, {60, 468, 200, 100}}, Case{{200, 700}, false, {60, 0, 200, 568}}}) {
+                        Case{{200, 100}, true, {60, 468, 200, 100}}, Case{{200, 700}, false, {60, 0, 200, 568}},
+                        // Too wide and too tall: inside the dimmed area all the same.
+                        Case{{400, 700}, false, {0, 0, 320, 568}}, Case{{400, 700}, true, {0, 0, 320, 568}}}) {
     Shell::KivStyle::dismissPopover(false);
     auto p = panel({10, 10});
     Shell::KivStyle::presentPopoverWithViewController(p, {}, nullptr, 0, false, c.bottom, {});

@@ -3,8 +3,12 @@
 // voice-over marker, the trim handles and the live trim with its one undo step.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
+#include "Host/Foundation/Localization.h"
+#include "Host/UI/UIAlertView.h"
 #include "tests/App/Story/StoryAreaFixture.h"
 
 namespace StoryTest {
@@ -375,6 +379,54 @@ TEST_F(Trimming, ATailDragBeyondItsLimitGrowsByTheLimitInOneUndoStep) {
   ClipPtr selected;
   ASSERT_TRUE(timeline->Undo(at, selected));
   EXPECT_EQ(clip->GetDuration().value, 1100);
+}
+
+// Another program holds the project when the trim ends: the unit is refused and taken back, the
+// user is told why, and the tile is drawn again at the clip's old length. (The unit waits the
+// database's few seconds for the lock first.)
+TEST_F(Trimming, ATrimTheProjectCannotStoreIsTakenBackOnScreenAndTold) {
+  movieClip();
+  const int undos = timeline->GetUndoCount();
+  posts->posts.clear();
+  // The live steps first; the other program takes the file before the finger lifts.
+  finger->set(State::Began, UI::Point(1100, 20));
+  line().trimTail(*finger);
+  finger->set(State::Changed, UI::Point(1130, 20));
+  line().trimTail(*finger);
+  runUntilIdle();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(timeline->GetPath().c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  finger->set(State::Ended, UI::Point(1130, 20));
+  line().trimTail(*finger);
+  runUntilIdle();
+  sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(clip->GetDuration().value, 1100);
+  EXPECT_EQ(clip->GetMedia(0)->GetDuration().value, 1100);
+  EXPECT_EQ(timeline->GetUndoCount(), undos);
+  const auto alert = globals().currentAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), Foundation::LocalizedString("EDIT_NOT_SAVED_IN_USE"));
+  ASSERT_FALSE(posts->posts.empty());
+  EXPECT_EQ(posts->posts.back().type, Shell::KivUpdateTypeRebuild) << "the views draw the clip as it is again";
+  const auto video = line().videoTrackViewController();
+  ASSERT_TRUE(video);
+  bool drawn = false;
+  for (const auto& tile : video->currentClipViews()) {
+    if (tile->clip() != clip) continue;
+    drawn = true;
+    EXPECT_EQ(tile->frame().size.width, 110) << "1100 ticks";
+  }
+  EXPECT_TRUE(drawn);
+  alert->dismissWithClickedButtonIndex(0, false);
+  runUntilIdle();
+  // Once the other program has let go, the same trim is kept.
+  finger = std::make_shared<PanFinger>(UI::Point(), &scroll());
+  drag(false, 1100, 1130, State::Ended);
+  EXPECT_EQ(clip->GetDuration().value, 1200);
+  EXPECT_EQ(timeline->GetUndoCount(), undos + 1);
+  EXPECT_EQ(globals().currentAlert(), alert) << "no other alert";
 }
 
 TEST_F(Trimming, ACancelLeavesNoUndoStepRestoresTheClipAndRefreshes) {

@@ -12,6 +12,7 @@
 #include "Host/UI/Transform.h"
 #include "Host/UI/UIView.h"
 #include "Host/UI/UIViewAnimator.h"
+#include "Host/UI/UIViewController.h"
 #include "tests/Host/UI/RecordingView.h"
 
 using UI::Point;
@@ -291,6 +292,52 @@ TEST(Animation, FlipReplacesOneViewByAnotherWhenItHasRun) {
     EXPECT_EQ(s.view->subviews(), (std::vector<std::shared_ptr<UIView>>{behind, projects, front}));
     EXPECT_EQ(projects->presentation().transform, UI::AffineTransform{});
   }
+}
+
+namespace {
+
+// Records its appearance callbacks, with a child whose view lies inside its own.
+class AppearanceJournal : public UI::UIViewController {
+ public:
+  AppearanceJournal(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+  void viewWillAppear(bool) override { journal_.push_back(name_ + " will appear"); }
+  void viewDidAppear(bool) override { journal_.push_back(name_ + " did appear"); }
+  void viewWillDisappear(bool) override { journal_.push_back(name_ + " will disappear"); }
+  void viewDidDisappear(bool) override { journal_.push_back(name_ + " did disappear"); }
+
+ private:
+  std::string name_;
+  Journal& journal_;
+};
+
+}  // namespace
+
+// The screen that leaves is told it will disappear as the flip begins, after the one that comes
+// was told it appears, so what the leaving one takes down is not taken from the new one; it
+// hears that it did disappear when its view goes at the end.
+TEST(Animation, AFlipTellsTheLeavingScreenAtItsStartAndItsEnd) {
+  Scene s;
+  Journal calls;
+  auto browser = std::make_shared<AppearanceJournal>("browser", calls);
+  auto child = std::make_shared<AppearanceJournal>("child", calls);
+  browser->view()->setFrame(Rect(0, 0, 100, 100));
+  child->view()->setFrame(Rect(0, 0, 50, 50));
+  browser->addChildViewController(child);
+  browser->view()->addSubview(child->view());
+  s.view->addSubview(browser->view());
+  auto editor = std::make_shared<AppearanceJournal>("editor", calls);
+  editor->view()->setFrame(Rect(0, 0, 100, 100));
+  calls.clear();
+  UIView::transitionFromView(browser->view(), editor->view(), 0.5,
+                             UI::UIViewAnimationOptionTransitionFlipFromTop | kLinear, s.record("flip"));
+  EXPECT_EQ(calls, (Journal{"editor will appear", "editor did appear", "browser will disappear",
+                            "child will disappear"}));
+  s.harness.advance(0.25);
+  EXPECT_EQ(calls.size(), 4u) << "nothing more half way";
+  s.harness.advance(0.5);
+  EXPECT_EQ(calls, (Journal{"editor will appear", "editor did appear", "browser will disappear", "child will disappear",
+                            "child did disappear", "browser did disappear"}));
+  EXPECT_FALSE(browser->view()->window());
 }
 
 TEST(Animation, TheScreenShowsThePresentation) {

@@ -84,6 +84,103 @@ TEST(Popover, ArrowAndFrameForEachDirection) {
   }
 }
 
+// Wherever the anchor lies (in a corner, at an edge, past the window) and whatever the permitted
+// arrows and the content's size, the box lies inside the window's margin, the arrow's tip on the
+// box's edge. A permitted side with room is taken; else another side with room keeps the box
+// whole; only a box that fits on no side is cut.
+TEST(Popover, TheBoxStaysInsideTheWindowFromEveryAnchor) {
+  UI::TestHarness harness;
+  auto anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));
+  harness.show(anchorView);
+  const double m = UI::UIPopoverController::kWindowMargin, h = UI::UIPopoverController::kArrowHeight;
+  const Rect area = Rect(0, 0, 1024, 768).Inset(m, m);
+  const Size sizes[] = {{200, 150}, {300, 560}, {700, 300}, {1200, 400}, {400, 900}, {1500, 1000}};
+  const uint32_t masks[] = {UI::UIPopoverArrowDirectionUp, UI::UIPopoverArrowDirectionDown,
+                            UI::UIPopoverArrowDirectionLeft, UI::UIPopoverArrowDirectionRight,
+                            UI::UIPopoverArrowDirectionAny};
+  std::vector<Rect> anchors;
+  for (double x : {-60.0, 0.0, 4.0, 180.0, 492.0, 840.0, 1000.0, 1100.0})
+    for (double y : {-40.0, 0.0, 6.0, 120.0, 364.0, 620.0, 740.0, 800.0}) anchors.push_back(Rect(x, y, 40, 40));
+  anchors.push_back(Rect(0, 0, 1024, 768));  // the whole window
+  anchors.push_back(Rect(150, 700, 36, 36));  // a colour button in a bar low on the left
+  for (const Size& size : sizes) {
+    for (uint32_t mask : masks) {
+      for (const Rect& anchor : anchors) {
+        SCOPED_TRACE(testing::Message() << "content " << size.width << "x" << size.height << " mask " << mask
+                                        << " anchor " << anchor.MinX() << "," << anchor.MinY());
+        auto popover = MakePopover(size);
+        popover->presentPopoverFromRect(anchor, anchorView, mask, false);
+        const Rect frame = popover->popoverFrame();
+        EXPECT_TRUE(area.Contains(frame)) << frame.MinX() << "," << frame.MinY() << " " << frame.Width() << "x"
+                                          << frame.Height();
+        const auto direction = popover->popoverArrowDirection();
+        const Point tip = popover->arrowPoint();
+        const bool vertical = direction == UI::UIPopoverArrowDirectionUp || direction == UI::UIPopoverArrowDirectionDown;
+        if (vertical) {
+          EXPECT_EQ(tip.y, direction == UI::UIPopoverArrowDirectionUp ? frame.MinY() : frame.MaxY());
+          EXPECT_TRUE(tip.x >= frame.MinX() && tip.x <= frame.MaxX());
+        } else {
+          EXPECT_EQ(tip.x, direction == UI::UIPopoverArrowDirectionLeft ? frame.MinX() : frame.MaxX());
+          EXPECT_TRUE(tip.y >= frame.MinY() && tip.y <= frame.MaxY());
+        }
+        // Room for the whole box on a permitted side: that side, the box whole and off the anchor.
+        const bool fits = size.width <= area.Width() && size.height <= area.Height();
+        const bool roomBelow = area.MaxY() - anchor.MaxY() >= size.height + h;
+        if (fits && mask == UI::UIPopoverArrowDirectionUp && roomBelow) {
+          EXPECT_EQ(direction, UI::UIPopoverArrowDirectionUp);
+          EXPECT_EQ(frame.size, (Size{size.width, size.height + h}));
+          EXPECT_EQ(frame.MinY(), std::max(anchor.MaxY(), area.MinY()));
+        }
+        popover->dismissPopoverAnimated(false);
+      }
+    }
+  }
+}
+
+TEST(Popover, ABoxThatFitsOnlyOnAnotherSideGoesThereWhole) {
+  UI::TestHarness harness;
+  auto anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));
+  harness.show(anchorView);
+  const double h = UI::UIPopoverController::kArrowHeight;
+  struct Case {
+    uint32_t permitted;
+    Rect anchor;
+    UI::UIPopoverArrowDirection direction;
+    Rect frame;
+  };
+  // A 320 x 400 box asked to the left of a button with 150 points left of it goes above it.
+  const Case cases[] = {
+      {UI::UIPopoverArrowDirectionRight, Rect(160, 700, 36, 36), UI::UIPopoverArrowDirectionDown,
+       Rect(18, 700 - 400 - h, 320, 400 + h)},
+      {UI::UIPopoverArrowDirectionUp, Rect(500, 650, 40, 40), UI::UIPopoverArrowDirectionDown,
+       Rect(360, 650 - 400 - h, 320, 400 + h)},
+      {UI::UIPopoverArrowDirectionLeft, Rect(900, 300, 40, 40), UI::UIPopoverArrowDirectionUp,
+       Rect(1024 - 10 - 320, 340, 320, 400 + h)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.permitted);
+    auto popover = MakePopover({320, 400});
+    popover->presentPopoverFromRect(c.anchor, anchorView, c.permitted, false);
+    EXPECT_EQ(popover->popoverArrowDirection(), c.direction);
+    EXPECT_EQ(popover->popoverFrame(), c.frame);
+    EXPECT_EQ(popover->contentViewController()->view()->frame().size, (Size{320, 400})) << "not cut";
+    popover->dismissPopoverAnimated(false);
+  }
+  // Too large for any side of an anchor in the middle: the roomiest side, the box cut to its room.
+  auto popover = MakePopover({700, 700});
+  popover->presentPopoverFromRect(Rect(492, 364, 40, 40), anchorView, UI::UIPopoverArrowDirectionAny, false);
+  EXPECT_EQ(popover->popoverArrowDirection(), UI::UIPopoverArrowDirectionLeft);
+  EXPECT_EQ(popover->popoverFrame(), Rect(532, 34, 1014 - 532, 700));
+  EXPECT_EQ(popover->contentViewController()->view()->frame(), Rect(h, 0, 1014 - 532 - h, 700));
+  popover->dismissPopoverAnimated(false);
+  // From an anchor as large as the window the box is not cut to nothing: whole, over the anchor.
+  popover = MakePopover({400, 700});
+  popover->presentPopoverFromRect(Rect(0, 0, 1024, 768), anchorView, UI::UIPopoverArrowDirectionAny, false);
+  EXPECT_EQ(popover->popoverFrame(), Rect(512 - (400 + h) / 2, 34, 400 + h, 700));
+  EXPECT_EQ(popover->contentViewController()->view()->frame().size, (Size{400, 700}));
+  popover->dismissPopoverAnimated(false);
+}
+
 TEST(Popover, OutsideTapsResizesAndContentSize) {
   UI::TestHarness harness;
   auto anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));

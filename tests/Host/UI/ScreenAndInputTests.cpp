@@ -240,23 +240,33 @@ TEST(SDLInput, TouchScreenFingersAreTheirOwnTouches) {
   EXPECT_TRUE(s.harness.window()->activeTouches().empty());
 }
 
-TEST(SDLInput, WindowEventsMoveTheApplicationAndTheScreen) {
+// A desktop window that loses the focus, is covered or minimised leaves the app active (nothing
+// resigns or goes to the background); only the fingers down are cancelled. Resizes move the screen.
+TEST(SDLInput, WindowEventsLeaveTheApplicationActiveAndMoveTheScreen) {
   InputScene s;
   UI::UIApplication& app = UI::UIApplication::shared();
   UI::SDLEventTranslator input({1024, 768}, 1);
   int warnings = 0;
   const auto observer = Foundation::NotificationCenter::Default().AddScopedObserver(
       UI::UIApplicationDidReceiveMemoryWarningNotification, nullptr, [&](const Foundation::Notification&) { ++warnings; });
+  std::vector<std::string> states;
+  std::vector<Foundation::ScopedObserver> stateObservers;
+  for (const char* name : {UI::UIApplicationWillResignActiveNotification, UI::UIApplicationDidEnterBackgroundNotification,
+                           UI::UIApplicationWillEnterForegroundNotification, UI::UIApplicationDidBecomeActiveNotification})
+    stateObservers.push_back(Foundation::NotificationCenter::Default().AddScopedObserver(
+        name, nullptr, [&states, name](const Foundation::Notification&) { states.push_back(name); }));
+  ASSERT_EQ(app.applicationState(), UI::UIApplicationState::Active);
 
   input.handle(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
   input.handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-  EXPECT_EQ(app.applicationState(), UI::UIApplicationState::Inactive);
-  EXPECT_EQ(s.view->journal, (Journal{"began 10,10", "cancelled 10,10"}));
-  input.handle(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
-  EXPECT_EQ(app.applicationState(), UI::UIApplicationState::Background);
-  input.handle(WindowEvent(SDL_WINDOWEVENT_RESTORED));
-  input.handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_EQ(app.applicationState(), UI::UIApplicationState::Active);
+  EXPECT_EQ(s.view->journal, (Journal{"began 10,10", "cancelled 10,10"}));
+  for (Uint8 event : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED,
+                      SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    EXPECT_TRUE(input.handle(WindowEvent(event)));
+    EXPECT_EQ(app.applicationState(), UI::UIApplicationState::Active) << int(event);
+  }
+  EXPECT_EQ(states, std::vector<std::string>{});
 
   input.handle(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 600, 800));
   EXPECT_EQ(UIScreen::mainScreen().profile().orientation, UIInterfaceOrientation::Portrait);

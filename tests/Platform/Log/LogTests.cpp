@@ -71,7 +71,7 @@ TEST_F(LogTest, FileSinkWritesCrLfLinesAndEmptiesTheFileOfAnEarlierRun) {
   }
   PI_Log_SetFileLogging(true);
   PI_Log(AREA_PI_LIBRARY, LOG_ERROR, "first %@", std::string("a"));
-  PI_Log(AREA_PI_LIBRARY, LOG_INFO, "dropped");
+  PI_Log(AREA_PI_LIBRARY, LOG_DETAIL, "dropped");
   PI_Log(AREA_ORSA, LOG_ERROR, "second %d", 2);
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(ReadDebugLog(), "[AREA_PI_LIBRARY,LOG_ERROR] first a\r\n[AREA_ORSA,LOG_ERROR] second 2\r\n");
@@ -103,9 +103,45 @@ TEST_F(LogTest, ConcurrentThreadsWriteWholeLines) {
   EXPECT_EQ(count, 8 * 200);
 }
 
-TEST_F(LogTest, UnopenableFileFallsBackToTheSystemLog) {
-  // The caches folder does not exist yet in a fresh home: the message still reaches a sink.
+// With the debug log on, the session's informational lines and warnings are written too, in every
+// area; the finer levels stay out and cost no formatting. The thresholds themselves stay.
+TEST_F(LogTest, WithTheDebugLogOnInformationAndWarningsAreWrittenToo) {
+  PI_Log_SetFileLogging(true);
+  for (int area = 0; area < PI_LogAreaCount; ++area) {
+    for (int level = LOG_NONE; level <= LOG_VERBOSE; ++level) {
+      PI_Log_CloseFileForTesting();
+      std::filesystem::remove(Foundation::CachesFolder() + "/DebugLog.txt");
+      int formatted = 0;
+      PI_Log(static_cast<PI_LogArea>(area), static_cast<PI_LogLevel>(level), "m %@", Counted{&formatted});
+      const bool written = level <= LOG_INFO;
+      EXPECT_EQ(formatted, written ? 1 : 0) << area << "," << level;
+      const std::string expected = written ? std::string("[") + PI_Log_AreaName(static_cast<PI_LogArea>(area)) + "," +
+                                                 PI_Log_LevelName(static_cast<PI_LogLevel>(level)) + "] m counted\r\n"
+                                           : std::string();
+      EXPECT_EQ(ReadDebugLog(), expected);
+      EXPECT_EQ(PI_Log_GetThreshold(static_cast<PI_LogArea>(area)), 1);
+    }
+  }
+  EXPECT_TRUE(lines.empty()) << "nothing went to the system log";
+  // Off again: errors only, to the system log.
+  PI_Log_SetFileLogging(false);
+  PI_Log(AREA_UIAPP, LOG_INFO, "not written");
+  PI_Log(AREA_UIAPP, LOG_ERROR, "written");
+  EXPECT_EQ(lines, std::vector<std::string>{"[AREA_UIAPP,LOG_ERROR] written"});
+}
+
+TEST_F(LogTest, AMissingCachesFolderIsMadeForTheFile) {
+  // The caches folder does not exist yet in a fresh home: the first line makes it.
   std::filesystem::remove_all(Foundation::CachesFolder());
+  PI_Log_SetFileLogging(true);
+  PI_Log(AREA_UIAPP, LOG_INFO, "the start");
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(ReadDebugLog(), "[AREA_UIAPP,LOG_INFO] the start\r\n");
+}
+
+TEST_F(LogTest, UnopenableFileFallsBackToTheSystemLog) {
+  // A folder where the file would go: the message still reaches a sink.
+  std::filesystem::create_directories(Foundation::CachesFolder() + "/DebugLog.txt");
   PI_Log_SetFileLogging(true);
   PI_Log(AREA_UIAPP, LOG_ERROR, "kept");
   ASSERT_EQ(lines.size(), 1u);

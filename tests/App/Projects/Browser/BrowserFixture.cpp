@@ -147,13 +147,16 @@ void BrowserFixture::longPressRow(int row) {
 
 std::shared_ptr<UI::UIViewController> BrowserFixture::naming() const { return shown<Projects::NamingController>(); }
 
-std::vector<std::string> BrowserFixture::takeAlerts() {
+std::vector<std::string> BrowserFixture::takeAlerts(std::vector<std::string>* messages) {
   harness->runUntilIdle();
   std::vector<std::string> titles;
   for (const auto& window : UI::UIApplication::shared().windows()) {
     if (!window) continue;
     for (const auto& view : window->subviews())
-      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) titles.push_back(alert->title());
+      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) {
+        titles.push_back(alert->title());
+        if (messages) messages->push_back(alert->message());
+      }
   }
   AppTest::DismissAlerts();
   return titles;

@@ -105,8 +105,8 @@ class BrowserFixture : public ::testing::Test {
       if (auto found = std::dynamic_pointer_cast<T>(child)) return found;
     return nullptr;
   }
-  // The alerts up, by title; all taken down.
-  std::vector<std::string> takeAlerts();
+  // The alerts up, by title (and their messages, when asked); all taken down.
+  std::vector<std::string> takeAlerts(std::vector<std::string>* messages = nullptr);
   std::vector<std::string> names();
 
   std::vector<std::string> log;

@@ -1,5 +1,7 @@
 // The project browser: rows, cell texts, proposals, gestures, the project actions, notes, the
 // keyboard scroll and the settings button, over the real timeline manager.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +15,7 @@
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UITextView.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace BrowserTest {
@@ -50,7 +53,10 @@ TEST_F(PhoneBrowser, NoProjectsGiveABlankRowTheCreateRowAndSevenFillers) {
   EXPECT_TRUE(create->projectIcon()->image()) << "projectPageCreateProjectButton";
   EXPECT_EQ(create->projectIcon()->contentMode(), UI::ContentMode::Center);
   EXPECT_EQ(table()->contentInset().top, -14);
-  EXPECT_EQ(table()->accessibilityLabel(), "#project-more");
+  // No project: no row for the tip on a project's actions to point at.
+  EXPECT_EQ(table()->accessibilityLabel(), "");
+  for (int row = 0; row < table()->numberOfRowsInSection(0); ++row)
+    EXPECT_EQ(cell(row)->projectBackground()->accessibilityLabel(), "") << row;
   tapRow(1);
   harness->advance(0.5);
   auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
@@ -419,6 +425,133 @@ TEST_F(TabletBrowser, OpeningADamagedProjectTellsWhyAndThePageStays) {
   harness->advance(1);
   EXPECT_FALSE(editorOpened());
   EXPECT_TRUE(page()) << "the page stays";
+}
+
+// Beside a whole project, one cut short and one with a garbled page, damaged after they were
+// made, as a disk or another program would damage them.
+class DamagedProjects : public TabletBrowser {
+ protected:
+  void SetUp() override {
+    makeProjects({"Alps", "Cut short", "Garbled"});
+    const std::filesystem::path projects = std::filesystem::path(PI_Paths_GetDocumentsPath()) / "Projects";
+    std::filesystem::resize_file(projects / "Cut short", std::filesystem::file_size(projects / "Cut short") / 2);
+    {
+      std::fstream file(projects / "Garbled", std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(4096);
+      file << std::string(4096, '\xA5');
+    }
+    for (const char* name : {"Cut short", "Garbled"}) damaged.push_back(Bytes(projects / name));
+    manager()->Refresh();
+  }
+  static std::string Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> stored() const {
+    const std::filesystem::path projects = std::filesystem::path(PI_Paths_GetDocumentsPath()) / "Projects";
+    return {Bytes(projects / "Cut short"), Bytes(projects / "Garbled")};
+  }
+  std::vector<std::string> damaged;
+};
+
+// A project that does not open is listed by its name as damaged, without length, dates, notes or
+// thumbnail; opening it says so in plain words; nothing is ever written to it.
+TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
+  showBrowser();
+  ASSERT_TRUE(page());
+  for (int row : {2, 3}) {
+    auto shown = cell(row);
+    ASSERT_TRUE(shown) << row;
+    EXPECT_EQ(shown->projectNameLabel()->text(), row == 2 ? "Cut short" : "Garbled");
+    EXPECT_EQ(shown->createdValue()->text(), L("PROJECT_DAMAGED_LABEL"));
+    EXPECT_EQ(shown->durationValue()->text(), "") << "no length";
+    EXPECT_EQ(shown->modifiedValue()->text(), "");
+    EXPECT_EQ(shown->fpsValue()->text(), "");
+    EXPECT_TRUE(shown->notesView()->isHidden());
+  }
+  EXPECT_NE(cell(1)->createdValue()->text(), L("PROJECT_DAMAGED_LABEL"));
+  EXPECT_NE(cell(1)->durationValue()->text(), "");
+  ASSERT_EQ(picons->requests.size(), 1u) << "a thumbnail for the whole project only";
+  EXPECT_EQ(picons->requests[0].timeline->GetName(), "Alps");
+
+  // A note given to a damaged project is not written.
+  tapRow(2);
+  ASSERT_EQ(page()->selectedTimelineIndex(), 1);
+  UI::UITextView note;
+  note.setText("A note for a damaged project");
+  page()->textViewDidEndEditing(note);
+
+  for (const auto& [row, name] : {std::pair{2, "Cut short"}, std::pair{3, "Garbled"}}) {
+    SCOPED_TRACE(name);
+    takeAlerts();
+    page()->selectProjectAtTimelineIndex(row - 1, false);
+    page()->doEdit();
+    std::vector<std::string> messages;
+    const auto titles = takeAlerts(&messages);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(messages[0], Foundation::FormatLocalised(L("PROJECT_DAMAGED"), name));
+    EXPECT_EQ(messages[0].find("malformed"), std::string::npos) << "no words of the database";
+    EXPECT_FALSE(editorOpened());
+  }
+  page()->reloadTable();
+  harness->runUntilIdle();
+  EXPECT_EQ(stored(), damaged) << "nothing was written to the damaged files";
+}
+
+// After a double tap or a two-finger tap that could not open a project, the list answers taps,
+// double taps and long presses again.
+TEST_F(DamagedProjects, AfterAFailedOpenTheListAnswersAgain) {
+  showBrowser();
+  for (const bool twoFingers : {false, true}) {
+    SCOPED_TRACE(twoFingers ? "two-finger tap" : "double tap");
+    page()->selectProjectAtTimelineIndex(-1, false);
+    takeAlerts();
+    twoFingers ? twoFingerTapRow(3) : doubleTapRow(3);
+    harness->advance(0.5);
+    const auto titles = takeAlerts();
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_FALSE(editorOpened());
+    tapRow(1);
+    EXPECT_EQ(page()->selectedTimelineIndex(), 0) << "a tap on another row selects it";
+    EXPECT_FALSE(page()->ignoreEvents());
+    longPressRow(1);
+    harness->advance(1);
+    auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
+    ASSERT_TRUE(overlay) << "a long press renames";
+    overlay->pressedCancel();
+    harness->advance(0.5);
+  }
+  doubleTapRow(1);
+  harness->advance(0.5);
+  EXPECT_TRUE(editorOpened()) << "a double tap opens the whole project";
+  EXPECT_EQ(stored(), damaged);
+}
+
+// The list shows each project's stored modification time each time it is shown, also for the
+// project that was being edited and is still open.
+TEST_F(TabletBrowser, TheModifiedTimeIsTheStoredOneEachTimeTheListIsShown) {
+  makeProjects({"Alps"});
+  const std::string path = PI_Paths_GetDocumentsPath() + "/Projects/Alps";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Timeline SET modDate='2014-05-01 13:02:03 +0200';", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto project = manager()->OpenTimeline(0, 2);
+  globals().setTimeline(project);
+  showBrowser();
+  const std::string before = cell(1)->modifiedValue()->text();
+  EXPECT_NE(before.find("2014"), std::string::npos) << before;
+  // Edited (every unit stores the project row), then back to the list.
+  globals().switchToEditor();
+  harness->runUntilIdle();
+  project->StoreProjectRow();
+  globals().switchToProjects();
+  harness->runUntilIdle();
+  harness->advance(0.5);
+  const std::string after = cell(1)->modifiedValue()->text();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.find("2014"), std::string::npos) << after;
 }
 
 TEST_F(TabletBrowser, AppearingSelectsTheCurrentProject) {

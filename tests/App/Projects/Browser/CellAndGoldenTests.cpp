@@ -1,9 +1,11 @@
 // The project cell's looks, and golden pictures of the browser.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
+#include "App/Projects/PopupHelpManager.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Wiring/Wiring.h"
 #include "BrowserFixture.h"
@@ -11,6 +13,7 @@
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/HelpBubbles.h"
 
 namespace BrowserTest {
 namespace {
@@ -149,11 +152,44 @@ TEST_F(TabletGolden, ThreeProjectsInLandscape) {
   expectGolden("browser-tablet-landscape", 150);
 }
 
-TEST_F(TabletGolden, ThreeProjectsWithPopupHelp) {
+// The browser's tips on both screens, with projects and at the first start: each bubble as large
+// as its text by its control, none on another, on another's bar or on a control.
+class HelpGolden : public Golden, public ::testing::WithParamInterface<bool> {
+ protected:
+  HelpGolden() : Golden(GetParam() ? Phone(true) : Tablet(false)) {}
+  std::string layout() const { return GetParam() ? "phone" : "tablet"; }
+  const Projects::PopupHelpManager& help() {
+    return dynamic_cast<const Projects::PopupHelpManager&>(*globals().helpManager());
+  }
+};
+
+TEST_P(HelpGolden, ThreeProjectsWithPopupHelp) {
   fill(true);
   harness->advance(1);
-  expectGolden("browser-tablet-help", 200);
+  EXPECT_EQ(AppTest::HelpBubbleProblems(help(), *globals().rootViewController()->view()), "");
+  const auto shown = AppTest::ShownHelpBubbles(help());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "#project-more"), shown.end()) << "by the first project";
+  // The first project's block anchors it, no other row's.
+  EXPECT_EQ(cell(1)->projectBackground()->accessibilityLabel(), "#project-more");
+  EXPECT_EQ(cell(2)->projectBackground()->accessibilityLabel(), "");
+  EXPECT_EQ(table()->accessibilityLabel(), "");
+  expectGolden("browser-" + layout() + "-help", 200);
 }
+
+TEST_P(HelpGolden, TheFirstStartsTips) {
+  Wiring::RegisterStartHooks();  // the tool pictures
+  Foundation::UserDefaults::Standard().SetBool("showPopupHelp", true);
+  showBrowser();
+  harness->advance(1);
+  EXPECT_EQ(AppTest::HelpBubbleProblems(help(), *globals().rootViewController()->view()), "");
+  const auto shown = AppTest::ShownHelpBubbles(help());
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "#project-more"), shown.end()) << "no project to explain";
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "#help-close-project"), shown.end());
+  expectGolden("browser-" + layout() + "-first-start", 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HelpGolden, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Phone" : "Tablet"; });
 
 }  // namespace
 }  // namespace BrowserTest

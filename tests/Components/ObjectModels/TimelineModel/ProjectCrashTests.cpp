@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "ProjectDatabaseFixture.h"
 
 namespace TimelineTest {
@@ -107,8 +109,9 @@ TEST_F(ProjectCrashTest, AKilledEditorReopensAtTheLastCommittedUnit) {
   }
 }
 
-// A kill while a new project file is made leaves either that project or an empty file, which the
-// next opening makes into a project.
+// A kill while a new project file is made leaves either that project or an empty file. An empty
+// file is refused as damaged and left alone: it cannot be told from a project that lost its
+// contents (the app makes new projects under another name and moves them into place when whole).
 TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
   FaultFiles::Arm(0);
   NewProject("Counted");
@@ -127,6 +130,12 @@ TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << killAt;
     auto reopened = std::make_shared<TimelineArchive>(nullptr, name, ProjectPath(name));
+    if (std::filesystem::file_size(ProjectPath(name)) == 0) {
+      EXPECT_FALSE(reopened->Open(0)) << killAt;
+      EXPECT_EQ(reopened->GetOpenError(), "the file is damaged (it is empty)");
+      EXPECT_EQ(std::filesystem::file_size(ProjectPath(name)), 0u) << killAt;
+      continue;
+    }
     ASSERT_TRUE(reopened->Open(0)) << killAt << ": " << reopened->GetOpenError();
     reopened->Close();
     EXPECT_EQ(QueryText(ProjectPath(name), "SELECT count(*) FROM sqlite_master;"), "4") << killAt;

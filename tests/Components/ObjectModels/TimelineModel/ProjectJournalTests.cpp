@@ -399,10 +399,11 @@ TEST_F(ProjectJournalTest, AUnitWithAFailedWriteIsTakenBack) {
   EXPECT_FALSE(project->CanUndo());
 }
 
-// A ROLLBACK that fails leaves the connection unusable: the model is taken back, the database is
-// closed with its reason kept, and the file opens again at the unit's start. (The unit's scene text
-// is larger than SQLite's page cache, so the rollback must write the file, and those writes fail.)
-TEST_F(ProjectJournalTest, AFailedRollbackClosesTheDatabase) {
+// A take-back writes nothing of its own: the file goes back by its rollback and the model by a
+// replay in memory. So while the file cannot be written the unit is still taken back whole, the
+// connection stays, and the file opens at the unit's start. (The unit's scene text is larger than
+// SQLite's page cache.)
+TEST_F(ProjectJournalTest, ARollbackWhileTheFileCannotBeWrittenTakesTheUnitBackWhole) {
   auto clip = Insert(*primary, LibraryAsset(LibraryModel::atTitle, Documents() + "t.ixl", 4.0, "Title"));
   const ProjectState before = Capture(*project);
   const std::string path = project->GetPath();
@@ -413,23 +414,21 @@ TEST_F(ProjectJournalTest, AFailedRollbackClosesTheDatabase) {
   FaultFiles::FailWhen([path](FaultFiles::Change change, const std::string& file) {
     return change == FaultFiles::Change::Write && file == path;
   });
-  EXPECT_FALSE(project->RollbackTransaction());
+  EXPECT_TRUE(project->RollbackTransaction());
   FaultFiles::FailWhen(nullptr);
   EXPECT_EQ(clip->GetSpeed(), 1.0);
   EXPECT_EQ(DescribeProject(*project), before.model);
-  EXPECT_FALSE(database->IsOpen());
-  EXPECT_NE(project->GetOpenError(), "");
+  EXPECT_TRUE(database->IsOpen());
+  EXPECT_EQ(project->GetOpenError(), "");
   auto again = std::make_shared<TimelineArchive>(nullptr, "Trip", path);
   ASSERT_TRUE(again->Open(0)) << again->GetOpenError();
   again->Close();
   EXPECT_EQ(DumpDatabase(path), before.rows);
-  // The file can be written: the next unit opens it again and is kept.
+  // The next unit is kept.
   ASSERT_TRUE(Unit([&] {
     clip->SetSpeed(2.0);
     database->UpdateClip(*clip, true);
   }));
-  EXPECT_TRUE(database->IsOpen());
-  EXPECT_EQ(project->GetOpenError(), "");
   EXPECT_EQ(QueryText(path, "SELECT speed FROM Clips;"), "2.0");
 }
 

@@ -254,6 +254,7 @@ TEST_F(ProjectSchemaTest, MigrationLeavesTheUsersOwnPipFilesAlone) {
 TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
   const std::string folder = PI_Paths_GetDocumentsPath() + "/Projects/";
   std::ofstream(folder + "Garbage") << "This is a text file, not a project.\n";
+  std::ofstream(folder + "Empty") << "";
   std::filesystem::create_directories(folder + "Folder");
   ASSERT_TRUE(RunSQL(folder + "NoRow", std::string(GetProjectTableStatements()[0])));
   ASSERT_TRUE(RunSQL(folder + "Foreign", "CREATE TABLE Assets (id INTEGER PRIMARY KEY, url TEXT);"));
@@ -282,6 +283,7 @@ TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
       {"a project table without its row", folder + "NoRow", "project row is missing"},
       {"another program's database", folder + "Foreign", "not a project database"},
       {"a damaged page", folder + "Damaged", ""},
+      {"an empty file, which must not become a new project", folder + "Empty", "damaged (it is empty)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,6 +294,7 @@ TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
     EXPECT_NE(error, "");
     EXPECT_EQ(OpenDescriptorsOf(c.path), 0) << "a refused file is closed";
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_FALSE(timeline.WasHeldAtOpen()) << "damaged or no project, not held";
     EXPECT_EQ(timeline.GetTrackCount(), 0);
     EXPECT_FALSE(timeline.BeginTransaction("Edit", Time(), nullptr));
     timeline.SetNotes("lost");
@@ -301,6 +304,27 @@ TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(folder + "Nowhere"));
+}
+
+// A whole project that another program holds while it is opened fails to open as held, not as
+// damaged, and opens once it is let go. (The wait for the lock is counted, not slept.)
+TEST_F(ProjectSchemaTest, AProjectHeldByAnotherProgramFailsToOpenAsHeld) {
+  const std::string path = NewProject()->GetPath();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string before = FileBytes(path);
+  {
+    Timeline held("Trip", path, tc30, 0);
+    EXPECT_NE(held.GetOpenError(), "");
+    EXPECT_TRUE(held.WasHeldAtOpen()) << held.GetOpenError();
+  }
+  sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(FileBytes(path), before);
+  Timeline free("Trip", path, tc30, 0);
+  EXPECT_EQ(free.GetOpenError(), "");
+  EXPECT_FALSE(free.WasHeldAtOpen());
 }
 
 TEST_F(ProjectSchemaTest, OpeningAnOpenDatabaseAgainOnlyMarksItOpen) {

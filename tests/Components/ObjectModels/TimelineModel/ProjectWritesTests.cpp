@@ -263,15 +263,23 @@ TEST_F(ProjectWritesTest, ShiftingClipRowsMovesOneTracksRowsFromATime) {
   EXPECT_EQ(b->GetStartTime(), Time(600, 600)) << "the rows move; the clips are the caller's";
 }
 
-TEST_F(ProjectWritesTest, TheProjectRowWriteStampsTheFileNotTheModel) {
+// The project row's write stamps the file with the time, and the project keeps the stamp stored,
+// so that a list of projects shows the last edit of a project that stays open.
+TEST_F(ProjectWritesTest, TheProjectRowWriteStampsTheFileAndTheProjectKeepsTheStamp) {
   project->SetModDate("2014-05-01 13:02:03 +0200");
   project->SetNotes("%s it's");
   const std::regex date(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4})");
   const std::string stored = QueryText(project->GetPath(), "SELECT modDate FROM Timeline;");
   EXPECT_TRUE(std::regex_match(stored, date)) << stored;
   EXPECT_NE(stored, "2014-05-01 13:02:03 +0200");
-  EXPECT_EQ(project->GetModDate(), "2014-05-01 13:02:03 +0200");
+  EXPECT_EQ(project->GetModDate(), stored);
   EXPECT_EQ(QueryText(project->GetPath(), "SELECT notes FROM Timeline;"), "%s it's");
+  // A write that fails leaves the stamp of the last one that was stored.
+  project->SetModDate(stored);
+  ASSERT_TRUE(RunSQL(project->GetPath(), "CREATE TRIGGER NoNotes BEFORE UPDATE ON Timeline BEGIN SELECT "
+                                         "RAISE(ABORT, 'no notes'); END;"));
+  project->SetNotes("refused");
+  EXPECT_EQ(project->GetModDate(), stored);
 }
 
 // An exact match: as a LIKE pattern, "100%20" or "a_b" would match other files' URLs.
