@@ -180,6 +180,8 @@ class AttributesController : public UI::UIViewController,
   void wireCell(AttrCell& cell);
   void fillCell(AttrCell& cell, const AttrSection& section, const AttrItem& item, int64_t tag);
   void fillHeaderIcon(AttrHeaderView& header, const AttrSection& section);
+  // The headers on screen show their sections as they now are (after an edit).
+  void refreshHeaderIcons();
   // begin, change, post, commit, and the buttons unless the popover closes.
   void commitUnit(int updateType, const ClipPtr& named, const std::function<void()>& change,
                   bool refreshButtons = true);

@@ -279,6 +279,26 @@ TEST_F(InspectorFixture, ATitlesRowsShowTheSceneText) {
   EXPECT_FALSE(font->fontPickerButton.lock()->currentTitle().empty());
 }
 
+// The title section's header shows the scene as it now is: the clip's own picture is asked for
+// when the header shows and again after each edit the inspector stores.
+TEST_F(InspectorFixture, TheTitleHeaderAsksForTheScenesPictureAfterEachEdit) {
+  const ClipPtr clip = clipOf(title());
+  auto controller = open(clip);
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(controller->tableView()->headerViewForSection(0));
+  const auto asked = [&] { return std::count(strips().clipPictures.begin(), strips().clipPictures.end(), clip); };
+  const auto before = asked();
+  EXPECT_GE(before, 1) << "the header's picture";
+  auto font = cell<Tools::AttrFontCell>(*controller, "font");
+  ASSERT_TRUE(font);
+  auto slider = font->sizeSlider.lock();
+  slider->setValue(slider->value() + 10);
+  controller->sizeSliderChanged(*slider);
+  controller->sizeSliderReleased(*slider);
+  runUntilIdle();
+  EXPECT_GT(asked(), before) << "asked again once the edit is stored";
+}
+
 class PhoneSectionTest : public InspectorFixture {
  public:
   PhoneSectionTest() : InspectorFixture(Foundation::UserInterfaceIdiom::Phone) {}
