@@ -45,11 +45,13 @@ constexpr double kRuleGap = 0.02;
 // ---- What the content is ----
 
 // A drop zone: a picture-in-picture at a place of the frame (centre and size as fractions of the
-// frame, y up), shown from `start` to `end` (fractions of the scene's duration).
+// frame, y up), shown from `start` to `end` (fractions of the scene's duration). A hidden zone
+// shows only once it is filled.
 struct Zone {
   double x, y, width, height;
   double start = 0.0;
   double end = 1.0;
+  bool hidden = false;
 };
 
 // A text line of the default text at a height of the frame (the fraction of the frame's height
@@ -70,13 +72,16 @@ struct SceneSpec {
 };
 
 const Zone kFull{0.5, 0.5, 1.0, 1.0};
+// A title's background: the whole frame under its text, hidden until the picture the title is
+// laid over fills it.
+const Zone kBackground{0.5, 0.5, 1.0, 1.0, 0.0, 1.0, true};
 
 const std::vector<SceneSpec>& Scenes() {
   static const std::vector<SceneSpec> scenes = {
-      {"Titles/Standard Titles/01 - Centered", 4.0, 2.0, {}, {{0.5, false}}},
-      {"Titles/Standard Titles/02 - Lower Third", 4.0, 2.0, {}, {{0.2, true}}},
-      {"Titles/Motion Titles/Motion 07", 5.0, 2.5, {}, {{0.5, false}}, true},
-      {"Titles/Tribute/01 - Lower 3rd A", 4.0, 2.0, {}, {{0.18, true}}},
+      {"Titles/Standard Titles/01 - Centered", 4.0, 2.0, {kBackground}, {{0.5, false}}},
+      {"Titles/Standard Titles/02 - Lower Third", 4.0, 2.0, {kBackground}, {{0.2, true}}},
+      {"Titles/Motion Titles/Motion 07", 5.0, 2.5, {kBackground}, {{0.5, false}}, true},
+      {"Titles/Tribute/01 - Lower 3rd A", 4.0, 2.0, {kBackground}, {{0.18, true}}},
       {"REZ-Templates/Picture in Picture/PiP", 5.0, 2.5, {kFull, {0.74, 0.72, 0.4, 0.4}}, {}},
       {"REZ-Templates/Picture in Picture/PiP Fade", 5.0, 2.5, {kFull, {0.72, 0.5, 0.42, 0.42, 0.1, 0.9}}, {}},
       {"REZ-Templates/Picture in Picture/PiP Fade Angled", 5.0, 2.5, {kFull, {0.28, 0.7, 0.4, 0.4, 0.1, 0.9}}, {}},
@@ -330,6 +335,7 @@ class SceneBuilder {
     Set(pip, "PipWidth", Value(zone.width));
     Set(pip, "PipHeight", Value(zone.height));
     pip->SetObjectTime(REZEngine::ObjectTime(zone.start * duration_, zone.end * duration_));
+    if (zone.hidden) Set(pip, "Visible", Value(false));
     if (zone.width < 1.0) {
       Set(pip, "BorderSize", Value(0.02));
       Set(pip, "BorderRed", Value(1.0));

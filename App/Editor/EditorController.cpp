@@ -233,13 +233,31 @@ void EditorController::insertAssetAtPlayhead(const std::shared_ptr<LibraryModel:
   const auto clip = globals.createClipForAsset(asset);
   if (!clip || !storylineController_) return;
   globals.beginTransaction();
-  storylineController_->insertClipAtPlayhead(clip);
+  if (!storylineController_->insertClipAtPlayhead(clip)) {
+    // Nothing changed: the unit is taken back, so no empty step waits for an undo.
+    globals.abortTransaction();
+    tellWhyTheInsertWasRefused(*clip);
+    return;
+  }
   // The selection is stored when its delivery runs, so the unit is closed on the new clip itself:
   // redoing it selects that clip again.
   if (const auto& timeline = globals.timeline(); timeline && !timeline->CommitTransaction(globals.currentTime(), clip))
     globals.tellWhyTheChangeWasNotSaved();
   if (const auto& editor = globals.editor()) editor->switchToTimelinePlayer();
   if (albumController_) albumController_->updateData();
+}
+
+void EditorController::tellWhyTheInsertWasRefused(const TimelineModel::IClip& clip) {
+  const int type = clip.GetAssetType();
+  const char* why = type == LibraryModel::atAudio          ? "INSERT_REFUSED_AUDIO_TRACKS"
+                    : type == LibraryModel::atVTransition ? "INSERT_REFUSED_TRANSITION"
+                                                          : "INSERT_REFUSED_OTHER";
+  PI_Log(AREA_UIAPP, LOG_INFO, "insert at the playhead refused: %s", why);
+  auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("INSERT_REFUSED"),
+                                                 Foundation::LocalizedString(why),
+                                                 std::static_pointer_cast<UI::UIAlertViewDelegate>(self()),
+                                                 Foundation::LocalizedString("OK"));
+  alert->show();
 }
 
 void EditorController::undoOrRedo(bool redo) {

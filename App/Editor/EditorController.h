@@ -116,6 +116,8 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
  private:
   std::shared_ptr<EditorController> self();
   void undoOrRedo(bool redo);
+  // The alert for an insert at the playhead that the story area refused, saying why.
+  void tellWhyTheInsertWasRefused(const TimelineModel::IClip& clip);
   void setAlbumClosed(bool closed);
   void showHelpNextTurn();
   bool removeVoiceoverFiller();

@@ -18,8 +18,10 @@ namespace Editor {
 
 class IStorylineController : public UI::UIViewController {
  public:
-  // A new clip (on no track yet) at the playhead: it posts an insert and selects the clip.
-  virtual void insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) = 0;
+  // A new clip (on no track yet) at the playhead: it posts an insert and selects the clip. False,
+  // with nothing changed, posted or selected, when the clip has no place there (audio with all
+  // three audio tracks taken, a transition that does not fit).
+  virtual bool insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) = 0;
   // Inside the editor's 0.3 s delete animation, so the change animates.
   virtual void animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) = 0;
   virtual void searchlightUpdate() = 0;

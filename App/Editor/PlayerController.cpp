@@ -338,6 +338,7 @@ void PlayerController::preparePlayerItem(const std::shared_ptr<AV::PlayerItem>& 
   // A media player plays one item: the new item gets a new player. The seeks of the old one
   // will not complete.
   player_ = item ? std::make_shared<AV::Player>(item) : nullptr;
+  itemPictured_ = false;
   mediaRate_ = 0;
   isSeeking_ = false;
   isObserveSeeking_ = false;
@@ -467,7 +468,10 @@ void PlayerController::setMediaRate(double rate) {
 void PlayerController::startPlaying() {
   // The rate first: the observer queue never sees state 1 with a stopped player that is about to
   // start.
-  if (playerMode_ != PlayerModeNone) setMediaRate(1);
+  if (playerMode_ != PlayerModeNone) {
+    setMediaRate(1);
+    itemPictured_ = true;
+  }
   setPlayerState(PlayerStatePlaying);
 }
 
@@ -555,11 +559,14 @@ bool PlayerController::startSeek(Time time, std::function<void(bool finished)> c
   if (target < AV::Time::Zero(target.timescale)) target = AV::Time::Zero(target.timescale);
   const AV::Time duration = playerItem_->Duration();
   if (target > duration) target = duration;
-  if (player_->CurrentTime() == target) {
+  // A new item shows no picture until a seek or playback asks for one: its first seek always
+  // runs, even to the time it stands at.
+  if (itemPictured_ && player_->CurrentTime() == target) {
     isSeeking_ = false;
     completion(true);
     return true;
   }
+  itemPictured_ = true;
   std::weak_ptr<UI::UIResponder> self = weak_from_this();
   const uint64_t generation = itemGeneration_;
   player_->SeekToTime(target, [self, generation, completion](bool finished) {

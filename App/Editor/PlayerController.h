@@ -233,6 +233,8 @@ class PlayerController : public IPlayerController, public Shell::KivObserverProt
   std::atomic<int> frameTimeStep_{20};
   // An item whose status this controller still follows.
   uint64_t itemGeneration_ = 0;
+  // A seek or playback has asked the current item for a picture.
+  bool itemPictured_ = false;
   // Counts switchToNone calls: an asynchronous part of a switch stops when one came meanwhile.
   uint64_t noneGeneration_ = 0;
   // A switch to the asset waits for the item in preparation, then runs once.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Components/ObjectModels/MediaLibrary/IAsset.h"
+#include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Host/AV/Time.h"
@@ -38,6 +39,13 @@ class IPiconWaveformManager {
   // has then already run, before the call returns.
   virtual int32_t requestPiconForMedia(const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset,
                                        TimelineModel::Time time, bool* hasResult, PiconCompletion completion) = 0;
+  // The picture of a clip as it now is, where that differs from its medium's own: a video or photo
+  // turned as the clip's media is turned; a title, montage or preset not rendered yet drawn from
+  // its scene with its inputs, at the scene's frame that stands for it. Kept by what the picture
+  // shows (the scene text, the inputs, the turn), so an edit of any of them draws it anew. Answered
+  // as requestPiconForMedia answers; a clip with nothing to draw gets no picture.
+  virtual int32_t requestPiconForClip(const std::shared_ptr<TimelineModel::IClip>& clip, bool* hasResult,
+                                      PiconCompletion completion) = 0;
   // Pictures at every time; 0, and nothing called, for a photo, a sound or no asset.
   virtual int32_t requestPiconsForMedia(const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset,
                                         std::vector<AV::Time> times, PiconStripCompletion completion) = 0;

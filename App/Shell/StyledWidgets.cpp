@@ -16,6 +16,8 @@ Color C(int index) { return KivStyle::getKivColor(index).value_or(Color::Clear()
 
 constexpr KivButtonColors kToolColors{11, 8, 9, 42, 11, 10, 9, 8, 13, 12};
 constexpr KivButtonColors kPopColors{43, 40, 41, 42, 43, 42, 41, 40, 50, 49};
+// As the project page's own disabled titles.
+constexpr double kDisabledTitleAlpha = 0.3;
 
 UI::UIImage Template(const UI::UIImage& image) { return image.WithRenderingMode(Graphics::RenderingMode::Template); }
 
@@ -68,7 +70,9 @@ void KivButton::sharedInit() {
   } else {
     ShrinkToFit(*titleLabel());
     titleLabel()->setFont(KivStyle::getFontWithSize(14));
-    setTitleColor(C(colors_.titleDisabled), UI::UIControlStateDisabled);
+    // A disabled title stays readable: the normal title's colour, faded (the catalogue's
+    // disabled title colour is the buttons' own background).
+    setTitleColor(C(colors_.titleNormal).WithAlpha(kDisabledTitleAlpha), UI::UIControlStateDisabled);
     setTitleColor(C(colors_.titleNormal), UI::UIControlStateNormal);
     setTitleColor(C(colors_.titleSelected), UI::UIControlStateSelected);
     setTitleColor(C(colors_.titleHighlighted), UI::UIControlStateHighlighted);

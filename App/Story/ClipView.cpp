@@ -145,6 +145,9 @@ void ClipView::setIsVideoOnAudioTrack(bool onAudioTrack) {
 void ClipView::updateClip() {
   PI_Log(AREA_UICLIPVIEW, LOG_DETAIL, "updateClip forClip:%d andRep=%d", clipID(), representation_);
   lastRequestTime_ = Time(-1, Globals().timeScale());
+  // A picture still coming shows the clip before this change: the next request replaces it.
+  ++pictureGeneration_;
+  piconRequestID_ = 0;
   updateClipInfo();
 }
 
@@ -154,6 +157,7 @@ void ClipView::changeClip(const ClipPtr& clip) {
   lastRequestTime_ = Time(-1, Globals().timeScale());
   clip_ = clip;
   needsIcon_ = true;
+  ++pictureGeneration_;
   piconRequestID_ = 0;
   updateClipInfo();
 }
@@ -246,15 +250,23 @@ void ClipView::requestPicon() {
   std::shared_ptr<LibraryModel::IAsset> asset;
   Time time(0, 600);
   bool storedIcon = false;
+  // The service draws the clip itself: a turned medium, or a scene from its text and inputs.
+  bool asClip = false;
   const auto media = clip_->GetMedia(0);
   if ((IsVideo(type) || type == LibraryModel::atPhoto) && media && !media->IsMissing()) {
     if (const auto display = clip_->GetDisplayMedia()) {
       asset = display->GetAsset();
       url = asset ? asset->GetURL() : std::string();
       time = display->GetStartTime();
+      asClip = display->GetRotation() % 4 != 0;
     } else {
       storedIcon = true;
     }
+  } else if (media && clip_->IsREZScene() && !clip_->HasRenderedURL()) {
+    // Not rendered yet: drawn from the scene as it now is, with its inputs.
+    asClip = true;
+    url = clip_->GetAssetURL();
+    time = media->GetStartTime();
   } else if (media && clip_->HasInfiniteDuration() && clip_->HasRenderedURL()) {
     // A rendered title, montage or preset: a frame of its movie.
     url = media->GetRenderedURL();
@@ -279,25 +291,28 @@ void ClipView::requestPicon() {
     storedIcon = true;
   }
   const auto& service = Globals().piconWaveformManager();
-  if (storedIcon || url.empty() || !service) {
+  if (storedIcon || (url.empty() && !asClip) || !service) {
     showStoredIcon();
   } else if (!(time == lastRequestTime_)) {
     PI_Log(AREA_UICLIPVIEW, LOG_DETAIL, "requestPicon clip:%d, rep=%d, url=%s", clipID(), representation_, url);
     bool hasResult = false;
     std::shared_ptr<ClipView> self = std::static_pointer_cast<ClipView>(shared_from_this());
     const ClipPtr askedFor = clip_;
-    const int32_t requestID = service->requestPiconForMedia(
-        url, asset, time, &hasResult, [self, askedFor, time, url](int32_t, const UI::UIImage& image) {
-          // A picture of a clip the tile no longer shows, or none made: the tile keeps what it has.
-          if (self->clip_ != askedFor) return;
-          self->piconRequestID_ = 0;
-          if (!image) return;
-          PI_Log(AREA_UICLIPVIEW, LOG_DETAIL, " - got image clip:%d, rep=%d, url=%s", self->clipID(),
-                 self->representation_, url);
-          self->lastRequestTime_ = time;
-          self->piconImageView_->setImage(image);
-          self->setNeedsLayout();
-        });
+    const int32_t generation = pictureGeneration_;
+    const Shell::PiconCompletion completion = [self, askedFor, generation, time, url](int32_t, const UI::UIImage& image) {
+      // A picture of a clip the tile no longer shows, of the clip before its last change, or none
+      // made: the tile keeps what it has.
+      if (self->clip_ != askedFor || self->pictureGeneration_ != generation) return;
+      self->piconRequestID_ = 0;
+      if (!image) return;
+      PI_Log(AREA_UICLIPVIEW, LOG_DETAIL, " - got image clip:%d, rep=%d, url=%s", self->clipID(), self->representation_,
+             url);
+      self->lastRequestTime_ = time;
+      self->piconImageView_->setImage(image);
+      self->setNeedsLayout();
+    };
+    const int32_t requestID = asClip ? service->requestPiconForClip(clip_, &hasResult, completion)
+                                     : service->requestPiconForMedia(url, asset, time, &hasResult, completion);
     piconRequestID_ = hasResult ? 0 : requestID;
     if (!hasResult && needsIcon_) showStoredIcon();
   }

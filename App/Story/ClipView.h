@@ -174,6 +174,7 @@ class ClipView : public UI::UITiledView, public Shell::DragTile {
   bool isDragging_ = false;
   bool needsIcon_ = true;
   int32_t piconRequestID_ = 0;
+  int32_t pictureGeneration_ = 0;  // one more at each change of the clip the tile shows
   TimelineModel::Time lastRequestTime_{-1, 600};
   std::shared_ptr<UI::UIView> piconBackgroundView_;
   std::shared_ptr<UI::UIImageView> piconImageView_;

@@ -5,8 +5,12 @@
 
 namespace Story {
 
-std::string PiconRequest::KeyFor(const std::string& url, PiconRequestType type, const AV::Time& time) {
-  return Foundation::Format("%@ %d %lld/%d", url, int(type), static_cast<long long>(time.value), time.timescale);
+std::string PiconRequest::KeyFor(const std::string& url, PiconRequestType type, const AV::Time& time,
+                                 const std::string& extra) {
+  std::string key =
+      Foundation::Format("%@ %d %lld/%d", url, int(type), static_cast<long long>(time.value), time.timescale);
+  if (!extra.empty()) key += " " + extra;
+  return key;
 }
 
 }  // namespace Story

@@ -75,8 +75,8 @@ bool PiconWaveformManager::isPending(const std::string& key) const {
 
 std::shared_ptr<PiconRequest> PiconWaveformManager::createOrFindRequest(
     const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset, PiconRequestType type,
-    const AV::Time& time, PiconRequestBlock block) {
-  const std::string key = PiconRequest::KeyFor(url, type, time);
+    const AV::Time& time, PiconRequestBlock block, const std::string& keyExtra) {
+  const std::string key = PiconRequest::KeyFor(url, type, time, keyExtra);
   if (auto found = requests_.find(key); found != requests_.end()) {
     PI_Log(AREA_UIPICONMANAGER, LOG_DETAIL, " - createorFindRequestForURL: found existing request for %@", key);
     found->second->completionBlocks.push_back(std::move(block));
@@ -143,6 +143,7 @@ void PiconWaveformManager::queueRender(const std::shared_ptr<PiconRequest>& requ
     switch (request->type) {
       case prPhotoIcon: renderPhotoPiconForMedia(request); break;
       case prWaveform: renderWaveformForMedia(request); break;
+      case prScene: renderScenePiconForClip(request); break;
       default: renderVideoPiconForMedia(request); break;
     }
   });
@@ -153,8 +154,19 @@ int32_t PiconWaveformManager::requestPiconForMedia(const std::string& url,
                                                    TimelineModel::Time time, bool* hasResult,
                                                    Shell::PiconCompletion completion) {
   PI_Log(AREA_UIPICONMANAGER, LOG_DETAIL, "requestPiconForMedia - start");
-  if (hasResult) *hasResult = false;
   const PiconRequestType type = asset && asset->GetAssetType() == LibraryModel::atPhoto ? prPhotoIcon : prVideoFrame;
+  const int32_t requestID = requestPicture(url, asset, type, AV::Time(time.value, time.timescale), {}, {}, hasResult,
+                                           std::move(completion));
+  PI_Log(AREA_UIPICONMANAGER, LOG_DETAIL, "requestPiconForMedia - end");
+  return requestID;
+}
+
+int32_t PiconWaveformManager::requestPicture(const std::string& url,
+                                             const std::shared_ptr<LibraryModel::IAsset>& asset, PiconRequestType type,
+                                             const AV::Time& time, const std::string& keyExtra,
+                                             const std::function<void(PiconRequest&)>& prepare, bool* hasResult,
+                                             Shell::PiconCompletion completion) {
+  if (hasResult) *hasResult = false;
   Shell::PiconCompletion answerNow;
   UI::UIImage pooledImage;
   int32_t requestID = 0;
@@ -162,7 +174,7 @@ int32_t PiconWaveformManager::requestPiconForMedia(const std::string& url,
     std::lock_guard lock(dataLock_);
     PiconRequestBlock block;
     block.picture = completion;
-    auto request = createOrFindRequest(url, asset, type, AV::Time(time.value, time.timescale), std::move(block));
+    auto request = createOrFindRequest(url, asset, type, time, std::move(block), keyExtra);
     request->isTimelineIcon = isTimelineRequest_;
     requestID = request->requestID;
     if (auto pooled = getPoolObjectForRequest(*request)) {
@@ -178,13 +190,13 @@ int32_t PiconWaveformManager::requestPiconForMedia(const std::string& url,
         }
       }
     } else if (request->completionBlocks.size() == 1) {
+      if (prepare) prepare(*request);
       startRender(request);
     }
   }
   // A pool hit is answered before the call returns, but outside the lock, so that the
   // completion may ask the service again.
   if (answerNow) answerNow(requestID, pooledImage);
-  PI_Log(AREA_UIPICONMANAGER, LOG_DETAIL, "requestPiconForMedia - end");
   return requestID;
 }
 
@@ -267,8 +279,9 @@ std::vector<AV::Time> PiconWaveformManager::timesToRender(const std::shared_ptr<
 
 void PiconWaveformManager::frameGenerated(const std::shared_ptr<PiconRequest>& request,
                                           const AV::Time& requestedTime, const AV::Time& lastTime,
-                                          const UI::UIImage& image, const AV::Error& error) {
+                                          const UI::UIImage& frame, const AV::Error& error) {
   if (error) PI_Log(AREA_UIPICONMANAGER, LOG_ERROR, "Error generating icon %@", error);
+  const UI::UIImage image = request->turns != 0 && frame ? TurnedPicture(frame, request->turns) : frame;
   std::shared_ptr<PiconWaveformResult> result;
   if (image) {
     result = std::make_shared<PiconWaveformResult>();

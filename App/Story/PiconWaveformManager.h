@@ -33,6 +33,9 @@ class SerialQueue;
 
 namespace Story {
 
+// The picture turned a quarter counter-clockwise `turns` times, as a clip's media turns show it.
+UI::UIImage TurnedPicture(const UI::UIImage& image, int32_t turns);
+
 class PiconWaveformManager : public Shell::IPiconWaveformManager,
                              public std::enable_shared_from_this<PiconWaveformManager> {
  public:
@@ -48,6 +51,8 @@ class PiconWaveformManager : public Shell::IPiconWaveformManager,
 
   int32_t requestPiconForMedia(const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset,
                                TimelineModel::Time time, bool* hasResult, Shell::PiconCompletion completion) override;
+  int32_t requestPiconForClip(const std::shared_ptr<TimelineModel::IClip>& clip, bool* hasResult,
+                              Shell::PiconCompletion completion) override;
   int32_t requestPiconsForMedia(const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset,
                                 std::vector<AV::Time> times, Shell::PiconStripCompletion completion) override;
   int32_t requestWaveformForMedia(const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset,
@@ -76,6 +81,8 @@ class PiconWaveformManager : public Shell::IPiconWaveformManager,
   virtual void renderVideoPiconForMedia(const std::shared_ptr<PiconRequest>& request);
   virtual void renderPhotoPiconForMedia(const std::shared_ptr<PiconRequest>& request);
   virtual void renderWaveformForMedia(const std::shared_ptr<PiconRequest>& request);
+  // Hands the scene frame to the request's renderer; the frame comes back on the media queue.
+  virtual void renderScenePiconForClip(const std::shared_ptr<PiconRequest>& request);
 
   // True when the player builds its composition: the request's render is then queued again in
   // 0.5 s (through the main run loop) and must do nothing else now.
@@ -100,7 +107,19 @@ class PiconWaveformManager : public Shell::IPiconWaveformManager,
   std::shared_ptr<PiconRequest> createOrFindRequest(const std::string& url,
                                                     const std::shared_ptr<LibraryModel::IAsset>& asset,
                                                     PiconRequestType type, const AV::Time& time,
-                                                    PiconRequestBlock block);
+                                                    PiconRequestBlock block, const std::string& keyExtra = {});
+  // A picture request: answered from the pool, joined to the pending one of its key, or started
+  // (after `prepare` has filled in what a new request of its kind needs).
+  int32_t requestPicture(const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset,
+                         PiconRequestType type, const AV::Time& time, const std::string& keyExtra,
+                         const std::function<void(PiconRequest&)>& prepare, bool* hasResult,
+                         Shell::PiconCompletion completion);
+  // A scene frame of a clip: its key says everything the frame shows.
+  int32_t requestScenePicture(const std::shared_ptr<TimelineModel::IClip>& clip, bool* hasResult,
+                              Shell::PiconCompletion completion);
+  // The renderer's end of a scene frame (on the media queue): `context` is the job's token.
+  static void SceneFrameRendered(void* context, std::shared_ptr<TimelineModel::IClip> clip,
+                                 RenderModel::RenderJobResult result, void* image);
   std::shared_ptr<const PiconWaveformResult> getPoolObjectForRequest(const PiconRequest& request) const;
   void addPoolObject(std::shared_ptr<const PiconWaveformResult> result, const PiconRequest& request);
   // The caller holds the lock: the request leaves the pending table, unless another request

@@ -9,6 +9,7 @@
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
 #include "App/Editor/IPlayerController.h"
+#include "App/Shell/DragSource.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/ShellViews.h"
 #include "App/Story/RowGestures.h"
@@ -204,7 +205,11 @@ std::shared_ptr<ClipView> StoryboardController::clipViewForIndex(int index, cons
   if (auto found = clipViewDictionary_.find(key); found != clipViewDictionary_.end()) {
     tile = found->second;
     clipViewDictionary_.erase(found);
-    tile->updateClip();
+    // An undo can bring the clip back as another object with the same id.
+    if (tile->clip() == clip)
+      tile->updateClip();
+    else
+      tile->changeClip(clip);
   } else if (!clipViewCache_.empty()) {
     tile = clipViewCache_.back();
     clipViewCache_.pop_back();
@@ -455,8 +460,8 @@ ClipPosition StoryboardController::getClipPositionByLocation(UI::Point point, UI
 
 void StoryboardController::insertClip(const ClipPtr& clip, const ClipPtr& before, bool, bool) {
   if (!track_ || !clip) return;
-  track_->InsertClip(clip, before);
-  KivGlobals::sharedGlobals().insertAutoTransitionBetweenClip(clip, before, track_);
+  // A refused clip gets no automatic transitions either.
+  if (track_->InsertClip(clip, before)) KivGlobals::sharedGlobals().insertAutoTransitionBetweenClip(clip, before, track_);
 }
 
 // --- Gestures.
@@ -652,13 +657,12 @@ void StoryboardController::observePrecisionTrimmerState(const void*) {
 
 void StoryboardController::closeReplaceWithoutChoice(int dragSource) {
   auto& globals = KivGlobals::sharedGlobals();
-  if (dragSource == 0) {
-    // An album drop changed nothing yet: its unit is taken back whole.
-    globals.abortTransaction();
-    return;
-  }
-  globals.commitTransaction();
-  if (auto editor = Editor::CurrentEditor()) editor->performUndo();
+  // The drag's unit is taken back whole: the project is as before the drag, with no undo or redo
+  // step left by it.
+  globals.abortTransaction();
+  // A clip lifted off its track is back with the rolled-back unit; the views follow.
+  if (dragSource != Shell::DragSourceAlbum)
+    globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeRebuild, track_, nullptr, globals.currentTime());
 }
 
 }  // namespace Story

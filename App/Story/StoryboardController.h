@@ -102,7 +102,10 @@ class StoryboardController : public UI::UIViewController,
     enum Kind { Menu, Transition, Chooser } kind = Menu;
     std::vector<ReplaceItem> items;
   };
-  static ReplaceChoice replaceChoiceFor(int oldType, bool oldScene, int newType, bool newScene, bool sameLength);
+  // A composite puts one clip's medium into the other's first input; it is offered only when the
+  // clip that would take the medium has an input, so that no medium is dropped.
+  static ReplaceChoice replaceChoiceFor(int oldType, bool oldScene, bool oldInput, int newType, bool newScene,
+                                        bool newInput, bool sameLength);
   void didHideEditMenu();
   void dropZoneChooserClosed(bool filled);
   bool canBecomeFirstResponder() const override { return true; }
@@ -142,9 +145,9 @@ class StoryboardController : public UI::UIViewController,
   void calculatePrecisionTrimmerOutClipHighlight();
   void calculatePrecisionTrimmerInClipHighlight();
   void makeClipVisibleWhilePlaying(int index);
-  // A replace menu or drop-zone chooser closed without a choice: the drop's undo unit ends.
-  // After a storyboard or timeline drag it is committed and undone (the drag's move goes back);
-  // after an album drag, nothing was changed and the unit is aborted.
+  // A replace menu or drop-zone chooser closed without a choice: the drag's undo unit is taken
+  // back, so a clip moved off the storyboard or the timeline is back in its place and neither an
+  // undo nor a redo step remains.
   void closeReplaceWithoutChoice(int dragSource);
   // The fade of the playback frame into a clip playing from `t`; 0.1 s or less shows none.
   static float playbackFadeDuration(const TrackPtr& track, int index, TimelineModel::Time t);

@@ -158,10 +158,9 @@ StoryboardController::ReplaceChoice Only(StoryboardController::ReplaceChoice::Ki
   return c;
 }
 
-}  // namespace
-
-StoryboardController::ReplaceChoice StoryboardController::replaceChoiceFor(int oldType, bool oldScene, int newType,
-                                                                           bool newScene, bool same) {
+// The decision table of the drop, before the composites that would lose a medium are taken out.
+StoryboardController::ReplaceChoice TableChoice(int oldType, bool oldScene, int newType, bool newScene, bool same) {
+  using ReplaceChoice = StoryboardController::ReplaceChoice;
   using LibraryModel::atMontage, LibraryModel::atTitle, LibraryModel::atPreset, LibraryModel::atPhoto,
       LibraryModel::atVideo, LibraryModel::atVTransition;
   const bool oldVP = IsVideoOrPhoto(oldType), newVP = IsVideoOrPhoto(newType);
@@ -189,6 +188,20 @@ StoryboardController::ReplaceChoice StoryboardController::replaceChoiceFor(int o
   return Menu({{"USENEWLENGTH", "replace"}, {"KEEPLENGTH", "replaceKeepLength"}, last});
 }
 
+}  // namespace
+
+StoryboardController::ReplaceChoice StoryboardController::replaceChoiceFor(int oldType, bool oldScene, bool oldInput,
+                                                                           int newType, bool newScene, bool newInput,
+                                                                           bool same) {
+  ReplaceChoice choice = TableChoice(oldType, oldScene, newType, newScene, same);
+  // A dragged scene takes the tile's medium, else the tile's scene takes the dragged one.
+  if (!(newScene ? newInput : oldInput))
+    std::erase_if(choice.items, [](const ReplaceItem& item) {
+      return item.action == "composite" || item.action == "compositeKeepLength";
+    });
+  return choice;
+}
+
 void StoryboardController::replaceClip(const ClipPtr& oldClip, const ClipPtr& newClip, UI::Rect rect,
                                        const std::shared_ptr<UI::UIView>& inView) {
   if (!oldClip || !newClip || !track_) return;
@@ -198,8 +211,16 @@ void StoryboardController::replaceClip(const ClipPtr& oldClip, const ClipPtr& ne
   globals.commitOnDrop = false;
   replaceDragSource_ = globals.dragSource;
   const ReplaceChoice choice =
-      replaceChoiceFor(oldClip->GetAssetType(), oldClip->IsREZScene(), newClip->GetAssetType(), newClip->IsREZScene(),
+      replaceChoiceFor(oldClip->GetAssetType(), oldClip->IsREZScene(), oldClip->GetPlaceholderCount() > 0,
+                       newClip->GetAssetType(), newClip->IsREZScene(), newClip->GetPlaceholderCount() > 0,
                        oldClip->GetDuration().value == newClip->GetDuration().value);
+  if (choice.kind == ReplaceChoice::Menu && choice.items.empty()) {
+    // Nothing the two can become without losing a medium: the drop is taken back.
+    PI_Log(AREA_UISTORYBOARD, LOG_INFO, "nothing to offer for this drop; it is taken back");
+    closeReplaceWithoutChoice(replaceDragSource_);
+    ReloadAlbum();
+    return;
+  }
   switch (choice.kind) {
     case ReplaceChoice::Transition:
       // At once: the bracket posts the drop and commits the unit.
@@ -317,13 +338,7 @@ void StoryboardController::endAction(const TrackPtr& track, const ClipPtr& clip,
   globals.commitTransaction();
 }
 
-void StoryboardController::abandonReplace() {
-  auto& globals = KivGlobals::sharedGlobals();
-  globals.abortTransaction();
-  // A clip lifted off the row is back with the rolled-back unit; the views follow.
-  if (replaceDragSource_ != Shell::DragSourceAlbum)
-    globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeRebuild, track_, nullptr, globals.currentTime());
-}
+void StoryboardController::abandonReplace() { closeReplaceWithoutChoice(replaceDragSource_); }
 
 void StoryboardController::doReplace(bool keepLength) {
   const auto old = beginAction("Replace Clip");

@@ -343,17 +343,14 @@ void StorylineController::handleDoubleTap(UI::UIGestureRecognizer&) { timelineCo
 
 // --- Insertion and forwarding.
 
-void StorylineController::insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) {
-  if (!clip) return;
+bool StorylineController::insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) {
+  if (!clip) return false;
   auto& globals = KivGlobals::sharedGlobals();
   const Time t = globals.currentTime();
   std::shared_ptr<TimelineModel::ITrack> track = PrimaryTrack();
   if (clip->GetAssetType() == LibraryModel::atAudio) {
     track = timelineController_->insertMusicClip(clip, t, true);
-    // Refused: nothing is posted or selected for a clip that is on no track.
-    if (!track) return;
-  } else {
-    if (!track) return;
+  } else if (track) {
     auto before = globals.videoClipAtCurrentTime();
     // The globals object's clip can be one of a project closed before; then the track is asked.
     if (before && track->GetClipIndex(before.get()) < 0) before = track->GetClipAtTime(t);
@@ -361,9 +358,12 @@ void StorylineController::insertClipAtPlayhead(const std::shared_ptr<TimelineMod
       before = track->GetNextClip(before.get());
     storyboardController_->insertClip(clip, before, true, true);
   }
+  // Refused: nothing is posted or selected for a clip that is on no track.
+  if (!track || !track->ContainsClip(clip.get())) return false;
   globals.postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip,
                              clip->GetStartTime() + clip->GetDuration() - globals.singleStepTime());
   globals.setSelectedClip(clip, nullptr, true);
+  return true;
 }
 
 void StorylineController::animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) {

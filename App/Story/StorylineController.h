@@ -37,7 +37,7 @@ class StorylineController : public Editor::IStorylineController, public Shell::K
   void observeSelectedClip(const void* sender) override { searchlightUpdate(); }
 
   // --- What the editor asks.
-  void insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) override;
+  bool insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) override;
   void animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) override;
   void searchlightUpdate() override;
   void stopScrubbing() override;

@@ -237,6 +237,9 @@ void TimelineController::zoomToShowAllClips() {
   } else {
     scrollView_->setZoomScale(lastZoomScale_, false);
   }
+  // The zoom leaves the line elsewhere: it is put back on the current time, so a scroll, a split
+  // or an insert goes on from what the line shows.
+  placePlayheadOnCurrentTime();
   refreshTrimHandles();
 }
 
@@ -408,10 +411,27 @@ void TimelineController::calculateRulerLayout(double from, double to, bool) {
 
 // --- Scrolling and the current time.
 
-void TimelineController::triggerCurrentTimeUpdate() {
+Time TimelineController::timeUnderPlayhead() const {
   auto& globals = KivGlobals::sharedGlobals();
   const float p = float(scrollView_->contentOffset().x + contentInset_);
-  const Time t = Time::TruncateToStep(Time(pixelsToTimeValue(p), globals.timeScale()), globals.timeStep());
+  return Time::TruncateToStep(Time(pixelsToTimeValue(p), globals.timeScale()), globals.timeStep());
+}
+
+void TimelineController::placePlayheadOnCurrentTime() {
+  if (!scrollView_) return;
+  auto& globals = KivGlobals::sharedGlobals();
+  const Time now = globals.currentTime();
+  // Half a tick into the time, so that reading the line back truncates onto it.
+  const double x = timeValueToPixels(now.value) + timeValueToPixels(1) / 2 - contentInset_;
+  scrollView_->setContentOffset(UI::Point(x, scrollView_->contentOffset().y), false);
+  calculateTimelineLayout(false);
+  const Time t = timeUnderPlayhead();
+  if (t.value != now.value || t.timescale != now.timescale) globals.setCurrentTime(t, this);
+}
+
+void TimelineController::triggerCurrentTimeUpdate() {
+  auto& globals = KivGlobals::sharedGlobals();
+  const Time t = timeUnderPlayhead();
   if (t.value != globals.currentTime().value || t.timescale != globals.currentTime().timescale ||
       !globals.isScrubbing())
     globals.setCurrentTime(t, this);
@@ -465,9 +485,17 @@ void TimelineController::scrollViewDidZoom(UI::UIScrollView& scrollView) {
 
 void TimelineController::scrollViewDidEndZooming(UI::UIScrollView& scrollView, UI::UIView*, double) {
   scrollView.setContentOffset(UI::Point(scrollView.contentOffset().x, 0), false);
-  KivGlobals::sharedGlobals().isTimelineZooming = false;
+  auto& globals = KivGlobals::sharedGlobals();
+  const bool pinched = globals.isTimelineZooming;
+  globals.isTimelineZooming = false;
   resetDrawnArea();
   calculateTimelineLayout(false);
+  // A pinch zooms about the fingers and leaves the line on another frame: the time follows it.
+  if (pinched) {
+    const Time t = timeUnderPlayhead();
+    if (t.value != globals.currentTime().value || t.timescale != globals.currentTime().timescale)
+      globals.setCurrentTime(t, this);
+  }
   refreshTrimHandles();
   searchlightUpdate();
 }

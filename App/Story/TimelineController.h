@@ -69,6 +69,11 @@ class TimelineController : public UI::UIViewController,
 
   // --- Scrolling and the current time.
   void triggerCurrentTimeUpdate();
+  // The frame the playhead line points at, as a scrub reads it.
+  TimelineModel::Time timeUnderPlayhead() const;
+  // Lays the timeline under the line so that the line points at the current time; where the
+  // frame read there differs (a time between frames), the current time becomes that frame.
+  void placePlayheadOnCurrentTime();
   void stopScrubbing();
   void scrollLeft();
   void scrollRight();

@@ -158,7 +158,11 @@ void TrackViewController::calculateLayout(double ratio, double from, double to, 
       tile = reuse->second;
       clipViewDictionary_.erase(reuse);
       tile->setFrame(rect);
-      tile->updateClip();
+      // An undo can bring the clip back as another object with the same id.
+      if (tile->clip() == clip)
+        tile->updateClip();
+      else
+        tile->changeClip(clip);
       if (!tile->superview()) trackView->addSubview(tile);
     } else {
       tile = ClipView::initWithClip(clip, ClipRepresentationTimeline, kTimelineDragSource, -1, rect);

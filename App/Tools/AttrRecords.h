@@ -176,6 +176,8 @@ class AttrHeaderView : public UI::UITableViewHeaderFooterView {
   std::shared_ptr<Shell::UIKivPopButton> deleteButton;
   std::shared_ptr<Shell::UIKivPopLabel> label;
   std::shared_ptr<UI::UIImageView> icon;
+  // The media of the section the header shows now (headers are reused).
+  std::weak_ptr<TimelineModel::IMedia> shownMedia;
 };
 
 }  // namespace Tools

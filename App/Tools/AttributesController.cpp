@@ -252,10 +252,8 @@ void AttributesController::buildAttributeData() {
       const MediaPtr first = clip_->GetFirstPlaceholderMedia();
       const bool filled = first && first->IsNotDropZone();
       // The text layer of the scene the player holds, and only when that scene is this clip's.
-      const auto player = G().getRMPlayer();
-      const auto loaded = player ? player->GetLoadedClip() : nullptr;
-      const auto instance =
-          player && loaded && loaded->GetClipID() == clip_->GetClipID() ? player->GetREZInstance(true) : nullptr;
+      const auto player = playerHolding(clip_);
+      const auto instance = player ? player->GetREZInstance(true) : nullptr;
       const auto sceneEdit = instance ? instance->GetSceneEdit() : nullptr;
       const int32_t textLayer = sceneEdit ? sceneEdit->GetObject("TextLayer", 0) : -1;
       if (textLayer != -1) {
@@ -344,10 +342,26 @@ std::shared_ptr<UI::UIView> AttributesController::viewForHeaderInSection(UI::UIT
 void AttributesController::fillHeaderIcon(AttrHeaderView& header, const AttrSection& section) {
   auto& icon = *header.icon;
   icon.setImage({});
+  header.shownMedia = section.media;
   const int32_t turns = section.media ? section.media->GetRotation() : 0;
   icon.setTransform(Graphics::TransformMakeRotation(-M_PI / 2 * turns));
   const auto asset = section.media ? section.media->GetAsset() : nullptr;
   if (!asset) return;
+  const auto& clip = section.clip;
+  if (clip && clip->IsREZScene() && section.media == clip->GetMedia(0)) {
+    // The scene section: the scene as it now is (its text, look and inputs), the stored icon
+    // meanwhile.
+    if (const auto& service = G().piconWaveformManager()) {
+      bool hasResult = false;
+      auto holder = std::static_pointer_cast<AttrHeaderView>(header.shared_from_this());
+      const auto media = section.media;
+      service->requestPiconForClip(clip, &hasResult, [holder, media](int32_t, const UI::UIImage& image) {
+        // A header reused for another section since keeps its own picture.
+        if (image && holder->shownMedia.lock() == media) holder->icon->setImage(image);
+      });
+      if (hasResult) return;
+    }
+  }
   if (asset->GetAssetType() == LibraryModel::atAudio) {
     icon.setImage(Shell::KivImage::imageNamed("audioicon"));
     header.label->setText(L(asset->GetTitle()));
@@ -396,6 +410,15 @@ void AttributesController::commitUnitAt(int updateType, const ClipPtr& named, Ti
   globals.commitTransaction();
   countStoredUnit();
   if (refreshButtons) updateUndoRedoButtons();
+  refreshHeaderIcons();
+}
+
+void AttributesController::refreshHeaderIcons() {
+  const auto table = tableView();
+  if (!table) return;
+  for (size_t i = 0; i < sections_.size(); ++i)
+    if (auto header = std::dynamic_pointer_cast<AttrHeaderView>(table->headerViewForSection(int(i))))
+      fillHeaderIcon(*header, *sections_[i]);
 }
 
 void AttributesController::countStoredUnit() {
@@ -417,10 +440,11 @@ void AttributesController::updateUndoRedoButtons() {
 }
 
 std::string AttributesController::sceneTextFor(const ClipPtr& clip, const char* what) const {
-  const auto player = G().getRMPlayer();
-  if (!player || !clip) return {};
-  const auto loaded = player->GetLoadedClip();
-  if (!loaded || loaded->GetClipID() != clip->GetClipID()) {
+  if (!clip) return {};
+  const auto player = playerHolding(clip);
+  if (!player) {
+    const auto any = G().getRMPlayer();
+    const auto loaded = any ? any->GetLoadedClip() : nullptr;
     PI_Log(AREA_UIAPP, LOG_ERROR, "AttributesController %s: the player holds clip %d, not clip %d; nothing written",
            what, loaded ? loaded->GetClipID() : -1, clip->GetClipID());
     return {};

@@ -180,6 +180,8 @@ class AttributesController : public UI::UIViewController,
   void wireCell(AttrCell& cell);
   void fillCell(AttrCell& cell, const AttrSection& section, const AttrItem& item, int64_t tag);
   void fillHeaderIcon(AttrHeaderView& header, const AttrSection& section);
+  // The headers on screen show their sections as they now are (after an edit).
+  void refreshHeaderIcons();
   // begin, change, post, commit, and the buttons unless the popover closes.
   void commitUnit(int updateType, const ClipPtr& named, const std::function<void()>& change,
                   bool refreshButtons = true);
@@ -188,6 +190,8 @@ class AttributesController : public UI::UIViewController,
   // The player's scene text when its loaded clip is `clip`; empty (logged) otherwise.
   std::string sceneTextFor(const ClipPtr& clip, const char* what) const;
   void rebuildAndResize();
+  // The preview player when, its scene loaded, that scene is the clip's; none otherwise.
+  std::shared_ptr<RenderModel::IPlayer> playerHolding(const ClipPtr& clip) const;
   // The player's title instance while it holds the cell's clip; none otherwise.
   std::shared_ptr<REZAdapter::IIMGInstance> sceneInstanceFor(const AttrCell& cell) const;
   std::shared_ptr<RenderModel::IPlayer> playerFor(const AttrCell& cell) const;

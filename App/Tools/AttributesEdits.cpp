@@ -211,10 +211,8 @@ void AttributesController::pressedSectionDelete(UI::UIControl& sender) {
   } else if (clipType == LibraryModel::atTitle) {
     commitUnit(Shell::KivUpdateTypeAppearance, clip, [&] {
       clip->ResetPlaceholderMedia(0, true);
-      const auto player = G().getRMPlayer();
-      const auto loaded = player ? player->GetLoadedClip() : nullptr;
       // The drop zone is hidden in the player's scene only when that scene is this clip's.
-      if (loaded && loaded->GetClipID() == clip->GetClipID()) {
+      if (const auto player = playerHolding(clip)) {
         if (auto instance = player->GetREZInstance(true)) {
           if (auto sceneEdit = instance->GetSceneEdit()) {
             const int32_t drop = sceneEdit->GetObjectByName("Drop 1.Object");

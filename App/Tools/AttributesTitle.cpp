@@ -28,12 +28,19 @@ void ShowClear(const AttrTextCell& cell, const UI::UITextView& text) {
 
 }  // namespace
 
-std::shared_ptr<RenderModel::IPlayer> AttributesController::playerFor(const AttrCell& cell) const {
+std::shared_ptr<RenderModel::IPlayer> AttributesController::playerHolding(const ClipPtr& clip) const {
   const auto player = G().getRMPlayer();
-  const auto loaded = player ? player->GetLoadedClip() : nullptr;
-  // Another clip's scene is never changed from this clip's rows.
-  if (!loaded || !cell.clip || loaded->GetClipID() != cell.clip->GetClipID()) return nullptr;
+  if (!player || !clip) return nullptr;
+  // Which clip the player holds is known once a scene still loading has loaded.
+  player->WaitForSceneReady();
+  const auto loaded = player->GetLoadedClip();
+  if (!loaded || loaded->GetClipID() != clip->GetClipID()) return nullptr;
   return player;
+}
+
+std::shared_ptr<RenderModel::IPlayer> AttributesController::playerFor(const AttrCell& cell) const {
+  // Another clip's scene is never changed from this clip's rows.
+  return playerHolding(cell.clip);
 }
 
 std::shared_ptr<REZAdapter::IIMGInstance> AttributesController::sceneInstanceFor(const AttrCell& cell) const {

@@ -41,6 +41,9 @@ constexpr int kMonitorTicks = 240;
 constexpr double kPreRollMinimumSeconds = 1899.0 / 600.0;
 constexpr double kPreRollSeconds = 3.1;
 constexpr double kSeekWait = 0.5;
+// What the meter shows without a microphone: every segment dark.
+constexpr float kSilence = -160;
+constexpr double kDimmingAlpha = 0.3;
 
 VoiceOverController::SampleSourceFactory& SourceFactory() {
   static VoiceOverController::SampleSourceFactory factory;
@@ -156,7 +159,8 @@ void VoiceOverController::chooseTrack() {
 
 void VoiceOverController::loadView() {
   auto view = std::make_shared<UI::UIView>(UI::Rect(0, 0, 1024, 768));
-  view->setBackgroundColor(UI::Color::Clear());
+  // The editor under the overlay is dimmed; the overlay fades in and out with it.
+  view->setBackgroundColor(UI::Color::Black(kDimmingAlpha));
   view->setAccessibilityIdentifier("voiceover");
 
   voiceoverView_ = std::make_shared<UI::UIView>(UI::Rect(kPanelRestX, 0, kPanelWidth, kPanelHeight));
@@ -198,6 +202,9 @@ void VoiceOverController::loadView() {
   messageLabel_->setAccessibilityIdentifier("VoiceoverMessage");
   messageLabel_->setHidden(true);
   levelView_ = std::make_shared<LevelMeterView>(UI::Rect(96, 60, 170, 16));
+  levelView_->setAccessibilityIdentifier("VoiceoverLevel");
+  // Dark until a microphone gives levels.
+  levelView_->updateLevelsWithAverage(kSilence, kSilence);
   for (const std::shared_ptr<UI::UIView>& part :
        {std::static_pointer_cast<UI::UIView>(progressText_), std::static_pointer_cast<UI::UIView>(recordingLabel_),
         std::static_pointer_cast<UI::UIView>(messageLabel_), std::static_pointer_cast<UI::UIView>(levelView_)})
@@ -413,6 +420,8 @@ void VoiceOverController::releaseRecorder() {
   if (audioRecorder_ && !audioIsNull_ && audioRecorder_->CurrentTime() <= 0) audioRecorder_->DeleteRecording();
   audioRecorder_.reset();
   recordPath_.clear();
+  // No microphone open: no level.
+  if (levelView_) levelView_->updateLevelsWithAverage(kSilence, kSilence);
 }
 
 void VoiceOverController::discardTake() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <memory>
@@ -195,7 +196,9 @@ class Compositor {
   std::map<const UIWindow*, WindowFrame> windowFrames_;
   Target windowSnapshotTarget_;
   Target snapshotTarget_;
-  std::vector<Target> groupTargets_;  // by depth of nested group opacity
+  // By depth of nested group opacity. A deeper group's target is added while the one above it is
+  // being drawn into, so growing must leave the existing targets where they are.
+  std::deque<Target> groupTargets_;
   uint64_t frameCount_ = 0;
   uint64_t textureUploadCount_ = 0;
   uint64_t fullFrameCount_ = 0;

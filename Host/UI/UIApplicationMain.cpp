@@ -1,5 +1,5 @@
 // The event loop: wait for an SDL event at most until the run loop's next timer, translate what
-// came, then give the run loop its turn.
+// came, then give the run loop one pass.
 #include "Host/UI/UIApplicationMain.h"
 
 #include <SDL.h>
@@ -46,6 +46,17 @@ std::vector<std::string> FileURLsOfArguments(const std::vector<std::string>& arg
     if (!error && std::filesystem::is_regular_file(path, error)) urls.push_back(Foundation::FileURLForPath(path.string()));
   }
   return urls;
+}
+
+void RunEventLoopTurn(Dispatch::RunLoop& loop, double maxWait, const std::function<void(const SDL_Event&)>& handle,
+                      const std::function<bool()>& stop) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, WaitMilliseconds(maxWait))) {
+    do {
+      handle(event);
+    } while (!stop() && SDL_PollEvent(&event));
+  }
+  loop.RunOnce(0);
 }
 
 int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
@@ -107,20 +118,20 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     for (const std::string& url : handed) app.openURL(url);
   });
 
-  while (!app.isTerminating()) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, WaitMilliseconds(loop.TimeUntilNextEvent()))) {
-      do {
-        if (event.type == wakeUpEventType) {
-          wakeUpPending = false;
-        } else {
-          translator.handle(event);
-        }
-      } while (!app.isTerminating() && SDL_PollEvent(&event));
+  const auto handle = [&translator](const SDL_Event& event) {
+    if (event.type == wakeUpEventType) {
+      wakeUpPending = false;
+    } else {
+      translator.handle(event);
     }
-    loop.RunUntilIdle();
+  };
+  const auto terminating = [&app] { return app.isTerminating(); };
+  while (!app.isTerminating()) {
+    RunEventLoopTurn(loop, loop.TimeUntilNextEvent(), handle, terminating);
     sourceWaker->LoopDidTurn();
   }
+  // What the termination posted.
+  loop.RunUntilIdle();
 
   sourceWaker.reset();
   loop.SetWakeUpHandler({});

@@ -2,11 +2,18 @@
 // turns SDL's events and the main run loop on the main thread until the application terminates.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Host/UI/UIApplicationDelegate.h"
+
+union SDL_Event;
+
+namespace Dispatch {
+class RunLoop;
+}
 
 namespace UI {
 
@@ -17,5 +24,13 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
 // The arguments that name existing files (relative ones from the working folder), as file URLs
 // with escapes, the way the desktop hands files to a program; other arguments are left out.
 std::vector<std::string> FileURLsOfArguments(const std::vector<std::string>& arguments);
+
+// One turn of the event loop: waits at most `maxWait` seconds for SDL's next event, hands it and
+// every other event already waiting to `handle` (until `stop` says so), then gives the run loop
+// one pass over its ready work. One pass, not until the loop is idle: work that is due again
+// before it ends (a preview whose pictures take longer than their interval) would otherwise
+// keep the fingers waiting, and a press would come with its release, late, in one turn.
+void RunEventLoopTurn(Dispatch::RunLoop& loop, double maxWait, const std::function<void(const SDL_Event&)>& handle,
+                      const std::function<bool()>& stop);
 
 }  // namespace UI

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "Host/Foundation/Folders.h"
@@ -269,6 +270,32 @@ bool PI_Paths_GetNextRenderFilePath(const std::shared_ptr<PI_TimelineFiles>& tim
   return CopyToBuffer(Foundation::Format("%@/%d.mp4", folder, timeline->GetNextRenderID()), buffer, capacity);
 }
 
+namespace {
+
+// One after the highest N of the "voice-N.caf" files in the folder; 1 when there is none.
+int32_t NextTakeNumber(const std::string& folder) {
+  int32_t highest = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    constexpr std::string_view kPrefix = "voice-", kSuffix = ".caf";
+    if (name.size() <= kPrefix.size() + kSuffix.size() || name.rfind(kPrefix, 0) != 0 ||
+        name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
+      continue;
+    }
+    const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        })) {
+      continue;
+    }
+    highest = std::max(highest, int32_t(std::stol(digits)));
+  }
+  return highest + 1;
+}
+
+}  // namespace
+
 bool PI_Paths_GetNextVoiceFilePath(const std::shared_ptr<PI_TimelineFiles>& timeline, char* buffer,
                                    size_t capacity) {
   if (!timeline) return false;
@@ -276,8 +303,9 @@ bool PI_Paths_GetNextVoiceFilePath(const std::shared_ptr<PI_TimelineFiles>& time
   if (!PI_Paths_IsValidName(name)) return false;
   std::string folder = DocumentsRoot(true) + "/UserAudio/" + name;
   CreateFolder(folder);
-  return CopyToBuffer(Foundation::Format("%@/voice-%d.caf", folder, timeline->GetNextRenderID()), buffer,
-                      capacity);
+  // Numbered in the project's own folder, from 1: a new take never writes over a kept one (also
+  // one that another project of the same name left there), and renders take no numbers from it.
+  return CopyToBuffer(Foundation::Format("%@/voice-%d.caf", folder, NextTakeNumber(folder)), buffer, capacity);
 }
 
 bool PI_Paths_GetMonitorFilePath(char* buffer, size_t capacity) {

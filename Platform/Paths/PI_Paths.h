@@ -73,6 +73,8 @@ bool PI_Paths_MoveProjectRenderFiles(const std::string& oldName, const std::stri
 bool PI_Paths_CopyProjectRenderFiles(const std::string& sourceName, const std::string& copyName);
 bool PI_Paths_GetNextRenderFilePath(const std::shared_ptr<PI_TimelineFiles>& timeline, char* buffer,
                                     size_t capacity);
+// Documents / "UserAudio" / project name / "voice-N.caf" (the folder created), N one after the
+// highest take number in that folder, so a project's first take is "voice-1.caf".
 bool PI_Paths_GetNextVoiceFilePath(const std::shared_ptr<PI_TimelineFiles>& timeline, char* buffer,
                                    size_t capacity);
 bool PI_Paths_GetMonitorFilePath(char* buffer, size_t capacity);

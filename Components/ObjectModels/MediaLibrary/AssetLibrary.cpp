@@ -310,6 +310,8 @@ void AssetLibrary::CloseLibrary() {
   db_.Close();
   open_ = false;
   iconCache_.Clear();
+  // The ids it holds are the closed database's: a database opened next has others.
+  urlCache_.clear();
 }
 
 void AssetLibrary::ResetForTesting() {

@@ -130,7 +130,8 @@ void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeli
   if (const std::shared_ptr<TimelineModel::ITrack> track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0)) {
     for (int32_t i = 0; i < track->GetClipCount(); ++i) {
       const std::shared_ptr<TimelineModel::IClip> clip = track->GetClip(i);
-      const std::shared_ptr<TimelineModel::IMedia> media = clip ? clip->GetMedia(0) : nullptr;
+      // The media the clip shows when played alone: a pan-and-zoom's or a title's photo too.
+      const std::shared_ptr<TimelineModel::IMedia> media = clip ? clip->GetDisplayMedia() : nullptr;
       if (!Qualifies(media)) continue;
       media->SetRenderPending();
       {

@@ -23,11 +23,12 @@ using PhotoRunCompletion = std::function<void()>;
 // disk); no error when every photo has its movie or is missing.
 using PhotoRunResult = std::function<void(const AV::Error& writeError)>;
 
-// Starts a write for every photo (media item 0 of each clip of the main video track) that has no
-// movie and none pending, and calls the completion once when all have ended: on the caller's
-// thread when there is nothing to write, else where the last write ended. During a run the
-// caller waits for it to end and its timeline is then looked at again, so every call is
-// completed once. Without a timeline the completion runs at once.
+// Starts a write for every photo (the display media of each clip of the main video track: media
+// item 0, or the photo of a scene not rendered) that has no movie and none pending, and calls the
+// completion once when all have ended: on the caller's thread when there is nothing to write,
+// else where the last write ended. During a run the caller waits for it to end and its timeline
+// is then looked at again, so every call is completed once. Without a timeline the completion
+// runs at once.
 void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeline, PhotoRunResult completion);
 void RenderPhotosToVideo(const std::shared_ptr<TimelineModel::ITimeline>& timeline, PhotoRunCompletion completion);
 

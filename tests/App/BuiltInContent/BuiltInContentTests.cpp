@@ -93,9 +93,14 @@ TEST_F(BuiltInContentTest, EverySceneDrawsWithItsDropZonesShowingTheirDefaultPic
     EXPECT_GT(drawn, kWidth * kHeight / 50);
 
     // Each drop zone shows its default picture: the picture's colour (one for each zone) is seen
-    // over a good part of the zone's size.
+    // over a good part of the zone's size. A title's background zone is hidden until filled, so
+    // an unfilled title shows none of it.
+    const bool title = file.string().find("/Titles/") != std::string::npos;
     const int32_t zones = processing->GetExplicitImageCount();
     EXPECT_LE(zones, 9);
+    if (title) {
+      EXPECT_EQ(zones, 1) << "a title has its background zone";
+    }
     for (int32_t i = 0; i < zones; ++i) {
       double start = 0, end = 0;
       const std::string picturePath = processing->GetExplicitImage(i, &start, &end);
@@ -112,11 +117,18 @@ TEST_F(BuiltInContentTest, EverySceneDrawsWithItsDropZonesShowingTheirDefaultPic
       for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) seen += Near(At(frame, x, y), expected, 10);
       }
-      EXPECT_GT(seen, area * kWidth * kHeight / 8) << "zone " << zone;
+      const bool shown = instance->GetParmBool(pip, "Visible");
+      EXPECT_EQ(shown, !title) << "zone " << zone;
+      if (shown) {
+        EXPECT_GT(seen, area * kWidth * kHeight / 8) << "zone " << zone;
+      } else {
+        EXPECT_EQ(area, 1.0) << "a background covers the frame";
+        EXPECT_LT(seen, kWidth * kHeight / 100) << "zone " << zone << " stays hidden";
+      }
     }
 
     // Titles say the default text.
-    if (file.string().find("/Titles/") != std::string::npos) {
+    if (title) {
       const int32_t text = edit->GetObject("TextLayer", 0);
       ASSERT_GE(text, 0);
       EXPECT_STREQ(instance->GetParmString(text, "TextString"), "Your Text Here");

@@ -6,7 +6,11 @@
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/UI/Transform.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Editor/EditorFixture.h"
+#include "tests/App/Support/PumpUntil.h"
+#include "tests/Host/AV/MediaFixtures.h"
+#include "tests/Support/TestHome.h"
 
 namespace EditorTest {
 namespace {
@@ -328,6 +332,54 @@ TEST_F(Composition, FullScreenTakesTheEditorsBoundsHidesHelpAndLeavingReselectsT
   EXPECT_FALSE(globals().helpManager()->conditions() & Shell::PopupHelpService::kConditionHideAll);
   EXPECT_EQ(globals().selectedClip(), first) << "the clip under the playhead";
 }
+
+// --- An album movie previewed: its picture before any play.
+
+struct AlbumPreviewCase {
+  const char* name;
+  int markIn, markOut;  // frames of the movie; -1: no marks
+  int shown;            // the frame the preview shows
+};
+
+class AlbumPreviewTest : public EditorFixture, public ::testing::WithParamInterface<AlbumPreviewCase> {};
+
+TEST_P(AlbumPreviewTest, TheMovieShowsItsFirstFrameOrItsMarkedInPointAtOnce) {
+  const AlbumPreviewCase& c = GetParam();
+  OpenEditor();
+  // A movie of 30 frames, each of its own colour, played from its file as the platform does.
+  const std::string folder = TestSupport::MakeTempFolder("album-preview");
+  MediaFixtures::ClipRecipe recipe;
+  recipe.withAudio = false;
+  ASSERT_TRUE(MediaFixtures::WriteClip(folder + "/frames.mp4", recipe));
+  entries.itemForURL = [](const std::string& url) { return AV::PlayerItem::WithFile(PI_Paths_LocalPathForURL(url)); };
+  auto movie = MakeAsset(LibraryModel::atVideo, PI_Paths_FileURLForPath(folder + "/frames.mp4"), 1.0);
+  ASSERT_TRUE(library->AddAsset(movie));
+  if (c.markIn >= 0) movie->SetMarks(c.markIn * 20, c.markOut * 20, false);
+  // Another movie first, so the preview turns from one item to the next.
+  recipe.frameCount = 10;
+  ASSERT_TRUE(MediaFixtures::WriteClip(folder + "/other.mp4", recipe));
+  auto other = MakeAsset(LibraryModel::atVideo, PI_Paths_FileURLForPath(folder + "/other.mp4"), 1.0 / 3);
+  ASSERT_TRUE(library->AddAsset(other));
+  Preview(other);
+  Preview(movie);
+  auto& shown = player();
+  ASSERT_EQ(shown.playerMode(), Editor::PlayerModeAsset);
+  ASSERT_TRUE(AppTest::PumpUntil(*harness, [&] { return shown.playerView()->pictureCount() > 0 && !shown.isSeeking(); },
+                                  30));
+  Settle();
+  const Graphics::Image image = harness->snapshot(*shown.playerView());
+  ASSERT_TRUE(image);
+  const uint8_t* p = image.Data() + (image.PixelHeight() / 2) * image.Stride() + (image.PixelWidth() / 2) * 4;
+  EXPECT_EQ(MediaFixtures::IndexOfColour(MediaFixtures::Colour{p[0], p[1], p[2]}), c.shown);
+  EXPECT_NE(shown.playerState(), Editor::PlayerStatePlaying) << "shown without play";
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, AlbumPreviewTest,
+                         ::testing::Values(AlbumPreviewCase{"NoMarks", -1, -1, 0},
+                                           AlbumPreviewCase{"MarksOverTheWhole", 0, 30, 0},
+                                           AlbumPreviewCase{"AMarkedInPoint", 12, 25, 12},
+                                           AlbumPreviewCase{"AnInPointOnTheLastFrame", 29, 30, 29}),
+                         [](const ::testing::TestParamInfo<AlbumPreviewCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace EditorTest

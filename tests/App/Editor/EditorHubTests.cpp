@@ -128,6 +128,63 @@ TEST_F(Hub, InsertAtThePlayheadIsOneUnitThatPostsAnInsertSelectsTheClipAndShowsT
   EXPECT_TRUE(recorder->posts.empty());
 }
 
+// An insert the story area refuses leaves no undo step (an earlier redo survives it), posts and
+// selects nothing, and an alert says why.
+TEST_F(Hub, ARefusedInsertAtThePlayheadLeavesNoStepAndSaysWhy) {
+  struct Case {
+    const char* name;
+    LibraryModel::AssetType type;
+    bool refused;
+    const char* why;  // the alert's message key
+  };
+  const Case cases[] = {
+      {"a photo taken", LibraryModel::atPhoto, false, nullptr},
+      {"audio with every audio track taken", LibraryModel::atAudio, true, "INSERT_REFUSED_AUDIO_TRACKS"},
+      {"a transition that does not fit", LibraryModel::atVTransition, true, "INSERT_REFUSED_TRANSITION"},
+      {"a video with no place", LibraryModel::atVideo, true, "INSERT_REFUSED_OTHER"},
+  };
+  OpenEditor();
+  auto timeline = globals().timeline();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One edit undone: its redo must outlive a refused insert.
+    editor->insertAssetAtPlayhead(Asset(LibraryModel::atPhoto, 2));
+    Settle();
+    editor->performUndo();
+    Settle();
+    const int undos = timeline->GetUndoCount(), redos = timeline->GetRedoCount();
+    ASSERT_EQ(redos, 1);
+    const int clips = Track()->GetClipCount();
+    const auto selected = globals().selectedClip();
+    story->refuseInserts = c.refused;
+    recorder->posts.clear();
+    editor->insertAssetAtPlayhead(Asset(c.type, 1));
+    Settle();
+    const auto alert = ShownAlert();
+    if (c.refused) {
+      EXPECT_EQ(timeline->GetUndoCount(), undos) << "no empty step";
+      EXPECT_EQ(timeline->GetRedoCount(), redos);
+      EXPECT_EQ(Track()->GetClipCount(), clips);
+      EXPECT_TRUE(recorder->posts.empty());
+      EXPECT_EQ(globals().selectedClip(), selected);
+      ASSERT_TRUE(alert);
+      EXPECT_EQ(alert->title(), Foundation::LocalizedString("INSERT_REFUSED"));
+      EXPECT_EQ(alert->message(), Foundation::LocalizedString(c.why));
+      alert->dismissWithClickedButtonIndex(0, false);
+      Settle();
+      // The redo kept is the earlier edit's.
+      editor->performRedo();
+      Settle();
+      EXPECT_EQ(timeline->GetUndoCount(), undos + 1);
+    } else {
+      EXPECT_EQ(timeline->GetUndoCount(), undos + 1);
+      EXPECT_EQ(Track()->GetClipCount(), clips + 1);
+      EXPECT_FALSE(alert);
+    }
+    story->refuseInserts = false;
+  }
+}
+
 TEST_F(Hub, UndoAndRedoPostRebuildsAndSelectTheUnitsClip) {
   OpenEditor();
   editor->insertAssetAtPlayhead(Asset(LibraryModel::atPhoto, 4));

@@ -69,21 +69,22 @@ void StoryDouble::refresh() {
   label_->setAlpha(1);
 }
 
-void StoryDouble::insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) {
+bool StoryDouble::insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) {
   auto& globals = KivGlobals::sharedGlobals();
   const auto& timeline = globals.timeline();
-  if (!clip || !timeline) return;
+  if (!clip || !timeline || refuseInserts) return false;
   const bool audio = clip->GetAssetType() == LibraryModel::atAudio;
   auto track = timeline->GetTrackOfType(audio ? TimelineModel::ttBackgroundAudio : TimelineModel::ttPrimaryVideo, 0);
-  if (!track) return;
+  if (!track) return false;
   bool inserted = false;
   if (audio)
     inserted = track->InsertClipAtTime(clip, track->GetDuration());
   else
     inserted = track->InsertClip(clip, nullptr);
-  if (!inserted) return;
+  if (!inserted) return false;
   globals.postUpdateTimeline(this, Shell::KivUpdateTypeInsert, track, clip, clip->GetStartTime());
   globals.setSelectedClip(clip, this, true);
+  return true;
 }
 
 void StoryDouble::animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) {

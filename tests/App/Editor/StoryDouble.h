@@ -26,7 +26,7 @@ class StoryDouble : public Editor::IStorylineController, public Shell::KivObserv
   void observeUpdateTimeline(const void* sender) override { refresh(); }
   void observeSelectedClip(const void* sender) override { refresh(); }
 
-  void insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) override;
+  bool insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) override;
   void animateClipDelete(const std::shared_ptr<TimelineModel::IClip>& clip) override;
   void searchlightUpdate() override {}
   void stopScrubbing() override { ++stopScrubbingCount_; }
@@ -45,6 +45,8 @@ class StoryDouble : public Editor::IStorylineController, public Shell::KivObserv
   UI::Rect storyFrame() const override;
   UI::Rect timelineFrame() const override;
 
+  // Set by tests: inserts are refused as a story area with no place for them refuses them.
+  bool refuseInserts = false;
   // Looked at by tests.
   int stopScrubbingCount() const { return stopScrubbingCount_; }
   int visibleClipIndex() const { return visibleClipIndex_; }

@@ -176,6 +176,8 @@ TEST_F(ChooserTest, SomeSignInPagesGetAPhoneBrowsersUserAgentAndAnyOtherTapRemov
     const char* provider;
     bool registered;
   } cases[] = {{"Vimeo", true}, {"Box", false}, {"Dropbox", true}, {"Facebook", true}, {"Youtube", false}};
+  // Scripted services sign in at once, so each page is ended here and not by a real request.
+  for (const auto& c : cases) script(c.provider);
   for (const auto& c : cases) {
     auto chooser = present(ExportProcessShareMovie, nullptr);
     auto grid = chooser->collectionView();
@@ -184,7 +186,11 @@ TEST_F(ChooserTest, SomeSignInPagesGetAPhoneBrowsersUserAgentAndAnyOtherTapRemov
         chooser->didSelectItemAtIndexPath(*grid, UI::NSIndexPath::forItem(i, 0));
     }
     harness->advance(0.1);
-    if (auto opened = shownPage()) Shell::KivStyle::dismissOverlayViewController(opened, false);
+    auto opened = shownPage();
+    ASSERT_TRUE(opened) << c.provider;
+    opened->pressedCancel();
+    harness->runUntilIdle();
+    if (shownPage()) Shell::KivStyle::dismissOverlayViewController(opened, false);
     harness->runUntilIdle();
     if (c.registered) {
       EXPECT_EQ(defaults.GetString(key), ExportImportViewController::kMobileUserAgent) << c.provider;

@@ -75,6 +75,9 @@ class FakePiconService : public Shell::IPiconWaveformManager {
   int purges = 0;
   int32_t requestPiconForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, TimelineModel::Time,
                                bool*, Shell::PiconCompletion) override { return 0; }
+  int32_t requestPiconForClip(const std::shared_ptr<TimelineModel::IClip>&, bool*, Shell::PiconCompletion) override {
+    return 0;
+  }
   int32_t requestPiconsForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, std::vector<AV::Time>,
                                 Shell::PiconStripCompletion) override { return 0; }
   int32_t requestWaveformForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&,

@@ -74,7 +74,9 @@ TEST_F(WidgetsTest, ToolAndPopButtonsColourEachState) {
     EXPECT_EQ(button->backgroundColor(), c.background);
   }
   auto title = toolTitle();
-  EXPECT_EQ(title->titleColorForState(UI::UIControlStateDisabled), C(11));
+  // A disabled title stays readable: the normal title colour, faded (colour 11 is the background's).
+  EXPECT_EQ(title->titleColorForState(UI::UIControlStateDisabled), C(8).WithAlpha(0.3));
+  EXPECT_EQ(popTitle()->titleColorForState(UI::UIControlStateDisabled), C(40).WithAlpha(0.3));
   EXPECT_EQ(title->titleColorForState(UI::UIControlStateSelected), C(9));
   EXPECT_EQ(title->layer().cornerRadius(), 4);
   EXPECT_EQ(popTitle()->titleColorForState(UI::UIControlStateNormal), C(40));

@@ -276,6 +276,7 @@ TEST_F(Tiles, ThePicturesSource) {
     ClipPtr clip;
     std::string url;  // empty: no request
     Time time;
+    bool asClip = false;  // the clip's own picture: the service draws the clip
   };
   std::vector<Row> rows;
 
@@ -305,13 +306,17 @@ TEST_F(Tiles, ThePicturesSource) {
 
   const std::string dropped = folder + "/dropped.png";
   writeFile("dropped.png", PictureBytes(40, 30, Graphics::Color{0, 0, 1, 1}));
-  rows.push_back({"a filled drop zone", addClip(scene("f.ixl", LibraryModel::atPreset, dropped),
-                                                TimelineModel::ttPrimaryVideo, Time(), Time(2400, 600)),
-                  dropped, Time(0, 600)});
-  rows.push_back({"an empty montage: the stored icon",
+  // Scenes not rendered yet are drawn from their scenes, filled or not.
+  rows.push_back({"a filled drop zone: the scene", addClip(scene("f.ixl", LibraryModel::atPreset, dropped),
+                                                           TimelineModel::ttPrimaryVideo, Time(), Time(2400, 600)),
+                  "", Time(), true});
+  rows.push_back({"an empty montage: the scene",
                   addClip(scene("e.ixl", LibraryModel::atMontage, dropped), TimelineModel::ttPrimaryVideo, Time(),
                           Time(2400, 600)),
-                  "", Time()});
+                  "", Time(), true});
+  const ClipPtr turned = addClip(video);
+  turned->GetMedia(0)->SetRotation(1);
+  rows.push_back({"a turned video: the clip", turned, "", Time(), true});
   const ClipPtr missing = addClip(movie("gone.mp4"));
   missing->GetMedia(0)->SetMissing(true);
   rows.push_back({"a missing video: the stored icon", missing, "", Time()});
@@ -320,7 +325,11 @@ TEST_F(Tiles, ThePicturesSource) {
   for (const Row& row : rows) {
     recorder().pictures.clear();
     auto view = tile(row.clip, Story::ClipRepresentationStoryboard);
-    if (row.url.empty()) {
+    if (row.asClip) {
+      ASSERT_EQ(recorder().pictures.size(), 1u) << row.name;
+      EXPECT_EQ(recorder().pictures[0].clip, row.clip) << row.name;
+      EXPECT_EQ(view->piconRequestID(), recorder().pictures[0].id) << row.name;
+    } else if (row.url.empty()) {
       EXPECT_TRUE(recorder().pictures.empty()) << row.name;
       EXPECT_EQ(view->piconRequestID(), 0) << row.name;
     } else {

@@ -1,12 +1,18 @@
 #include "tests/App/Story/DropFixture.h"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "Host/UI/UIMenuController.h"
 
 #include "App/Story/ClipView.h"
+#include "Components/ObjectModels/RenderPipeline/IRender.h"
+#include "Components/ObjectModels/RenderPipeline/Manager.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Host/AV/Asset.h"
+#include "Host/AV/FrameGenerator.h"
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -113,6 +119,49 @@ AssetPtr DropFixture::sceneAsset(const std::string& file, LibraryModel::AssetTyp
   AssetPtr stored = library->GetAssetForURL(asset->GetURL());
   EXPECT_TRUE(stored && stored->GetInputCount() == inputs) << file;
   return stored ? stored : asset;
+}
+
+Graphics::Image DropFixture::exportedFrame(const ClipPtr& clip, double seconds, int width, int height) {
+  auto manager = std::make_shared<RenderModel::Manager>();
+  manager->Initialize();
+  struct Outcome {
+    std::atomic<int> calls{0};
+    std::atomic<int> result{-1};
+  } outcome;
+  const auto ended = [](void* context, std::shared_ptr<TimelineModel::IClip>, RenderModel::RenderJobResult result,
+                        void*) {
+    auto* o = static_cast<Outcome*>(context);
+    o->result = result;
+    ++o->calls;
+  };
+  EXPECT_TRUE(manager->GetRender()->RenderClip(clip, timeline, ended, &outcome, width, height, 1.0));
+  const testing::AssertionResult rendered = waitUntil([&] { return outcome.calls > 0; });
+  manager->GetRender()->Shutdown();
+  manager->Shutdown();
+  EXPECT_TRUE(rendered) << "the render did not end";
+  EXPECT_EQ(outcome.result, RenderModel::rjCompleted);
+  const auto media = clip->GetMedia(0);
+  if (!rendered || outcome.result != RenderModel::rjCompleted || !media || !media->HasRenderedURL()) return {};
+  const auto movie = AV::Asset::Open(PI_Paths_LocalPathForURL(media->GetRenderedURL()));
+  EXPECT_TRUE(movie) << media->GetRenderedURL();
+  if (!movie) return {};
+  AV::FrameGenerator generator(movie);
+  std::mutex mutex;
+  Graphics::Image frame;
+  bool answered = false;
+  generator.GenerateImagesAsynchronously({AV::Time(int64_t(seconds * 600), 600)},
+                                         [&](const AV::Time&, std::shared_ptr<AV::VideoFrame> picture, const AV::Time&,
+                                             const AV::Error&) {
+                                           std::lock_guard lock(mutex);
+                                           if (picture) frame = AV::ImageOfFrame(*picture);
+                                           answered = true;
+                                         });
+  EXPECT_TRUE(waitUntil([&] {
+    std::lock_guard lock(mutex);
+    return answered;
+  })) << "no frame read back";
+  std::lock_guard lock(mutex);
+  return frame;
 }
 
 ClipPtr DropFixture::loose(const AssetPtr& asset, int64_t duration) {

@@ -43,6 +43,9 @@ class DropFixture : public StoryArea {
   // --- Scenes and clips.
   // A scene asset of the bundle's file (below "Content") with `inputs` unfilled inputs.
   AssetPtr sceneAsset(const std::string& file, LibraryModel::AssetType type, const std::string& title, int inputs);
+  // The frame at `seconds` of the clip's movie as the export renders it (the offline renderer of a
+  // real render model, then the movie read back); empty when either fails.
+  Graphics::Image exportedFrame(const ClipPtr& clip, double seconds, int width = 320, int height = 180);
   // A clip of `asset` lasting `duration` ticks, not on a track.
   ClipPtr loose(const AssetPtr& asset, int64_t duration);
   // The clip's first text layer's text, and its drop zone's visibility ("" and false when none).

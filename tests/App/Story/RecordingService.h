@@ -18,6 +18,7 @@ class RecordingService : public Shell::IPiconWaveformManager {
     std::shared_ptr<LibraryModel::IAsset> asset;
     Shell::PiconCompletion completion;
     int32_t id = 0;
+    std::shared_ptr<TimelineModel::IClip> clip;  // a clip picture's clip
   };
   struct Waveform {
     std::string url;
@@ -34,6 +35,15 @@ class RecordingService : public Shell::IPiconWaveformManager {
     const int32_t id = next_++;
     if (hasResult) *hasResult = bool(pooled);
     pictures.push_back(Picture{url, time, asset, completion, id});
+    if (pooled && completion) completion(id, pooled);
+    return id;
+  }
+  // Recorded with the clip and no URL.
+  int32_t requestPiconForClip(const std::shared_ptr<TimelineModel::IClip>& clip, bool* hasResult,
+                              Shell::PiconCompletion completion) override {
+    const int32_t id = next_++;
+    if (hasResult) *hasResult = bool(pooled);
+    pictures.push_back(Picture{"", TimelineModel::Time(), nullptr, completion, id, clip});
     if (pooled && completion) completion(id, pooled);
     return id;
   }

@@ -37,6 +37,7 @@ TEST(ReplaceChoice, TheDecisionTable) {
     bool same;
     Choice::Kind kind;
     std::vector<Item> items;
+    bool inputs = true;  // whether the scenes of the pair have inputs
   };
   const std::vector<Item> row2 = {{"Replace", "replace"}, {"Composite", "compositeKeepLength"}};
   const std::vector<Item> row3 = {
@@ -63,15 +64,25 @@ TEST(ReplaceChoice, TheDecisionTable) {
       {17, atVideo, atPhoto, true, Choice::Menu, {{"Replace", "replace"}, {"PICTURE_IN_PICTURE", "compositePip"}}},
       {18, atPhoto, atVideo, false, Choice::Menu,
        {{"USENEWLENGTH", "replace"}, {"KEEPLENGTH", "replaceKeepLength"}, {"PICTURE_IN_PICTURE", "compositePip"}}},
-      {17, atAudio, atAudio, true, Choice::Menu, {{"Replace", "replace"}, {"Composite", "composite"}}},
-      {18, atAudio, atAudio, false, Choice::Menu,
-       {{"USENEWLENGTH", "replace"}, {"KEEPLENGTH", "replaceKeepLength"}, {"Composite", "composite"}}},
+      // A composite needs an input in the clip that would take the medium: a plain clip has none.
+      {17, atAudio, atAudio, true, Choice::Menu, {{"Replace", "replace"}}},
+      {18, atAudio, atAudio, false, Choice::Menu, {{"USENEWLENGTH", "replace"}, {"KEEPLENGTH", "replaceKeepLength"}}},
+      // Scenes without inputs: nothing is offered that would drop the other clip's medium.
+      {13, atVideo, atTitle, false, Choice::Menu, {}, false},
+      {6, atPhoto, atMontage, true, Choice::Menu, {}, false},
+      {2, atTitle, atPhoto, true, Choice::Menu, {{"Replace", "replace"}}, false},
+      {3, atTitle, atVideo, false, Choice::Menu, {{"USENEWLENGTH", "replace"}, {"KEEPLENGTH", "replaceKeepLength"}},
+       false},
+      {4, atPreset, atPhoto, false, Choice::Menu, {}, false},
+      {14, atVideo, atPreset, true, Choice::Menu, {{"Replace", "replace"}}, false},
+      {16, atTitle, atTitle, false, Choice::Menu, {{"Replace", "replaceKeepLength"}}, false},
   };
   const auto scene = [](int type) { return type == atTitle || type == atMontage || type == atPreset; };
   for (const Case& c : cases) {
-    SCOPED_TRACE("row " + std::to_string(c.row));
-    const Choice choice =
-        Story::StoryboardController::replaceChoiceFor(c.oldType, scene(c.oldType), c.newType, scene(c.newType), c.same);
+    SCOPED_TRACE("row " + std::to_string(c.row) + (c.inputs ? "" : ", no inputs"));
+    const bool oldScene = scene(c.oldType), newScene = scene(c.newType);
+    const Choice choice = Story::StoryboardController::replaceChoiceFor(
+        c.oldType, oldScene, oldScene && c.inputs, c.newType, newScene, newScene && c.inputs, c.same);
     EXPECT_EQ(choice.kind, c.kind);
     EXPECT_EQ(choice.items, c.items);
   }
@@ -334,80 +345,176 @@ TEST_F(Replace, AnUnreadableSceneIsNeverStored) {
   EXPECT_EQ(fresh->GetIMGXML(), "not a scene") << "neither emptied nor given the old title's scene";
 }
 
-TEST_F(Replace, CompositingIntoATileWithoutAZonePutsALiftedClipBack) {
-  const auto clips = photos(2);
-  const auto title = place(sceneAsset(kLowerThird, atTitle, "No zone", 0), TimelineModel::ttPrimaryVideo, 0, 1200);
-  const auto moving = place(photo(), TimelineModel::ttPrimaryVideo, 0, 600);
-  build();
-  const int undos = timeline->GetUndoCount();
-  const int32_t id = moving->GetClipID();
-  moveOnto(moving, title);
-  ASSERT_TRUE(choose("Composite"));
-  EXPECT_EQ(primary()->GetClipCount(), 4);
-  EXPECT_EQ(primary()->GetClip(3)->GetClipID(), id);
-  EXPECT_EQ(timeline->GetUndoCount(), undos);
-}
-
-TEST_F(Replace, AMenuClosedWithoutAChoiceUndoesAMoveAndAbandonsAnAlbumDrop) {
-  struct Case {
-    const char* name;
-    int source;
-    int undos;
-  };
-  const Case cases[] = {{"album drag", Shell::DragSourceAlbum, 0}, {"storyboard drag", Shell::DragSourceStoryboard, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    makeProject(c.name);
-    photos(3);
-    const auto moving = place(photo(), TimelineModel::ttPrimaryVideo, 0, 900);
+// The bundle's titles have a background input: one composited onto a video takes the tile's
+// place and length with the video as its background, so the exported frame shows the video
+// under the title; nothing of the video is lost, and one undo brings the video back.
+TEST_F(Replace, ABuiltInTitleCompositedOntoAVideoLiesOverIt) {
+  MediaFixtures::ClipRecipe recipe;
+  recipe.width = 320;
+  recipe.height = 180;
+  recipe.frameCount = 180;
+  const AssetPtr footage = addAsset(writeMovie("footage.mp4", recipe), atVideo);
+  int indexOfCase = 0;
+  for (const char* file : {"Titles/Tribute/01 - Lower 3rd A.ixl", "Titles/Standard Titles/01 - Centered.ixl"}) {
+    SCOPED_TRACE(file);
+    makeProject(std::string("Over ") + std::to_string(indexOfCase++));
+    photos(1);
+    const auto video = place(footage, TimelineModel::ttPrimaryVideo, 0, 2400);
+    video->GetMedia(0)->SetStartTime(Time(300, 600));
     build();
-    editor->log.clear();
     const int undos = timeline->GetUndoCount();
-    if (c.source == Shell::DragSourceAlbum)
-      dropOnTile(loose(photo(), 900), 1);
-    else
-      moveOnto(moving, primary()->GetClip(1));
-    ASSERT_TRUE(UI::UIMenuController::sharedMenuController().isMenuVisible());
-    UI::UIMenuController::sharedMenuController().setMenuVisible(false);
-    runUntilIdle();
-    EXPECT_EQ(editor->count("performUndo"), c.undos);
-    EXPECT_EQ(timeline->GetUndoCount(), undos + c.undos) << "committed, then undone by the editor";
+    const AssetPtr asset = bundleScene(file, atTitle);
+    ASSERT_TRUE(asset);
+    ASSERT_EQ(asset->GetInputCount(), 1) << "the title's background";
+    const auto title = loose(asset, 1200);
+    dropOnTile(title, 1);
+    ASSERT_TRUE(choose("Composite"));
+    ASSERT_EQ(indexOf(title), 1);
+    EXPECT_FALSE(timeline->GetTrackForClip(video.get()));
+    EXPECT_EQ(title->GetDuration().value, 2400) << "the video's length";
+    const auto background = title->GetFirstPlaceholderMedia();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(url(background), footage->GetURL()) << "the video is kept in the title";
+    EXPECT_EQ(background->GetStartTime().value, 300);
+    EXPECT_TRUE(background->IsNotDropZone());
+    EXPECT_TRUE(dropZoneShown(title));
+    EXPECT_EQ(timeline->GetUndoCount(), undos + 1);
+
+    // The export draws the video's frames under the title's text.
+    const Graphics::Image frame = exportedFrame(title, 2.0);
+    ASSERT_TRUE(frame);
+    const uint32_t corner = frame.PixelAt(8, 8);
+    const int index = MediaFixtures::IndexOfColour(ColourAt(frame, 8, 8));
+    // Frame colours repeat every 64 frames.
+    const int expected = 300 / 20 + 2 * 30;
+    EXPECT_GE(index, 0) << std::hex << corner;
+    EXPECT_LE(std::abs((index - expected + 96) % 64 - 32), 2)
+        << "the video's frame two seconds in from its start time, not " << index;
+    int white = 0;
+    for (int y = 0; y < frame.PixelHeight(); ++y)
+      for (int x = 0; x < frame.PixelWidth(); ++x) {
+        const MediaFixtures::Colour p = ColourAt(frame, x, y);
+        white += p.r > 230 && p.g > 230 && p.b > 230;
+      }
+    EXPECT_GT(white, 40) << "the title's text";
+
+    // Undo brings the video back as it was.
+    Time at;
+    ClipPtr unitClip;
+    ASSERT_TRUE(timeline->Undo(at, unitClip));
+    ASSERT_EQ(primary()->GetClipCount(), 2);
+    EXPECT_EQ(primary()->GetClip(1)->GetAssetURL(), footage->GetURL());
+    EXPECT_EQ(primary()->GetClip(1)->GetMedia(0)->GetStartTime().value, 300);
     story->view()->removeFromSuperview();
   }
 }
 
-TEST_F(Replace, AVideoOnAMontageOpensTheChooserAndItsCloseDecides) {
+// A title without an input offers no composite: dropped on a video it offers nothing and the drop
+// is taken back; a video dropped on it may only replace it.
+TEST_F(Replace, ATitleWithoutAnInputOffersNoComposite) {
+  struct Case {
+    const char* name;
+    bool titleDragged;
+  };
+  for (const Case c : {Case{"the title onto a video", true}, Case{"a video onto the title", false}}) {
+    SCOPED_TRACE(c.name);
+    makeProject(c.name);
+    const auto clips = photos(2);
+    const auto title = place(sceneAsset(kLowerThird, atTitle, std::string("No zone ") + c.name, 0),
+                             TimelineModel::ttPrimaryVideo, 0, 1200);
+    const auto moving = place(photo(), TimelineModel::ttPrimaryVideo, 0, 600);
+    build();
+    const int undos = timeline->GetUndoCount(), redos = timeline->GetRedoCount();
+    std::vector<int32_t> order;
+    for (int i = 0; i < primary()->GetClipCount(); ++i) order.push_back(primary()->GetClip(i)->GetClipID());
+    if (c.titleDragged) {
+      moveOnto(title, clips[1]);
+      EXPECT_FALSE(UI::UIMenuController::sharedMenuController().isMenuVisible()) << "nothing to offer";
+      runUntilIdle();
+      std::vector<int32_t> now;
+      for (int i = 0; i < primary()->GetClipCount(); ++i) now.push_back(primary()->GetClip(i)->GetClipID());
+      EXPECT_EQ(now, order) << "the drop is taken back";
+      EXPECT_EQ(timeline->GetUndoCount(), undos);
+      EXPECT_EQ(timeline->GetRedoCount(), redos);
+    } else {
+      moveOnto(moving, title);
+      ASSERT_TRUE(UI::UIMenuController::sharedMenuController().isMenuVisible());
+      EXPECT_FALSE(choose("Composite")) << "not offered";
+      ASSERT_TRUE(choose("USENEWLENGTH"));
+      EXPECT_FALSE(timeline->GetTrackForClip(title.get()));
+    }
+    story->view()->removeFromSuperview();
+  }
+}
+
+// A drag taken back leaves the project as before it, with no undo or redo step of its own.
+TEST_F(Replace, AMenuOrChooserClosedWithoutAChoiceTakesTheDragBackWithNoUndoOrRedoStep) {
   struct Case {
     const char* name;
     int source;
-    bool filled;
-    int undos;
+    bool montage;  // onto a montage: the chooser, else the menu
+    bool filled;   // a zone picked in the chooser
   };
-  const Case cases[] = {{"storyboard drag, nothing picked", Shell::DragSourceStoryboard, false, 1},
-                        {"storyboard drag, a zone filled", Shell::DragSourceStoryboard, true, 0},
-                        {"album drag, nothing picked", Shell::DragSourceAlbum, false, 0}};
+  const Case cases[] = {{"menu, album drag", Shell::DragSourceAlbum, false, false},
+                        {"menu, storyboard drag", Shell::DragSourceStoryboard, false, false},
+                        {"chooser, album drag", Shell::DragSourceAlbum, true, false},
+                        {"chooser, storyboard drag", Shell::DragSourceStoryboard, true, false},
+                        {"chooser, a zone filled", Shell::DragSourceStoryboard, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     makeProject(c.name);
-    photos(1);
-    const auto montage = place(sceneAsset(kNineUp, atMontage, "Nine", 2), TimelineModel::ttPrimaryVideo, 0, 1200);
-    const auto moving = place(photo(), TimelineModel::ttPrimaryVideo, 0, 600);
+    photos(2);
+    const auto target = c.montage ? place(sceneAsset(kNineUp, atMontage, "Nine", 2), TimelineModel::ttPrimaryVideo, 0, 1200)
+                                  : place(photo(), TimelineModel::ttPrimaryVideo, 0, 900);
+    const auto moving = place(photo(), TimelineModel::ttPrimaryVideo, 0, 900);
     build();
+    // One step undone before the drag: its redo must survive the drag taken back.
+    globals().beginTransaction();
+    primary()->SetClipDuration(primary()->GetClip(0), Time(1200, 600));
+    globals().commitTransaction();
+    Time undoneAt;
+    ClipPtr undoneClip;
+    ASSERT_TRUE(timeline->Undo(undoneAt, undoneClip));
     editor->log.clear();
-    const auto fresh = c.source == Shell::DragSourceAlbum ? loose(photo(), 600) : moving;
+    const int undos = timeline->GetUndoCount(), redos = timeline->GetRedoCount();
+    std::vector<int32_t> order;
+    for (int i = 0; i < primary()->GetClipCount(); ++i) order.push_back(primary()->GetClip(i)->GetClipID());
+    const auto fresh = c.source == Shell::DragSourceAlbum ? loose(photo(), 900) : moving;
     if (c.source == Shell::DragSourceAlbum)
-      dropOnTile(fresh, 1);
+      dropOnTile(fresh, indexOf(target));
     else
-      moveOnto(moving, montage);
-    ASSERT_TRUE(chooser);
-    EXPECT_EQ(chooser->clip, fresh);
-    EXPECT_EQ(chooser->montage, montage);
-    EXPECT_FALSE(globals().commitOnDrop);
-    EXPECT_FALSE(UI::UIMenuController::sharedMenuController().isMenuVisible());
-    chooser->filled = c.filled;
-    Shell::KivStyle::dismissPopover(false);
+      moveOnto(moving, target);
+    if (c.montage) {
+      ASSERT_TRUE(chooser);
+      EXPECT_EQ(chooser->clip, fresh);
+      EXPECT_EQ(chooser->montage, target);
+      EXPECT_FALSE(globals().commitOnDrop);
+      EXPECT_FALSE(UI::UIMenuController::sharedMenuController().isMenuVisible());
+      chooser->filled = c.filled;
+      Shell::KivStyle::dismissPopover(false);
+    } else {
+      ASSERT_TRUE(UI::UIMenuController::sharedMenuController().isMenuVisible());
+      UI::UIMenuController::sharedMenuController().setMenuVisible(false);
+    }
     runUntilIdle();
-    EXPECT_EQ(editor->count("performUndo"), c.undos);
+    EXPECT_EQ(editor->count("performUndo"), 0);
+    if (c.filled) {
+      globals().commitTransaction();  // as the chooser's pick does
+      continue;
+    }
+    EXPECT_EQ(timeline->GetUndoCount(), undos);
+    EXPECT_EQ(timeline->GetRedoCount(), redos) << "no step to redo the drag, the earlier one kept";
+    std::vector<int32_t> now;
+    for (int i = 0; i < primary()->GetClipCount(); ++i) now.push_back(primary()->GetClip(i)->GetClipID());
+    EXPECT_EQ(now, order) << "every clip in its place";
+    if (c.source == Shell::DragSourceAlbum) {
+      EXPECT_FALSE(timeline->GetTrackForClip(fresh.get()));
+    }
+    // The next edit is one step of its own, and undoing it undoes only it.
+    globals().beginTransaction();
+    primary()->RemoveClip(primary()->GetClip(0));
+    globals().commitTransaction();
+    EXPECT_EQ(timeline->GetUndoCount(), undos + 1);
     story->view()->removeFromSuperview();
   }
 }

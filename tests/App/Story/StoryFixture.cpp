@@ -7,7 +7,11 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
 #include "App/Wiring/Wiring.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Components/ObjectModels/RenderPipeline/IRender.h"
+#include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/Folders.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Dispatch/SerialQueue.h"
@@ -90,6 +94,10 @@ StoryFixture::StoryFixture(double scale, ServiceMaker maker, Foundation::UserInt
 StoryFixture::~StoryFixture() {
   if (Shell::KivGlobals::exists()) {
     if (auto real = service()) real->getPWQueue().Sync([] {});
+    // The scene pictures asked of the offline renderer end within the case.
+    if (auto render = globals().getRMRender()) {
+      EXPECT_TRUE(render->WaitForCompletion());
+    }
   }
   harness->runUntilIdle();
   // The service goes with the globals object; what it still posts runs now.
@@ -145,6 +153,21 @@ AssetPtr StoryFixture::addAsset(const std::string& path, LibraryModel::AssetType
   AssetPtr stored = library->GetAssetForURL(asset->GetURL());
   EXPECT_TRUE(stored) << path;
   return stored ? stored : asset;
+}
+
+AssetPtr StoryFixture::bundleScene(const std::string& file, LibraryModel::AssetType type) {
+  const std::string content = Foundation::BundleContentFolder();
+  const std::string folder = file.substr(0, file.find('/'));
+  const std::string url = PI_Paths_FileURLForPath(content + "/" + file);
+  if (!library->GetAssetForURL(url)) {
+    const auto reader = REZAdapter::CreateREZInstance();
+    reader->Initialize("instanceInternal", 0);
+    PI_Library_EnumerateContentTitleFolder(*library, *reader, content + "/" + folder, type, folder);
+    reader->Shutdown();
+  }
+  AssetPtr asset = library->GetAssetForURL(url);
+  EXPECT_TRUE(asset) << file;
+  return asset;
 }
 
 TimelinePtr StoryFixture::makeProject(const std::string& name, TimelineModel::Timecode mode) {

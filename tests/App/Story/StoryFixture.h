@@ -60,6 +60,9 @@ class StoryFixture : public ::testing::Test {
   // An asset of the library for the file, stored (it has an id).
   AssetPtr addAsset(const std::string& path, LibraryModel::AssetType type, const std::string& title = {},
                     LibraryModel::AssetSource source = LibraryModel::asUserFile);
+  // The bundle's own asset of the scene file (below "Content"), as the library's enumeration of
+  // the bundle makes it: its inputs are the scene's drop zones.
+  AssetPtr bundleScene(const std::string& file, LibraryModel::AssetType type);
 
   // --- Projects. The new project becomes the globals object's timeline.
   TimelinePtr makeProject(const std::string& name, TimelineModel::Timecode mode = TimelineModel::tc30);

@@ -365,26 +365,31 @@ TEST_F(Storyboard, ThePrecisionTrimmerFramesTheSelectedSideOfTheCut) {
   EXPECT_TRUE(board().scrollView()->isScrollEnabled());
 }
 
-TEST_F(Storyboard, AReplaceClosedWithoutAChoiceUndoesADragAndAbortsAnAlbumDrop) {
-  const auto clips = photos(2);
+TEST_F(Storyboard, AReplaceClosedWithoutAChoiceTakesTheDragsUnitBack) {
+  photos(2);
   phone();
   struct Case {
     const char* name;
     int dragSource;
-    int undos;
+    bool rebuilds;
   };
-  const Case cases[] = {{"storyboard drag", 1, 1}, {"timeline drag", 2, 1}, {"album drag", 0, 0}};
+  const Case cases[] = {{"storyboard drag", 1, true}, {"timeline drag", 2, true}, {"album drag", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     editor->log.clear();
-    const int before = timeline->GetUndoCount();
+    posts->posts.clear();
+    const int before = timeline->GetUndoCount(), redos = timeline->GetRedoCount();
+    const int32_t lifted = primary()->GetClip(1)->GetClipID();
     globals().beginTransaction();
+    primary()->RemoveClip(primary()->GetClip(1));
     board().closeReplaceWithoutChoice(c.dragSource);
     runUntilIdle();
-    EXPECT_EQ(editor->count("performUndo"), c.undos);
-    if (c.dragSource == 0) {
-      EXPECT_EQ(timeline->GetUndoCount(), before) << "nothing left to undo";
-    }
+    EXPECT_EQ(editor->count("performUndo"), 0);
+    EXPECT_EQ(timeline->GetUndoCount(), before);
+    EXPECT_EQ(timeline->GetRedoCount(), redos);
+    ASSERT_EQ(primary()->GetClipCount(), 2);
+    EXPECT_EQ(primary()->GetClip(1)->GetClipID(), lifted) << "the lift is taken back";
+    EXPECT_EQ(!posts->posts.empty() && posts->posts.back().type == Shell::KivUpdateTypeRebuild, c.rebuilds);
   }
 }
 

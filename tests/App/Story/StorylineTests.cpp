@@ -138,7 +138,7 @@ TEST_F(StoryArea, InsertionAtThePlayheadGoesBeforeTheClipUpToItsMiddleTick) {
     runUntilIdle();
     posts->posts.clear();
     const auto clip = globals().createClipForAsset(photo());
-    story->insertClipAtPlayhead(clip);
+    EXPECT_TRUE(story->insertClipAtPlayhead(clip));
     runUntilIdle();
     ASSERT_EQ(primary()->GetClipCount(), c.clips + 1);
     EXPECT_EQ(primary()->GetClipIndex(clip.get()), c.index);
@@ -148,6 +148,43 @@ TEST_F(StoryArea, InsertionAtThePlayheadGoesBeforeTheClipUpToItsMiddleTick) {
               (clip->GetStartTime() + clip->GetDuration() - globals().singleStepTime()).value)
         << "the new clip's last frame";
     EXPECT_EQ(globals().selectedClip(), clip);
+    story->view()->removeFromSuperview();
+  }
+}
+
+// A transition with no place at the playhead (next to another one, or by a clip too short for
+// it) is refused: nothing changes, nothing is posted or selected.
+TEST_F(StoryArea, ATransitionWithNoPlaceAtThePlayheadIsRefused) {
+  struct Case {
+    const char* name;
+    int64_t firstLength;
+    bool transitionThere;
+    int64_t time;
+  };
+  const Case cases[] = {{"next to a transition", 600, true, 700}, {"by a clip of two frames", 40, false, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeProject(c.name);
+    build();
+    place(photo(), TimelineModel::ttPrimaryVideo, 0, c.firstLength);
+    const auto second = place(photo(), TimelineModel::ttPrimaryVideo, 0, 600);
+    if (c.transitionThere) transitionBefore(second);
+    const int count = primary()->GetClipCount();
+    globals().setCurrentTime(Time(c.time, 600), nullptr);
+    globals().setSelectedClip(nullptr, nullptr, false);
+    runUntilIdle();
+    posts->posts.clear();
+    const auto asset = library->CreateAsset();
+    asset->SetAssetType(LibraryModel::atVTransition);
+    asset->SetTitle("Cross Dissolve");
+    asset->SetDuration(0.5);
+    const auto transition = primary()->CreateClipWithDuration(asset, Time(300, 600));
+    EXPECT_FALSE(story->insertClipAtPlayhead(transition));
+    runUntilIdle();
+    EXPECT_EQ(primary()->GetClipCount(), count);
+    EXPECT_FALSE(timeline->GetTrackForClip(transition.get()));
+    EXPECT_TRUE(posts->posts.empty());
+    EXPECT_FALSE(globals().selectedClip());
     story->view()->removeFromSuperview();
   }
 }

@@ -261,7 +261,7 @@ TEST_F(TimelineDrops, TheMusicInsertTakesTheFirstAudioTrackWithRoomAndNeverCutsT
     ready();
     globals().setCurrentTime(Time(600, 600), nullptr);
     const auto music = globals().createClipForAsset(sound(3));
-    story->insertClipAtPlayhead(music);
+    EXPECT_EQ(story->insertClipAtPlayhead(music), c.track >= 0);
     runUntilIdle();
     const auto track = timeline->GetTrackForClip(music.get());
     EXPECT_EQ(primary()->GetClipCount(), 2) << "never into the storyboard";

@@ -61,6 +61,60 @@ TEST_F(Timeline, PixelsTimeAndZoomLimits) {
   EXPECT_FLOAT_EQ(float(scroll().zoomScale()), fit) << "after another zoom it fits again";
 }
 
+// Show-all and the way back keep the playhead line on the current time, so that the time shown
+// is the frame the line points at, and the next scrub goes on from there without a jump.
+TEST_F(Timeline, ShowAllAndBackKeepTheLineOnTheCurrentTime) {
+  sixtySeconds();
+  struct Case {
+    const char* name;
+    double zoom;   // before show-all
+    int64_t time;  // the current time
+    int64_t shown; // the time after each zoom
+  };
+  const Case cases[] = {
+      {"at the start", 2, 0, 0},
+      {"mid-way, zoomed in", 2, 7880, 7880},
+      {"late, zoomed in far", 40, 31020, 31020},
+      {"on the last frame", 1, 35980, 35980},
+      {"between frames: the frame the line shows", 3, 7891, 7880},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scroll().setZoomScale(c.zoom, false);
+    globals().setCurrentTime(Time(c.time, 600), nullptr);
+    runUntilIdle();
+    for (const char* step : {"show all", "back"}) {
+      SCOPED_TRACE(step);
+      line().zoomToShowAllClips();
+      runUntilIdle();
+      EXPECT_EQ(globals().currentTime().value, c.shown);
+      EXPECT_EQ(line().timeUnderPlayhead().value, c.shown) << "the line points at the time shown";
+      // A scrub that starts here does not jump.
+      line().scrollViewWillBeginDragging(scroll());
+      line().triggerCurrentTimeUpdate();
+      line().scrollViewDidEndDragging(scroll(), false);
+      runUntilIdle();
+      EXPECT_EQ(globals().currentTime().value, c.shown);
+    }
+    EXPECT_FLOAT_EQ(float(scroll().zoomScale()), float(c.zoom)) << "back at the zoom before";
+  }
+}
+
+// A pinch zooms about the fingers: when it ends, the time is the frame under the line.
+TEST_F(Timeline, APinchEndsWithTheTimeUnderTheLine) {
+  sixtySeconds();
+  scroll().setZoomScale(1, false);
+  globals().setCurrentTime(Time(6000, 600), nullptr);
+  runUntilIdle();
+  globals().isTimelineZooming = true;
+  scroll().setZoomScale(4, false);
+  line().scrollViewDidEndZooming(scroll(), nullptr, 4);
+  runUntilIdle();
+  EXPECT_FALSE(globals().isTimelineZooming);
+  EXPECT_NE(globals().currentTime().value, 6000) << "the zoom moved the line";
+  EXPECT_EQ(globals().currentTime().value, line().timeUnderPlayhead().value);
+}
+
 TEST_F(Timeline, RulerIncrementsByZoom) {
   sixtySeconds();
   struct Case {

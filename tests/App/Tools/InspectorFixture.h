@@ -98,6 +98,15 @@ class StripService : public Shell::IPiconWaveformManager {
                                bool* hasResult, Shell::PiconCompletion) override;
   int32_t requestPiconsForMedia(const std::string& url, const std::shared_ptr<LibraryModel::IAsset>& asset,
                                 std::vector<AV::Time> times, Shell::PiconStripCompletion completion) override;
+  // Recorded with the clip.
+  int32_t requestPiconForClip(const std::shared_ptr<TimelineModel::IClip>& clip, bool* hasResult,
+                              Shell::PiconCompletion) override {
+    ++pictureRequests;
+    clipPictures.push_back(clip);
+    if (hasResult) *hasResult = false;
+    return next_++;
+  }
+  std::vector<std::shared_ptr<TimelineModel::IClip>> clipPictures;
   int32_t requestWaveformForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&,
                                   Shell::WaveformCompletion) override {
     return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -18,9 +19,13 @@
 #include "App/Tools/TrimToolImages.h"
 #include "App/Tools/UIKivJogWheel.h"
 #include "App/Tools/UIKivTrimmer.h"
+#include "Components/ObjectModels/RenderPipeline/PhotoToVideo.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
+#include "Host/Foundation/Folders.h"
 #include "Host/UI/UIScreen.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Tools/ToolsFixture.h"
+#include "tests/Host/AV/MediaFixtures.h"
 
 namespace ToolsTest {
 namespace {
@@ -526,6 +531,123 @@ TEST_F(PrecisionTrimTest, TheCloseButtonAsksTheEditorToCloseTheTrimmer) {
   EXPECT_EQ(editor->calls.back(), "hidePrecisionTrimmer");
   EXPECT_EQ(trimmer->titleLabel()->text().empty(), false);
 }
+
+// --- The previews' pictures.
+
+// A pan-and-zoom of the photo clip in its place, made as the editor's button makes it.
+ClipPtr PanAndZoomOf(PrecisionTrimTest& t, const ClipPtr& photo) {
+  auto preset = t.addAsset(Foundation::BundleContentFolder() + "/Presets/Pan and Zoom/panandzoom.ixl",
+                           LibraryModel::atPreset, "panandzoom", LibraryModel::asAppContent);
+  preset->SetInput(0, true, "drop-1",
+                   PI_Paths_FileURLForPath(Foundation::BundleContentFolder() + "/REZ-Templates/-Assets/DropZone01.jpg"),
+                   0, 1);
+  const auto track = t.timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  ClipPtr clip = track->CreateClip(preset);
+  EXPECT_TRUE(clip);
+  if (!clip) return nullptr;
+  const auto placeholder = clip->GetFirstPlaceholderMedia();
+  EXPECT_TRUE(placeholder);
+  if (!placeholder) return nullptr;
+  photo->GetMedia(0)->CopyTo(placeholder.get());
+  track->ReplaceClip(clip, photo, true);
+  EXPECT_NE(track->GetClipIndex(clip.get()), -1);
+  return clip;
+}
+
+// What a preview shows: "photo" for the photos' colour, "frame N" for frame N of a movie.
+std::string ShownAt(UI::TestHarness& harness, UI::UIView& preview) {
+  const Graphics::Image image = harness.snapshot(preview);
+  if (!image) return "nothing";
+  const int x = image.PixelWidth() / 2, y = image.PixelHeight() / 2;
+  const uint8_t* p = image.Data() + y * image.Stride() + x * 4;
+  const MediaFixtures::Colour colour{p[0], p[1], p[2]};
+  if (MediaFixtures::Near(colour, MediaFixtures::Colour{204, 128, 51}, 12)) return "photo";
+  const int index = MediaFixtures::IndexOfColour(colour);
+  if (index >= 0) return "frame " + std::to_string(index);
+  return "colour " + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
+}
+
+struct PictureCase {
+  const char* name;
+  // Builds the track (movies of 30 frames, photos of 2 s) and answers the cut's time.
+  std::function<int64_t(PrecisionTrimTest&)> build;
+  const char* out;
+  const char* in;
+};
+
+class PreviewPictureTest : public PrecisionTrimTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PreviewPictureTest, BothSidesShowTheirClipsPictureAtTheCut) {
+  const PictureCase& c = GetParam();
+  const int64_t cut = c.build(*this);
+  // The photos' movies, as the editor's timeline player has them written.
+  std::atomic<bool> written{false};
+  RenderModel::RenderPhotosToVideo(timeline, RenderModel::PhotoRunCompletion([&] { written = true; }));
+  ASSERT_TRUE(waitUntil([&] { return written.load(); }, 30));
+  open(cut);
+  ASSERT_TRUE(trimmer->outClip() && trimmer->inClip());
+  const auto out = std::dynamic_pointer_cast<Editor::PlayerController>(trimmer->outPlayerController());
+  const auto in = std::dynamic_pointer_cast<Editor::PlayerController>(trimmer->inPlayerController());
+  ASSERT_TRUE(out && in);
+  for (const auto& player : {out, in}) {
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return player->playerItem() && player->playerItem()->Status() == AV::PlayerItemStatus::ReadyToPlay &&
+                 player->playerState() == Editor::PlayerStateIdle && !player->isSeeking();
+        },
+        30));
+  }
+  // The pictures the seeks asked for reach the views on the main queue.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return out->playerView()->pictureCount() > 0 && in->playerView()->pictureCount() > 0;
+      },
+      30));
+  harness->runUntilIdle();
+  EXPECT_EQ(ShownAt(*harness, *trimmer->outPreview()), c.out);
+  EXPECT_EQ(ShownAt(*harness, *trimmer->inPreview()), c.in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PreviewPictureTest,
+    ::testing::Values(
+        PictureCase{"VideoToPhoto",
+                    [](PrecisionTrimTest& t) {
+                      t.addMovie(30);
+                      t.addPhoto(2);
+                      return 600;
+                    },
+                    "frame 29", "photo"},
+        PictureCase{"PhotoToVideo",
+                    [](PrecisionTrimTest& t) {
+                      t.addPhoto(2);
+                      t.addMovie(30);
+                      return 1200;
+                    },
+                    "photo", "frame 0"},
+        PictureCase{"VideoToPanAndZoomPhoto",
+                    [](PrecisionTrimTest& t) {
+                      t.addMovie(30);
+                      PanAndZoomOf(t, t.addPhoto(2));
+                      return 600;
+                    },
+                    "frame 29", "photo"},
+        PictureCase{"PanAndZoomPhotoToVideo",
+                    [](PrecisionTrimTest& t) {
+                      PanAndZoomOf(t, t.addPhoto(2));
+                      t.addMovie(30);
+                      return 1200;
+                    },
+                    "photo", "frame 0"},
+        PictureCase{"VideoToALaterPartOfAVideo",
+                    [](PrecisionTrimTest& t) {
+                      t.addMovie(30);
+                      const ClipPtr later = t.addMovie(30);
+                      later->SetMediaStartAndDuration(Time(200, 600), Time(400, 600));
+                      return 600;
+                    },
+                    "frame 29", "frame 10"}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 // The fixture's start wiring is the app's.
 TEST_F(PrecisionTrimTest, TheAppWiresTheToolsIntoTheEditorsFactories) {

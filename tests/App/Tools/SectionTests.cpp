@@ -125,6 +125,79 @@ TEST_F(InspectorFixture, ATitleWhoseSceneThePlayerDoesNotHoldGetsNoTitleSection)
   }
 }
 
+// Loads the scene it was moved to only when someone waits for it, as the preview player does while
+// its queue is still busy: until then the scene it held before stays loaded.
+class LateScenePlayer : public ScenePlayer {
+ public:
+  void loadLate(const ClipPtr& clip) { pending = clip; }
+  bool IsSceneReady() override { return !pending; }
+  bool WaitForSceneReady() override {
+    if (pending) {
+      load(pending);
+      pending.reset();
+      ++loadedByWaits;
+    }
+    return true;
+  }
+  std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance(bool wait) override {
+    if (wait) WaitForSceneReady();
+    return pending || !loadedClip ? nullptr : instance;
+  }
+  ClipPtr pending;
+  int loadedByWaits = 0;
+};
+
+struct LateSceneCase {
+  const char* name;
+  bool anotherSceneBefore;  // else none was loaded
+  bool loadsThisClip;       // else the late scene is another title's
+  Lines expected;
+};
+
+class LateSceneTest : public InspectorFixture, public ::testing::WithParamInterface<LateSceneCase> {};
+
+TEST_P(LateSceneTest, TheInspectorWaitsForTheSceneThenReadsIt) {
+  const LateSceneCase& c = GetParam();
+  const AssetPtr asset = title();
+  const ClipPtr before = clipOf(asset);
+  const ClipPtr other = clipOf(asset);
+  const ClipPtr clip = clipOf(asset);
+  auto late = std::make_shared<LateScenePlayer>();
+  renderModel->player = late;
+  late->load(c.anotherSceneBefore ? before : nullptr);
+  late->loadLate(c.loadsThisClip ? clip : other);
+  auto controller = openWithScene(clip, nullptr);
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(late->loadedByWaits, 1);
+  EXPECT_EQ(layout(*controller), c.expected);
+  if (c.loadsThisClip) {
+    // The rows read the scene that loaded, and an edit reaches it as one unit.
+    auto text = cell<Tools::AttrTextCell>(*controller, "text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->textView.lock()->text(), late->GetText(controller->sections()[0]->objectID));
+    EXPECT_FALSE(text->textView.lock()->text().empty());
+    auto view = text->textView.lock();
+    ASSERT_TRUE(view->becomeFirstResponder());
+    harness->advance(0.2);
+    view->insertText("Late");
+    const int32_t units = undoCount();
+    view->resignFirstResponder();
+    settle();
+    EXPECT_EQ(undoCount(), units + 1);
+    EXPECT_EQ(late->GetText(controller->sections()[0]->objectID), "Late");
+  }
+  Shell::KivStyle::dismissPopover(false);
+  settle();
+  renderModel->player = scenePlayer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, LateSceneTest,
+    ::testing::Values(LateSceneCase{"FromNoScene", false, true, {"TITLE: text font"}},
+                      LateSceneCase{"FromAnotherTitle", true, true, {"TITLE: text font"}},
+                      LateSceneCase{"ToAnotherTitle", true, false, {}}),
+    [](const ::testing::TestParamInfo<LateSceneCase>& info) { return info.param.name; });
+
 TEST_F(InspectorFixture, CellsAreFilledFromTheModel) {
   const AssetPtr asset = movie("cells.mp4", 320, 240);
   const ClipPtr clip = clipOf(asset);
@@ -204,6 +277,26 @@ TEST_F(InspectorFixture, ATitlesRowsShowTheSceneText) {
   EXPECT_GT(font->sizeSlider.lock()->value(), 10);
   EXPECT_EQ(font->sizeValue.lock()->text(), AttributesController::fontSizeText(font->sizeSlider.lock()->value()));
   EXPECT_FALSE(font->fontPickerButton.lock()->currentTitle().empty());
+}
+
+// The title section's header shows the scene as it now is: the clip's own picture is asked for
+// when the header shows and again after each edit the inspector stores.
+TEST_F(InspectorFixture, TheTitleHeaderAsksForTheScenesPictureAfterEachEdit) {
+  const ClipPtr clip = clipOf(title());
+  auto controller = open(clip);
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(controller->tableView()->headerViewForSection(0));
+  const auto asked = [&] { return std::count(strips().clipPictures.begin(), strips().clipPictures.end(), clip); };
+  const auto before = asked();
+  EXPECT_GE(before, 1) << "the header's picture";
+  auto font = cell<Tools::AttrFontCell>(*controller, "font");
+  ASSERT_TRUE(font);
+  auto slider = font->sizeSlider.lock();
+  slider->setValue(slider->value() + 10);
+  controller->sizeSliderChanged(*slider);
+  controller->sizeSliderReleased(*slider);
+  runUntilIdle();
+  EXPECT_GT(asked(), before) << "asked again once the edit is stored";
 }
 
 class PhoneSectionTest : public InspectorFixture {

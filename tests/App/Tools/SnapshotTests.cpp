@@ -2,9 +2,12 @@
 // (arrow up) and landscape (arrow right), and a video's panel on a phone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "App/Editor/EditorFactories.h"
 #include "App/Shell/KivStyle.h"
 #include "Host/Graphics/Context.h"
+#include "Host/UI/UIButton.h"
 #include "Host/UI/UIPopoverController.h"
 #include "tests/App/Support/Golden.h"
 #include "tests/App/Tools/InspectorFixture.h"
@@ -69,8 +72,29 @@ TEST_P(SnapshotTest, Popover) {
   } else {
     ASSERT_TRUE(Shell::KivStyle::popoverDimmingView());
   }
+  const auto image = harness->snapshot();
+  if (!image && AppTest::RunDeclaresNoGL()) GTEST_SKIP() << "no GL in this run";
+  ASSERT_TRUE(image) << "nothing was drawn";
+  // Undo and Redo, disabled in a new inspector, still show their titles: pixels well apart from
+  // the button's own colour lie in each.
+  for (const char* id : {"attributes-undo", "attributes-redo"}) {
+    auto button = std::dynamic_pointer_cast<UI::UIButton>(harness->window()->viewWithAccessibilityIdentifier(id));
+    ASSERT_TRUE(button) << id;
+    EXPECT_FALSE(button->isEnabled()) << id;
+    EXPECT_FALSE(button->currentTitle().empty()) << id;
+    const double scale = double(image.PixelWidth()) / harness->window()->bounds().size.width;
+    const UI::Rect r = button->convertRectToView(button->bounds(), nullptr);
+    const uint8_t* middle = image.Data() + int(r.MidY() * scale) * image.Stride() + int((r.origin.x + 4) * scale) * 4;
+    int title = 0;
+    for (int y = int((r.origin.y + 4) * scale); y < int((r.origin.y + r.size.height - 4) * scale); ++y)
+      for (int x = int((r.origin.x + 4) * scale); x < int((r.origin.x + r.size.width - 4) * scale); ++x) {
+        const uint8_t* p = image.Data() + y * image.Stride() + x * 4;
+        title += std::abs(int(p[0]) - middle[0]) + std::abs(int(p[1]) - middle[1]) + std::abs(int(p[2]) - middle[2]) > 40;
+      }
+    EXPECT_GT(title, 20) << id << ": its title is drawn";
+  }
   const std::string path = std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + shot.name + ".png";
-  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), path));
+  EXPECT_TRUE(AppTest::MatchesGolden(image, path));
 }
 
 const Shot kShots[] = {

@@ -676,6 +676,17 @@ TEST_F(VoiceOverTest, WithoutAMicrophoneTheOverlaySaysItCannotRecord) {
   EXPECT_EQ(vo->messageLabel()->text(), "Cannot record: no microphone");
   EXPECT_FALSE(vo->isCapturing());
   tick(2);  // no recorder: the tick does nothing
+  // No segment of the meter is lit, and none is drawn lit.
+  EXPECT_EQ(vo->levelView()->litSegments(), std::vector<bool>(Tools::LevelMeterView::kDivisions, false));
+  const Graphics::Image meter = harness->snapshot(*vo->levelView());
+  ASSERT_TRUE(meter);
+  for (int i = 0; i < Tools::LevelMeterView::kDivisions; ++i) {
+    const UI::Rect r = vo->levelView()->segmentRect(i);
+    const int scale = meter.PixelWidth() / int(vo->levelView()->bounds().size.width);
+    const uint8_t* p = meter.Data() + int(r.MidY() * scale) * meter.Stride() + int(r.MidX() * scale) * 4;
+    EXPECT_LT(std::max({p[0], p[1], p[2]}), 128) << "segment " << i << " is dark";
+  }
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-no-microphone.png"));
   vo->doRecord();
   runUntilIdle();
   EXPECT_EQ(vo->mode(), Tools::VoiceOverModeReadyToRecord);
@@ -686,6 +697,27 @@ TEST_F(VoiceOverTest, WithoutAMicrophoneTheOverlaySaysItCannotRecord) {
   runUntilIdle();
   EXPECT_EQ(vo->mode(), Tools::VoiceOverModeCountdown);
   EXPECT_FALSE(vo->cannotRecord());
+}
+
+TEST_F(VoiceOverTest, TheEditorUnderTheOverlayIsDimmedAndThePanelIsNot) {
+  // A white editor under the overlay.
+  auto editorView = std::make_shared<UI::UIView>(UI::Rect(0, 0, 1024, 768));
+  editorView->setBackgroundColor(UI::Color::White());
+  harness->show(editorView);
+  open(1200);
+  harness->window()->bringSubviewToFront(vo->view());
+  runUntilIdle();
+  const Graphics::Image image = harness->snapshot();
+  ASSERT_TRUE(image);
+  const double scale = double(image.PixelWidth()) / harness->window()->bounds().size.width;
+  const auto at = [&](double x, double y) {
+    const uint8_t* p = image.Data() + int(y * scale) * image.Stride() + int(x * scale) * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  for (int channel : at(700, 600)) EXPECT_NEAR(channel, 255 * 0.7, 6) << "the editor, dimmed";
+  const UI::Rect panel = vo->voiceoverView()->convertRectToView(vo->voiceoverView()->bounds(), nullptr);
+  const auto inside = at(panel.origin.x + 150, panel.origin.y + 40);
+  EXPECT_LT(inside[0] + inside[1] + inside[2], 3 * 120) << "the panel keeps its own dark look";
 }
 
 TEST_F(VoiceOverTest, AProjectWithoutAUsableNameCannotRecord) {
@@ -719,7 +751,33 @@ TEST_F(VoiceOverTest, TakePathsStayUnderUserAudio) {
   for (const char* name : {"/", "..", ".", "", "a/../../b"})
     EXPECT_FALSE(PI_Paths_GetNextVoiceFilePath(std::make_shared<NamedTimeline>(name), buffer, sizeof buffer)) << name;
   ASSERT_TRUE(PI_Paths_GetNextVoiceFilePath(std::make_shared<NamedTimeline>("Trip"), buffer, sizeof buffer));
-  EXPECT_EQ(std::string(buffer), userAudio() + "/Trip/voice-7.caf");
+  EXPECT_EQ(std::string(buffer), userAudio() + "/Trip/voice-1.caf");
+}
+
+TEST_F(VoiceOverTest, TheFirstTakeOfANewProjectIsVoiceOneAndTheNextFollowIt) {
+  // What the project rendered before (photo movies, titles) numbers no take.
+  char buffer[4096];
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(timeline, buffer, sizeof buffer));
+  open(1200);
+  recordTake(1);
+  EXPECT_EQ(fs::path(vo->recordPath()).filename(), "voice-1.caf");
+  vo->doRecord();  // a retake: the first is thrown away, its number comes again
+  runUntilIdle();
+  tick(13);
+  step();
+  mic.speak(1);
+  vo->doRecord();
+  runUntilIdle();
+  EXPECT_EQ(fs::path(vo->recordPath()).filename(), "voice-1.caf");
+  vo->doKeep();
+  runUntilIdle();
+  ASSERT_EQ(audioClips(), 1);
+  vo->view()->removeFromSuperview();
+  vo.reset();
+  runUntilIdle();
+  open(1800);  // still without pre-roll
+  recordTake(1);
+  EXPECT_EQ(fs::path(vo->recordPath()).filename(), "voice-2.caf") << "the kept take is not written over";
 }
 
 // --- The scene and pictures.

@@ -49,6 +49,13 @@ std::shared_ptr<PaintView> Filled(const Rect& frame, Color color) {
   });
 }
 
+// A plain view of one colour.
+std::shared_ptr<UIView> Solid(const Rect& frame, Color color) {
+  auto view = std::make_shared<UIView>(frame);
+  view->setBackgroundColor(color);
+  return view;
+}
+
 // Straight (not premultiplied) channels of one pixel, 0 to 255.
 struct Rgba {
   int r, g, b, a;
@@ -247,32 +254,27 @@ TEST(Compositing, NestedTurnedAndFadedContentStaysInsideItsClips) {
   auto card = std::make_shared<UIView>(Rect(0, 0, 300, 150));
   card->setBackgroundColor(Color::White());
   harness.show(card);
-  auto solid = [](const Rect& frame, Color color) {
-    auto view = std::make_shared<UIView>(frame);
-    view->setBackgroundColor(color);
-    return view;
-  };
   const Color red{1, 0, 0, 1};
   // Clip in a clip: only where both overlap.
-  auto outer = solid(Rect(0, 0, 100, 100), Color::White());
+  auto outer = Solid(Rect(0, 0, 100, 100), Color::White());
   outer->setClipsToBounds(true);
-  auto inner = solid(Rect(50, 50, 100, 100), Color::White());
+  auto inner = Solid(Rect(50, 50, 100, 100), Color::White());
   inner->setClipsToBounds(true);
-  inner->addSubview(solid(Rect(-100, -100, 300, 300), red));
+  inner->addSubview(Solid(Rect(-100, -100, 300, 300), red));
   outer->addSubview(inner);
   card->addSubview(outer);
   // A turned clip cuts along its turned edges.
-  auto turned = solid(Rect(170, 30, 60, 60), Color::White());
+  auto turned = Solid(Rect(170, 30, 60, 60), Color::White());
   turned->setTransform(UI::TransformMakeRotation(std::numbers::pi / 4));
   turned->setClipsToBounds(true);
-  turned->addSubview(solid(Rect(-50, -50, 160, 160), red));
+  turned->addSubview(Solid(Rect(-50, -50, 160, 160), red));
   card->addSubview(turned);
   // A faded group half out of its clip shows only inside it.
-  auto window = solid(Rect(250, 0, 50, 150), Color::White());
+  auto window = Solid(Rect(250, 0, 50, 150), Color::White());
   window->setClipsToBounds(true);
-  auto faded = solid(Rect(-25, 50, 50, 50), Color{0, 0, 1, 1});
+  auto faded = Solid(Rect(-25, 50, 50, 50), Color{0, 0, 1, 1});
   faded->setAlpha(0.5);
-  faded->addSubview(solid(Rect(10, 10, 10, 10), Color{0, 1, 0, 1}));
+  faded->addSubview(Solid(Rect(10, 10, 10, 10), Color{0, 1, 0, 1}));
   window->addSubview(faded);
   card->addSubview(window);
 
@@ -285,6 +287,40 @@ TEST(Compositing, NestedTurnedAndFadedContentStaysInsideItsClips) {
   EXPECT_TRUE(Near(image, 172, 32, {255, 255, 255, 255})) << "outside its turned edge";
   EXPECT_TRUE(Near(image, 240, 75, {255, 255, 255, 255})) << "the faded group out of its clip";
   EXPECT_TRUE(Near(image, 260, 75, {127, 127, 255, 255}, 4)) << "and in it";
+}
+
+TEST(Compositing, FadedGroupsInFadedGroupsFadeAsOnePictureEach) {
+  // A fresh compositor makes its group pictures while it draws this tree: each level's is made
+  // while the level above it is being drawn into its own.
+  UI::Compositor::shutDown();
+  UI::TestHarness harness;
+  auto card = std::make_shared<UIView>(Rect(0, 0, 200, 100));
+  card->setBackgroundColor(Color::White());
+  harness.show(card);
+  auto faded = [](const Rect& frame, Color color) {
+    auto view = Solid(frame, color);
+    view->setAlpha(0.5);
+    return view;
+  };
+  auto blue = faded(Rect(10, 10, 180, 80), Color{0, 0, 1, 1});
+  auto green = faded(Rect(10, 10, 160, 60), Color{0, 1, 0, 1});
+  auto red = faded(Rect(10, 10, 140, 40), Color{1, 0, 0, 1});
+  red->addSubview(Solid(Rect(10, 10, 20, 20), Color{0, 0, 0, 1}));
+  green->addSubview(red);
+  blue->addSubview(green);
+  card->addSubview(blue);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first frame" : "drawn again");
+    if (round == 1) blue->setNeedsDisplay();
+    const Graphics::Image image = harness.snapshot();
+    ASSERT_TRUE(image) << "no GL ES 2 on this machine";
+    EXPECT_TRUE(Near(image, 5, 5, {255, 255, 255, 255})) << "the card";
+    EXPECT_TRUE(Near(image, 15, 15, {127, 127, 255, 255}, 4)) << "blue at half over white";
+    EXPECT_TRUE(Near(image, 25, 25, {127, 191, 191, 255}, 4)) << "green at half over blue, then at half";
+    EXPECT_TRUE(Near(image, 35, 35, {159, 159, 191, 255}, 4)) << "red over green over blue, each at half";
+    EXPECT_TRUE(Near(image, 45, 45, {127, 159, 191, 255}, 4)) << "the black child covers red before it fades";
+  }
 }
 
 TEST(Compositing, WindowSnapshotsFollowTheScreenScale) {

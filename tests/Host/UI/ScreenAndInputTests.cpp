@@ -4,12 +4,18 @@
 
 #include <cmath>
 
+#include "Host/Dispatch/Clock.h"
+#include "Host/Dispatch/RunLoop.h"
+#include "Host/Dispatch/Timer.h"
 #include "Host/Foundation/Device.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/SDLEventTranslator.h"
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UIApplicationMain.h"
+#include "Host/UI/UIButton.h"
+#include "Host/UI/UIPanGestureRecognizer.h"
 #include "Host/UI/UIScreen.h"
 #include "tests/Host/UI/RecordingView.h"
 
@@ -290,5 +296,76 @@ TEST(SDLInput, WindowEventsLeaveTheApplicationActiveAndMoveTheScreen) {
   input.handle(quit);
   EXPECT_TRUE(app.isTerminating());
 }
+
+// --- Presses through the event loop while the run loop always has work due
+
+struct PressCase {
+  const char* name;
+  double held;  // seconds between press and release; below 0: both wait together, for one turn
+};
+
+class BusyLoopPress : public ::testing::TestWithParam<PressCase> {};
+
+// As in the voice-over overlay while it records over a playing preview: a button under a view with
+// a pan recogniser, and work that is due again before it ends (each pass takes 40 ms of a 10 ms
+// interval). A press of any length is one tap, served between two passes of that work.
+TEST_P(BusyLoopPress, APressOfAnyLengthIsOneTapWhileTheLoopStaysBusy) {
+  const PressCase& c = GetParam();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  struct Events {
+    Events() { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+    ~Events() {
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+  } sdl;
+  InputScene s;
+  s.view->addGestureRecognizer(std::make_shared<UI::UIPanGestureRecognizer>());
+  auto button = std::make_shared<UI::UIButton>(Rect(12, 12, 72, 72));
+  s.view->addSubview(button);
+  s.harness.runUntilIdle();
+  std::vector<std::string> events;
+  button->addAction([&](UI::UIControl&) { events.push_back("down"); }, UI::UIControlEventTouchDown);
+  button->addAction([&](UI::UIControl&) { events.push_back("up-inside"); }, UI::UIControlEventTouchUpInside);
+  button->addAction([&](UI::UIControl&) { events.push_back("cancel"); }, UI::UIControlEventTouchCancel);
+
+  constexpr int kPasses = 400;
+  int passes = 0;
+  auto busy = Dispatch::RunLoop::Main().ScheduleTimer(0.01, true, [&](Dispatch::Timer& timer) {
+    Dispatch::VirtualClock::Advance(0.04);
+    if (++passes == kPasses) timer.Invalidate();
+  });
+  struct Ends {
+    std::shared_ptr<Dispatch::Timer> timer;
+    ~Ends() { timer->Invalidate(); }
+  } ends{busy};
+  Dispatch::VirtualClock::Advance(0.01);  // the first pass is due
+  UI::SDLEventTranslator input({1024, 768}, 1);
+  const auto handle = [&input](const SDL_Event& event) { input.handle(event); };
+  const auto never = [] { return false; };
+  // Turns of the loop until `done`, at most `turns`.
+  const auto turnUntil = [&](const std::function<bool()>& done, int turns) {
+    for (int turn = 0; turn < turns && !done(); ++turn) UI::RunEventLoopTurn(Dispatch::RunLoop::Main(), 0, handle, never);
+    return done();
+  };
+  const double start = Dispatch::Now();
+  SDL_Event press = MouseButton(SDL_MOUSEBUTTONDOWN, 48, 48), release = MouseButton(SDL_MOUSEBUTTONUP, 48, 48);
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  if (c.held >= 0) {
+    ASSERT_TRUE(turnUntil([&] { return !events.empty(); }, 1)) << "the press is served in the next turn";
+    EXPECT_TRUE(button->isHighlighted());
+    ASSERT_TRUE(turnUntil([&] { return Dispatch::Now() - start >= c.held; }, kPasses));
+  }
+  ASSERT_EQ(SDL_PushEvent(&release), 1);
+  ASSERT_TRUE(turnUntil([&] { return events.size() >= 2; }, 1)) << "the release is served in the next turn";
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up-inside"}));
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_LT(passes, kPasses) << "served while the work went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BusyLoopPress,
+                         ::testing::Values(PressCase{"PressAndReleaseTogether", -1}, PressCase{"Held50ms", 0.05},
+                                           PressCase{"Held150ms", 0.15}, PressCase{"Held300ms", 0.3}),
+                         [](const ::testing::TestParamInfo<PressCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -426,19 +426,42 @@ TEST_F(ProjectFilesTest, RenderFoldersMoveAndCopy) {
   EXPECT_TRUE(fs::exists(Caches() + "/RenderFiles/Other/1.mp4"));
 }
 
-TEST(RenderFileTest, RenderAndVoiceFilesShareTheProjectCounter) {
+TEST(RenderFileTest, RenderFilesTakeTheProjectCounterAndTakesTheirFoldersNext) {
   ASSERT_TRUE(PI_Paths_SetUserFolder("anna"));
   auto timeline = std::make_shared<FakeTimeline>("My Trip");
   char buffer[1024];
   ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(timeline, buffer, sizeof buffer));
   EXPECT_EQ(std::string(buffer), Caches() + "/anna/RenderFiles/My Trip/1.mp4");
   EXPECT_TRUE(fs::is_directory(Caches() + "/anna/RenderFiles/My Trip"));
-  ASSERT_TRUE(PI_Paths_GetNextVoiceFilePath(timeline, buffer, sizeof buffer));
-  EXPECT_EQ(std::string(buffer), Documents() + "/anna/UserAudio/My Trip/voice-2.caf");
-  EXPECT_TRUE(fs::is_directory(Documents() + "/anna/UserAudio/My Trip"));
   ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(timeline, buffer, sizeof buffer));
-  EXPECT_EQ(std::string(buffer), Caches() + "/anna/RenderFiles/My Trip/3.mp4");
+  // A project's first take is the first, whatever was rendered before it.
+  ASSERT_TRUE(PI_Paths_GetNextVoiceFilePath(timeline, buffer, sizeof buffer));
+  const std::string takes = Documents() + "/anna/UserAudio/My Trip";
+  EXPECT_EQ(std::string(buffer), takes + "/voice-1.caf");
+  EXPECT_TRUE(fs::is_directory(takes));
+  ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(timeline, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), Caches() + "/anna/RenderFiles/My Trip/3.mp4") << "takes use no render number";
   EXPECT_FALSE(PI_Paths_GetNextRenderFilePath(nullptr, buffer, sizeof buffer));
+
+  // The next take follows the highest one there: none is written over, other files do not count.
+  struct Case {
+    std::vector<std::string> files;
+    const char* next;
+  };
+  const Case cases[] = {
+      {{"voice-1.caf"}, "voice-2.caf"},
+      {{"voice-1.caf", "voice-7.caf", "voice-3.caf"}, "voice-8.caf"},
+      {{"voice-2.caf"}, "voice-3.caf"},
+      {{"voice-.caf", "voice-x.caf", "voice-4.caf.tmp", "voice-5.wav", "other-9.caf", "voice-9999999999.caf"},
+       "voice-1.caf"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(takes);
+    for (const std::string& file : c.files) Touch(takes + "/" + file);
+    ASSERT_TRUE(PI_Paths_GetNextVoiceFilePath(timeline, buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), takes + "/" + c.next) << c.files.size() << " files, first " << c.files.front();
+  }
+  EXPECT_EQ(timeline->renderID, 3);
 }
 
 TEST(OldLibraryFilesTest, OnlyTheCurrentDatabaseStays) {

@@ -38,6 +38,9 @@ class HeldPicons : public Shell::IPiconWaveformManager {
                                bool*, Shell::PiconCompletion) override {
     return 0;
   }
+  int32_t requestPiconForClip(const std::shared_ptr<TimelineModel::IClip>&, bool*, Shell::PiconCompletion) override {
+    return 0;
+  }
   int32_t requestPiconsForMedia(const std::string&, const std::shared_ptr<LibraryModel::IAsset>&, std::vector<AV::Time>,
                                 Shell::PiconStripCompletion) override {
     return 0;

@@ -96,9 +96,10 @@ TEST_F(ContentEnumerationTest, EveryBuiltInItemAppearsWithItsTypeTitleGroupDurat
     const char* group;  // "" for none
     int32_t inputs;
   } scenes[] = {
-      {"Titles/Standard Titles/01 - Centered.ixl", atTitle, "Centered", "Standard Titles", 0},
-      {"Titles/Motion Titles/Motion 07.ixl", atTitle, "Motion 07", "Motion Titles", 0},
-      {"Titles/Tribute/01 - Lower 3rd A.ixl", atTitle, "Lower 3rd A", "", 0},
+      // A title's one input is its background: the picture it is laid over.
+      {"Titles/Standard Titles/01 - Centered.ixl", atTitle, "Centered", "Standard Titles", 1},
+      {"Titles/Motion Titles/Motion 07.ixl", atTitle, "Motion 07", "Motion Titles", 1},
+      {"Titles/Tribute/01 - Lower 3rd A.ixl", atTitle, "Lower 3rd A", "", 1},
       {"REZ-Templates/Picture in Picture/PiP.ixl", atMontage, "PiP", "Picture in Picture", 2},
       {"REZ-Templates/Picture in Picture/3 PiPs Lower 3rd.ixl", atMontage, "3 PiPs Lower 3rd", "Picture in Picture", 4},
       {"REZ-Templates/Tribute/02 - Segue A.ixl", atMontage, "Segue A", "Tribute", 2},

@@ -62,6 +62,10 @@ TEST_F(DatabaseTest, OpenIsRefusedWhileOpenAndDeleteFirstStartsEmpty) {
   library->CloseLibrary();
   ASSERT_TRUE(library->OpenLibrary(true));
   EXPECT_EQ(library->GetAssetCount(atUndefined), 0);
+  // What the closed file held is not taken for the new one's: the URL can be added again.
+  EXPECT_FALSE(library->HasAssetForURL(DocumentURL("a.mov")));
+  ASSERT_TRUE(library->AddAsset(NewAsset(DocumentURL("a.mov"), atVideo)));
+  EXPECT_TRUE(library->GetAssetForURL(DocumentURL("a.mov")));
 }
 
 TEST_F(DatabaseTest, OldLibraryFilesGoAndOthersStay) {

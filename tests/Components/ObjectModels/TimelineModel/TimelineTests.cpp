@@ -258,13 +258,17 @@ TEST_F(TimelineTest, QueriesAcrossTracks) {
   EXPECT_EQ(Text(title->GetStartTime()), "3000/2997");
 }
 
-TEST_F(TimelineTest, RenderAndVoicePathsShareTheProjectCounter) {
+// Render files take the project's counter; takes are numbered by the takes in their folder, so a
+// project's first take is voice-1 however many renders came before it.
+TEST_F(TimelineTest, RenderFilesTakeTheProjectCounterAndTakesTheirOwnNumbers) {
   auto project = MakeProject();
   char path[1024];
   ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(project, path, sizeof path));
   EXPECT_EQ(std::string(path), PI_Paths_GetCachesPath() + "/RenderFiles/Trip/1.mp4");
   ASSERT_TRUE(PI_Paths_GetNextVoiceFilePath(project, path, sizeof path));
-  EXPECT_TRUE(std::string(path).ends_with("/UserAudio/Trip/voice-2.caf")) << path;
+  EXPECT_TRUE(std::string(path).ends_with("/UserAudio/Trip/voice-1.caf")) << path;
+  ASSERT_TRUE(PI_Paths_GetNextRenderFilePath(project, path, sizeof path));
+  EXPECT_EQ(std::string(path), PI_Paths_GetCachesPath() + "/RenderFiles/Trip/2.mp4");
   project->SetRenderID(7);
   EXPECT_EQ(project->GetNextRenderID(), 7);
   // A temporary timeline has no render folder.
