@@ -31,8 +31,9 @@ test: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --no-tests=error
 
 # Every test again in a Debug build under AddressSanitizer (leaks too) and UndefinedBehaviorSanitizer;
-# the first finding fails its test. Leaks inside the system's graphics and font libraries are
-# suppressed by tests/sanitizer/lsan.supp. Programs that load the GL driver default to
+# the first finding fails its test. Leaks the GL driver and a few other system libraries make on
+# their own are suppressed by tests/sanitizer/lsan.supp (each line says why; fontconfig needs none,
+# see Host/Graphics/FontConfiguration.cpp). Programs that load the GL driver default to
 # intercept_tls_get_addr=0 (see Host/GL/Display.cpp: the sanitizer's guess at a library's
 # thread-local range crashes the leak check at exit).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1 \

@@ -10,8 +10,27 @@
 
 #include "Host/Foundation/Folders.h"
 
+// The leak checker's pause, there only in the sanitizer build.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace Graphics {
 namespace {
+
+// fontconfig reaches a pattern's elements by an offset from the pattern, which the leak checker
+// cannot follow: the elements of every pattern alive at exit look leaked, among them those of
+// the patterns the configuration's load parses into it (the system's 70-no-bitmaps.conf rejects
+// fonts by one). The checker records no frame beyond fontconfig's innermost one, the same for
+// every pattern, so no suppression could tell these from a pattern of ours that is never
+// destroyed: what the one load allocates is left out of the check instead.
+struct LeakCheckPause {
+  LeakCheckPause() {
+    if (__lsan_disable) __lsan_disable();
+  }
+  ~LeakCheckPause() {
+    if (__lsan_enable) __lsan_enable();
+  }
+};
 
 struct LoadedConfiguration {
   FcConfig* config = nullptr;
@@ -19,6 +38,7 @@ struct LoadedConfiguration {
 };
 
 LoadedConfiguration Load() {
+  const LeakCheckPause pause;
   LoadedConfiguration loaded;
   std::string file = Foundation::BundleContentFolder() + "/Fonts/fonts.conf";
   std::error_code error;

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "App/Editor/CompositionController.h"
 #include "App/Editor/EditorController.h"
@@ -26,6 +25,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "bench/Support/Headless.h"
 #include "tests/App/Support/MediaDoubles.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
@@ -77,7 +77,7 @@ void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
     auto editor = std::dynamic_pointer_cast<Editor::EditorController>(globals.editor());
     harness.advance(0.6);
     auto player = editor->composition()->primaryPlayer();
-    Dispatch::RunLoop::Main().RunUntil([&] { return Ready(player->playerItem()); }, 120);
+    bool came = bool(AppTest::PumpUntil([&] { return Ready(player->playerItem()); }));
     harness.runUntilIdle();
 
     // The floor: the composition of the same timeline, built alone.
@@ -90,7 +90,7 @@ void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
         // An item is checked once a player holds it, as the preview's is.
         if (item) reader = std::make_shared<AV::Player>(item);
       });
-      Dispatch::RunLoop::Main().RunUntil([&] { return Ready(built); }, 120);
+      came = AppTest::PumpUntil([&] { return Ready(built); }) && came;
       alone += Seconds(start);
       reader.reset();
       PI_ReleaseIOSCompositionForPlayback(built);
@@ -103,17 +103,13 @@ void BM_SplitUntilNewItemReady_100Clips(benchmark::State& state) {
     const auto before = player->playerItem();
     const Clock::time_point start = Clock::now();
     editor->composition()->splitVideoTrack();
-    // The player's delayed steps run on the test clock, moved a frame at a time.
-    // The player's delayed steps run on the test clock, moved a frame at a time; the build
-    // itself runs on its own threads in real time.
+    // The player's delayed steps run on the test clock, moved a frame at a time with no rest in
+    // between; the build itself runs on its own threads in real time.
     const auto rebuilt = [&] { return player->playerItem() != before && Ready(player->playerItem()); };
-    for (int turn = 0; turn < 60000 && !rebuilt(); ++turn) {
-      harness.advance(1.0 / 60);
-      Dispatch::RunLoop::Main().RunUntilIdle();
-      if (!rebuilt()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const auto frame = [&] { harness.advance(1.0 / 60); };
+    came = AppTest::PumpUntil(rebuilt, frame, AppTest::kHungWaitSeconds, 0) && came;
     split += Seconds(start);
-    if (track->GetClipCount() != 101 || !rebuilt()) state.SkipWithError("the split or its new item did not come");
+    if (track->GetClipCount() != 101 || !came) state.SkipWithError("an item or the split did not come");
 
     globals.switchToProjects();
     harness.advance(0.6);

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "App/Editor/CompositionController.h"
 #include "App/Editor/EditorController.h"
@@ -27,6 +26,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "bench/Support/Headless.h"
 #include "tests/App/Support/MediaDoubles.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/Support/TestHome.h"
 
@@ -81,13 +81,10 @@ void BM_TitleMoveEvent_960x540(benchmark::State& state) {
   auto player = comp->primaryPlayer();
   globals.setSelectedClip(clip, nullptr, false);
   globals.setCurrentTime(Time(2 * globals.timeScale(), globals.timeScale()), nullptr);
+  // The test clock moved a frame at a time with no rest in between, so no idle wait is timed.
+  const auto frame = [&] { harness.advance(1.0 / 60); };
   const auto settle = [&](const std::function<bool()>& done) {
-    for (int turn = 0; turn < 20000 && !done(); ++turn) {
-      harness.advance(1.0 / 60);
-      Dispatch::RunLoop::Main().RunUntilIdle();
-      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
+    return bool(AppTest::PumpUntil(done, frame, AppTest::kHungWaitSeconds, 0));
   };
   auto rm = globals.getRMPlayer();
   if (!settle([&] { return player->viewType() == Editor::PlayerViewRender && player->compView() &&

@@ -3,9 +3,7 @@
 // the media library's add before), cancel, refused access and saves that write nothing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
@@ -16,6 +14,7 @@
 #include "Host/Photos/PhotoLibrary.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Album/AlbumFixture.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
 
@@ -53,15 +52,11 @@ class CameraAlbum : public AlbumFixture {
     return album->cameraUI();
   }
   // Polls on the virtual clock until the capture is selected; the library's run itself works on
-  // the media queue, so real time passes between polls (bounded).
-  bool pollUntilSelected() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      harness->advance(1.0);
-      if (globals().selectedAsset() && globals().addedAsset.empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+  // the media queue, in real time.
+  testing::AssertionResult pollUntilSelected() {
+    return AppTest::PumpUntil(
+        *harness, [&] { return globals().selectedAsset() && globals().addedAsset.empty(); }, AppTest::kHungWaitSeconds,
+        1.0);
   }
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/App/Album/PageFixture.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
 
 namespace AlbumTest {
 namespace {
@@ -31,12 +31,9 @@ void SeedAndSnapshot(Fixture& f, double width, double height, const std::string&
     page->view()->setFrame(UI::Rect(0, 0, width, height));
     page->updateData();
     f.harness->runUntilIdle();
-    const Graphics::Image shot = f.harness->snapshot(*page->view());
-    ASSERT_TRUE(shot) << "no GL ES 2 for snapshots";
     const std::string name = std::string(songs ? "album-songs-" : "album-thumbnails-") + suffix + ".png";
-    const std::string problem =
-        TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_ALBUM_GOLDEN_DIR) + "/" + name, 6, 60);
-    EXPECT_TRUE(problem.empty()) << problem;
+    EXPECT_TRUE(AppTest::MatchesGolden(f.harness->snapshot(*page->view()),
+                                       std::string(TARNWICK_ALBUM_GOLDEN_DIR) + "/" + name));
   }
   f.globals().clearSelectedAsset();
 }

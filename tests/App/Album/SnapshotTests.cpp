@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/App/Album/AlbumFixture.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
 
 namespace AlbumTest {
 namespace {
 
 void ExpectGolden(UI::TestHarness& harness, UI::UIView& view, const std::string& name) {
   harness.runUntilIdle();
-  const Graphics::Image shot = harness.snapshot(view);
-  ASSERT_TRUE(shot) << "no GL ES 2 for snapshots";
-  const std::string problem =
-      TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_ALBUM_GOLDEN_DIR) + "/" + name, 6, 60);
-  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_TRUE(AppTest::MatchesGolden(harness.snapshot(view), std::string(TARNWICK_ALBUM_GOLDEN_DIR) + "/" + name));
 }
 
 using TabletLandscapeSnapshot = AlbumOn<false, false>;

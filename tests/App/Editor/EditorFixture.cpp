@@ -15,6 +15,7 @@
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/App/Support/SettlePlayer.h"
 #include "tests/App/Support/ShellReset.h"
 
@@ -60,6 +61,7 @@ EditorFixture::EditorFixture(const UI::ScreenProfile& profile) {
   library->CloseLibrary();
   EXPECT_TRUE(library->OpenLibrary(true));
   globals().setRenderModelForTesting(renderModel);
+  checks->assets = 1;
   globals().setLibraryForTesting(checks);
   Editor::SetPlaybackEntries(entries.Entries());
   Editor::SetStorylineControllerFactory([this] {
@@ -112,7 +114,7 @@ void EditorFixture::Settle() {
     harness->runUntilIdle();
     // An item handed over is checked on the player's own thread.
     if (editor && editor->composition() && player().playerState() == Editor::PlayerStateWaitingForItem) {
-      Dispatch::RunLoop::Main().RunUntil([&] { return player().playerState() != Editor::PlayerStateWaitingForItem; });
+      ASSERT_TRUE(AppTest::PumpUntil([&] { return player().playerState() != Editor::PlayerStateWaitingForItem; }));
       continue;
     }
     if (entries.Pending() == 0) break;
@@ -127,8 +129,7 @@ void EditorFixture::Settle() {
     // A media seek composes its picture on the player's own thread and completes on the main
     // queue, in real time: the time it moves to is shown only then, however far the virtual
     // clock has gone meanwhile.
-    Dispatch::RunLoop::Main().RunUntil(
-        [&] { return !p.isSeeking() && p.followSeekCount() == p.followSeekStartCount(); }, 30);
+    ASSERT_TRUE(AppTest::PumpUntil([&] { return !p.isSeeking() && p.followSeekCount() == p.followSeekStartCount(); }));
     AppTest::SettlePlayer(p);
   }
   harness->runUntilIdle();

@@ -13,7 +13,6 @@
 #include "App/Editor/EditorController.h"
 #include "App/Shell/KivAppDelegate.h"
 #include "App/Shell/KivGlobals.h"
-#include "App/Shell/LibraryAccess.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Host/UI/TestHarness.h"
 #include "tests/App/Editor/PlayerFixture.h"
@@ -21,6 +20,7 @@
 #include "tests/App/Editor/ToolDoubles.h"
 #include "tests/App/Support/FakeRenderModel.h"
 #include "tests/App/Support/MediaDoubles.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 
 namespace EditorTest {
 
@@ -48,21 +48,6 @@ class RecordingStory : public StoryDouble {
   void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture) override {
     calls.push_back("drag");
   }
-};
-
-// The globals object's library checks, counted; no enumeration runs.
-class CheckedLibrary : public Shell::LibraryAccess {
- public:
-  int checks = 0;
-  int GetAssetCount() override { return 1; }
-  bool IsEnumerating() override { return false; }
-  bool BeginEnumeration() override { return ++checks, true; }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return ++checks, true; }
-  bool ForceEnumeration(bool) override { return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string&) override { return false; }
-  void ReloadCategoriesAndGroups() override {}
 };
 
 class EditorFixture : public ::testing::Test {
@@ -100,7 +85,8 @@ class EditorFixture : public ::testing::Test {
   std::shared_ptr<PostRecorder> recorder = std::make_shared<PostRecorder>();
   std::shared_ptr<LibraryModel::AssetLibrary> library;
   int assetCount = 0;
-  std::shared_ptr<CheckedLibrary> checks = std::make_shared<CheckedLibrary>();
+  // The globals object's library checks, recorded; no enumeration runs.
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> checks = std::make_shared<AppTest::ScriptedLibraryAccess>();
 };
 
 // The fixture for one case of a table of screens.

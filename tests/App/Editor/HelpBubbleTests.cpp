@@ -9,6 +9,7 @@
 #include "App/Story/StorylineController.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "tests/App/Editor/EditorFixture.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/App/Support/HelpBubbles.h"
 
 namespace EditorTest {
@@ -38,11 +39,8 @@ TEST_P(EditorHelp, TheTipsLieClearOfEachOtherAndOfTheControls) {
   EXPECT_GE(shown.size(), 4u);
   for (const auto& name : shown) EXPECT_EQ(name.rfind("#project", 0), std::string::npos) << name << ": the browser's";
   EXPECT_EQ(AppTest::HelpBubbleProblems(*help, *f.globals().rootViewController()->view()), "");
-  auto image = f.harness->snapshot();
-  ASSERT_TRUE(image);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(
-                image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/editor-help-" + GetParam().name + ".png", 2, 60),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(f.harness->snapshot(),
+                                     std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/editor-help-" + GetParam().name + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EditorHelp,

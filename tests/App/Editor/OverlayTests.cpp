@@ -22,6 +22,8 @@
 #include "Host/UI/UIWindow.h"
 #include "tests/App/Editor/EditorFixture.h"
 #include "tests/App/Editor/OverlayDoubles.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Support/TestDeployment.h"
 
 namespace EditorTest {
@@ -29,17 +31,6 @@ namespace {
 
 using UI::Rect;
 using Help = Shell::PopupHelpService;
-
-// The library with the bundle's blank filler, and a device change when a case says so.
-class BlankLibrary : public CheckedLibrary {
- public:
-  std::shared_ptr<LibraryModel::IAsset> blank;
-  bool deviceChanged = false;
-  bool IsDeviceChanged() override { return deviceChanged; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) override {
-    return title == "BlankVideo.mov" ? blank : nullptr;
-  }
-};
 
 // The render page without its run: the test ends it through the delegate.
 class QuietProcessPage : public Export::ExportProcessViewController {
@@ -76,6 +67,7 @@ int StoredClipRows(const std::string& path) { return int(StoredValue(path, "SELE
 class Overlays : public EditorFixture {
  public:
   explicit Overlays(const UI::ScreenProfile& profile = TabletProfile(false)) : EditorFixture(profile) {
+    blankLibrary->assets = 1;
     globals().setLibraryForTesting(blankLibrary);
   }
   ~Overlays() override { Foundation::SetAudioOutputIsBuiltInSpeakerForTesting(std::nullopt); }
@@ -85,7 +77,9 @@ class Overlays : public EditorFixture {
     for (const auto& post : recorder->posts) n += post.type == type;
     return n;
   }
-  std::shared_ptr<BlankLibrary> blankLibrary = std::make_shared<BlankLibrary>();
+  // The library with the bundle's blank filler when a case puts it in, and a device change when
+  // a case says so.
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> blankLibrary = std::make_shared<AppTest::ScriptedLibraryAccess>();
 };
 
 TEST_F(Overlays, ThePrecisionTrimmerSlidesDownOverTheCompositionAreaAndBackUp) {
@@ -175,8 +169,9 @@ TEST_P(VoiceOver, TheFillerIsTheScreensOwnNeverStoredAndGoneAtTheEnd) {
   Foundation::SetAudioOutputIsBuiltInSpeakerForTesting(c.builtInSpeaker);
   f.OpenEditor();
   if (c.blankInLibrary) {
-    f.blankLibrary->blank = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
-    std::static_pointer_cast<LibraryModel::Asset>(f.blankLibrary->blank)->SetTitle("BlankVideo.mov");
+    auto blank = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
+    blank->SetTitle("BlankVideo.mov");
+    f.blankLibrary->titled["BlankVideo.mov"] = blank;
   }
   auto mine = f.AddClip(3);
   auto timeline = f.globals().timeline();
@@ -240,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, VoiceOver,
 
 TEST_F(Overlays, LeavingDuringAVoiceOverTakesTheFillerOutAndEndsInOrder) {
   OpenEditor();
-  blankLibrary->blank = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
+  blankLibrary->titled["BlankVideo.mov"] = MakeAsset(LibraryModel::atVideo, "file:///bundle/BlankVideo.mov", 7200);
   AddClip(2);
   editor->showAudioMixer();
   Advance(0.45);
@@ -409,11 +404,7 @@ TEST_F(Overlays, GoldenTheEditorDimmedUnderTheVoiceOver) {
   AddClip(2, LibraryModel::atVideo);
   editor->doVoiceover();
   Advance(0.6);
-  auto image = harness->snapshot();
-  ASSERT_TRUE(image);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/voiceover-dimmed.png",
-                                                2, 40),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_EDITOR_GOLDEN_DIR "/voiceover-dimmed.png"));
   editor->finishVoiceover();
   Advance(0.6);
 }

@@ -3,6 +3,7 @@
 
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/UIScreen.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/App/Support/SettlePlayer.h"
 #include "tests/App/Support/ShellReset.h"
 
@@ -146,7 +147,7 @@ void PlayerTest::Settle() {
 }
 
 void PlayerTest::WaitForItem() {
-  Dispatch::RunLoop::Main().RunUntil([&] { return controller->playerState() != Editor::PlayerStateWaitingForItem; });
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return controller->playerState() != Editor::PlayerStateWaitingForItem; }));
   Settle();
 }
 
@@ -158,15 +159,15 @@ void PlayerTest::Advance(double seconds, double step) {
 }
 
 void PlayerTest::WaitForSeek() {
-  Dispatch::RunLoop::Main().RunUntil([&] { return !controller->isSeeking(); });
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return !controller->isSeeking(); }));
   Settle();
 }
 
 void PlayerTest::WaitForFollowSeek() {
   // A new item ends the follow seek of the old one with it.
-  Dispatch::RunLoop::Main().RunUntil([&] {
+  ASSERT_TRUE(AppTest::PumpUntil([&] {
     return !controller->isObserveSeeking() || controller->followSeekCount() == controller->followSeekStartCount();
-  });
+  }));
   Advance(0.05, 0.05);
 }
 

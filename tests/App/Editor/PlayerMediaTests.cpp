@@ -6,6 +6,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Platform/Log/PI_Log.h"
 #include "tests/App/Editor/PlayerFixture.h"
+#include "tests/App/Support/PumpUntil.h"
 
 namespace EditorTest {
 namespace {
@@ -237,8 +238,7 @@ TEST_F(MediaPlayerTest, PlayWaitsForARunningFollowSeek) {
   ASSERT_TRUE(controller->isObserveSeeking());
   controller->play();
   EXPECT_EQ(controller->playerState(), PlayerStateIdle) << "tried again 0.1 s later";
-  Dispatch::RunLoop::Main().RunUntil(
-      [&] { return controller->followSeekCount() == controller->followSeekStartCount(); });
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return controller->followSeekCount() == controller->followSeekStartCount(); }));
   Advance(0.1, 0.05);
   EXPECT_FALSE(controller->isObserveSeeking());
   EXPECT_EQ(controller->playerState(), PlayerStatePlaying);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "tests/App/Editor/PlayerFixture.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
 
 namespace EditorTest {
 namespace {
@@ -169,7 +169,7 @@ TEST_F(PreviewPlayerTest, GoldenSnapshotOfAPhotoInThePhotoView) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image.PixelAt(10, 10), 0xFFFF0000u) << "the top edge of the picture at the top";
   EXPECT_EQ(image.PixelAt(310, 170), 0xFFFFFFFFu);
-  EXPECT_EQ(TestSupport::CompareWithGoldenFile(image, TARNWICK_EDITOR_GOLDEN_DIR "/photo-in-photo-view.png", 2, 20), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(image, TARNWICK_EDITOR_GOLDEN_DIR "/photo-in-photo-view.png"));
 }
 
 }  // namespace

@@ -13,11 +13,12 @@
 #include "Host/Foundation/Folders.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/App/Support/SettlePlayer.h"
 #include "tests/App/Support/ShellReset.h"
 #include "tests/App/Editor/PlayerFixture.h"
 #include "tests/Host/AV/MediaFixtures.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/Support/TestHome.h"
 
 namespace EditorTest {
@@ -63,23 +64,27 @@ class RealMediaTest : public ::testing::Test {
   }
   // Until the state is one of the idle ones with an item in place (or failed).
   void WaitUntilIdleWithItem() {
-    Dispatch::RunLoop::Main().RunUntil([&] {
+    ASSERT_TRUE(AppTest::PumpUntil([&] {
       return controller->playerItem() && controller->playerItem()->Status() != AV::PlayerItemStatus::Unknown &&
              controller->playerState() == PlayerStateIdle;
-    });
+    }));
     Settle();
   }
   void WaitForSeeks() {
-    Dispatch::RunLoop::Main().RunUntil([&] {
+    ASSERT_TRUE(AppTest::PumpUntil([&] {
       return !controller->isSeeking() &&
              (!controller->isObserveSeeking() || controller->followSeekCount() == controller->followSeekStartCount());
-    });
+    }));
     harness->advance(0.05);
     Settle();
   }
   // The frame index whose colour the picture shows at the point (-1 for none).
   int IndexAt(UI::UIView& view, int x, int y) {
     const Graphics::Image image = harness->snapshot(view);
+    if (!image) {
+      ADD_FAILURE() << "the snapshot is empty: nothing was drawn";
+      return -1;
+    }
     const uint8_t* p = image.Data() + y * image.Stride() + x * 4;
     return IndexOfColour(Colour{p[0], p[1], p[2]});
   }
@@ -161,10 +166,10 @@ TEST_F(RealMediaTest, ATruncatedMovieFailsCleanly) {
   globals().setSelectedAsset(Movie(folder + "/cut.mp4", 1.0));
   controller->switchToAsset();
   Settle();
-  Dispatch::RunLoop::Main().RunUntil([&] {
+  EXPECT_TRUE(AppTest::PumpUntil([&] {
     return controller->playerItem() && controller->playerItem()->Status() == AV::PlayerItemStatus::Failed &&
            controller->playerState() == PlayerStateIdle;
-  });
+  }));
   PI_SystemLog_SetSink(nullptr);
   EXPECT_FALSE(globals().isComposing);
   EXPECT_FALSE(controller->activityIndicator()->isAnimating());
@@ -203,10 +208,10 @@ TEST_F(RealMediaTest, ATitleIsDrawnLiveInTheRenderView) {
   controller->seek(Time(1200, 600), false, false);
   WaitForSeeks();
   auto& view = *controller->compView();
-  Dispatch::RunLoop::Main().RunUntil([&] { return !view.isHidden() && view.shownFrameCount() > 0; });
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return !view.isHidden() && view.shownFrameCount() > 0; }));
   globals().getRMPlayer()->WaitForSceneReady();
   // The render-model player's busy indicator goes once its pass has ended.
-  Dispatch::RunLoop::Main().RunUntil([&] { return !controller->activityIndicator()->isAnimating(); });
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return !controller->activityIndicator()->isAnimating(); }));
   Settle();
   const Graphics::Image image = harness->snapshot(*controller->view());
   ASSERT_TRUE(image);
@@ -216,8 +221,7 @@ TEST_F(RealMediaTest, ATitleIsDrawnLiveInTheRenderView) {
     for (int x = 0; x < image.PixelWidth(); ++x) lit += (image.PixelAt(x, y) & 0xFFFFFF) > 0x202020;
   }
   EXPECT_GT(lit, 50);
-  EXPECT_EQ(TestSupport::CompareWithGoldenFile(image, TARNWICK_EDITOR_GOLDEN_DIR "/title-in-render-view.png", 8, 200),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(image, TARNWICK_EDITOR_GOLDEN_DIR "/title-in-render-view.png"));
 }
 
 }  // namespace

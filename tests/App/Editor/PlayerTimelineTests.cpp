@@ -6,6 +6,7 @@
 
 #include "Host/Dispatch/RunLoop.h"
 #include "tests/App/Editor/PlayerFixture.h"
+#include "tests/App/Support/PumpUntil.h"
 
 namespace EditorTest {
 namespace {
@@ -208,8 +209,7 @@ TEST_F(TimelinePlayerTest, OneFollowSeekAtATimeThenTheLatestTime) {
   }
   EXPECT_EQ(controller->followSeekStartCount(), started + 1) << "skipped while one runs";
   // finishSeek comes 0.05 s after the seek, then catches up with the latest time.
-  Dispatch::RunLoop::Main().RunUntil(
-      [&] { return controller->followSeekCount() == controller->followSeekStartCount(); });
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return controller->followSeekCount() == controller->followSeekStartCount(); }));
   Advance(0.04, 0.04);
   EXPECT_TRUE(controller->isObserveSeeking());
   Advance(0.02, 0.02);
@@ -226,8 +226,7 @@ TEST_F(TimelinePlayerTest, TheEndOfAnEarlierItemsFollowSeekLeavesTheCurrentOneRu
   Listen();
   globals().setCurrentTime(Time(600, 600), nullptr);
   Settle();
-  Dispatch::RunLoop::Main().RunUntil(
-      [&] { return controller->followSeekCount() == controller->followSeekStartCount(); });
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return controller->followSeekCount() == controller->followSeekStartCount(); }));
   // The old item's finishSeek is due in 0.02 s; the new item's follow seek starts before that.
   Advance(0.03, 0.03);
   Edit(Shell::KivUpdateTypeRebuild);

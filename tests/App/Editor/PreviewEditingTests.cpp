@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "Components/ObjectModels/RenderPipeline/IManager.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
@@ -28,6 +26,8 @@
 #include "Host/UI/UITapGestureRecognizer.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Editor/EditorFixture.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Support/PumpUntil.h"
 
 namespace EditorTest {
 namespace {
@@ -544,11 +544,7 @@ TEST_F(PreviewEditing, GoldenTheInlineEditorOpenOverATitle) {
   ASSERT_TRUE(comp().isTextEditing());
   comp().textEditView()->insertText("Summer <2026> & \"friends\"");
   Advance(0.5);
-  auto image = harness->snapshot();
-  ASSERT_TRUE(image);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/inline-title-editor.png",
-                                                2, 40),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_EDITOR_GOLDEN_DIR "/inline-title-editor.png"));
   comp().dismissTextEditing(true);
   Advance(0.5);
 }
@@ -564,16 +560,14 @@ class RealPreviewEditing : public EditorFixture {
  public:
   RealPreviewEditing() { globals().setRenderModelForTesting(RenderModel::GetManager()); }
   // Until the title is drawn live and its scene is ready, on the test clock.
-  bool ShowsLive() {
+  testing::AssertionResult ShowsLive() {
     const auto rm = globals().getRMPlayer();
-    for (int turn = 0; turn < 3000; ++turn) {
-      if (player().viewType() == Editor::PlayerViewRender && rm && rm->IsSceneReady() &&
-          rm->GetLoadedClip() == globals().selectedClip())
-        return true;
-      Advance(1.0 / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return AppTest::PumpUntil(
+        [&] {
+          return player().viewType() == Editor::PlayerViewRender && rm && rm->IsSceneReady() &&
+                 rm->GetLoadedClip() == globals().selectedClip();
+        },
+        [&] { Advance(1.0 / 60); });
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/App/Editor/EditorFixture.h"
+#include "tests/App/Support/Golden.h"
 
 namespace EditorTest {
 namespace {
@@ -31,11 +32,8 @@ TEST_P(EditorSnapshot, AThreeClipProject) {
     f.Advance(0.4);
   }
   f.Advance(1);
-  auto image = f.harness->snapshot();
-  ASSERT_TRUE(image);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(
-                image, std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/editor-" + GetParam().name + ".png", 2, 40),
-            "");
+  EXPECT_TRUE(AppTest::MatchesGolden(f.harness->snapshot(),
+                                     std::string(TARNWICK_EDITOR_GOLDEN_DIR) + "/editor-" + GetParam().name + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EditorSnapshot,

@@ -272,10 +272,11 @@ TEST_F(UserFiles, OKDeletesAFileOfTheUsersDocumentsThatNoProjectUses) {
   DeleteAnswering(kept, 0);
   EXPECT_TRUE(fs::exists(kept)) << "Cancel deletes nothing";
   const std::string gone = documents + "/Inbox/gone.mov";
-  const int checked = checks->checks;
+  const auto looks = [&] { return checks->count("begin") + checks->count("count"); };
+  const int checked = looks();
   DeleteAnswering(gone, 1);
   EXPECT_FALSE(fs::exists(gone));
-  EXPECT_GT(checks->checks, checked) << "the library looks again";
+  EXPECT_GT(looks(), checked) << "the library looks again";
   EXPECT_EQ(player().playerMode(), Editor::PlayerModeTimeline);
 
   // Outside the documents nothing is removed.

@@ -12,7 +12,6 @@
 #include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
-#include "App/Shell/LibraryAccess.h"
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
@@ -26,6 +25,8 @@
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/LocalServer/LocalServer.h"
 #include "tests/Support/FullDisk.h"
@@ -54,27 +55,6 @@ std::string Bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Media asked for by the library while a case runs; refuses the names it was told to.
-class ScriptedLibrary : public Shell::LibraryAccess {
- public:
-  std::vector<std::string> refused, added;
-  int reloads = 0;
-  int GetAssetCount() override { return 0; }
-  bool IsEnumerating() override { return false; }
-  bool BeginEnumeration() override { return true; }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return false; }
-  bool ForceEnumeration(bool) override { return false; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string& url) override {
-    for (const auto& name : refused)
-      if (url.size() >= name.size() && url.compare(url.size() - name.size(), name.size(), name) == 0) return false;
-    added.push_back(url);
-    return true;
-  }
-  void ReloadCategoriesAndGroups() override { ++reloads; }
-};
-
 class FakeEditor : public Shell::EditorScreen {
  public:
   int albumUpdates = 0;
@@ -89,10 +69,10 @@ class ImportStageTest : public ProcessFixture {
     EXPECT_TRUE(MediaFixtures::RunFfmpeg({"-y", "-f", "lavfi", "-i", "color=c=" + colour + ":s=32x24", "-frames:v", "1", path}));
     return Bytes(path);
   }
-  bool waitForCalls(size_t count, double seconds = 60) {
+  testing::AssertionResult waitForCalls(size_t count, double seconds = 60) {
     return pumpUntil([&] { return recorder->calls.size() >= count; }, seconds);
   }
-  bool waitForOverlay(double seconds = 60) {
+  testing::AssertionResult waitForOverlay(double seconds = 60) {
     return pumpUntil([&] { return shownOverlay() != nullptr; }, seconds);
   }
   // Past the sign-in and the form: the page takes these files as picked.
@@ -401,7 +381,9 @@ TEST_F(ImportStageTest, TheSameFileImportedTwiceTakesAFreeNameAndLosesNothing) {
 }
 
 TEST_F(ImportStageTest, AMediaImportWithTheEditorShownReloadsTheLibraryAndTheAlbum) {
-  auto scripted = std::make_shared<ScriptedLibrary>();
+  auto scripted = std::make_shared<AppTest::ScriptedLibraryAccess>();
+  scripted->countStarts = scripted->forceStarts = false;
+  scripted->takesFiles = true;
   globals().setLibraryForTesting(scripted);
   auto editor = std::make_shared<FakeEditor>();
   globals().setEditorForTesting(editor);
@@ -415,7 +397,7 @@ TEST_F(ImportStageTest, AMediaImportWithTheEditorShownReloadsTheLibraryAndTheAlb
   EXPECT_EQ(PI_Library_BadMediaCount.load(), 0) << "the counter starts again";
   ASSERT_TRUE(waitForCalls(2));
   harness->advance(1);
-  EXPECT_EQ(scripted->reloads, 1);
+  EXPECT_EQ(scripted->count("reload"), 1);
   EXPECT_EQ(editor->albumUpdates, 1);
   EXPECT_EQ(globals().addedAsset, PI_Paths_FileURLForPath(documents() + "/UserVideos/last.mp4"));
   editor->view()->removeFromSuperview();
@@ -510,7 +492,7 @@ TEST_F(ImportStageTest, AFullDiskDuringTheImportShowsTheOverlayAndLeavesNothing)
   small.rlim_cur = movieSize / 2;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   openReceived(archive);
-  const bool overlay = waitForOverlay();
+  const testing::AssertionResult overlay = waitForOverlay();
   setrlimit(RLIMIT_FSIZE, &original);
   signal(SIGXFSZ, previous);
   ASSERT_TRUE(overlay);
@@ -578,11 +560,8 @@ TEST_F(ImportStageTest, MediaFromAServiceOnTheLocalServerLandInTheUserFoldersAnd
 TEST_F(ImportStageTest, GoldenTheProgressPanelDownloadingAndImporting) {
   auto expectGolden = [&](const std::string& name) {
     harness->runUntilIdle();
-    auto image = harness->snapshot();
-    if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-tablet.png",
-                                                 2, 150),
-              "");
+    EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(),
+                                       std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-tablet.png"));
   };
   auto s = script("Vimeo");
   s->type = WEProviderTypeStorage;

@@ -283,7 +283,7 @@ void ProcessFixture::makeSmallProject(const std::string& name) {
   sceneClip(TimelineModel::ttPrimaryVideo, std::nullopt);
 }
 
-bool ProcessFixture::pumpUntil(const std::function<bool()>& done, double seconds) {
+testing::AssertionResult ProcessFixture::pumpUntil(const std::function<bool()>& done, double seconds) {
   return AppTest::PumpUntil(*harness, done, seconds);
 }
 

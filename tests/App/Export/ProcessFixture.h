@@ -15,6 +15,7 @@
 #include "App/Export/ExportImportDelegate.h"
 #include "App/Export/ExportProcessViewController.h"
 #include "ExportFixture.h"
+#include "tests/App/Support/PumpUntil.h"
 
 namespace ExportTest {
 
@@ -125,7 +126,7 @@ class ProcessFixture : public ExportFixture {
   std::string writeMovie(const std::string& name, int width, int height, int frames = 10);
   // Turns the main run loop in real time until `done` or `seconds` pass (the movie writer and the
   // local server work on their own threads).
-  bool pumpUntil(const std::function<bool()>& done, double seconds = 60);
+  testing::AssertionResult pumpUntil(const std::function<bool()>& done, double seconds = AppTest::kHungWaitSeconds);
   std::string documents() const;
 
   std::shared_ptr<RecordingDelegate> recorder = std::make_shared<RecordingDelegate>();

@@ -33,16 +33,16 @@ std::string L(const std::string& key) { return Foundation::LocalizedString(key);
 class ProcessPageTest : public ProcessFixture {
  public:
   // Runs the page on until the delegate has heard `count` calls or the case gives up.
-  bool waitForCalls(size_t count, double seconds = 60) {
+  testing::AssertionResult waitForCalls(size_t count, double seconds = 60) {
     return pumpUntil([&] { return recorder->calls.size() >= count; }, seconds);
   }
-  bool waitForOverlay(double seconds = 60) {
+  testing::AssertionResult waitForOverlay(double seconds = 60) {
     return pumpUntil([&] { return shownOverlay() != nullptr; }, seconds);
   }
-  bool waitForAlert(double seconds = 60) {
+  testing::AssertionResult waitForAlert(double seconds = 60) {
     return pumpUntil([&] { return shownAlert() != nullptr; }, seconds);
   }
-  bool waitForStage(int stage, double seconds = 60) {
+  testing::AssertionResult waitForStage(int stage, double seconds = 60) {
     return pumpUntil([&] { return page && page->processStage() == stage; }, seconds);
   }
   void post(const char* name) {

@@ -4,6 +4,7 @@
 #include "App/Export/ExportImportViewController.h"
 #include "Host/Net/Error.h"
 #include "ProcessFixture.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/Support/TestDeployment.h"
 
 namespace ExportTest {
@@ -15,13 +16,11 @@ using namespace Export;
 class PanelSnapshotTest : public ProcessFixture {
  public:
   explicit PanelSnapshotTest(bool phone = false) : ProcessFixture(phone ? Phone() : Tablet()), phone_(phone) {}
-  void expectGolden(const std::string& name, int tolerance, int badPixels) {
+  void expectGolden(const std::string& name) {
     harness->runUntilIdle();
-    auto image = harness->snapshot();
-    if (!image) GTEST_SKIP() << "no GL ES here";
     const std::string path =
         std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-" + (phone_ ? "phone" : "tablet") + ".png";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, tolerance, badPixels), "");
+    EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), path));
   }
 
  private:
@@ -53,7 +52,7 @@ TEST_P(ProcessSnapshotTest, TheChoosersForAShareAndAnImport) {
                                                                       c.type, recorder);
     ASSERT_TRUE(chooser);
     harness->advance(1);
-    expectGolden(c.golden, 2, 150);
+    expectGolden(c.golden);
     chooser->pressedDone();
     harness->advance(1);
   }
@@ -65,7 +64,7 @@ TEST_F(PanelSnapshotTest, TheProgressPanelWhileRendering) {
   sceneClip(TimelineModel::ttPrimaryVideo, std::nullopt);
   openPage(ExportProcessRender, "");
   harness->advance(0.5);
-  expectGolden("progress-rendering", 2, 150);
+  expectGolden("progress-rendering");
   page->pressedCancel();
   harness->advance(1);
 }
@@ -80,7 +79,7 @@ TEST_F(PanelSnapshotTest, TheErrorOverlay) {
   error->userInfo[Net::kFailingURLKey] = std::string("https://upload.example.org/files");
   ErrorViewController::presentError(error, nullptr);
   harness->advance(1);
-  expectGolden("error-overlay", 2, 150);
+  expectGolden("error-overlay");
   if (auto overlay = shownOverlay()) overlay->pressedOk();
   harness->advance(1);
 }

@@ -91,7 +91,7 @@ class CuttingServer {
 
 class RealModelTest : public ProcessFixture {
  public:
-  bool waitFor(const std::function<bool()>& done) { return pumpUntil(done, 120); }
+  testing::AssertionResult waitFor(const std::function<bool()>& done) { return pumpUntil(done, 120); }
   void answerAlertAndSettle() {
     answerAlert();
     harness->advance(1);
@@ -206,7 +206,7 @@ TEST_F(RealModelTest, ASignInThroughTheLoopbackListenerThenTheMovieUploadedToThe
   ASSERT_EQ(server.count("/oauth2/token"), 1u);
   EXPECT_EQ(server.requests("/oauth2/token")[0].parameter("redirect_uri"), redirect);
   EXPECT_EQ(server.requests("/oauth2/token")[0].parameter("code"), "THE-CODE");
-  waitFor([&] { return answered; });
+  ASSERT_TRUE(waitFor([&] { return answered; }));
 
   formDone();
   ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr; }));
@@ -264,7 +264,7 @@ TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoM
   script("Youtube");
   openPage(ExportProcessShareMovie, "Youtube");
   formDone();
-  const bool ended = waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; });
+  const testing::AssertionResult ended = waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; });
   restore();
   ASSERT_TRUE(ended);
   ASSERT_TRUE(shownOverlay());

@@ -1,6 +1,7 @@
 // Golden pictures of the metadata form: a movie to a video service and an archive to a storage
 // service, on a phone and on a tablet.
 #include "ExportFixture.h"
+#include "tests/App/Support/Golden.h"
 
 namespace ExportTest {
 namespace {
@@ -13,10 +14,8 @@ class SnapshotTest : public ExportFixture, public ::testing::WithParamInterface<
   std::string device() const { return GetParam() ? "phone" : "tablet"; }
   void expectGolden(const std::string& name) {
     harness->runUntilIdle();
-    auto image = harness->snapshot();
-    if (!image) GTEST_SKIP() << "no GL ES here";
     const std::string path = std::string(TARNWICK_EXPORT_GOLDEN_DIR) + "/" + name + "-" + device() + ".png";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, 2, 120), "");
+    EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), path));
   }
 };
 

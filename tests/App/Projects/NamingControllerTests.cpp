@@ -6,6 +6,7 @@
 #include "App/Projects/NamingController.h"
 #include "App/Shell/KivStyle.h"
 #include "ProjectsFixture.h"
+#include "tests/App/Support/Golden.h"
 
 namespace ProjectsTest {
 namespace {
@@ -154,9 +155,7 @@ TEST_F(NamingTest, GoldenSnapshot) {
   auto naming = present("Summer Holiday");
   ASSERT_TRUE(naming);
   harness->runUntilIdle();
-  auto image = harness->snapshot();
-  if (!image) GTEST_SKIP() << "no GL ES here";
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_PROJECTS_GOLDEN_DIR "/naming-overlay.png", 2, 60), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_PROJECTS_GOLDEN_DIR "/naming-overlay.png"));
 }
 
 class PhoneNamingTest : public NamingTest, public ::testing::WithParamInterface<bool> {

@@ -16,6 +16,7 @@
 #include "Host/UI/UIButton.h"
 #include "Host/UI/UITapGestureRecognizer.h"
 #include "ProjectsFixture.h"
+#include "tests/App/Support/Golden.h"
 
 namespace ProjectsTest {
 namespace {
@@ -331,9 +332,7 @@ TEST_F(ProjectsFixture, ALinkStripTakesTheBubblesRightEnd) {
   EXPECT_EQ(item->popupArrow()->frame(), UI::Rect(849, 58, 3, 272));
   EXPECT_TRUE(item->popupMoreImageView()->image());
   harness->advance(0.5);
-  auto image = harness->snapshot();
-  if (!image) GTEST_SKIP() << "no GL ES here";
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_PROJECTS_GOLDEN_DIR "/bubble-with-link.png", 2, 60), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_PROJECTS_GOLDEN_DIR "/bubble-with-link.png"));
 }
 
 TEST_F(ProjectsFixture, TheRootLayoutLeavesTheBubblesAlone) {

@@ -23,6 +23,8 @@
 #include "Host/UI/UIPopoverController.h"
 #include "Platform/Log/PI_Log.h"
 #include "ProjectsFixture.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Support/TestDeployment.h"
 
 namespace ProjectsTest {
@@ -32,25 +34,6 @@ using Foundation::UserDefaults;
 using Projects::SettingsController;
 
 UserDefaults& Defaults() { return UserDefaults::Standard(); }
-
-// The globals object's library checks, recorded.
-class RecordingLibraryAccess : public Shell::LibraryAccess {
- public:
-  std::vector<std::string> calls;
-  bool enumerating = false;
-  int GetAssetCount() override { return 1; }
-  bool IsEnumerating() override { return enumerating; }
-  bool BeginEnumeration() override {
-    calls.push_back("begin");
-    return true;
-  }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return true; }
-  bool ForceEnumeration(bool) override { return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string&) override { return false; }
-  void ReloadCategoriesAndGroups() override {}
-};
 
 class SettingsTest : public ProjectsFixture {
  protected:
@@ -117,8 +100,10 @@ class SettingsTest : public ProjectsFixture {
     asset->SetMarks(600, 1200, true);
     return library->GetAssetForURL("file:///holiday.mov");
   }
-  std::shared_ptr<RecordingLibraryAccess> recordingLibrary() {
-    auto access = std::make_shared<RecordingLibraryAccess>();
+  // The globals object's library checks, recorded.
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> recordingLibrary() {
+    auto access = std::make_shared<AppTest::ScriptedLibraryAccess>();
+    access->assets = 1;
     globals().setLibraryForTesting(access);
     return access;
   }
@@ -766,10 +751,7 @@ TEST_F(PhoneSettingsTest, APhonePanelWithItsDoneButton) {
     EXPECT_FALSE(settings->doneButton()->isHidden());
     EXPECT_EQ(settings->titlelabel()->text(), "Settings");
     EXPECT_TRUE(Shell::KivStyle::popoverDimmingView());
-    auto image = harness->snapshot();
-    if (image) {
-      EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_PROJECTS_GOLDEN_DIR) + g.golden, 2, 80), "");
-    }
+    EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), std::string(TARNWICK_PROJECTS_GOLDEN_DIR) + g.golden));
     settings->doneButton()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
     harness->advance(1);
     EXPECT_EQ(completions, 1);
@@ -787,9 +769,7 @@ TEST_F(SettingsTest, ATabletPopoverWithoutDoneButton) {
     EXPECT_EQ(settings->preferredContentSize(), (UI::Size{400, 700}));
     EXPECT_TRUE(settings->doneButton()->isHidden());
     ASSERT_TRUE(Shell::KivStyle::systemPopover());
-    auto image = harness->snapshot();
-    if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_PROJECTS_GOLDEN_DIR) + g.golden, 2, 80), "");
+    EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), std::string(TARNWICK_PROJECTS_GOLDEN_DIR) + g.golden));
     Shell::KivStyle::dismissPopover(false);
     harness->runUntilIdle();
   }

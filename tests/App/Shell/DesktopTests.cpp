@@ -37,6 +37,7 @@
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/FullDisk.h"
 #include "tests/Support/TestHome.h"
@@ -45,24 +46,6 @@ namespace fs = std::filesystem;
 
 namespace ShellTest {
 namespace {
-
-// Takes in whatever it is given, and records it.
-class TakingLibrary : public Shell::LibraryAccess {
- public:
-  std::vector<std::string> added;
-  int GetAssetCount() override { return 1; }
-  bool IsEnumerating() override { return false; }
-  bool BeginEnumeration() override { return true; }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return true; }
-  bool ForceEnumeration(bool) override { return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string& url) override {
-    added.push_back(url);
-    return true;
-  }
-  void ReloadCategoriesAndGroups() override {}
-};
 
 // The names of the partial files right in `folder`.
 std::vector<std::string> PartialFilesIn(const fs::path& folder) {
@@ -90,6 +73,8 @@ std::vector<std::string> ShownAlerts(UI::UIWindow& window) {
 class DesktopTest : public ShellFixture {
  protected:
   DesktopTest() : ShellFixture(Tablet()) {
+    taking->assets = 1;
+    taking->takesFiles = true;
     globals().setLibraryForTesting(taking);
     globals().setOperationsForTesting(std::make_unique<Shell::KivGlobalsOperations>());
     PI_SystemLog_SetSink([this](std::string_view line) { logged.emplace_back(line); });
@@ -111,7 +96,8 @@ class DesktopTest : public ShellFixture {
   }
   static fs::path Media(const char* kind) { return fs::path(PI_Paths_GetDocumentsPath()) / kind; }
 
-  std::shared_ptr<TakingLibrary> taking = std::make_shared<TakingLibrary>();
+  // Takes in whatever it is given, and records it.
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> taking = std::make_shared<AppTest::ScriptedLibraryAccess>();
   std::vector<std::string> logged;
 };
 

@@ -30,6 +30,7 @@
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Support/TestDeployment.h"
 #include "tests/Support/TestHome.h"
 
@@ -41,35 +42,15 @@ namespace {
 using Shell::KivGlobals;
 using Value = Foundation::UserDefaults::Value;
 
-// A media library that answers as scripted and records what it is asked.
-class ScriptedLibrary : public Shell::LibraryAccess {
- public:
-  int assets = 0;
-  bool enumerating = false;
-  bool deviceChanged = false;
-  bool majorChange = false;
-  bool countFindsChange = false;
-  bool readable = true;
-  std::map<std::string, std::shared_ptr<LibraryModel::IAsset>> titled;
-  std::vector<std::string> calls;
-  int GetAssetCount() override { return assets; }
-  bool IsEnumerating() override { return enumerating; }
-  bool BeginEnumeration() override { calls.push_back("begin"); enumerating = true; return true; }
-  bool IsDeviceChanged() override { return deviceChanged; }
-  bool IsMajorDeviceChange() override { return majorChange; }
-  bool StartDeviceCount() override {
-    calls.push_back("count");
-    deviceChanged = countFindsChange;
-    return true;
-  }
-  bool ForceEnumeration(bool bump) override { calls.push_back(bump ? "force(bump)" : "force"); return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) override {
-    auto it = titled.find(title);
-    return it == titled.end() ? nullptr : it->second;
-  }
-  bool AddUserFile(const std::string& url) override { calls.push_back("add " + url); return readable; }
-  void ReloadCategoriesAndGroups() override { calls.push_back("reload"); }
-};
+// A media library that answers as scripted and records what it is asked: it takes files in, an
+// enumeration it begins runs until the case ends it, and a device count finds no change.
+AppTest::ScriptedLibraryAccess ScriptedLibrary() {
+  AppTest::ScriptedLibraryAccess library;
+  library.beginStartsEnumerating = true;
+  library.countFindsChange = false;
+  library.takesFiles = true;
+  return library;
+}
 
 std::shared_ptr<LibraryModel::Asset> MakeAsset(LibraryModel::AssetType type, double seconds, const std::string& title = "a") {
   auto asset = std::make_shared<LibraryModel::Asset>();
@@ -91,7 +72,8 @@ class ServicesTest : public ShellFixture {
     globals().setLibraryForTesting(scripted);
   }
   auto& defaults() { return Foundation::UserDefaults::Standard(); }
-  std::shared_ptr<ScriptedLibrary> scripted = std::make_shared<ScriptedLibrary>();
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> scripted =
+      std::make_shared<AppTest::ScriptedLibraryAccess>(ScriptedLibrary());
 };
 
 // --- The prompt cycle.
@@ -544,7 +526,7 @@ TEST_F(OpenInTest, BadNamesUnreadableMediaAndOtherKindsAreRefusedWithoutLoss) {
   EXPECT_FALSE(globals().performOpenIn("file://" + inbox.string() + "/..")) << "the parent folder";
   EXPECT_FALSE(globals().performOpenIn("file://" + inbox.string() + "/.")) << "the folder itself";
 
-  scripted->readable = false;
+  scripted->takesFiles = false;
   WriteFile(inbox / "broken.mp4", "not a movie");
   // Taken, copied, and then found unreadable: the copy goes and the user is told.
   EXPECT_TRUE(globals().performOpenIn(PI_Paths_FileURLForPath((inbox / "broken.mp4").string())));

@@ -18,6 +18,7 @@
 #include "Platform/GL/PI_GL.h"
 #include "Platform/Log/PI_Log.h"
 #include "ShellFixture.h"
+#include "tests/App/Support/Golden.h"
 
 namespace ShellTest {
 namespace {
@@ -126,9 +127,7 @@ TEST_F(SmallPopover, GoldenSnapshotOfAPanel) {
   launch();
   Shell::KivStyle::presentPopoverWithViewController(panel({240, 160}), {}, nullptr, 0, false, true, {});
   harness->runUntilIdle();
-  auto image = harness->snapshot();
-  if (!image) GTEST_SKIP() << "no GL ES here";
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/small-popover.png", 2, 20), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_SHELL_GOLDEN_DIR "/small-popover.png"));
 }
 
 class Overlays : public ShellFixture {};
@@ -211,10 +210,7 @@ TEST_F(Root, ChildrenFillTheViewTagMinus9999IsUntouchedAndTheGuideOnlyWithTheEdi
   root->view()->setNeedsLayout();
   harness->runUntilIdle();
   EXPECT_EQ(globals().editor()->view()->frame(), UI::Rect(0, 0, 1024, 768)) << "no status bar on the desktop";
-  auto image = harness->snapshot();
-  if (image) {
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/editor-after-flip.png", 2, 20), "");
-  }
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_SHELL_GOLDEN_DIR "/editor-after-flip.png"));
 }
 
 TEST(ShellViews, TheSixFitFrames) {
@@ -306,10 +302,7 @@ TEST_F(SmallPopover, TheDoneBarDocksAboveTheKeyboardAndEndsEditing) {
   harness->runUntilIdle();
   EXPECT_EQ(UI::UIKeyboard::shared().dockedAccessoryView(), bar);
   EXPECT_EQ(bar->doneButton()->frame(), UI::Rect(bar->bounds().Width() - 73, 4, 70, 36));
-  auto image = harness->snapshot();
-  if (image) {
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/done-accessory.png", 2, 20), "");
-  }
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_SHELL_GOLDEN_DIR "/done-accessory.png"));
 
   ASSERT_TRUE(harness->tapAccessibilityLabel(Foundation::LocalizedString("DONE")));
   harness->runUntilIdle();

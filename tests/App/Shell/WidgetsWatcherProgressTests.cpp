@@ -15,6 +15,8 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/UIApplication.h"
 #include "ShellFixture.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -192,8 +194,7 @@ TEST_F(WidgetsTest, WidgetsByStateMatchTheirGoldenPicture) {
   add(std::make_shared<Shell::UIKivPopTextField>(), UI::Rect(10, 185, 280, 30));
   harness->show(panel);
   harness->runUntilIdle();
-  const auto image = harness->snapshot(*panel);
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/widgets-by-state.png", 2, 40), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(*panel), TARNWICK_SHELL_GOLDEN_DIR "/widgets-by-state.png"));
 }
 
 // --- The watcher.
@@ -245,24 +246,11 @@ TEST(DocWatchHelper, EntryChangesPostOncePerCallbackAndUnwatchableFoldersAreSkip
 
 // --- The first-time progress screen.
 
-class ScriptedEnumeration : public Shell::LibraryAccess {
- public:
-  bool enumerating = false;
-  int begins = 0;
-  int GetAssetCount() override { return 0; }
-  bool IsEnumerating() override { return enumerating; }
-  bool BeginEnumeration() override { ++begins; enumerating = true; return true; }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return true; }
-  bool ForceEnumeration(bool) override { return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return nullptr; }
-  bool AddUserFile(const std::string&) override { return true; }
-  void ReloadCategoriesAndGroups() override {}
-};
-
 class ProgressScreenTest : public ShellFixture {
  protected:
   ProgressScreenTest() : ShellFixture(Tablet()) {
+    library_->beginStartsEnumerating = true;
+    library_->takesFiles = true;
     globals().setLibraryForTesting(library_);
     launch();
   }
@@ -271,7 +259,7 @@ class ProgressScreenTest : public ShellFixture {
       if (auto s = std::dynamic_pointer_cast<Shell::FirstTimeProgressController>(child)) return s;
     return nullptr;
   }
-  std::shared_ptr<ScriptedEnumeration> library_ = std::make_shared<ScriptedEnumeration>();
+  std::shared_ptr<AppTest::ScriptedLibraryAccess> library_ = std::make_shared<AppTest::ScriptedLibraryAccess>();
 };
 
 TEST_F(ProgressScreenTest, ShowsTheRebuildProgressAndEndsItselfOnce) {
@@ -282,7 +270,7 @@ TEST_F(ProgressScreenTest, ShowsTheRebuildProgressAndEndsItselfOnce) {
   harness->runUntilIdle();
   auto progress = screen();
   ASSERT_TRUE(progress);
-  EXPECT_EQ(library_->begins, 1);
+  EXPECT_EQ(library_->count("begin"), 1);
   EXPECT_TRUE(UI::UIApplication::shared().isIdleTimerDisabled());
   EXPECT_EQ(globals().helpManager()->conditions() & 0x10000000u, 0x10000000u);
   EXPECT_EQ(progress->progressText()->text(), Foundation::LocalizedString("PROGRESS_WAIT"));
@@ -305,8 +293,7 @@ TEST_F(ProgressScreenTest, ShowsTheRebuildProgressAndEndsItselfOnce) {
   PI_Library_SetProgress("PROGRESS_ALBUMS", "Holidays", 30, 120);
   harness->advance(0.25);
   harness->runUntilIdle();
-  const auto image = harness->snapshot();
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, TARNWICK_SHELL_GOLDEN_DIR "/firsttime-progress.png", 2, 60), "");
+  EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(), TARNWICK_SHELL_GOLDEN_DIR "/firsttime-progress.png"));
 
   // An overlay that comes up above it meanwhile stays when it ends.
   auto above = std::make_shared<UI::UIViewController>();

@@ -12,7 +12,6 @@
 #include "Host/Graphics/Context.h"
 #include "tests/App/Story/RecordingService.h"
 #include "tests/App/Story/StoryFixture.h"
-#include "tests/Support/GoldenImage.h"
 
 namespace StoryTest {
 namespace {
@@ -160,10 +159,7 @@ class TileGolden : public StoryFixture {
  public:
   TileGolden() : StoryFixture(2) {}
 
-  void expectGolden(ClipView& view, const std::string& name, int tolerance = 6, int badPixels = 40) {
-    const std::string problem = compareWithGolden(view, name, tolerance, badPixels);
-    EXPECT_TRUE(problem.empty()) << problem;
-  }
+  void expectGolden(ClipView& view, const std::string& name) { EXPECT_TRUE(matchesGolden(view, name)); }
   // Shown in the window, with its picture and waveform in.
   std::shared_ptr<ClipView> show(const ClipPtr& clip, int32_t representation, const UI::Rect& frame, bool waitPicture,
                                  bool waitWaveform) {

@@ -135,7 +135,7 @@ Graphics::Image DropFixture::exportedFrame(const ClipPtr& clip, double seconds, 
     ++o->calls;
   };
   EXPECT_TRUE(manager->GetRender()->RenderClip(clip, timeline, ended, &outcome, width, height, 1.0));
-  const bool rendered = waitUntil([&] { return outcome.calls > 0; });
+  const testing::AssertionResult rendered = waitUntil([&] { return outcome.calls > 0; });
   manager->GetRender()->Shutdown();
   manager->Shutdown();
   EXPECT_TRUE(rendered) << "the render did not end";

@@ -22,8 +22,7 @@ TEST_F(DropGolden, TheHoverGapOpensUnderTheFloatingTile) {
   move(tile(2, 0.02));
   harness->advance(1);
   ASSERT_TRUE(board().visibleClipViews()[2]->shifted());
-  const std::string problem = compareWithGolden(*editor->view(), "storyboard-hover-gap.png");
-  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_TRUE(matchesGolden(*editor->view(), "storyboard-hover-gap.png"));
   end(UI::Point(400, 330), UI::UIGestureRecognizerState::Cancelled);
 }
 

@@ -57,7 +57,7 @@ class RenderingFixture : public StoryFixture {
                                              picture.image = image;
                                            });
   }
-  bool wait(const Picture& picture) {
+  testing::AssertionResult wait(const Picture& picture) {
     return waitUntil([&] { return picture.calls > 0; });
   }
   Sound waveform(const std::string& path) {

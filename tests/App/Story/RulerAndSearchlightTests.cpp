@@ -142,8 +142,7 @@ TEST_F(RulerTest, GoldenPicture) {
   auto view = TimelineRulerView::initWithFrame(Rect(20, 5, 600, 30), 3000, 150, 5, 0, 0, timeline);
   root->addSubview(view);
   harness->show(root);
-  const std::string problem = compareWithGolden(*root, "ruler.png");
-  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_TRUE(matchesGolden(*root, "ruler.png"));
 }
 
 // --- The searchlight.

@@ -23,8 +23,7 @@ class StoryAreaGolden : public StoryArea {
   }
   void check(const std::string& name) {
     harness->advance(1);
-    const std::string problem = compareWithGolden(*story->view(), name);
-    EXPECT_TRUE(problem.empty()) << problem;
+    EXPECT_TRUE(matchesGolden(*story->view(), name));
   }
 };
 

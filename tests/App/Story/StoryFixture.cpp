@@ -1,10 +1,8 @@
 // The story area's test fixture.
 #include "tests/App/Story/StoryFixture.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
@@ -18,7 +16,8 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Dispatch/SerialQueue.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Support/TestHome.h"
 
 namespace StoryTest {
@@ -116,14 +115,8 @@ std::shared_ptr<Story::PiconWaveformManager> StoryFixture::service() const {
   return std::dynamic_pointer_cast<Story::PiconWaveformManager>(globals().piconWaveformManager());
 }
 
-bool StoryFixture::waitUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    Dispatch::RunLoop::Main().RunUntilIdle();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+testing::AssertionResult StoryFixture::waitUntil(const std::function<bool()>& done, double seconds) {
+  return AppTest::PumpUntil(done, {}, seconds);
 }
 
 void StoryFixture::drainService() {
@@ -131,12 +124,9 @@ void StoryFixture::drainService() {
   runUntilIdle();
 }
 
-std::string StoryFixture::compareWithGolden(UI::UIView& view, const std::string& name, int tolerance, int badPixels) {
+testing::AssertionResult StoryFixture::matchesGolden(UI::UIView& view, const std::string& name) {
   runUntilIdle();
-  const Graphics::Image shot = harness->snapshot(view);
-  if (!shot) return "no GL ES 2 for snapshots";
-  return TestSupport::CompareWithGoldenFile(shot, std::string(TARNWICK_STORY_GOLDEN_DIR) + "/" + name, tolerance,
-                                            badPixels);
+  return AppTest::MatchesGolden(harness->snapshot(view), std::string(TARNWICK_STORY_GOLDEN_DIR) + "/" + name);
 }
 
 std::string StoryFixture::writeMovie(const std::string& name, const MediaFixtures::ClipRecipe& recipe) {

@@ -17,6 +17,7 @@
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/UI/TestHarness.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Host/AV/MediaFixtures.h"
 
 namespace StoryTest {
@@ -47,11 +48,11 @@ class StoryFixture : public ::testing::Test {
   void runUntilIdle() { harness->runUntilIdle(); }
   // Turns the main queue until `done` (at most `seconds` of real time): for the work of the
   // service's queue and the frame generator's thread.
-  bool waitUntil(const std::function<bool()>& done, double seconds = 60);
+  testing::AssertionResult waitUntil(const std::function<bool()>& done, double seconds = AppTest::kHungWaitSeconds);
   // Waits until the service's queue has run what was queued so far, then runs the main queue.
   void drainService();
-  // The shown view's snapshot against the golden PNG `name`: empty when they match.
-  std::string compareWithGolden(UI::UIView& view, const std::string& name, int tolerance = 6, int badPixels = 40);
+  // The shown view's snapshot against the story's golden PNG `name`.
+  testing::AssertionResult matchesGolden(UI::UIView& view, const std::string& name);
 
   // --- Media in this case's folder.
   std::string writeMovie(const std::string& name, const MediaFixtures::ClipRecipe& recipe);

@@ -8,6 +8,7 @@
 #include "Host/Foundation/UserDefaults.h"
 #include "tests/App/Story/GestureProbe.h"
 #include "tests/App/Story/StoryAreaFixture.h"
+#include "tests/App/Support/ScriptedLibraryAccess.h"
 
 namespace StoryTest {
 namespace {
@@ -230,28 +231,16 @@ TEST_F(Storyboard, PositionLookUpsAsTables) {
   }
 }
 
-// The automatic transition needs its asset from the library.
-class TransitionLibrary : public Shell::LibraryAccess {
- public:
-  std::shared_ptr<LibraryModel::IAsset> transition;
-  int GetAssetCount() override { return 1; }
-  bool IsEnumerating() override { return false; }
-  bool BeginEnumeration() override { return true; }
-  bool IsDeviceChanged() override { return false; }
-  bool StartDeviceCount() override { return true; }
-  bool ForceEnumeration(bool) override { return true; }
-  std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string&) override { return transition; }
-  bool AddUserFile(const std::string&) override { return false; }
-  void ReloadCategoriesAndGroups() override {}
-};
-
 TEST_F(Storyboard, AnInsertPostsNothingAndAddsTheAutomaticTransitions) {
   const auto clips = photos(2);
   phone();
-  auto access = std::make_shared<TransitionLibrary>();
-  access->transition = library->CreateAsset();
-  access->transition->SetAssetType(LibraryModel::atVTransition);
-  access->transition->SetTitle("Cross Dissolve");
+  // The automatic transition needs its asset from the library.
+  auto transition = library->CreateAsset();
+  transition->SetAssetType(LibraryModel::atVTransition);
+  transition->SetTitle("Cross Dissolve");
+  auto access = std::make_shared<AppTest::ScriptedLibraryAccess>();
+  access->assets = 1;
+  access->titled["Cross Dissolve"] = transition;
   globals().setLibraryForTesting(access);
   Foundation::UserDefaults::Standard().SetBool("automaticTransitions", true);
   posts->posts.clear();

@@ -123,8 +123,7 @@ TEST_F(TrackBackground, GoldenPicturesOfTheThreeKinds) {
   audio->setHighlight(true);
   for (const auto& view : {storyboard, video, audio}) root->addSubview(view);
   harness->show(root);
-  const std::string problem = compareWithGolden(*root, "track-backgrounds.png");
-  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_TRUE(matchesGolden(*root, "track-backgrounds.png"));
 }
 
 }  // namespace

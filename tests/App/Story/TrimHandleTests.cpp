@@ -151,8 +151,7 @@ TEST_F(TrimHandleTest, GoldenPicturesOfBothHandles) {
   precision->setFrame(Rect(130, 5, 60, 100));
   for (const auto& view : {timelineHandle, leftMeat, precision}) root->addSubview(view);
   harness->show(root);
-  const std::string problem = compareWithGolden(*root, "trim-handles.png");
-  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_TRUE(matchesGolden(*root, "trim-handles.png"));
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(AudioMixTest, Picture) {
   timeline->GetTrack(1)->SetVolume(0.5, true);
   timeline->GetTrack(2)->SetVolume(2.0, true);
   open();
-  EXPECT_EQ(compareGolden(*mixer->view(), "audio-mixer.png"), "");
+  EXPECT_TRUE(matchesGolden(*mixer->view(), "audio-mixer.png"));
 }
 
 }  // namespace

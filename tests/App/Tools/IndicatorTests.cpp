@@ -136,18 +136,18 @@ TEST_F(IndicatorTest, Pictures) {
   harness->show(holder);
   indicator->animateWithType(3);
   advance(0.25);
-  EXPECT_EQ(compareGolden(*holder, "action-indicator-ten-forward.png"), "");
+  EXPECT_TRUE(matchesGolden(*holder, "action-indicator-ten-forward.png"));
 
   auto marker = std::make_shared<VoiceoverIndicatorView>(UI::Rect(0, 0, 120, 40));
   marker->setIsFrozen(false);
   harness->show(marker);
   harness->runUntilIdle();
-  EXPECT_EQ(compareGolden(*marker, "voiceover-indicator.png"), "");
+  EXPECT_TRUE(matchesGolden(*marker, "voiceover-indicator.png"));
 
   auto tip = std::make_shared<QuickGuideView>(UI::Rect(0, 0, 300, 200));
   harness->show(tip);
   harness->runUntilIdle();
-  EXPECT_EQ(compareGolden(*tip, "quick-guide.png"), "");
+  EXPECT_TRUE(matchesGolden(*tip, "quick-guide.png"));
 }
 
 }  // namespace

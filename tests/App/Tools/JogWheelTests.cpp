@@ -186,7 +186,7 @@ TEST_F(JogWheelTest, TheStripFollowsTheTimeUnlessHeldAndNotTwiceForTheSameTime) 
 
 TEST_F(JogWheelTest, Picture) {
   harness->runUntilIdle();
-  EXPECT_EQ(compareGolden(*wheel, "jog-wheel.png"), "");
+  EXPECT_TRUE(matchesGolden(*wheel, "jog-wheel.png"));
 }
 
 }  // namespace

@@ -375,8 +375,8 @@ TEST_F(PrecisionTrimTest, BothOrientationsPlaceTheViewsByTheTable) {
     // The small players are the player's own business (and load on threads): left out here.
     trimmer->outPlayerController()->view()->setHidden(true);
     trimmer->inPlayerController()->view()->setHidden(true);
-    EXPECT_EQ(compareGolden(*trimmer->view(), portrait ? "precision-trimmer-portrait.png" : "precision-trimmer-landscape.png"),
-              "");
+    EXPECT_TRUE(matchesGolden(*trimmer->view(),
+                              portrait ? "precision-trimmer-portrait.png" : "precision-trimmer-landscape.png"));
   }
 }
 

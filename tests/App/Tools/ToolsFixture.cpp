@@ -5,7 +5,7 @@
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Dispatch/RunLoop.h"
-#include "tests/Support/GoldenImage.h"
+#include "tests/App/Support/Golden.h"
 
 namespace ToolsTest {
 
@@ -61,9 +61,8 @@ void ToolsFixture::advance(double seconds) {
   harness->advance(seconds + 1e-6);
 }
 
-std::string ToolsFixture::compareGolden(UI::UIView& view, const std::string& name) const {
-  return TestSupport::CompareWithGoldenFile(harness->snapshot(view), std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + name,
-                                            8, 40);
+testing::AssertionResult ToolsFixture::matchesGolden(UI::UIView& view, const std::string& name) const {
+  return AppTest::MatchesGolden(harness->snapshot(view), std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + name);
 }
 
 StoryTest::AssetPtr ToolsFixture::photo(const std::string& name) {

@@ -82,8 +82,8 @@ class ToolsFixture : public StoryTest::StoryFixture {
   std::shared_ptr<UI::UITouch> touchAt(const UI::UIView& view, UI::Point point) const;
   // Virtual time on, the main queue run in between.
   void advance(double seconds);
-  // Empty when the view's picture matches the golden file of that name.
-  std::string compareGolden(UI::UIView& view, const std::string& name) const;
+  // The view's picture against the tools' golden file of that name.
+  testing::AssertionResult matchesGolden(UI::UIView& view, const std::string& name) const;
 
   // --- Clips: photos last as long as asked; movies are their frames at 30 per second.
   StoryTest::AssetPtr photo(const std::string& name);

@@ -96,7 +96,7 @@ TEST_F(TransformWidgetTest, DefaultOutlineHasItsCentreGapsAndTheCircleStyleItsRi
   widget->setStyle(3);
   harness->runUntilIdle();
   Graphics::Image outline = harness->snapshot(*widget);
-  EXPECT_EQ(compareGolden(*widget, "transform-outline.png"), "");
+  EXPECT_TRUE(matchesGolden(*widget, "transform-outline.png"));
   // The centre line at y 150 with its gaps (12 to 20.8, 176 to 224, 379.2 to 388), each 3 points
   // narrower for the wide stroke's square caps.
   for (double x : {16.0, 200.0, 383.5}) EXPECT_EQ(AlphaAt(outline, x, 150), 0) << x;
@@ -108,7 +108,7 @@ TEST_F(TransformWidgetTest, DefaultOutlineHasItsCentreGapsAndTheCircleStyleItsRi
   widget->setStyle(1);
   harness->runUntilIdle();
   Graphics::Image circle = harness->snapshot(*widget);
-  EXPECT_EQ(compareGolden(*widget, "transform-circle.png"), "");
+  EXPECT_TRUE(matchesGolden(*widget, "transform-circle.png"));
   // A ring of diameter 32 in the square from (184, 129).
   for (UI::Point p : {UI::Point{200, 129}, UI::Point{184, 145}, UI::Point{216, 145}, UI::Point{200, 161}})
     EXPECT_GT(AlphaAt(circle, p.x, p.y), 0) << p.x << "," << p.y;

@@ -183,7 +183,7 @@ TEST_F(TrimmerBarTest, ATouchDraggedOnTheScreenMovesTheMark) {
 TEST_F(TrimmerBarTest, Picture) {
   bar->setFrame(UI::Rect(0, 0, 400, 60));
   harness->runUntilIdle();
-  EXPECT_EQ(compareGolden(*bar, "trimmer-bar.png"), "");
+  EXPECT_TRUE(matchesGolden(*bar, "trimmer-bar.png"));
 }
 
 }  // namespace

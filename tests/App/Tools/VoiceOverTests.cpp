@@ -686,7 +686,7 @@ TEST_F(VoiceOverTest, WithoutAMicrophoneTheOverlaySaysItCannotRecord) {
     const uint8_t* p = meter.Data() + int(r.MidY() * scale) * meter.Stride() + int(r.MidX() * scale) * 4;
     EXPECT_LT(std::max({p[0], p[1], p[2]}), 128) << "segment " << i << " is dark";
   }
-  EXPECT_EQ(compareGolden(*vo->voiceoverView(), "voiceover-no-microphone.png"), "");
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-no-microphone.png"));
   vo->doRecord();
   runUntilIdle();
   EXPECT_EQ(vo->mode(), Tools::VoiceOverModeReadyToRecord);
@@ -804,7 +804,7 @@ TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
   open(1200);
   tick(2);
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "ReadyToRecord");
-  EXPECT_EQ(compareGolden(*vo->voiceoverView(), "voiceover-mode1.png"), "");
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode1.png"));
   vo->doRecord();
   runUntilIdle();
   tick(13);
@@ -812,7 +812,7 @@ TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
   mic.speak(1.5, 0.3);
   tick(1);
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "Recording");
-  EXPECT_EQ(compareGolden(*vo->voiceoverView(), "voiceover-mode3.png"), "");
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode3.png"));
   vo->doRecord();
   runUntilIdle();
   vo->doReview();
@@ -820,7 +820,7 @@ TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
   vo->doReview();
   runUntilIdle();
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "ReviewingStopped");
-  EXPECT_EQ(compareGolden(*vo->voiceoverView(), "voiceover-mode6.png"), "");
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode6.png"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Host/Graphics/Image.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
@@ -127,7 +128,7 @@ class ArchiveFixture : public ::testing::Test {
   // second completion).
   Outcome Run(const std::shared_ptr<ArchiveEngine>& engine, Outcome& outcome) {
     engine->processArchive();
-    Dispatch::RunLoop::Main().RunUntil([&] { return outcome.completions > 0; }, 120);
+    EXPECT_TRUE(AppTest::PumpUntil([&] { return outcome.completions > 0; }, {}, 120));
     ArchiveEngine::getQueue().Sync([] {});
     Dispatch::RunLoop::Main().RunUntilIdle();
     return outcome;

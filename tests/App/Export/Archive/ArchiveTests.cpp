@@ -24,6 +24,7 @@
 #include "Host/Foundation/Folders.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
@@ -538,9 +539,9 @@ TEST_F(ArchiveEngineTest, WritesUnderAPartialNameAndRemovesItOnFailureOrCancel) 
   Outcome shrunk;
   auto engine = Export(kFormatTW16, timeline, documents_ + "/Part.axmp", shrunk);
   engine->processArchive();
-  Dispatch::RunLoop::Main().RunUntil([&] { return engine->stage() == asWriting || shrunk.completions > 0; }, 30);
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return engine->stage() == asWriting || shrunk.completions > 0; }, {}, 30));
   ArchiveEngine::getQueue().Sync([] {});
-  Dispatch::RunLoop::Main().RunUntil([&] { return shrunk.completions > 0; }, 30);
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return shrunk.completions > 0; }, {}, 30));
   EXPECT_EQ(shrunk.completions, 1);
   EXPECT_TRUE(PartialFiles().empty());
   // Cancelled before writing: no archive and no part file.

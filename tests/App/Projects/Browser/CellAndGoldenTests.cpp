@@ -13,6 +13,7 @@
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/App/Support/HelpBubbles.h"
 
 namespace BrowserTest {
@@ -123,13 +124,10 @@ class Golden : public BrowserFixture {
     page()->selectProjectAtTimelineIndex(2, false);
     harness->advance(1);
   }
-  void expectGolden(const std::string& name, int tolerance) {
+  void expectGolden(const std::string& name) {
     harness->runUntilIdle();
-    auto image = harness->snapshot();
-    if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_BROWSER_GOLDEN_DIR) + "/" + name + ".png",
-                                                 2, tolerance),
-              "");
+    EXPECT_TRUE(
+        AppTest::MatchesGolden(harness->snapshot(), std::string(TARNWICK_BROWSER_GOLDEN_DIR) + "/" + name + ".png"));
   }
 };
 
@@ -144,12 +142,12 @@ class TabletGolden : public Golden {
 
 TEST_F(PhoneGolden, ThreeProjectsInPortrait) {
   fill(false);
-  expectGolden("browser-phone-portrait", 120);
+  expectGolden("browser-phone-portrait");
 }
 
 TEST_F(TabletGolden, ThreeProjectsInLandscape) {
   fill(false);
-  expectGolden("browser-tablet-landscape", 150);
+  expectGolden("browser-tablet-landscape");
 }
 
 // The browser's tips on both screens, with projects and at the first start: each bubble as large
@@ -173,7 +171,7 @@ TEST_P(HelpGolden, ThreeProjectsWithPopupHelp) {
   EXPECT_EQ(cell(1)->projectBackground()->accessibilityLabel(), "#project-more");
   EXPECT_EQ(cell(2)->projectBackground()->accessibilityLabel(), "");
   EXPECT_EQ(table()->accessibilityLabel(), "");
-  expectGolden("browser-" + layout() + "-help", 200);
+  expectGolden("browser-" + layout() + "-help");
 }
 
 TEST_P(HelpGolden, TheFirstStartsTips) {
@@ -185,7 +183,7 @@ TEST_P(HelpGolden, TheFirstStartsTips) {
   const auto shown = AppTest::ShownHelpBubbles(help());
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "#project-more"), shown.end()) << "no project to explain";
   EXPECT_NE(std::find(shown.begin(), shown.end(), "#help-close-project"), shown.end());
-  expectGolden("browser-" + layout() + "-first-start", 200);
+  expectGolden("browser-" + layout() + "-first-start");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HelpGolden, ::testing::Bool(),

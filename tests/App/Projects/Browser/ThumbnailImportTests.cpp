@@ -86,7 +86,7 @@ TEST_F(Thumbnails, AThumbnailLandsOnlyInACellStillShowingItsProject) {
 class Imports : public BrowserFixture {
  protected:
   Imports() : folder(TestSupport::MakeTempFolder("archives")) {}
-  bool pumpUntil(const std::function<bool()>& done, double seconds = 60) {
+  testing::AssertionResult pumpUntil(const std::function<bool()>& done, double seconds = AppTest::kHungWaitSeconds) {
     return AppTest::PumpUntil(*harness, done, seconds);
   }
   // An archive of an empty project of that name, which is then deleted again.

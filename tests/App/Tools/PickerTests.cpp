@@ -9,7 +9,7 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Tools/ColorPickerController.h"
 #include "App/Tools/FontChooserController.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {

@@ -11,7 +11,7 @@
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/REZEngine/REZAdapter/IIMGTextLayer.h"
 #include "Host/UI/UIPopoverController.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {

@@ -9,7 +9,8 @@
 #include "Host/Graphics/Context.h"
 #include "Host/UI/UIButton.h"
 #include "Host/UI/UIPopoverController.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {
@@ -72,7 +73,8 @@ TEST_P(SnapshotTest, Popover) {
     ASSERT_TRUE(Shell::KivStyle::popoverDimmingView());
   }
   const auto image = harness->snapshot();
-  if (!image) GTEST_SKIP() << "no GL ES here";
+  if (!image && AppTest::RunDeclaresNoGL()) GTEST_SKIP() << "no GL in this run";
+  ASSERT_TRUE(image) << "nothing was drawn";
   // Undo and Redo, disabled in a new inspector, still show their titles: pixels well apart from
   // the button's own colour lie in each.
   for (const char* id : {"attributes-undo", "attributes-redo"}) {
@@ -91,8 +93,8 @@ TEST_P(SnapshotTest, Popover) {
       }
     EXPECT_GT(title, 20) << id << ": its title is drawn";
   }
-  const std::string path = std::string(TARNWICK_INSPECTOR_GOLDEN_DIR) + "/" + shot.name + ".png";
-  EXPECT_EQ(UI::TestHarness::compareWithGolden(image, path, 2, 120), "");
+  const std::string path = std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + shot.name + ".png";
+  EXPECT_TRUE(AppTest::MatchesGolden(image, path));
 }
 
 const Shot kShots[] = {

@@ -18,7 +18,7 @@
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/RenderPipeline/Player.h"
 #include "bench/Support/Headless.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 #include "tests/Support/TestHome.h"
 
 namespace {
@@ -140,6 +140,7 @@ void BM_TitleSizeStep(benchmark::State& state) {
   auto instance = player->GetREZInstance(true);
   const int32_t fontID = font->fontID, layerID = font->objectID;
   double step = 0, direct = 0;
+  bool lost = false;
   int size = 30;
   auto next = [&] { size = size >= 90 ? 30 : size + 1; };
   for (auto _ : state) {
@@ -149,7 +150,7 @@ void BM_TitleSizeStep(benchmark::State& state) {
       auto start = Clock::now();
       slider->setValue(size + 0.4);
       slider->sendActionsForControlEvents(UI::UIControlEventValueChanged);
-      player->WaitForFrame(before);
+      if (!player->WaitForFrame(before)) lost = true;
       step += Seconds(start);
       RenderModel::GetPlayerQueue().Sync([] {});
 
@@ -161,11 +162,12 @@ void BM_TitleSizeStep(benchmark::State& state) {
       instance->SetParmBool(layerID, "DetailChanged", true);
       player->real().SetResourceValuesChanged();
       player->real().RenderSample();
-      player->WaitForFrame(before);
+      if (!player->WaitForFrame(before)) lost = true;
       direct += Seconds(start);
       RenderModel::GetPlayerQueue().Sync([] {});
     }
   }
+  if (lost) state.SkipWithError("a frame asked for was not shown");
   state.counters["step_ms"] = step / (kRounds * double(state.iterations())) * 1000;
   state.counters["direct_ms"] = direct / (kRounds * double(state.iterations())) * 1000;
   state.counters["ratio_step_to_direct"] = direct > 0 ? step / direct : 0;

@@ -8,7 +8,8 @@
 #include "App/Tools/UITitleAccessoryView.h"
 #include "Host/Foundation/Folders.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {
@@ -18,9 +19,7 @@ class ToolSnapshotTest : public InspectorFixture {
   // The view alone, in its own bounds, against its golden picture.
   void expectGolden(UI::UIView& view, const std::string& name) {
     settle();
-    const auto image = harness->snapshot(view);
-    if (!image) GTEST_SKIP() << "no GL ES here";
-    EXPECT_EQ(UI::TestHarness::compareWithGolden(image, std::string(TARNWICK_INSPECTOR_GOLDEN_DIR) + "/" + name, 2, 120), "");
+    EXPECT_TRUE(AppTest::MatchesGolden(harness->snapshot(view), std::string(TARNWICK_TOOLS_GOLDEN_DIR) + "/" + name));
   }
 };
 

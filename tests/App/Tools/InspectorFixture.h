@@ -63,7 +63,7 @@ class RealScenePlayer : public AppTest::FakeRenderPlayer {
   bool ready() const { return ready_; }
   RenderModel::Player& real() { return *real_; }
   // Until the player has shown a frame after the count.
-  bool WaitForFrame(int before);
+  testing::AssertionResult WaitForFrame(int before);
   std::shared_ptr<TimelineModel::IClip> GetLoadedClip() override { return clip_; }
   std::shared_ptr<REZAdapter::IIMGInstance> GetREZInstance(bool wait) override;
   void RenderSample() override;

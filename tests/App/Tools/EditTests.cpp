@@ -11,7 +11,7 @@
 #include "Host/Foundation/Folders.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {

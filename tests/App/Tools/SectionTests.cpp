@@ -9,7 +9,7 @@
 #include "Host/UI/UIPopoverController.h"
 #include "Host/Foundation/Folders.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {

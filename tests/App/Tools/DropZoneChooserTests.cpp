@@ -15,7 +15,7 @@
 #include "Host/Foundation/Folders.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {

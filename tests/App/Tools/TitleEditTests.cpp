@@ -13,7 +13,8 @@
 #include "Host/Foundation/Folders.h"
 #include "Host/UI/UIPopoverController.h"
 #include "Platform/Paths/PI_Paths.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Support/Golden.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {
@@ -323,7 +324,8 @@ TEST_F(TitleEditTest, ThePickerSizesThePopoverBothWaysAndBack) {
 TEST_F(InspectorFixture, OnTheRealPlayerTheTextAndTheSizeReachTheShownFrame) {
   const ClipPtr clip = clipOf(title());
   auto real = std::make_shared<RealScenePlayer>(clip, 320, 180);
-  if (!real->ready()) GTEST_SKIP() << "no GL ES here";
+  if (!real->ready() && AppTest::RunDeclaresNoGL()) GTEST_SKIP() << "no GL in this run";
+  ASSERT_TRUE(real->ready()) << "the real player drew no frame";
   renderModel->player = real;
   auto controller = open(clip);
   ASSERT_TRUE(controller);

@@ -8,7 +8,7 @@
 
 #include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 namespace InspectorTest {
 namespace {

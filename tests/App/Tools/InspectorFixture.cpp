@@ -1,5 +1,5 @@
 // The inspector's test fixture and its doubles.
-#include "tests/App/Inspector/InspectorFixture.h"
+#include "tests/App/Tools/InspectorFixture.h"
 
 #include <filesystem>
 
@@ -8,6 +8,7 @@
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "tests/App/Support/PumpUntil.h"
 #include "tests/Components/ObjectModels/RenderPipeline/FakeTimeline.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/UI/UIWindow.h"
@@ -88,8 +89,8 @@ RealScenePlayer::~RealScenePlayer() {
   Dispatch::RunLoop::Main().RunUntilIdle();
 }
 
-bool RealScenePlayer::WaitForFrame(int before) {
-  return Dispatch::RunLoop::Main().RunUntil([&] { return frames > before; }, 30.0);
+testing::AssertionResult RealScenePlayer::WaitForFrame(int before) {
+  return AppTest::PumpUntil([&] { return frames > before; });
 }
 
 std::shared_ptr<REZAdapter::IIMGInstance> RealScenePlayer::GetREZInstance(bool wait) { return real_->GetREZInstance(wait); }
