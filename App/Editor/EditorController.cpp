@@ -668,7 +668,10 @@ void EditorController::doVoiceover() {
     if (const auto blank = globals.library().GetAssetForTitle("BlankVideo.mov")) {
       if (auto filler = track->CreateClipWithDuration(blank, Time(kFillerTicks, globals.timeScale()))) {
         track->SuspendArchiveWrites(true);
+        // Rows written meanwhile (a kept take, a new render number) store the project's own length.
+        timeline->SetTransientClip(filler);
         if (track->InsertClip(filler, nullptr)) voiceoverFiller_ = filler;
+        else timeline->SetTransientClip(nullptr);
         track->SuspendArchiveWrites(false);
       }
     }
@@ -687,6 +690,7 @@ bool EditorController::removeVoiceoverFiller() {
   track->SuspendArchiveWrites(true);
   const bool removed = track->RemoveClip(filler);
   track->SuspendArchiveWrites(false);
+  timeline->SetTransientClip(nullptr);
   // An edit during the voice-over stored the project's length with the filler in it.
   if (removed) timeline->StoreProjectRow();
   return removed;

@@ -63,6 +63,11 @@ class ITimeline : public PI_TimelineFiles {
   // Stores the project's own row (duration, notes, dates) as the timeline has it now: after a
   // change made while its writes were suspended.
   virtual void StoreProjectRow() {}
+  // A clip that lives in memory only for a while (written nowhere, taken out again): the stored
+  // project row keeps the project's own length without it. Null when there is none.
+  virtual void SetTransientClip(const std::shared_ptr<IClip>& clip) { (void)clip; }
+  // The length the project row stores: the duration without the transient clip.
+  virtual Time GetStoredDuration() const { return GetDuration(); }
 
   virtual int32_t GetIconSize() const = 0;
   virtual std::vector<uint8_t> GetIcon() const = 0;  // empty when there is none

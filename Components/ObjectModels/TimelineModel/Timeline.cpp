@@ -373,6 +373,22 @@ void Timeline::UpdateDuration() {
   if (duration_ != previous) WriteProjectRow();
 }
 
+Time Timeline::GetStoredDuration() const {
+  const std::shared_ptr<IClip> transient = transientClip_.lock();
+  if (!transient) return duration_;
+  Time stored(0, timescale_);
+  for (const std::shared_ptr<ITrack>& track : tracks_) {
+    for (int32_t i = track->GetClipCount() - 1; i >= 0; --i) {
+      const std::shared_ptr<IClip> clip = track->GetClip(i);
+      if (clip == transient) continue;
+      const Time end = clip->GetStartTime() + clip->GetDuration();
+      if (end > stored) stored = end;
+      break;
+    }
+  }
+  return stored;
+}
+
 void Timeline::PrepareRename() {
   // The manager rewrites a copy of the file under the new name; this one stays as it is meanwhile.
   if (archive_) archive_->Close();

@@ -114,6 +114,8 @@ class Timeline : public ITimeline {
                              const std::vector<std::pair<std::string, std::string>>& signaturePairs);
   void ClearRenderedURLs();
   void StoreProjectRow() override { WriteProjectRow(); }
+  void SetTransientClip(const std::shared_ptr<IClip>& clip) override { transientClip_ = clip; }
+  Time GetStoredDuration() const override;
 
  private:
   static Track* AsTrack(ITrack* track);
@@ -123,6 +125,7 @@ class Timeline : public ITimeline {
   std::string name_;
   std::string path_;
   Time duration_;
+  std::weak_ptr<IClip> transientClip_;
   std::vector<std::shared_ptr<ITrack>> tracks_;
   Timecode mode_;
   const int32_t openMode_;

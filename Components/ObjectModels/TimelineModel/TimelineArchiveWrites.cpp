@@ -604,7 +604,7 @@ bool TimelineArchive::WriteProjectData() {
   const Timeline* timeline = GetTimeline();
   const int32_t renderID = timeline ? timeline->GetRenderID() : 1;
   const std::vector<uint8_t> icon = timeline_->GetIcon();
-  const Time duration = timeline_->GetDuration();
+  const Time duration = timeline_->GetStoredDuration();
   const std::string now = ProjectDateNow();
   SQLite::CachedStatement update = database_.Cached(
       "UPDATE Timeline SET icon = ?, durationValue = ?, durationScale = ?, timecode = ?, renderID = ?, notes = ?, "

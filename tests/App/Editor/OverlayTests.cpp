@@ -178,6 +178,7 @@ TEST_P(VoiceOver, TheFillerIsTheScreensOwnNeverStoredAndGoneAtTheEnd) {
   const int rows = StoredClipRows(timeline->GetPath());
   ASSERT_GE(rows, 1);
   const int undos = timeline->GetUndoCount();
+  const int64_t ownLength = timeline->GetDuration().value;
   f.recorder->posts.clear();
   f.editor->doVoiceover();
   f.Settle();
@@ -209,8 +210,10 @@ TEST_P(VoiceOver, TheFillerIsTheScreensOwnNeverStoredAndGoneAtTheEnd) {
   EXPECT_EQ(StoredClipRows(timeline->GetPath()), rows) << "the filler is never written to the project";
   EXPECT_EQ(timeline->GetUndoCount(), undos);
 
-  // An edit while the filler is in stores the project's row, and its length with it.
+  // An edit while the filler is in stores the project's row, with the project's own length.
   timeline->SetNotes("said over the pictures");
+  EXPECT_EQ(StoredValue(timeline->GetPath(), "SELECT durationValue FROM Timeline"), ownLength)
+      << "what a kill now leaves on disk is the project's own length";
 
   f.recorder->posts.clear();
   f.editor->finishVoiceover();
