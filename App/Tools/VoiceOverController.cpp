@@ -184,24 +184,19 @@ void VoiceOverController::loadView() {
     return made;
   };
   recordButton_ = button(&VoiceOverController::doRecord, "Record");
-  recordButton_->setFrame(UI::Rect(12, 12, 72, 72));
   reviewButton_ = button(&VoiceOverController::doReview, "Review");
-  reviewButton_->setFrame(UI::Rect(96, 52, 84, 34));
   keepButton_ = button(&VoiceOverController::doKeep, "Keep");
-  keepButton_->setFrame(UI::Rect(186, 52, 84, 34));
   cancelButton_ = button(&VoiceOverController::doCancel, "Cancel");
-  cancelButton_->setFrame(UI::Rect(276, 52, 84, 34));
   dragButton_ = button(&VoiceOverController::doTrackDown, "TrackDown");
-  dragButton_->setFrame(UI::Rect(kPanelWidth - 30, 8, 26, 40));
 
-  progressText_ = Shell::UIKivPopLabel::make(UI::Rect(96, 10, 84, 32), 24, 6);
-  recordingLabel_ = Shell::UIKivPopLabel::make(UI::Rect(186, 10, 170, 32), 18, 6);
+  progressText_ = Shell::UIKivPopLabel::make(UI::Rect(), 24, 6);
+  recordingLabel_ = Shell::UIKivPopLabel::make(UI::Rect(), 18, 6);
   recordingLabel_->setTextColor(UI::Color{1, 0.2, 0.2, 1});
-  messageLabel_ = Shell::UIKivPopLabel::make(UI::Rect(186, 10, 174, 32), 14, 6);
+  messageLabel_ = Shell::UIKivPopLabel::make(UI::Rect(), 14, 6);
   messageLabel_->setTextColor(UI::Color{1, 0.75, 0.2, 1});
   messageLabel_->setAccessibilityIdentifier("VoiceoverMessage");
   messageLabel_->setHidden(true);
-  levelView_ = std::make_shared<LevelMeterView>(UI::Rect(96, 60, 170, 16));
+  levelView_ = std::make_shared<LevelMeterView>(UI::Rect());
   levelView_->setAccessibilityIdentifier("VoiceoverLevel");
   // Dark until a microphone gives levels.
   levelView_->updateLevelsWithAverage(kSilence, kSilence);
@@ -210,6 +205,7 @@ void VoiceOverController::loadView() {
         std::static_pointer_cast<UI::UIView>(messageLabel_), std::static_pointer_cast<UI::UIView>(levelView_)})
     voiceoverView_->addSubview(part);
   view->addSubview(voiceoverView_);
+  layoutPanel(kPanelWidth);
   setView(view);
 }
 
@@ -246,7 +242,46 @@ void VoiceOverController::viewDidLoad() {
 void VoiceOverController::viewWillLayoutSubviews() { placePanel(); }
 
 void VoiceOverController::placePanel() {
-  if (voiceoverView_) voiceoverView_->setFrame(UI::Rect(kPanelRestX + voicePosX_, voicePosY_, kPanelWidth, kPanelHeight));
+  if (!voiceoverView_) return;
+  const double width = panelWidth();
+  voiceoverView_->setFrame(UI::Rect(kPanelRestX + voicePosX_, voicePosY_, width, kPanelHeight));
+  layoutPanel(width);
+}
+
+double VoiceOverController::panelWidth() {
+  const double room = isViewLoaded() ? view()->bounds().size.width - 2 * kPanelRestX : 0;
+  return room > 0 ? std::min(kPanelWidth, room) : kPanelWidth;
+}
+
+// The full panel on a wide window; on a narrow one (a phone held upright) the buttons share what
+// is left beside the record button and the message takes the progress text's place.
+void VoiceOverController::layoutPanel(double width) {
+  narrowPanel_ = width < kPanelWidth;
+  bgdImageView_->setFrame(UI::Rect(0, 0, width, kPanelHeight));
+  bgdOutlineImageView_->setFrame(UI::Rect(0, 0, width, kPanelHeight));
+  recordButton_->setFrame(UI::Rect(12, 12, 72, 72));
+  dragButton_->setFrame(UI::Rect(width - 30, 8, 26, 40));
+  constexpr double left = 96, gap = 6;
+  const double right = narrowPanel_ ? width - 8 : 360;
+  const double buttonWidth = std::floor((right - left - 2 * gap) / 3);
+  reviewButton_->setFrame(UI::Rect(left, 52, buttonWidth, 34));
+  keepButton_->setFrame(UI::Rect(left + buttonWidth + gap, 52, buttonWidth, 34));
+  const double cancelX = left + 2 * (buttonWidth + gap);
+  cancelButton_->setFrame(UI::Rect(cancelX, 52, buttonWidth, 34));
+  // The meter lies beside the discard button while ready to record.
+  levelView_->setFrame(UI::Rect(left, 60, std::min(170.0, cancelX - gap - left), 16));
+  progressText_->setFrame(UI::Rect(left, 10, 84, 32));
+  const double labelRight = std::min(360.0, width - 32);
+  recordingLabel_->setFrame(UI::Rect(186, 10, std::min(170.0, labelRight - 186), 32));
+  messageLabel_->setFrame(narrowPanel_ ? UI::Rect(left, 10, labelRight - left, 32)
+                                       : UI::Rect(186, 10, labelRight - 186, 32));
+  showMessage();
+}
+
+void VoiceOverController::showMessage() {
+  const bool shown = !cannotRecordReason_.empty() && mode_ != VoiceOverModeRecording;
+  messageLabel_->setHidden(!shown);
+  progressText_->setHidden(narrowPanel_ && shown);
 }
 
 void VoiceOverController::viewWillAppear(bool) {
@@ -434,7 +469,7 @@ void VoiceOverController::setCannotRecord(const std::string& reason) {
   cannotRecordReason_ = reason;
   if (!messageLabel_) return;
   messageLabel_->setText(reason);
-  messageLabel_->setHidden(reason.empty() || mode_ == VoiceOverModeRecording);
+  showMessage();
 }
 
 void VoiceOverController::updateLevels() {
@@ -584,7 +619,7 @@ void VoiceOverController::setMode(int mode) {
     imageView->startAnimating();
     recordingLabel_->setHidden(false);
   }
-  messageLabel_->setHidden(cannotRecordReason_.empty() || mode == VoiceOverModeRecording);
+  showMessage();
   bgdImageView_->setIsAccessibilityElement(true);
   bgdImageView_->setAccessibilityLabel(ModeLabel(mode));
 }

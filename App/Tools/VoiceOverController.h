@@ -45,7 +45,7 @@ class VoiceOverController : public Editor::IVoiceOverController, public Shell::K
 
   static constexpr const char* kStoryboard = "VoiceOver";
   static constexpr const char* kScene = "voiceover";
-  // The panel's size; it rests this far from the overlay's left edge.
+  // The panel's full size (narrower in a narrow window); it rests this far from the overlay's left edge.
   static constexpr double kPanelWidth = 392, kPanelHeight = 96, kPanelRestX = 8;
 
   // Made at the playhead, observing the globals object, with its track chosen.
@@ -148,6 +148,11 @@ class VoiceOverController : public Editor::IVoiceOverController, public Shell::K
   bool undoReview();
   void takeUnreadable();
   void placePanel();
+  // The panel's width in the overlay: the full width, or what a narrow window leaves.
+  double panelWidth();
+  void layoutPanel(double width);
+  // The cannot-record message, over the progress text on a narrow panel.
+  void showMessage();
   void setRecordImage(const std::string& name);
   std::shared_ptr<Editor::IEditorController> editor() const;
   std::shared_ptr<VoiceOverController> self();
@@ -171,6 +176,7 @@ class VoiceOverController : public Editor::IVoiceOverController, public Shell::K
   uint64_t waitGeneration_ = 0;
   int updateCounter_ = 0;
   bool isLoaded_ = false;
+  bool narrowPanel_ = false;
   bool exiting_ = false;
   std::string cannotRecordReason_;
   std::string recordImageName_;

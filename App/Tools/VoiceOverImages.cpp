@@ -32,7 +32,8 @@ UI::UIImage Panel(double scale, bool outline) {
     c.SetFillColor(Color::White());
     c.FillPath();
   }
-  return c.MakeImage();
+  // Stretched between its rounded ends when the panel is narrower.
+  return c.MakeImage().Resizable(Graphics::EdgeInsets{16, 16, 16, 16});
 }
 
 // A light ring around the button's face.

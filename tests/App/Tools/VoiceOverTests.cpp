@@ -144,11 +144,11 @@ class VoiceOverTest : public ToolsFixture {
   }
 
   // The overlay opened with the playhead at `ticks`, its enter animation done.
-  void open(int64_t ticks, int32_t timescale = 600) {
+  void open(int64_t ticks, int32_t timescale = 600, double width = 1024) {
     globals().setCurrentTime(Time(ticks, timescale), nullptr);
     runUntilIdle();
     vo = VoiceOverController::create();
-    vo->view()->setFrame(UI::Rect(0, 0, 1024, 768));
+    vo->view()->setFrame(UI::Rect(0, 0, width, 768));
     harness->show(vo->view());
     vo->setAnchors({300, 360, 420});
     advance(0.56);
@@ -798,6 +798,74 @@ TEST_F(VoiceOverTest, TheStoryAreaGetsTheToolsRangeMarker) {
   EXPECT_TRUE(std::dynamic_pointer_cast<Tools::VoiceoverIndicatorView>(marker));
   marker->setIsFrozen(true);
   EXPECT_TRUE(marker->isFrozen());
+}
+
+// A phone held upright is narrower than the panel: the panel fits the window, and what each mode
+// shows lies inside it, none over another.
+struct NarrowCase {
+  const char* name;
+  double width;
+  bool microphone;
+};
+
+class VoiceOverWidth : public VoiceOverTest, public ::testing::WithParamInterface<NarrowCase> {
+ protected:
+  void expectLaidOut(const char* mode) {
+    const UI::Rect panel = vo->voiceoverView()->frame();
+    EXPECT_GE(panel.origin.x, 0) << mode;
+    EXPECT_LE(panel.MaxX(), GetParam().width) << mode;
+    EXPECT_EQ(panel.size.width, std::min(VoiceOverController::kPanelWidth, GetParam().width - 16)) << mode;
+    std::vector<std::shared_ptr<UI::UIView>> shown;
+    for (const auto& part : vo->voiceoverView()->subviews()) {
+      if (part->isHidden() || part == vo->bgdImageView() || part->frame().size.width == panel.size.width) continue;
+      shown.push_back(part);
+      const UI::Rect r = part->frame();
+      EXPECT_TRUE(r.origin.x >= 0 && r.origin.y >= 0 && r.MaxX() <= panel.size.width && r.MaxY() <= panel.size.height)
+          << mode << ": " << part->accessibilityIdentifier() << " lies outside the panel";
+      EXPECT_GT(r.size.width, 20) << mode << ": " << part->accessibilityIdentifier();
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->frame().Intersects(shown[j]->frame()))
+            << mode << ": " << shown[i]->accessibilityIdentifier() << " over " << shown[j]->accessibilityIdentifier();
+  }
+};
+
+TEST_P(VoiceOverWidth, ThePanelAndWhatEachModeShowsFitTheWindow) {
+  mic.missing = !GetParam().microphone;
+  open(1200, 600, GetParam().width);
+  tick(2);
+  expectLaidOut("ready");
+  if (!GetParam().microphone) {
+    EXPECT_FALSE(vo->messageLabel()->isHidden());
+    return;
+  }
+  vo->doRecord();
+  runUntilIdle();
+  tick(13);
+  step();
+  mic.speak(1.5, 0.3);
+  tick(1);
+  ASSERT_EQ(vo->mode(), Tools::VoiceOverModeRecording);
+  expectLaidOut("recording");
+  vo->doRecord();
+  runUntilIdle();
+  ASSERT_EQ(vo->mode(), Tools::VoiceOverModeRecordingStopped);
+  expectLaidOut("stopped");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, VoiceOverWidth,
+                         ::testing::Values(NarrowCase{"PhoneUpright", 320, true},
+                                           NarrowCase{"PhoneUprightWithoutMicrophone", 320, false},
+                                           NarrowCase{"PhoneOnItsSide", 568, true},
+                                           NarrowCase{"Tablet", 1024, true},
+                                           NarrowCase{"TabletWithoutMicrophone", 1024, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VoiceOverTest, TheNarrowPanelsPicture) {
+  open(1200, 600, 320);
+  recordTake(1);
+  EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-narrow-stopped.png"));
 }
 
 TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
