@@ -352,6 +352,10 @@ std::vector<PhotoAsset> PhotoLibrary::FetchAssets(std::optional<MediaType> type)
 
 std::vector<AssetCollection> PhotoLibrary::FetchCollections(CollectionType type, int32_t subtype) {
   std::vector<AssetCollection> result;
+  if (type == CollectionType::SmartAlbum && subtype == kSubtypeUserLibrary) {
+    result.push_back({kUserLibraryTitle, Root(), true});
+    return result;
+  }
   if (type != CollectionType::Album || subtype != kSubtypeRegularAlbum) return result;
   std::shared_ptr<const Snapshot> snapshot = Current();
   for (const auto& [title, folder] : snapshot->albums) result.push_back({title, folder});
@@ -362,7 +366,8 @@ std::vector<PhotoAsset> PhotoLibrary::FetchAssets(const AssetCollection& collect
   std::shared_ptr<const Snapshot> snapshot = Current();
   std::vector<PhotoAsset> result;
   for (const PhotoAsset& asset : snapshot->assets) {
-    if (asset.album == collection.localizedTitle && (!type || asset.mediaType == *type)) result.push_back(asset);
+    const bool inCollection = collection.cameraRoll ? asset.album.empty() : asset.album == collection.localizedTitle;
+    if (inCollection && (!type || asset.mediaType == *type)) result.push_back(asset);
   }
   return result;
 }

@@ -27,6 +27,10 @@ enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, 
 // Collection kinds and subtypes, in the numbering the enumeration asks for.
 enum class CollectionType { Album = 1, SmartAlbum = 2 };
 constexpr int32_t kSubtypeRegularAlbum = 2;
+// The smart album a device calls its camera roll: here the items at the top of the folder, in
+// no album, where pictures taken and movies saved by the app go.
+constexpr int32_t kSubtypeUserLibrary = 209;
+constexpr const char* kUserLibraryTitle = "Camera Roll";
 
 struct PhotoAsset {
   std::string localIdentifier;
@@ -41,6 +45,7 @@ struct PhotoAsset {
 struct AssetCollection {
   std::string localizedTitle;  // the album folder's name
   std::string folder;          // its absolute path
+  bool cameraRoll = false;     // the items in no album
 };
 
 // The picture file extensions the library holds, in lower case, and the movie ones.
@@ -76,7 +81,8 @@ class PhotoLibrary {
 
   // Every asset of a type (all types without one), oldest first.
   std::vector<PhotoAsset> FetchAssets(std::optional<MediaType> type = std::nullopt);
-  // The collections of a kind and subtype; only regular albums exist in a folder library.
+  // The collections of a kind and subtype: the regular albums (the sub-folders) and the camera
+  // roll (the top of the folder); no other kind exists in a folder library.
   std::vector<AssetCollection> FetchCollections(CollectionType type, int32_t subtype);
   std::vector<PhotoAsset> FetchAssets(const AssetCollection& collection, std::optional<MediaType> type);
   std::optional<PhotoAsset> AssetWithLocalIdentifier(const std::string& localIdentifier);

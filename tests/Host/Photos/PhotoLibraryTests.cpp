@@ -46,7 +46,16 @@ TEST_F(PhotoLibraryTest, AlbumsDatesAndOrientation) {
   ASSERT_EQ(albums.size(), 1u);
   EXPECT_EQ(albums[0].localizedTitle, "Holiday");
   EXPECT_EQ(library.FetchAssets(albums[0], std::nullopt).size(), 2u);
-  EXPECT_TRUE(library.FetchCollections(Photos::CollectionType::SmartAlbum, 209).empty());
+  // The camera roll holds the items in no album.
+  std::vector<Photos::AssetCollection> roll =
+      library.FetchCollections(Photos::CollectionType::SmartAlbum, Photos::kSubtypeUserLibrary);
+  ASSERT_EQ(roll.size(), 1u);
+  EXPECT_EQ(roll[0].localizedTitle, "Camera Roll");
+  std::vector<Photos::PhotoAsset> loose = library.FetchAssets(roll[0], Photos::MediaType::Image);
+  ASSERT_EQ(loose.size(), 1u);
+  EXPECT_EQ(loose[0].path, root + "/top.jpg");
+  EXPECT_TRUE(library.FetchAssets(roll[0], Photos::MediaType::Video).empty());
+  EXPECT_TRUE(library.FetchCollections(Photos::CollectionType::SmartAlbum, 2).empty());
 
   std::optional<Photos::PhotoAsset> a = library.AssetWithPath(root + "/Holiday/a.jpg");
   ASSERT_TRUE(a);

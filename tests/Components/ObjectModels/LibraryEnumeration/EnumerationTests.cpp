@@ -67,8 +67,8 @@ TEST_F(LibraryEnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndK
     AssetType type;
     const char* group;
     int32_t items;
-  } groups[] = {{atPhoto, "Holiday", 2}, {atPhoto, "Garden", 1}, {atVideo, "Holiday", 1},
-                {atVideo, "Garden", 1},  {atVideo, "UserVideos", 1}};
+  } groups[] = {{atPhoto, "Holiday", 2}, {atPhoto, "Garden", 1},     {atVideo, "Holiday", 1},
+                {atVideo, "Garden", 1},  {atVideo, "UserVideos", 1}, {atPhoto, "Camera Roll", 1}};
   for (const auto& expected : groups) {
     std::optional<GroupRow> row = Group(*library, expected.type, "Album", expected.group);
     ASSERT_TRUE(row) << expected.group;
