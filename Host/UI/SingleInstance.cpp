@@ -115,28 +115,44 @@ SingleInstance::Claim SingleInstance::ClaimOrHandOver(const std::vector<std::str
   return Listen() ? Claim::First : Claim::Failed;
 }
 
-bool SingleInstance::HandOver(const std::vector<std::string>& urls) {
+// Connects to the socket's listener; -1 when nobody listens.
+int SingleInstance::Connect() const {
   sockaddr_un address;
-  if (!FillAddress(socketPath_, address)) return false;
+  if (!FillAddress(socketPath_, address)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     close(fd);
-    return false;  // nobody listens: a socket left by an app that ended is stale
+    return -1;
   }
+  return fd;
+}
+
+bool SingleInstance::HandOver(const std::vector<std::string>& urls) {
+  const int fd = Connect();
+  if (fd < 0) return false;  // nobody listens: a socket left by an app that ended is stale
   std::string text;
   for (const std::string& url : urls) text += url + "\n";
-  bool answered = WriteAll(fd, text) && shutdown(fd, SHUT_WR) == 0;
-  if (answered) {
-    // The running app answers once it has taken the list; it may be busy for a moment.
-    pollfd waiting{fd, POLLIN, 0};
-    char reply[8] = {};
-    answered = poll(&waiting, 1, kAnswerMilliseconds) == 1 && recv(fd, reply, sizeof reply - 1, 0) > 0 &&
-               std::string(reply).starts_with("ok");
-    if (!answered) LogUIProblem("the running app did not answer the hand-over in time");
-  }
+  bool sent = WriteAll(fd, text) && shutdown(fd, SHUT_WR) == 0;
+  // The running app answers once it has taken the list; it may be busy for a moment.
+  pollfd waiting{fd, POLLIN, 0};
+  char reply[8] = {};
+  const int ready = sent ? poll(&waiting, 1, kAnswerMilliseconds) : 1;
+  const bool answered = sent && ready == 1 && recv(fd, reply, sizeof reply - 1, 0) > 0 &&
+                        std::string(reply).starts_with("ok");
   close(fd);
-  // Connected: an app runs, whether or not it answered; a second one must not start beside it.
+  if (answered) return true;
+  if (ready == 0) {
+    LogUIProblem("the running app did not answer the hand-over in time");
+    return true;  // connected to an app that runs: a second one must not start beside it
+  }
+  // Closed unanswered: an app killed a moment ago closes its socket on its way out. When nobody
+  // listens any more the socket is stale, and this start becomes the running app.
+  const int again = Connect();
+  if (again < 0) {
+    LogUIProblem("the app that held the instance socket has ended: this start takes its place");
+    return false;
+  }
+  close(again);
   return true;
 }
 

@@ -41,6 +41,7 @@ class SingleInstance {
 
  private:
   struct Connection;
+  int Connect() const;
   bool HandOver(const std::vector<std::string>& urls);
   bool Listen();
   void Accept();

@@ -1,6 +1,7 @@
 // One app per user and data folder: a second start hands its files to the first and ends; a
 // socket left by an app that ended does not stop the next one.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -82,6 +83,34 @@ TEST(SingleInstance, OnlyFileURLsAreTakenAndAStaleSocketIsReplaced) {
   }
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(received, std::vector<std::string>{"file:///a.mov"});
+}
+
+// An app killed a moment ago may still hold its socket while it goes: the start that connects
+// then is dropped unanswered when the socket closes, and becomes the running app.
+TEST(SingleInstance, AStartRightAfterAKillTakesThePlaceOfTheAppOnItsWayOut) {
+  const std::string path = TestSupport::MakeTempFolder("run") + "/app.socket";
+  const int dying = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(dying, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(dying, 8), 0);
+
+  const pid_t second = fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    close(dying);  // the old app's socket is its own
+    SingleInstance again(path);
+    _exit(again.ClaimOrHandOver({"file:///a.mov"}) == SingleInstance::Claim::First ? 0 : 1);
+  }
+  // Once the second start's connection waits, the old app ends without taking it.
+  pollfd pending{dying, POLLIN, 0};
+  ASSERT_EQ(poll(&pending, 1, 60000), 1) << "the second start never connected";
+  close(dying);
+  int status = 0;
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second start runs as the app";
 }
 
 TEST(SingleInstance, TheSocketLivesInTheUsersRuntimeFolderPerDataFolder) {
