@@ -348,12 +348,12 @@ void KivGlobals::sendDebugLog() {
 }
 
 void KivGlobals::showDebugLogFile() {
-  // Without a mail program the file is shown where it lies, for the user to send as they like.
+  // Without a mail program the file is shown where it lies, for the user to send as they like. The
+  // alert says where, whether or not a file manager opens the folder (the opener cannot tell).
   const fs::path log = fs::path(Foundation::CachesFolder()) / "DebugLog.txt";
-  if (!Foundation::OpenURL(Foundation::FileURLForPath(log.parent_path().string()))) {
-    showAlert(KivAlertInformation, L("DEBUG_LOG_SENT_TITLE"), Foundation::FormatLocalised(L("DEBUG_LOG_IS_AT"), log.string()),
-              L("OK"), {});
-  }
+  Foundation::OpenURL(Foundation::FileURLForPath(log.parent_path().string()));
+  showAlert(KivAlertInformation, L("DEBUG_LOG_SENT_TITLE"), Foundation::FormatLocalised(L("DEBUG_LOG_IS_AT"), log.string()),
+            L("OK"), {});
 }
 
 void KivGlobals::mailComposeControllerDidFinish(UI::MFMailComposeViewController& controller) {

@@ -667,12 +667,18 @@ TEST_F(ServicesTest, DebugLogByMail) {
     globals().alertViewClickedButtonAtIndex(0);
   }
 
-  // Without a mail program the file is shown in the file manager.
+  // Without a mail program the file is shown in the file manager, and the alert says where it is
+  // (no file manager may be there to open it).
+  const std::string whereItIs =
+      Foundation::FormatLocalised(Foundation::LocalizedString("DEBUG_LOG_IS_AT"), log.string());
   WriteFile(log, "[UIAPP,Info] hello\r\n");
   Shell::SetCanSendMailForTesting([] { return false; });
   globals().sendDebugLog();
   EXPECT_FALSE(globals().mailComposer());
   EXPECT_EQ(opened, std::vector<std::string>{Foundation::FileURLForPath(Foundation::CachesFolder())});
+  ASSERT_TRUE(globals().currentAlert());
+  EXPECT_EQ(globals().currentAlert()->message(), whereItIs);
+  globals().alertViewClickedButtonAtIndex(0);
 
   Shell::SetCanSendMailForTesting([] { return true; });
   globals().sendDebugLog();
@@ -706,6 +712,9 @@ TEST_F(ServicesTest, DebugLogByMail) {
   harness->advance(1);
   EXPECT_FALSE(globals().mailComposer());
   EXPECT_EQ(opened, std::vector<std::string>{Foundation::FileURLForPath(Foundation::CachesFolder())});
+  ASSERT_TRUE(globals().currentAlert());
+  EXPECT_EQ(globals().currentAlert()->message(), whereItIs);
+  globals().alertViewClickedButtonAtIndex(0);
   Shell::SetCanSendMailForTesting({});
   Foundation::SetMailComposer({});
   Foundation::SetDesktopOpener({});
