@@ -174,6 +174,15 @@ class VoiceOverTest : public ToolsFixture {
     runUntilIdle();
     ASSERT_EQ(vo->mode(), Tools::VoiceOverModeRecordingStopped);
   }
+  // From mode 1 without pre-roll: the countdown, then speech under way.
+  void speakAfterTheCountdown() {
+    vo->doRecord();
+    runUntilIdle();
+    tick(13);
+    step();
+    mic.speak(1.5, 0.3);
+    tick(1);
+  }
   std::shared_ptr<TimelineModel::ITrack> audioTrack(int i) const {
     return timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, i);
   }
@@ -840,12 +849,7 @@ TEST_P(VoiceOverWidth, ThePanelAndWhatEachModeShowsFitTheWindow) {
     EXPECT_FALSE(vo->messageLabel()->isHidden());
     return;
   }
-  vo->doRecord();
-  runUntilIdle();
-  tick(13);
-  step();
-  mic.speak(1.5, 0.3);
-  tick(1);
+  speakAfterTheCountdown();
   ASSERT_EQ(vo->mode(), Tools::VoiceOverModeRecording);
   expectLaidOut("recording");
   vo->doRecord();
@@ -873,12 +877,7 @@ TEST_F(VoiceOverTest, PicturesOfModesOneThreeAndSix) {
   tick(2);
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "ReadyToRecord");
   EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode1.png"));
-  vo->doRecord();
-  runUntilIdle();
-  tick(13);
-  step();
-  mic.speak(1.5, 0.3);
-  tick(1);
+  speakAfterTheCountdown();
   EXPECT_EQ(vo->bgdImageView()->accessibilityLabel(), "Recording");
   EXPECT_TRUE(matchesGolden(*vo->voiceoverView(), "voiceover-mode3.png"));
   vo->doRecord();

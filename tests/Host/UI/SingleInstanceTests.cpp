@@ -22,6 +22,19 @@ namespace {
 
 using UI::SingleInstance;
 
+// A socket bound at `path` as an app binds its own; -1 when it cannot be.
+int BoundSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   const std::string path = TestSupport::MakeTempFolder("run") + "/app.socket";
   SingleInstance first(path);
@@ -50,15 +63,10 @@ TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds) {
 
 TEST(SingleInstance, OnlyFileURLsAreTakenAndAStaleSocketIsReplaced) {
   const std::string path = TestSupport::MakeTempFolder("run") + "/app.socket";
-  {
-    // What a killed app leaves: the socket's file, with nobody listening.
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-  }
+  // What a killed app leaves: the socket's file, with nobody listening.
+  const int stale = BoundSocket(path);
+  ASSERT_GE(stale, 0);
+  close(stale);
   SingleInstance first(path);
   ASSERT_EQ(first.ClaimOrHandOver({}), SingleInstance::Claim::First) << "a stale socket is no running app";
   std::vector<std::string> received;
@@ -89,11 +97,8 @@ TEST(SingleInstance, OnlyFileURLsAreTakenAndAStaleSocketIsReplaced) {
 // then is dropped unanswered when the socket closes, and becomes the running app.
 TEST(SingleInstance, AStartRightAfterAKillTakesThePlaceOfTheAppOnItsWayOut) {
   const std::string path = TestSupport::MakeTempFolder("run") + "/app.socket";
-  const int dying = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(bind(dying, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int dying = BoundSocket(path);
+  ASSERT_GE(dying, 0);
   ASSERT_EQ(listen(dying, 8), 0);
 
   const pid_t second = fork();
