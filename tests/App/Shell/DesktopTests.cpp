@@ -2,6 +2,7 @@
 // be taken in told and logged, copies that are whole or absent after a kill or a full disk, and
 // projects that do not open.
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,10 +43,54 @@
 #include "tests/Support/FullDisk.h"
 #include "tests/Support/TestHome.h"
 
+extern char** environ;
+
 namespace fs = std::filesystem;
 
 namespace ShellTest {
 namespace {
+
+// A movie writer killed part way: this program started again with kKilledWriter=<movie path>
+// writes frames of that movie as an export does, then kills itself, before any test runs. A
+// fresh process, unlike a fork of one whose other threads may hold locks.
+constexpr const char* kKilledWriter = "TARNWICK_TEST_KILLED_WRITER";
+
+class KilledWriter : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* movie = std::getenv(kKilledWriter);
+    if (!movie) return;
+    auto writer = AV::AssetWriter::Create(movie, AV::FileType::MPEG4);
+    AV::VideoEncoderSettings video;
+    video.width = 64;
+    video.height = 48;
+    if (!writer || !writer->AddVideoInput(video) || !writer->StartWriting()) _exit(3);
+    std::vector<uint8_t> pixels(64 * 48 * 4, 0x60);
+    for (int i = 0; i < 30; ++i) writer->AppendVideoFrame(pixels.data(), 64, 48, 64 * 4, AV::Time(i * 20, 600));
+    kill(getpid(), SIGKILL);  // frames written, the movie not finished
+    _exit(4);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kKilledWriterEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KilledWriter);
+
+// Runs this program as a killed writer of `movie`; answers its wait status.
+int RunKilledWriter(const fs::path& movie) {
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  // The environment acts before the one test the filter leaves runs.
+  std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  std::string variable = std::string(kKilledWriter) + "=" + movie.string();
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+  environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  char* arguments[] = {self.data(), filter.data(), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) return -1;
+  int status = 0;
+  return waitpid(child, &status, 0) == child ? status : -1;
+}
 
 // The names of the partial files right in `folder`.
 std::vector<std::string> PartialFilesIn(const fs::path& folder) {
@@ -277,20 +322,7 @@ TEST_F(DesktopTest, AStartRemovesWhatKilledMovieWritersLeftAndNothingOfRunningOn
   fs::create_directories(renders);
   for (const fs::path& movie : {documents / "render.mp4", renders / "1.mp4"}) {
     SCOPED_TRACE(movie.string());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      auto writer = AV::AssetWriter::Create(movie.string(), AV::FileType::MPEG4);
-      AV::VideoEncoderSettings video;
-      video.width = 64;
-      video.height = 48;
-      if (!writer || !writer->AddVideoInput(video) || !writer->StartWriting()) _exit(3);
-      std::vector<uint8_t> pixels(64 * 48 * 4, 0x60);
-      for (int i = 0; i < 30; ++i) writer->AppendVideoFrame(pixels.data(), 64, 48, 64 * 4, AV::Time(i * 20, 600));
-      kill(getpid(), SIGKILL);  // frames written, the movie not finished
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = RunKilledWriter(movie);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_FALSE(fs::exists(movie)) << "no movie under its name";
     ASSERT_EQ(PartialFilesIn(movie.parent_path()).size(), 1u);
@@ -298,12 +330,13 @@ TEST_F(DesktopTest, AStartRemovesWhatKilledMovieWritersLeftAndNothingOfRunningOn
   int ready[2], hold[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(hold), 0);
+  // A writer that still runs: a child that only waits (nothing but system calls after a fork),
+  // its file named for it by this process.
   const pid_t running = fork();
   ASSERT_GE(running, 0);
   if (running == 0) {
     close(ready[0]);
     close(hold[1]);
-    std::ofstream(PI_Paths_PartialPathFor((documents / "other.mp4").string())) << "frames";
     char byte = 1;
     if (write(ready[1], &byte, 1) != 1) _exit(2);
     while (read(hold[0], &byte, 1) > 0) {}
@@ -314,6 +347,7 @@ TEST_F(DesktopTest, AStartRemovesWhatKilledMovieWritersLeftAndNothingOfRunningOn
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   close(ready[0]);
+  WriteFile(documents / (".other.mp4.partial-" + std::to_string(running) + "-1"), "frames");
 
   delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});  // the next start
   harness->runUntilIdle();
