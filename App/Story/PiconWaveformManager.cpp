@@ -281,7 +281,7 @@ void PiconWaveformManager::frameGenerated(const std::shared_ptr<PiconRequest>& r
                                           const AV::Time& requestedTime, const AV::Time& lastTime,
                                           const UI::UIImage& frame, const AV::Error& error) {
   if (error) PI_Log(AREA_UIPICONMANAGER, LOG_ERROR, "Error generating icon %@", error);
-  const UI::UIImage image = request->turns != 0 && frame ? TurnedPicture(frame, request->turns) : frame;
+  const UI::UIImage image = request->turns != 0 && frame ? frame.Turned(request->turns) : frame;
   std::shared_ptr<PiconWaveformResult> result;
   if (image) {
     result = std::make_shared<PiconWaveformResult>();

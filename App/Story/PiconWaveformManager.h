@@ -33,9 +33,6 @@ class SerialQueue;
 
 namespace Story {
 
-// The picture turned a quarter counter-clockwise `turns` times, as a clip's media turns show it.
-UI::UIImage TurnedPicture(const UI::UIImage& image, int32_t turns);
-
 class PiconWaveformManager : public Shell::IPiconWaveformManager,
                              public std::enable_shared_from_this<PiconWaveformManager> {
  public:

@@ -94,15 +94,6 @@ Time IconFrameTime(const IClip& clip, const TimelineModel::IMedia& scene) {
 
 }  // namespace
 
-UI::UIImage TurnedPicture(const UI::UIImage& image, int32_t turns) {
-  switch (QuarterTurns(turns)) {
-    case 1: return image.WithOrientation(Graphics::ImageOrientation::Left).Upright();
-    case 2: return image.WithOrientation(Graphics::ImageOrientation::Down).Upright();
-    case 3: return image.WithOrientation(Graphics::ImageOrientation::Right).Upright();
-    default: return image;
-  }
-}
-
 int32_t PiconWaveformManager::requestPiconForClip(const std::shared_ptr<IClip>& clip, bool* hasResult,
                                                   Shell::PiconCompletion completion) {
   if (hasResult) *hasResult = false;

@@ -97,7 +97,7 @@ void PiconWaveformManager::renderPhotoPiconForMedia(const std::shared_ptr<PiconR
   UI::UIImage image = icon ? Graphics::DecodeImage(std::span<const uint8_t>(*icon)).image : UI::UIImage();
   if (image && request->turns != 0) {
     // Turned as the clip shows the photo: new bytes of the turned picture.
-    image = TurnedPicture(image, request->turns);
+    image = image.Turned(request->turns);
     auto result = std::make_shared<PiconWaveformResult>();
     result->data = std::make_shared<const std::vector<uint8_t>>(Graphics::EncodeJPEG(image, 0.8));
     finishRequest(request, result, image);

@@ -42,12 +42,18 @@ void UIKivMediaView::layoutSubviews() {
   // The table lays its rows out again on every pass; the strip and its request stay unless the
   // media, the size or the timescale changed.
   auto& globals = G();
-  if (media_ == builtMedia_ && w == totalWidth_ && h == builtHeight_ && globals.timeScale() == builtTimeScale_) return;
+  const int32_t turns = media_->GetRotation();
+  if (media_ == builtMedia_ && w == totalWidth_ && h == builtHeight_ && globals.timeScale() == builtTimeScale_ &&
+      turns == builtTurns_)
+    return;
   builtMedia_ = media_;
   builtHeight_ = h;
   builtTimeScale_ = globals.timeScale();
+  builtTurns_ = turns;
   totalWidth_ = w;
-  const double ratio = media_->GetDisplayAspectRatio();
+  // The frames as the clip shows them: a quarter turn makes a wide picture tall.
+  const double aspect = media_->GetDisplayAspectRatio();
+  const double ratio = turns % 2 != 0 && aspect > 0 ? 1 / aspect : aspect;
   iconWidth_ = std::ceil(h * ratio);
   const double count = iconWidth_ > 0 ? std::ceil(w / iconWidth_) : double(kMaxIcons);
   iconCount_ = int(std::clamp(count, 1.0, double(kMaxIcons)));
@@ -83,7 +89,7 @@ void UIKivMediaView::deliver(int32_t, const AV::Time& time, const UI::UIImage& i
   for (size_t i = 0; i < imageTimeArray_.size() && i < imageViewArray_.size(); ++i) {
     if (imageTimeArray_[i] != time) continue;
     // An empty picture ends the request as well: the next layout asks again.
-    if (image) imageViewArray_[i]->setImage(image);
+    if (image) imageViewArray_[i]->setImage(image.Turned(builtTurns_));
     if (i == last) requestID_ = 0;
   }
 }

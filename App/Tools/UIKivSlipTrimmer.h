@@ -45,6 +45,7 @@ class UIKivMediaView : public UI::UIView {
   std::shared_ptr<TimelineModel::IMedia> builtMedia_;
   double builtHeight_ = -1;
   int32_t builtTimeScale_ = 0;
+  int32_t builtTurns_ = 0;  // the user's quarter turns the strip shows
   double totalWidth_ = 0;
   double iconWidth_ = 0;
   int iconCount_ = 0;

@@ -126,6 +126,15 @@ Image Image::WithRenderingMode(RenderingMode mode) const {
   return copy;
 }
 
+Image Image::Turned(int quarterTurns) const {
+  switch (((quarterTurns % 4) + 4) % 4) {
+    case 1: return WithOrientation(ImageOrientation::Left).Upright();
+    case 2: return WithOrientation(ImageOrientation::Down).Upright();
+    case 3: return WithOrientation(ImageOrientation::Right).Upright();
+    default: return *this;
+  }
+}
+
 Image Image::Upright() const {
   if (!surface_ || orientation_ == ImageOrientation::Up) return *this;
   int w = PixelWidth();

@@ -70,6 +70,8 @@ class Image {
 
   // New pixels turned and mirrored so that the orientation becomes Up.
   Image Upright() const;
+  // New pixels turned by quarter turns counter-clockwise (any whole number; 0 gives the picture).
+  Image Turned(int quarterTurns) const;
   // New pixels of exactly that size, the whole picture drawn into them (aspect not kept).
   Image Resized(int pixelWidth, int pixelHeight) const;
   // Aspect kept, as large as fits inside the box / as small as covers the box (not cropped).

@@ -137,6 +137,48 @@ TEST_F(SlipTrimmerTest, OneRequestInFlightAndEqualTimesAllFilled) {
   EXPECT_EQ(still->requestID(), 0);
 }
 
+// A clip turned by the user shows its frames turned, in thumbnails of the turned shape.
+TEST_F(SlipTrimmerTest, ATurnedClipsStripShowsItsFramesTurned) {
+  const ClipPtr clip = slipClip();
+  auto strip = stripFor(clip, 360, 40);
+  ASSERT_EQ(strip->iconWidth(), 72);
+  // Red on the left, blue on the right, as the source stores its frames.
+  Graphics::Context context = Graphics::Context::ForImage(Graphics::Size{8, 6});
+  context.SetFillColor(Graphics::Color{1, 0, 0, 1});
+  context.FillRect(Graphics::Rect(0, 0, 4, 6));
+  context.SetFillColor(Graphics::Color{0, 0, 1, 1});
+  context.FillRect(Graphics::Rect(4, 0, 4, 6));
+  const UI::UIImage frame = context.MakeImage();
+  // The service answers the strip's last request, every time of it.
+  const auto answer = [&](const UI::UIImage& image) {
+    const auto request = strips().strips.back();
+    for (const AV::Time& time : request.times) request.completion(request.id, time, image);
+  };
+  answer(UI::UIImage());
+  const struct {
+    int turns;
+    double iconWidth;
+    int width, height;
+    bool blueFirst;  // the first pixel (top left) is blue
+  } cases[] = {{1, 23, 6, 8, true}, {2, 72, 8, 6, true}, {3, 23, 6, 8, false}, {0, 72, 8, 6, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turns);
+    const size_t before = strips().strips.size();
+    clip->GetMedia(0)->SetRotation(c.turns);
+    strip->setNeedsLayout();
+    strip->layoutIfNeeded();
+    EXPECT_EQ(strip->iconWidth(), c.iconWidth);
+    ASSERT_EQ(strips().strips.size(), before + 1) << "a turn asks for the strip again";
+    answer(frame);
+    const UI::UIImage shown = strip->imageViewArray()[0]->image();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown.PixelWidth(), c.width);
+    EXPECT_EQ(shown.PixelHeight(), c.height);
+    const uint8_t* first = shown.Data();  // B, G, R, A
+    EXPECT_EQ(first[0] > first[2], c.blueFirst);
+  }
+}
+
 TEST_F(SlipTrimmerTest, ADragSlipsThroughTheTrimPlayerToOneUnit) {
   const ClipPtr clip = slipClip();
   auto controller = open(clip);
