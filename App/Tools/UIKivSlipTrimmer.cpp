@@ -197,7 +197,7 @@ void UIKivSlipTrimmer::layoutSubviews() {
   pixelsPerTime_ = (mediaPixels_ - inputPixels_) / double(maxStart.value);
   if (std::isnan(pixelsPerTime_) || pixelsPerTime_ < kMinPixelsPerTime) pixelsPerTime_ = kMinPixelsPerTime;
 
-  // A new media only: the strip itself sees size changes, and a new build asks anew.
+  // A new media only: the strip itself sees size changes and turns, and a new build asks anew.
   if (mediaView_->media() != media_) mediaView_->setMedia(media_);
   const UI::Rect window((w - inputPixels_) * 0.5 - 4, 6, inputPixels_ + 8, h - 6);
   clipFrameView_->setFrame(window);
@@ -209,6 +209,8 @@ void UIKivSlipTrimmer::layoutSubviews() {
   const double windowRight = window.origin.x + window.size.width;
   mediaScrollView_->setContentInset(UI::EdgeInsets{0, window.origin.x + 4, 0, w - windowRight + 4});
   mediaView_->setFrame(UI::Rect(0, 0, mediaPixels_, scrollHeight));
+  // The strip keeps its pictures unless the media, its size or the user's turn changed.
+  mediaView_->setNeedsLayout();
 
   const double middleY = window.origin.y + window.size.height / 2 - 8;
   beforeDurationLabel_->setFrame(UI::Rect((window.origin.x - 50) * 0.5, middleY, 50, 16));

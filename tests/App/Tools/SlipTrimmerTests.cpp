@@ -137,11 +137,13 @@ TEST_F(SlipTrimmerTest, OneRequestInFlightAndEqualTimesAllFilled) {
   EXPECT_EQ(still->requestID(), 0);
 }
 
-// A clip turned by the user shows its frames turned, in thumbnails of the turned shape.
+// A clip turned by the user shows its frames turned, in thumbnails of the turned shape, after
+// each turn (the inspector sets the trimmer's media again).
 TEST_F(SlipTrimmerTest, ATurnedClipsStripShowsItsFramesTurned) {
   const ClipPtr clip = slipClip();
-  auto strip = stripFor(clip, 360, 40);
-  ASSERT_EQ(strip->iconWidth(), 72);
+  auto trimmer = trimmerFor(clip);
+  const auto strip = trimmer->mediaView();
+  ASSERT_EQ(strip->iconWidth(), 125);  // 70 points high
   // Red on the left, blue on the right, as the source stores its frames.
   Graphics::Context context = Graphics::Context::ForImage(Graphics::Size{8, 6});
   context.SetFillColor(Graphics::Color{1, 0, 0, 1});
@@ -160,13 +162,13 @@ TEST_F(SlipTrimmerTest, ATurnedClipsStripShowsItsFramesTurned) {
     double iconWidth;
     int width, height;
     bool blueFirst;  // the first pixel (top left) is blue
-  } cases[] = {{1, 23, 6, 8, true}, {2, 72, 8, 6, true}, {3, 23, 6, 8, false}, {0, 72, 8, 6, false}};
+  } cases[] = {{1, 40, 6, 8, true}, {2, 125, 8, 6, true}, {3, 40, 6, 8, false}, {0, 125, 8, 6, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.turns);
     const size_t before = strips().strips.size();
     clip->GetMedia(0)->SetRotation(c.turns);
-    strip->setNeedsLayout();
-    strip->layoutIfNeeded();
+    trimmer->setMedia(clip->GetMedia(0));
+    trimmer->layoutIfNeeded();
     EXPECT_EQ(strip->iconWidth(), c.iconWidth);
     ASSERT_EQ(strips().strips.size(), before + 1) << "a turn asks for the strip again";
     answer(frame);
