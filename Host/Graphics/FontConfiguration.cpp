@@ -4,8 +4,13 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include "Host/Foundation/Folders.h"
@@ -32,12 +37,34 @@ struct LeakCheckPause {
   }
 };
 
+// Whether a thread of pango's own runs in this process: it initialises fontconfig and matches and
+// sorts fonts on threads named "[pango] FcInit", "[pango] FcFontSetMatch", "[pango] FcFontSetSort".
+bool PangoFontThreadRuns() {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error)) {
+    std::ifstream comm(it->path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.starts_with("[pango] ")) return true;
+  }
+  return false;
+}
+
+// Each of those threads holds the patterns of its job until it ends, and one still running when
+// the process exits would leave patterns whose elements look leaked: before the leak checker's
+// exit check they are given up to ten seconds to end.
+void WaitForPangoFontThreads() {
+  for (int waited = 0; waited < 10000 && PangoFontThreadRuns(); ++waited) usleep(1000);
+}
+
 struct LoadedConfiguration {
   FcConfig* config = nullptr;
   std::string file;
 };
 
 LoadedConfiguration Load() {
+  // Registered after the checker's own exit check, so it runs before it.
+  if (__lsan_enable) std::atexit(WaitForPangoFontThreads);
   const LeakCheckPause pause;
   LoadedConfiguration loaded;
   std::string file = Foundation::BundleContentFolder() + "/Fonts/fonts.conf";
