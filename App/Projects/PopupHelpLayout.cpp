@@ -236,9 +236,8 @@ std::pair<std::vector<UI::Rect>, size_t> LayOutInOrder(const std::vector<HelpBub
     int relaxed = 0;
     for (; relaxed <= kWithoutControls && !found; ++relaxed) {
       for (const auto& [candidates, over] : searches) {
-        const bool onAnchor = over;
-        if (candidates([&](const UI::Rect& frame) {
-              if (!clear(frame, onAnchor, relaxed)) return false;
+        if (candidates([&, over = over](const UI::Rect& frame) {
+              if (!clear(frame, over, relaxed)) return false;
               found = frame;
               return true;
             }))

@@ -85,11 +85,15 @@ bool WebProviderSignsIn(const WebProviderTable& table, const std::string& provid
 bool IsWebProviderConfigured(const WebProviderTable& table, const std::string& provider) {
   auto it = table.rows.find(provider);
   if (it == table.rows.end()) return false;
-  if (!WebProviderSignsIn(table, provider)) return true;
   const WebProviderRow& row = it->second;
-  bool credentials = false;
-  for (const char* key : kSignInKeys)
-    if (auto found = row.find(key); found != row.end() && !found->second.empty()) credentials = true;
+  bool signsIn = false, credentials = false;
+  for (const char* key : kSignInKeys) {
+    if (auto found = row.find(key); found != row.end()) {
+      signsIn = true;
+      credentials = credentials || !found->second.empty();
+    }
+  }
+  if (!signsIn) return true;
   bool host = false;
   for (const auto& [key, value] : row)
     if (key.rfind("host", 0) == 0 && !value.empty()) host = true;

@@ -425,8 +425,14 @@ void TimelineController::placePlayheadOnCurrentTime() {
   const double x = timeValueToPixels(now.value) + timeValueToPixels(1) / 2 - contentInset_;
   scrollView_->setContentOffset(UI::Point(x, scrollView_->contentOffset().y), false);
   calculateTimelineLayout(false);
+  takeTimeUnderPlayhead();
+}
+
+void TimelineController::takeTimeUnderPlayhead() {
+  auto& globals = KivGlobals::sharedGlobals();
   const Time t = timeUnderPlayhead();
-  if (t.value != now.value || t.timescale != now.timescale) globals.setCurrentTime(t, this);
+  if (t.value != globals.currentTime().value || t.timescale != globals.currentTime().timescale)
+    globals.setCurrentTime(t, this);
 }
 
 void TimelineController::triggerCurrentTimeUpdate() {
@@ -491,11 +497,7 @@ void TimelineController::scrollViewDidEndZooming(UI::UIScrollView& scrollView, U
   resetDrawnArea();
   calculateTimelineLayout(false);
   // A pinch zooms about the fingers and leaves the line on another frame: the time follows it.
-  if (pinched) {
-    const Time t = timeUnderPlayhead();
-    if (t.value != globals.currentTime().value || t.timescale != globals.currentTime().timescale)
-      globals.setCurrentTime(t, this);
-  }
+  if (pinched) takeTimeUnderPlayhead();
   refreshTrimHandles();
   searchlightUpdate();
 }

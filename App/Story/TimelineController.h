@@ -74,6 +74,8 @@ class TimelineController : public UI::UIViewController,
   // Lays the timeline under the line so that the line points at the current time; where the
   // frame read there differs (a time between frames), the current time becomes that frame.
   void placePlayheadOnCurrentTime();
+  // The current time becomes the frame under the line, where it is another.
+  void takeTimeUnderPlayhead();
   void stopScrubbing();
   void scrollLeft();
   void scrollRight();

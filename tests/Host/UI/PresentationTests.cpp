@@ -44,12 +44,17 @@ std::shared_ptr<UI::UIPopoverController> MakePopover(Size size) {
   return std::make_shared<UI::UIPopoverController>(content);
 }
 
+// A popover's anchor: a view filling a 1024 x 768 window.
+class PopoverInAWindow : public ::testing::Test {
+ protected:
+  PopoverInAWindow() { harness.show(anchorView); }
+  UI::TestHarness harness;
+  std::shared_ptr<UI::UIView> anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));
+};
+
 }  // namespace
 
-TEST(Popover, ArrowAndFrameForEachDirection) {
-  UI::TestHarness harness;
-  auto anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));
-  harness.show(anchorView);
+TEST_F(PopoverInAWindow, ArrowAndFrameForEachDirection) {
   const double h = UI::UIPopoverController::kArrowHeight;
   struct Case {
     uint32_t permitted;
@@ -88,10 +93,7 @@ TEST(Popover, ArrowAndFrameForEachDirection) {
 // arrows and the content's size, the box lies inside the window's margin, the arrow's tip on the
 // box's edge. A permitted side with room is taken; else another side with room keeps the box
 // whole; only a box that fits on no side is cut.
-TEST(Popover, TheBoxStaysInsideTheWindowFromEveryAnchor) {
-  UI::TestHarness harness;
-  auto anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));
-  harness.show(anchorView);
+TEST_F(PopoverInAWindow, TheBoxStaysInsideTheWindowFromEveryAnchor) {
   const double m = UI::UIPopoverController::kWindowMargin, h = UI::UIPopoverController::kArrowHeight;
   const Rect area = Rect(0, 0, 1024, 768).Inset(m, m);
   const Size sizes[] = {{200, 150}, {300, 560}, {700, 300}, {1200, 400}, {400, 900}, {1500, 1000}};
@@ -137,10 +139,7 @@ TEST(Popover, TheBoxStaysInsideTheWindowFromEveryAnchor) {
   }
 }
 
-TEST(Popover, ABoxThatFitsOnlyOnAnotherSideGoesThereWhole) {
-  UI::TestHarness harness;
-  auto anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));
-  harness.show(anchorView);
+TEST_F(PopoverInAWindow, ABoxThatFitsOnlyOnAnotherSideGoesThereWhole) {
   const double h = UI::UIPopoverController::kArrowHeight;
   struct Case {
     uint32_t permitted;
@@ -181,10 +180,7 @@ TEST(Popover, ABoxThatFitsOnlyOnAnotherSideGoesThereWhole) {
   popover->dismissPopoverAnimated(false);
 }
 
-TEST(Popover, OutsideTapsResizesAndContentSize) {
-  UI::TestHarness harness;
-  auto anchorView = std::make_shared<UI::UIView>(Rect(0, 0, 1024, 768));
-  harness.show(anchorView);
+TEST_F(PopoverInAWindow, OutsideTapsResizesAndContentSize) {
   auto popover = MakePopover({200, 150});
   auto journal = std::make_shared<PopoverJournal>();
   popover->setDelegate(journal);
