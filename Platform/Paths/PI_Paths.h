@@ -111,6 +111,13 @@ bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std:
 // Tests: called after each block written by PI_Paths_CopyFileWhole with the bytes copied so far;
 // an answer other than 0 fails the copy with that system error (a full disk, say).
 void PI_Paths_SetCopyProgressHookForTesting(std::function<int(int64_t copiedBytes)> hook);
+// What kept a write into `folder` from happening, in the words the user is told: its disk is full,
+// or the folder cannot be written, both naming the folder; another error in the system's words.
+std::string PI_Paths_WriteFailureCause(int error, const std::string& folder);
+// The error a write into `folder` would meet now, found without writing: EACCES or EROFS when it
+// may not be written, ENOSPC when its disk has no room left, ENOENT when it is missing; 0 when a
+// write can go ahead.
+int PI_Paths_FolderWriteError(const std::string& folder);
 // The whole file as UTF-8 text; false (and a log line) when it cannot be read.
 bool PI_Paths_StringFromFileURL(const std::string& fileURL, std::string& text);
 

@@ -1,21 +1,26 @@
 // The full disk: a tmpfs in a private mount namespace (a user namespace too when not root) of a
-// child process.
+// child process, mounted before the child runs any thread and filled when the case asks.
 #include "tests/Support/FullDisk.h"
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/Support/ChildCase.h"
+
 namespace TestSupport {
 namespace {
+
+constexpr const char* kFullDiskRole = "full-disk";
+constexpr const char* kFullDiskVariable = "TARNWICK_TEST_FULL_DISK";  // "<bytes>:<folder>"
 
 bool WriteText(const char* path, const std::string& text) {
   std::ofstream out(path);
@@ -32,18 +37,21 @@ bool OwnMountNamespace() {
          WriteText("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
 }
 
-bool MountFullDisk(const std::string& folder, size_t bytes) {
+bool MountDisk(const std::string& folder, size_t bytes) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (!OwnMountNamespace()) return false;
   if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
   const std::string options = "size=" + std::to_string(bytes);
-  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-  // Every block taken: the next write of any size finds no room.
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// Every block taken: the next write of any size finds no room.
+bool Fill(const std::string& folder) {
   const std::string filler = folder + "/.filler";
   const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return false;
-  std::vector<char> block(4096, 0);
+  std::vector<char> block(1 << 16, 0);
   while (write(fd, block.data(), block.size()) > 0) {
   }
   while (write(fd, block.data(), 1) > 0) {
@@ -54,13 +62,23 @@ bool MountFullDisk(const std::string& folder, size_t bytes) {
 
 }  // namespace
 
+void PrepareFullDiskChild() {
+  if (ChildRole() != kFullDiskRole) return;
+  const char* value = getenv(kFullDiskVariable);
+  const std::string text = value ? value : "";
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) _exit(kNoFullDisk);
+  if (!MountDisk(text.substr(colon + 1), std::strtoull(text.c_str(), nullptr, 10))) _exit(kNoFullDisk);
+}
+
 int RunOnFullDisk(const std::string& folder, const std::function<int()>& check, size_t bytes) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) _exit(MountFullDisk(folder, bytes) ? check() : kNoFullDisk);
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (ChildRole() == kFullDiskRole) {
+    const int result = Fill(folder) ? check() : kNoFullDisk;
+    std::fflush(nullptr);
+    _exit(result);
+  }
+  const std::string disk = std::string(kFullDiskVariable) + "=" + std::to_string(bytes) + ":" + folder;
+  return ExitCodeOf(RunCaseAsChild(kFullDiskRole, {disk}));
 }
 
 }  // namespace TestSupport

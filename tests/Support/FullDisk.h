@@ -1,6 +1,6 @@
-// A full disk for a test: a small file system mounted over a folder and filled to its last byte,
-// in a mount namespace of a child process of its own, so nothing else sees it and it goes away
-// with the child.
+// A full disk for a test: a small file system mounted over a folder, in a mount namespace of a
+// child process of its own (the case run again, see ChildCase.h), so nothing else sees it and it
+// goes away with the child.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,14 @@ namespace TestSupport {
 // the test then skips.
 inline constexpr int kNoFullDisk = 77;
 
-// Forks a child that mounts a full file system of `bytes` over `folder` (made when missing) and
-// runs `check` there; answers the child's exit status: `check`'s answer (0 for all good),
-// kNoFullDisk, or -1 when the child did not end by itself.
-int RunOnFullDisk(const std::string& folder, const std::function<int()>& check, size_t bytes = 64 * 1024);
+// Runs the current case again in a child whose `folder` is a fresh file system of `bytes` (what
+// lay there is hidden). The child's fixture sets up on it with room to spare; then the disk is
+// filled to its last byte and `check` runs. Answers the child's exit status: `check`'s answer (0
+// for all good), kNoFullDisk, or -1 when the child did not end by itself. In the child the call
+// does not return.
+int RunOnFullDisk(const std::string& folder, const std::function<int()>& check, size_t bytes = 32 * 1024 * 1024);
+
+// For the test main, before any thread starts: the mount of a full-disk child.
+void PrepareFullDiskChild();
 
 }  // namespace TestSupport

@@ -30,12 +30,21 @@ TestHome::TestHome() {
   setenv("TARNWICK_HOME", path_.c_str(), 1);
 }
 
+TestHome::TestHome(std::string existing) : path_(std::move(existing)), owned_(false) {
+  if (const char* previous = getenv("TARNWICK_HOME")) {
+    previous_ = previous;
+    hadPrevious_ = true;
+  }
+  setenv("TARNWICK_HOME", path_.c_str(), 1);
+}
+
 TestHome::~TestHome() {
   if (hadPrevious_) {
     setenv("TARNWICK_HOME", previous_.c_str(), 1);
   } else {
     unsetenv("TARNWICK_HOME");
   }
+  if (!owned_) return;
   std::error_code error;
   std::filesystem::remove_all(path_, error);
 }

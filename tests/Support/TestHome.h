@@ -10,7 +10,9 @@ namespace TestSupport {
 class TestHome {
  public:
   TestHome();   // makes the folder and points TARNWICK_HOME at it
-  ~TestHome();  // removes it and points TARNWICK_HOME back where it was
+  // Points TARNWICK_HOME at a home that exists (a parent's, for its child case) and leaves it be.
+  explicit TestHome(std::string existing);
+  ~TestHome();  // removes a home it made and points TARNWICK_HOME back where it was
   TestHome(const TestHome&) = delete;
   TestHome& operator=(const TestHome&) = delete;
 
@@ -20,6 +22,7 @@ class TestHome {
   std::string path_;
   std::string previous_;
   bool hadPrevious_ = false;
+  bool owned_ = true;
 };
 
 // A fresh empty folder inside the test home, removed with it.

@@ -14,6 +14,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Deployment.h"
 #include "Host/Foundation/UserDefaults.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/TestHome.h"
 
 namespace {
@@ -46,7 +47,9 @@ class HomePerTest : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     environment_ = Environment();
     locale_ = setlocale(LC_ALL, nullptr);
-    home_ = std::make_unique<TestSupport::TestHome>();
+    // A child case works in its parent's home.
+    const std::string shared = TestSupport::SharedHomeOfChild();
+    home_ = shared.empty() ? std::make_unique<TestSupport::TestHome>() : std::make_unique<TestSupport::TestHome>(shared);
     Dispatch::RunLoop::Main().ResetTimersForTesting();
     Foundation::UserDefaults::ResetStandardForTesting();
     Foundation::DeploymentConfiguration::ResetStandardForTesting();
@@ -67,6 +70,7 @@ class HomePerTest : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TestSupport::PrepareChildProcess();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("EGL_PLATFORM", "surfaceless", 0);
