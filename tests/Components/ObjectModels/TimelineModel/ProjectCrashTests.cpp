@@ -1,14 +1,24 @@
-// Crash safety: a child process runs an edit script and is killed (SIGKILL) before a chosen change
-// of the file; the file must then open at the state of the last unit that was committed.
+// Crash safety: a fresh process of this test program runs an edit and is killed (SIGKILL) before
+// a chosen change of the file; the file must then open at the state of the last unit that was
+// committed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 
 #include "ProjectDatabaseFixture.h"
+#include "tests/Support/ChildCase.h"
 
 namespace TimelineTest {
 namespace {
+
+// What the parent tells its child, by name.
+std::string ChildText(const char* name) {
+  const char* value = getenv(name);
+  return value ? value : "";
+}
+int64_t ChildNumber(const char* name) { return std::stoll("0" + ChildText(name)); }
 
 class ProjectCrashTest : public ProjectTest {
  protected:
@@ -45,6 +55,15 @@ class ProjectCrashTest : public ProjectTest {
 
 TEST_F(ProjectCrashTest, AKilledEditorReopensAtTheLastCommittedUnit) {
   assets = ScriptAssets();
+  if (TestSupport::ChildRole() == "editor") {
+    const int progress = open(ChildText("TARNWICK_TEST_PROGRESS").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    {
+      auto timeline = NewProject(ChildText("TARNWICK_TEST_PROJECT"));
+      FaultFiles::Arm(ChildNumber("TARNWICK_TEST_KILL_AT"));
+      RunScript(*timeline, static_cast<uint32_t>(ChildNumber("TARNWICK_TEST_SEED")), progress, nullptr);
+    }
+    _exit(0);
+  }
   int runs = 0;
   for (uint32_t seed = 1; seed <= 3; ++seed) {
     // The script run through once without a kill: the rows after every step, and the number of
@@ -64,27 +83,12 @@ TEST_F(ProjectCrashTest, AKilledEditorReopensAtTheLastCommittedUnit) {
       const int64_t killAt = std::uniform_int_distribution<int64_t>(1, changes)(killPoints);
       const std::string name = "Crash " + std::to_string(runs);
       SCOPED_TRACE(name + ", seed " + std::to_string(seed) + ", killed before change " + std::to_string(killAt));
-      int pipeEnds[2];
-      ASSERT_EQ(pipe(pipeEnds), 0);
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        close(pipeEnds[0]);
-        {
-          auto timeline = NewProject(name);
-          FaultFiles::Arm(killAt);
-          RunScript(*timeline, seed, pipeEnds[1], nullptr);
-        }
-        _exit(0);
-      }
-      close(pipeEnds[1]);
-      std::string progress;
-      char buffer[256];
-      for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) progress.append(buffer, n);
-      close(pipeEnds[0]);
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const std::string progressPath = PI_Paths_GetDocumentsPath() + "/" + name + ".progress";
+      const int status = TestSupport::RunCaseAsChild(
+          "editor", {"TARNWICK_TEST_PROJECT=" + name, "TARNWICK_TEST_SEED=" + std::to_string(seed),
+                     "TARNWICK_TEST_KILL_AT=" + std::to_string(killAt), "TARNWICK_TEST_PROGRESS=" + progressPath});
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+      const std::string progress = FileBytes(progressPath);
 
       // The last step whose commit returned, and whether the kill came during the next one's.
       int committed = 0;
@@ -113,22 +117,20 @@ TEST_F(ProjectCrashTest, AKilledEditorReopensAtTheLastCommittedUnit) {
 // file is refused as damaged and left alone: it cannot be told from a project that lost its
 // contents (the app makes new projects under another name and moves them into place when whole).
 TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
+  if (TestSupport::ChildRole() == "maker") {
+    FaultFiles::Arm(ChildNumber("TARNWICK_TEST_KILL_AT"));
+    NewProject(ChildText("TARNWICK_TEST_PROJECT"));
+    _exit(0);
+  }
   FaultFiles::Arm(0);
   NewProject("Counted");
   const int64_t changes = FaultFiles::Changes();
   ASSERT_GT(changes, 2);
   for (int64_t killAt = 1; killAt <= changes; ++killAt) {
     const std::string name = "Made " + std::to_string(killAt);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FaultFiles::Arm(killAt);
-      NewProject(name);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << killAt;
+    const int status = TestSupport::RunCaseAsChild(
+        "maker", {"TARNWICK_TEST_PROJECT=" + name, "TARNWICK_TEST_KILL_AT=" + std::to_string(killAt)});
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << killAt << ": status " << status;
     auto reopened = std::make_shared<TimelineArchive>(nullptr, name, ProjectPath(name));
     if (std::filesystem::file_size(ProjectPath(name)) == 0) {
       EXPECT_FALSE(reopened->Open(0)) << killAt;
