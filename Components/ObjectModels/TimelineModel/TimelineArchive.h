@@ -117,8 +117,8 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool Redo(Time& time, int32_t& clipID);
   void ClearHistory();
 
-  // Row writes (TimelineArchiveWrites.cpp). While suspended they return false at once, except the
-  // shift of clip rows and the clearing of rendered URLs.
+  // Row writes (TimelineArchiveWrites.cpp). While suspended they return false at once (the shift
+  // of clip rows too), except the clearing of rendered URLs.
   bool WriteTrack(Track& track);
   bool DeleteTrack(Track& track);
   bool WriteTrackVolume(Track& track);

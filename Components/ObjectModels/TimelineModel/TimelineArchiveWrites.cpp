@@ -429,7 +429,9 @@ bool TimelineArchive::DeleteMedia(Media& media) {
 }
 
 void TimelineArchive::ShiftClipRows(Track& track, Time from, int64_t amount) {
-  // Not stopped by the suspended flag: the clips' start times move in memory at the same time.
+  // Stopped by the suspended flag like every other row write: the rows of a trimmed clip wait for
+  // the unit that ends the trim, and shifted rows alone would overlap it or leave a gap.
+  if (!CanWrite()) return;
   TALock lock;
   Record(akClipsShifted, {},
          {{"trackid", JournalIntegerText(track.GetTrackID())},

@@ -345,14 +345,33 @@ class Trimming : public Timeline {
     send(State::Changed, to);
     runUntilIdle();
     undosDuring = timeline->GetUndoCount();
+    storedDuring = storedClips();
     band = line().trimAmountView() ? line().trimAmountView()->frame() : Rect();
     bandColour = line().trimAmountView() ? line().trimAmountView()->backgroundColor().value_or(UI::Color()) : UI::Color();
     send(end, to);
     runUntilIdle();
   }
+  // The project file's clips, "id@start+duration" in id order, as another program reads them.
+  std::string storedClips() const {
+    sqlite3* db = nullptr;
+    std::string clips;
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_open_v2(timeline->GetPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT clipid, startTime, duration FROM Clips ORDER BY clipid;", -1, &rows, nullptr) ==
+            SQLITE_OK) {
+      while (sqlite3_step(rows) == SQLITE_ROW) {
+        clips += (clips.empty() ? "" : " ") + std::to_string(sqlite3_column_int64(rows, 0)) + "@" +
+                 std::to_string(sqlite3_column_int64(rows, 1)) + "+" + std::to_string(sqlite3_column_int64(rows, 2));
+      }
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return clips;
+  }
   ClipPtr clip;
   std::shared_ptr<PanFinger> finger;
   int undosDuring = 0;
+  std::string storedDuring;
   Rect band;
   UI::Color bandColour;
 };
@@ -427,6 +446,36 @@ TEST_F(Trimming, ATrimTheProjectCannotStoreIsTakenBackOnScreenAndTold) {
   EXPECT_EQ(clip->GetDuration().value, 1200);
   EXPECT_EQ(timeline->GetUndoCount(), undos + 1);
   EXPECT_EQ(globals().currentAlert(), alert) << "no other alert";
+}
+
+// While a handle is held the project file keeps the clips as they were, the clips after the
+// trimmed one too: a kill then loses the trim and nothing else. The lift stores it whole.
+TEST_F(Trimming, WhileAHandleIsHeldTheFileKeepsTheClipsAsTheyWere) {
+  movieClip();
+  const std::string before = storedClips();
+  ASSERT_EQ(before, "1@0+1100 2@1100+12000");
+  struct Case {
+    const char* name;
+    bool head;
+    double to;  // where the finger ends in the scroll view; it starts at 1100
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"the tail 500 ticks in", false, 1050, "1@0+600 2@600+12000"},
+      // The view scrolls with a head trim: a finger held still in the content counts 10 points more.
+      {"the head 300 ticks in", true, 1120, "1@0+800 2@800+12000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    finger = std::make_shared<PanFinger>(UI::Point(), &scroll());
+    drag(c.head, 1100, c.to, State::Ended);
+    EXPECT_EQ(storedDuring, before);
+    EXPECT_EQ(storedClips(), c.stored);
+    Time at;
+    ClipPtr selected;
+    ASSERT_TRUE(timeline->Undo(at, selected));
+    EXPECT_EQ(storedClips(), before);
+  }
 }
 
 TEST_F(Trimming, ACancelLeavesNoUndoStepRestoresTheClipAndRefreshes) {

@@ -174,8 +174,8 @@ TEST_F(ProjectWritesTest, RealsDoNotDependOnTheLocale) {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// While an interactive trim suspends the writes, clips and media change in memory only; shifting
-// clip rows still writes, because the clips' start times move in memory too.
+// While an interactive trim suspends the writes, clips and media change in memory only, and so do
+// the clips' start times: shifted rows without the trimmed clip's row would overlap it.
 TEST_F(ProjectWritesTest, SuspendedWritesChangeMemoryOnly) {
   auto clip = AddClip(*primary, LibraryAsset(LibraryModel::atVideo, Documents() + "a.mov"));
   auto later = AddClip(*primary, LibraryAsset(LibraryModel::atVideo, Documents() + "b.mov"));
@@ -204,12 +204,12 @@ TEST_F(ProjectWritesTest, SuspendedWritesChangeMemoryOnly) {
   EXPECT_EQ(fresh->GetClipID(), -1);
   EXPECT_EQ(DumpDatabase(project->GetPath()), rows);
   primary->ShiftClips(Time(600, 600), -300);
-  EXPECT_EQ(project->GetChangeCount(), changes + 1);
+  EXPECT_EQ(later->GetStartTime(), Time(300, 600));
+  EXPECT_EQ(project->GetChangeCount(), changes);
   primary->SuspendArchiveWrites(false);
   ASSERT_TRUE(project->CommitTransaction(Time(), nullptr));
-  EXPECT_EQ(QueryText(project->GetPath(), "SELECT startTime FROM Clips WHERE clipid=2;"), "300");
-  EXPECT_EQ(later->GetStartTime(), Time(300, 600));
-  EXPECT_EQ(project->GetUndoCount(), 1) << "only the shift was journalled";
+  EXPECT_EQ(DumpDatabase(project->GetPath()), rows);
+  EXPECT_EQ(project->GetUndoCount(), 0) << "nothing was journalled";
 }
 
 TEST_F(ProjectWritesTest, TrackRowsKeepTheirIdsAndNewOnesGetTheNext) {

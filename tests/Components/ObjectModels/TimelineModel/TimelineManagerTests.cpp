@@ -12,6 +12,7 @@
 
 #include "Components/ObjectModels/TimelineModel/TimelineManager.h"
 #include "ProjectDatabaseFixture.h"
+#include "tests/Support/ChildCase.h"
 
 namespace TimelineTest {
 namespace {
@@ -50,12 +51,15 @@ class TimelineManagerTest : public ProjectTest {
  protected:
   void SetUp() override {
     ProjectTest::SetUp();
-    // Cases share a process when the program runs whole: each starts from no project.
-    std::error_code error;
-    for (const char* part : {"/Projects", "/UserVideos", "/UserPhotos", "/UserAudio"}) {
-      fs::remove_all(PI_Paths_GetDocumentsPath() + part, error);
+    // Cases share a process when the program runs whole: each starts from no project. A child
+    // case works on what its parent made.
+    if (TestSupport::ChildRole().empty()) {
+      std::error_code error;
+      for (const char* part : {"/Projects", "/UserVideos", "/UserPhotos", "/UserAudio"}) {
+        fs::remove_all(PI_Paths_GetDocumentsPath() + part, error);
+      }
+      fs::remove_all(PI_Paths_GetCachesPath() + "/RenderFiles", error);
     }
-    fs::remove_all(PI_Paths_GetCachesPath() + "/RenderFiles", error);
     removed.clear();
     PI_Paths_SetLibraryHooks({[this](const std::string& url) { removed.push_back(url); }, nullptr});
     files = std::make_shared<FailingFiles>();
@@ -576,21 +580,19 @@ namespace {
 // A new project is made under a partial name and moved into "Projects" when whole: a kill before
 // any file change of its making lists no project, or the whole one.
 TEST_F(TimelineManagerTest, AKillWhileAProjectIsMadeListsOnlyWholeProjects) {
+  if (TestSupport::ChildRole() == "maker") {
+    FaultFiles::Arm(std::stoll(getenv("TARNWICK_TEST_KILL_AT")));
+    TimelineManager(files).CreateTimeline("Made", tc30);
+    _exit(0);
+  }
   FaultFiles::Arm(0);
   ASSERT_TRUE(manager->CreateTimeline("Counted", tc30));
   const int64_t changes = FaultFiles::Changes();
   ASSERT_GT(changes, 4);
   for (int64_t killAt = 1; killAt <= changes + 1; ++killAt) {
     SCOPED_TRACE("killed before file change " + std::to_string(killAt) + " of " + std::to_string(changes));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FaultFiles::Arm(killAt);
-      TimelineManager(files).CreateTimeline("Made", tc30);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = TestSupport::RunCaseAsChild("maker", {"TARNWICK_TEST_KILL_AT=" + std::to_string(killAt)});
+    ASSERT_NE(status, -1);
     EXPECT_EQ(WIFSIGNALED(status), killAt <= changes) << "status " << status;
 
     TimelineManager listed(files);
