@@ -5,6 +5,7 @@
 #include <openssl/hmac.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace Foundation {
 namespace {
@@ -43,6 +44,40 @@ Bytes HMAC(DigestKind kind, std::string_view key, std::string_view data) {
   }
   out.resize(length);
   return out;
+}
+
+DigestStream::DigestStream(DigestKind kind) : context_(EVP_MD_CTX_new()) {
+  failed_ = !context_ || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), Algorithm(kind), nullptr) != 1;
+}
+
+DigestStream::~DigestStream() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
+
+void DigestStream::Update(const void* data, size_t size) {
+  if (!failed_ && size > 0) failed_ = EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), data, size) != 1;
+}
+
+Bytes DigestStream::Finish() {
+  Bytes out(EVP_MAX_MD_SIZE);
+  unsigned int length = 0;
+  if (failed_ || EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), out.data(), &length) != 1) {
+    failed_ = true;
+    return {};
+  }
+  failed_ = true;  // nothing more may be added
+  out.resize(length);
+  return out;
+}
+
+Bytes FileDigest(DigestKind kind, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  DigestStream stream(kind);
+  std::vector<char> block(1 << 16);
+  size_t got = 0;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) stream.Update(block.data(), got);
+  const bool readError = std::ferror(file) != 0;
+  std::fclose(file);
+  return readError ? Bytes() : stream.Finish();
 }
 
 std::string HexString(const Bytes& bytes) {

@@ -2,6 +2,7 @@
 // signatures, request signing, checksums).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,26 @@ std::string DigestHex(DigestKind kind, std::string_view data);
 Bytes HMAC(DigestKind kind, std::string_view key, std::string_view data);
 
 std::string HexString(const Bytes& bytes);
+
+// A digest of data that comes in parts, such as a file read block by block.
+class DigestStream {
+ public:
+  explicit DigestStream(DigestKind kind);
+  ~DigestStream();
+  DigestStream(const DigestStream&) = delete;
+  DigestStream& operator=(const DigestStream&) = delete;
+
+  void Update(const void* data, size_t size);
+  // The digest of everything given so far; empty when it could not be computed. Ends the stream.
+  Bytes Finish();
+
+ private:
+  void* context_;
+  bool failed_ = false;
+};
+
+// The digest of the whole file, read in blocks; empty when the file cannot be read.
+Bytes FileDigest(DigestKind kind, const std::string& path);
 
 inline std::string MD5Hex(std::string_view data) { return DigestHex(DigestKind::MD5, data); }
 

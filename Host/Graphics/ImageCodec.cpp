@@ -43,6 +43,14 @@ DecodedImage LoadImageFile(const std::string& path, const DecodeOptions& options
   return DecodeImage(bytes, options);
 }
 
+std::string PictureExtensionFor(std::span<const uint8_t> bytes) {
+  if (JpegCodec::IsJPEG(bytes)) return "jpg";
+  if (PngCodec::IsPNG(bytes)) return "png";
+  const char* format = ExtraCodecs::Recognise(bytes);
+  if (!format) return std::string();
+  return std::string(format) == "heif" ? "heic" : format;
+}
+
 std::vector<uint8_t> EncodePNG(const Image& image) { return PngCodec::Encode(image); }
 
 std::vector<uint8_t> EncodeJPEG(const Image& image, double quality) { return JpegCodec::Encode(image, quality); }

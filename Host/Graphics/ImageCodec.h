@@ -32,6 +32,10 @@ struct DecodedImage {
 DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeOptions& options = {});
 DecodedImage LoadImageFile(const std::string& path, const DecodeOptions& options = {});
 
+// The usual file extension of the picture format the bytes begin with ("jpg", "png", "gif", "tiff",
+// "bmp", "ico", "xbm", "webp", "heic"); "" for bytes of no format the loader knows.
+std::string PictureExtensionFor(std::span<const uint8_t> bytes);
+
 // Encoded forms; empty when the image is empty. JPEG has no alpha: transparent pixels come out
 // black. Quality runs from 0 (smallest) to 1 (best).
 std::vector<uint8_t> EncodePNG(const Image& image);

@@ -56,7 +56,8 @@ bool PI_Paths_IsPartialName(const std::string& name) { return Foundation::IsPart
 namespace {
 
 // Removes the left partial files in `folder` and, below `depth`, in its folders (links are not
-// followed); an imported media folder that held only such files goes too.
+// followed), and an import's media folders left under partial names; an imported media folder
+// that held only such files goes too.
 int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
   int removed = 0;
   std::vector<fs::path> folders;
@@ -66,6 +67,16 @@ int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
     const fs::file_status status = it->symlink_status(entryError);
     if (entryError) continue;
     if (fs::is_directory(status)) {
+      // An import's media folder, written under a partial name, goes whole once its writer is
+      // gone; a live writer's is left as it is.
+      if (folder.filename() == "Imported" && Foundation::IsPartialName(it->path().filename().string())) {
+        if (Foundation::IsLeftPartialFile(it->path().string()) &&
+            fs::remove_all(it->path(), entryError) != static_cast<std::uintmax_t>(-1) && !entryError) {
+          ++removed;
+          PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", it->path().string());
+        }
+        continue;
+      }
       if (depth > 0) folders.push_back(it->path());
       continue;
     }

@@ -2,6 +2,7 @@
 #include "App/Export/Archive/AEError.h"
 
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Archive {
 
@@ -48,6 +49,16 @@ ArchiveResult AEError::errorWithCode(int32_t code) {
   if (const auto at = table.find(code); at != table.end()) error.userInfo = at->second;
   PI_SystemLog("ArchiveEngine Error %d - %@", code, DictionaryText(error.userInfo));
   return error;
+}
+
+ArchiveError AEError::writeError(int error, const std::string& folder) {
+  ArchiveError result;
+  result.domain = kArchiveErrorDomain;
+  result.code = kCannotWrite;
+  result.userInfo = getErrorData().at(kCannotWrite);
+  result.userInfo[kErrorRecoverySuggestionKey] = PI_Paths_WriteFailureCause(error, folder);
+  PI_SystemLog("ArchiveEngine Error %d - %@", result.code, DictionaryText(result.userInfo));
+  return result;
 }
 
 ArchiveError AEError::platformError(const std::string& domain, int32_t code, const std::string& description) {

@@ -36,6 +36,9 @@ class AEError {
   // None for 0; else logs "ArchiveEngine Error %d - %@" and gives the error with a copy of the
   // table's texts (none for a code outside the table).
   static ArchiveResult errorWithCode(int32_t code);
+  // Code 2 for a write into `folder` that the system refused with `error`: its suggestion tells the
+  // cause in the user's words (the disk is full, the folder cannot be written), naming the folder.
+  static ArchiveError writeError(int error, const std::string& folder);
   // An error of another domain (the file system's, the media framework's), logged the same way.
   static ArchiveError platformError(const std::string& domain, int32_t code, const std::string& description);
   static const std::map<int32_t, std::map<std::string, std::string>>& getErrorData();

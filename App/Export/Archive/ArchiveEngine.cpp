@@ -13,8 +13,10 @@
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Host/AV/PresetExport.h"
 #include "Host/Dispatch/MainQueue.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -67,6 +69,15 @@ std::string PathExtension(const std::string& url) {
 // the desktop format's manifest names it.
 std::string FileNameOfURL(const std::string& fileURL) {
   return fs::path(PI_Paths_PathForFileURL(fileURL)).filename().string();
+}
+
+// The file of a photo-library item, "" when this device has none.
+std::string PhotoFileOf(const std::string& url) {
+  if (url.starts_with("assets-library:")) {
+    const std::string photoID = PI_Library_AssetURLToPhotoID(url);
+    return photoID.empty() ? std::string() : PI_Library_PathForURL(photoID);
+  }
+  return PI_Library_PathForURL(url);
 }
 
 const char* KindWord(LibraryModel::AssetType type) {
@@ -135,17 +146,10 @@ ArchiveEngine::ArchiveEngine(const std::string& format, ArchiveDirection directi
 
 ArchiveEngine::~ArchiveEngine() = default;
 
-namespace {
-std::atomic<Dispatch::Queue*> queueForTesting{nullptr};
-}  // namespace
-
 Dispatch::Queue& ArchiveEngine::getQueue() {
-  if (Dispatch::Queue* replaced = queueForTesting.load()) return *replaced;
   static Dispatch::SerialQueue* queue = new Dispatch::SerialQueue("com.quindle.archiveQueue", Dispatch::Priority::Low);
   return *queue;
 }
-
-void ArchiveEngine::setQueueForTesting(Dispatch::Queue* queue) { queueForTesting = queue; }
 
 bool ArchiveEngine::doesFormatRequireRenderedREZ() const {
   return formatter_ && formatter_->doesFormatRequireRenderedREZ();
@@ -298,6 +302,9 @@ void ArchiveEngine::buildMediaArray() {
             std::error_code ignored;
             fs::create_directories(folder, ignored);
             std::string extension = Lower(PathExtension(url));
+            // A photo-library URL names no file type: the photo's own file does.
+            if (extension.empty() && info.assetType == LibraryModel::atPhoto)
+              extension = Lower(PathExtension(PhotoFileOf(url)));
             if (extension == "mp3") extension = "m4a";
             const std::string file =
                 Foundation::Format("%@%d.%@", KindWord(info.assetType), media->GetMediaID(), extension);
@@ -486,6 +493,17 @@ void ArchiveEngine::copiedMedia() {
     return;
   }
   MediaInfo& info = mediaInfoArray_[copyMediaIndex_];
+  // A photo whose name tells no type (a substitute, a library item of no known file) is named by
+  // its bytes, so the device that imports it sees a photo.
+  if (info.assetType == LibraryModel::atPhoto && PathExtension(info.baseName).empty()) {
+    const std::vector<uint8_t> head = Foundation::ReadFileHead(PI_Paths_PathForFileURL(info.exportFileURL), 4096);
+    const std::string extension = Graphics::PictureExtensionFor(head);
+    if (!extension.empty()) {
+      std::string stem = info.baseName;
+      while (!stem.empty() && stem.back() == '.') stem.pop_back();
+      info.baseName = stem + "." + extension;
+    }
+  }
   uint64_t size = 0;
   double created = 0;
   if (FileFacts(PI_Paths_PathForFileURL(info.exportFileURL), size, created)) {

@@ -87,9 +87,6 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
   bool isCancelled() const { return isCancelled_.load(); }
   // The archive queue (background priority), where every run's work is done.
   static Dispatch::Queue& getQueue();
-  // Tests: the queue the work runs on instead (a forked child has no thread of the archive
-  // queue); null puts the archive queue back.
-  static void setQueueForTesting(Dispatch::Queue* queue);
   int32_t stage() const;
   std::string item() const;
   float progress() const;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -15,15 +16,20 @@ ArchiveOutput::ArchiveOutput(std::string path) : path_(std::move(path)), partPat
 
 ArchiveOutput::~ArchiveOutput() { Discard(); }
 
+void ArchiveOutput::Fail() {
+  if (!failed_) error_ = errno != 0 ? errno : EIO;
+  failed_ = true;
+}
+
 bool ArchiveOutput::Open() {
   file_ = std::fopen(partPath_.c_str(), "wbx");
-  failed_ = file_ == nullptr;
+  if (!file_) Fail();
   return file_ != nullptr;
 }
 
 bool ArchiveOutput::Write(const void* bytes, size_t count) {
   if (failed_ || !file_) return false;
-  if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+  if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) Fail();
   return !failed_;
 }
 
@@ -65,11 +71,11 @@ int ArchiveOutput::CopyFile(const std::string& path, uint64_t size,
 
 bool ArchiveOutput::Commit() {
   if (!file_) return false;
-  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) Fail();
+  if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
   // An older file of that name is replaced only now, by the whole new one.
-  if (!failed_ && std::rename(partPath_.c_str(), path_.c_str()) != 0) failed_ = true;
+  if (!failed_ && std::rename(partPath_.c_str(), path_.c_str()) != 0) Fail();
   if (failed_) ::unlink(partPath_.c_str());
   return !failed_;
 }
@@ -79,6 +85,12 @@ void ArchiveOutput::Discard() {
   std::fclose(file_);
   file_ = nullptr;
   ::unlink(partPath_.c_str());
+}
+
+ArchiveError OutputFailure(const ArchiveOutput& out) {
+  const int error = out.Error() != 0 ? out.Error() : EIO;
+  if (error == ENOENT || error == ENOTDIR) return *AEError::errorWithCode(AEError::kCannotOpen);
+  return AEError::writeError(error, std::filesystem::path(out.Path()).parent_path().string());
 }
 
 bool FileFacts(const std::string& path, uint64_t& size, double& modified) {

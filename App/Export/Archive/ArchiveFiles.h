@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "App/Export/Archive/AEError.h"
+
 namespace Archive {
 
 inline constexpr size_t kBlockSize = 32768;
@@ -32,13 +34,23 @@ class ArchiveOutput {
   bool Commit();   // flushes, closes and renames; false (partial file removed) when anything failed
   void Discard();  // closes and removes the partial file
   bool Failed() const { return failed_; }
+  // The system's error of the first step that failed (0 when none did).
+  int Error() const { return error_; }
+  const std::string& Path() const { return path_; }
 
  private:
+  void Fail();
+
   std::string path_;
   std::string partPath_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  int error_ = 0;
 };
+
+// Why an archive could not be made or written: error 1 when its folder is not there, else error 2
+// with the cause told for the folder (full, or not writable).
+ArchiveError OutputFailure(const ArchiveOutput& out);
 
 // Size and date of a file; false when it cannot be looked at.
 bool FileFacts(const std::string& path, uint64_t& size, double& modified);

@@ -217,7 +217,7 @@ void ArchiveFormatterTW16::writeArchiveFile() {
   engine_.updateProgressWithStage(asWriting, std::string(), 0);
   ArchiveOutput out(engine_.filePath());
   if (!out.Open()) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kCannotOpen));
+    engine_.completeArchiveProcess(OutputFailure(out));
     return;
   }
   out.WriteUInt64(kMagicTW16);
@@ -255,7 +255,7 @@ void ArchiveFormatterTW16::writeArchiveFile() {
     }
   }
   if (out.Failed() || !out.Commit()) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
+    engine_.completeArchiveProcess(OutputFailure(out));
     return;
   }
   engine_.completeArchiveProcess(std::nullopt);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -17,7 +18,9 @@
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
+#include "Host/Foundation/Digest.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -27,9 +30,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kMediaFolders[] = {"UserVideos", "UserPhotos", "UserAudio"};
+// The media folders by asset type; media of any other type go into Documents itself.
+const char* const kMediaFolders[] = {"UserVideos", "UserPhotos", "UserAudio", ""};
 
 std::string ProjectsFolder() { return (fs::path(PI_Paths_GetDocumentsPath()) / "Projects").string(); }
+
+// Where an import's media of `assetType` go: <media folder>/"Imported"/<project>.
+std::string ImportedMediaFolder(int64_t assetType, const std::string& name) {
+  fs::path folder(PI_Paths_GetDocumentsPath());
+  if (assetType == LibraryModel::atAudio) folder /= "UserAudio";
+  if (assetType == LibraryModel::atPhoto) folder /= "UserPhotos";
+  if (assetType == LibraryModel::atVideo) folder /= "UserVideos";
+  return (folder / "Imported" / name).string();
+}
 
 bool NameTaken(const std::string& name) {
   std::error_code error;
@@ -40,6 +53,13 @@ bool NameTaken(const std::string& name) {
     }
   }
   return false;
+}
+
+// The folder in which making `path` failed: the nearest one above it that is there.
+fs::path NearestFolderThere(fs::path path) {
+  std::error_code error;
+  while (path.has_relative_path() && !fs::is_directory(path, error)) path = path.parent_path();
+  return path;
 }
 
 // Opens the imported database with extensions off and the schema untrusted, and checks that it
@@ -90,21 +110,26 @@ struct ImportRecord {
   std::string originalSignature;
   std::string baseName;
   int64_t assetType = 0;
-  std::string newPath;
-  std::string partialPath;  // where the file is written until the whole project is
+  std::string folder;   // the media folder, as it is named once the project is whole
+  std::string newPath;  // the file's place in it
   std::string newUrl;
-  bool skipFile = false;
+  std::string partialPath;  // where the file is written, in its partial folder under a partial name
+  std::string stagedPath;   // its name in the partial folder once it is whole
+  std::string knownPath;    // the file of this device's asset of the same signature, not yet proven the same
+  std::string knownUrl;
+  bool linked = false;  // proven the same as this device's file: nothing is copied
   bool fileRead = false;
 };
 
 // What an import made, so that a failed or cancelled one takes it all back.
 struct ImportUndo {
   std::vector<std::string> files;
-  std::vector<std::string> folders;
+  std::vector<std::string> trees;    // folders of the import's own, removed whole
+  std::vector<std::string> folders;  // folders made on the way, removed when nothing else came in
 
-  // Makes `folder` with the folders above it that are missing, each remembered.
-  bool MakeFolder(const fs::path& folder) {
-    std::error_code error;
+  // Makes `folder` with the folders above it that are missing, each remembered; false with the
+  // system's error in `error`.
+  bool MakeFolder(const fs::path& folder, std::error_code& error) {
     std::vector<std::string> made;
     for (fs::path step = folder; !step.empty() && !fs::exists(step, error); step = step.parent_path())
       made.insert(made.begin(), step.string());
@@ -116,7 +141,30 @@ struct ImportUndo {
   void RollBack() {
     std::error_code ignored;
     for (auto file = files.rbegin(); file != files.rend(); ++file) fs::remove(*file, ignored);
+    for (const std::string& tree : trees) fs::remove_all(tree, ignored);
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) fs::remove(*folder, ignored);
+  }
+};
+
+// The media folders of one import: each is written under a partial name, which a kill leaves for
+// the next start to remove whole, and takes its own name only just before the project does.
+struct StagedFolders {
+  std::vector<std::pair<std::string, std::string>> folders;  // (own name, partial name)
+
+  // The partial folder that stands for `folder`, made on first use; "" with the error when it
+  // cannot be made.
+  std::string For(const std::string& folder, ImportUndo& undo, std::error_code& error) {
+    for (const auto& [own, partial] : folders) {
+      if (own == folder) return partial;
+    }
+    const std::string partial = PI_Paths_PartialPathFor(folder);
+    if (!undo.MakeFolder(fs::path(folder).parent_path(), error) || !fs::create_directory(partial, error)) {
+      if (!error) error = std::make_error_code(std::errc::file_exists);
+      return std::string();
+    }
+    undo.trees.push_back(partial);
+    folders.emplace_back(folder, partial);
+    return partial;
   }
 };
 
@@ -144,6 +192,11 @@ class ArchiveInput {
   bool Skip(int64_t count) {
     if (count < 0 || count > Remaining() || std::fseek(file_, count, SEEK_CUR) != 0) return false;
     position_ += count;
+    return true;
+  }
+  bool SeekTo(int64_t position) {
+    if (position < 0 || position > size_ || std::fseek(file_, position, SEEK_SET) != 0) return false;
+    position_ = position;
     return true;
   }
 
@@ -175,7 +228,7 @@ void ArchiveFormatterTWiOS::writeArchiveFile() {
   engine_.updateProgressWithStage(asWriting, std::string("Project"), 0);
   ArchiveOutput out(engine_.filePath());
   if (!out.Open()) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kCannotOpen));
+    engine_.completeArchiveProcess(OutputFailure(out));
     return;
   }
   const std::vector<MediaInfo>& list = engine_.mediaInfoArray();
@@ -199,8 +252,10 @@ void ArchiveFormatterTWiOS::writeArchiveFile() {
     out.Discard();
     if (result == 1) {
       engine_.completeArchiveProcess(std::nullopt);
+    } else if (result == 3) {
+      engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kCannotOpen));
     } else {
-      engine_.completeArchiveProcess(AEError::errorWithCode(result == 3 ? AEError::kCannotOpen : AEError::kCannotWrite));
+      engine_.completeArchiveProcess(OutputFailure(out));
     }
     return true;
   };
@@ -225,7 +280,7 @@ void ArchiveFormatterTWiOS::writeArchiveFile() {
   out.WriteUInt64(kChunkEnd);
   out.WriteUInt64(0);
   if (out.Failed() || !out.Commit()) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
+    engine_.completeArchiveProcess(OutputFailure(out));
     return;
   }
   engine_.completeArchiveProcess(std::nullopt);
@@ -269,18 +324,27 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   const std::shared_ptr<LibraryModel::IAssetLibrary> library = LibraryModel::GetAssetLibrary();
   const float total = archiveSize > 0 ? static_cast<float>(archiveSize) : 1.0f;
   ImportUndo undo;
+  StagedFolders staged;
   std::vector<ImportRecord> records;
   bool databaseRead = false;
   bool endSeen = false;
   std::vector<char> buffer(kBlockSize);
+  // The write the system refused, for the message: its error and the folder.
+  int writeError = 0;
+  std::string writeFolder;
+  auto refused = [&](int error, const fs::path& folder) {
+    writeError = error != 0 ? error : EIO;
+    writeFolder = folder.string();
+    return 2;
+  };
 
-  // Copies exactly `size` bytes out to the partial file of `target`, and puts it on disk: 0 done,
+  // Copies exactly `size` bytes out to the partial file `partial` and puts it on disk: 0 done,
   // 1 cancelled, 2 cannot write, 3 truncated. Nothing stands under a final name until the whole
-  // project does: a kill at any moment leaves only partial files, which the next start removes.
-  auto copyOut = [&](const std::string& target, const std::string& partial, int64_t size, int64_t at) {
-    if (!undo.MakeFolder(fs::path(target).parent_path())) return input.Skip(size) ? 2 : 3;
+  // project does: a kill at any moment leaves only partial names, which the next start removes.
+  auto copyOut = [&](const std::string& partial, int64_t size, int64_t at) {
+    const fs::path folder = fs::path(partial).parent_path();
     std::FILE* out = std::fopen(partial.c_str(), "wbx");
-    if (!out) return input.Skip(size) ? 2 : 3;
+    if (!out) return input.Skip(size) ? refused(errno, folder) : 3;
     undo.files.push_back(partial);
     int64_t done = 0;
     int result = 0;
@@ -291,7 +355,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         break;
       }
       if (std::fwrite(buffer.data(), 1, want, out) != want) {
-        result = 2;
+        result = refused(errno, folder);
         break;
       }
       done += static_cast<int64_t>(want);
@@ -301,18 +365,56 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         break;
       }
     }
-    if (result == 0 && (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0)) result = 2;
-    if (std::fclose(out) != 0 && result == 0) result = 2;
+    if (result == 0 && (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0)) result = refused(errno, folder);
+    if (std::fclose(out) != 0 && result == 0) result = refused(errno, folder);
     if (result == 0) engine_.importStepDone(partial);
     return result;
   };
-  auto fail = [&](int code) {
+  // Whether the next `size` bytes of the archive are the file at `known`, by size and content
+  // hash. Read past when they are; the read position is back where it was when not.
+  auto samePayload = [&](const std::string& known, int64_t size) {
+    uint64_t knownSize = 0;
+    double knownDate = 0;
+    if (!FileFacts(known, knownSize, knownDate) || static_cast<int64_t>(knownSize) != size) return false;
+    const Foundation::Bytes own = Foundation::FileDigest(Foundation::DigestKind::SHA256, known);
+    if (own.empty()) return false;
+    const int64_t start = input.Position();
+    Foundation::DigestStream payload(Foundation::DigestKind::SHA256);
+    for (int64_t done = 0; done < size;) {
+      const size_t want = static_cast<size_t>(std::min<int64_t>(kBlockSize, size - done));
+      if (!input.Read(buffer.data(), want)) break;
+      payload.Update(buffer.data(), want);
+      done += static_cast<int64_t>(want);
+    }
+    if (input.Position() == start + size && payload.Finish() == own) return true;
+    input.SeekTo(start);
+    return false;
+  };
+  // The first bytes of the next chunk, the read position left as it was.
+  auto peek = [&](int64_t size) {
+    const int64_t start = input.Position();
+    std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(size, 4096)));
+    if (!input.Read(head.data(), head.size())) head.clear();
+    input.SeekTo(start);
+    return head;
+  };
+  auto finish = [&](const ArchiveResult& error) {
     undo.RollBack();
     TimelineModel::GetTimelineManager()->Refresh();
-    engine_.completeArchiveProcess(code == 0 ? std::nullopt : AEError::errorWithCode(code));
+    engine_.completeArchiveProcess(error);
   };
+  auto fail = [&](int code) { finish(code == 0 ? std::nullopt : AEError::errorWithCode(code)); };
   auto failForCopy = [&](int result) {
-    fail(result == 1 ? 0 : result == 2 ? AEError::kCannotWrite : AEError::kWrongFormat);
+    if (result == 2) return finish(AEError::writeError(writeError, writeFolder));
+    fail(result == 1 ? 0 : AEError::kWrongFormat);
+  };
+  // A file's place in its media folder: its name, or the next free numbered one, two of one
+  // name in the archive getting two names.
+  auto placeFor = [&records](const ImportRecord& record, const std::string& fileName) {
+    return UniqueFilePath(record.folder, fileName, [&](const std::string& candidate) {
+      return std::any_of(records.begin(), records.end(),
+                         [&](const ImportRecord& other) { return &other != &record && other.newPath == candidate; });
+    });
   };
 
   for (;;) {
@@ -325,11 +427,15 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     if (size < 0 || size > input.Remaining()) return fail(AEError::kWrongFormat);
     const int64_t at = input.Position();
     if (id == kChunkDatabase && !databaseRead) {
-      std::error_code ignored;
-      fs::create_directories(ProjectsFolder(), ignored);  // the projects' folder stays, whatever comes
+      std::error_code error;
+      fs::create_directories(ProjectsFolder(), error);  // the projects' folder stays, whatever comes
+      if (error) {
+        refused(error.value(), NearestFolderThere(ProjectsFolder()));
+        return failForCopy(2);
+      }
       engine_.updateImportProjectName(name);
       engine_.updateProgressWithStage(asImporting, name, at / total);
-      if (const int result = copyOut(projectPath, databasePartial, size, at); result != 0) return failForCopy(result);
+      if (const int result = copyOut(databasePartial, size, at); result != 0) return failForCopy(result);
       databaseRead = true;
     } else if (id == kChunkDescription) {
       if (size > kMaxDescriptionSize) return fail(AEError::kWrongFormat);
@@ -347,40 +453,50 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
       record.originalSignature = description.value("originalSignature", std::string());
       record.baseName = description["baseName"].get<std::string>();
       record.assetType = description["assetType"].get<int64_t>();
-      fs::path folder(PI_Paths_GetDocumentsPath());
-      if (record.assetType == LibraryModel::atAudio) folder /= "UserAudio";
-      if (record.assetType == LibraryModel::atPhoto) folder /= "UserPhotos";
-      if (record.assetType == LibraryModel::atVideo) folder /= "UserVideos";
-      folder = folder / "Imported" / name;
-      const std::shared_ptr<LibraryModel::IAsset> known =
-          library && !record.originalSignature.empty() ? library->GetAssetForSignature(record.originalSignature)
-                                                        : nullptr;
-      if (known) {
-        record.newUrl = fullToToken(known->GetURL());
-        record.skipFile = true;
-      } else {
-        // The files are put in place only at the end: two of one name in the archive get two names.
-        record.newPath = UniqueFilePath(folder.string(), SafeFileName(record.baseName, "Media"),
-                                        [&records](const std::string& path) {
-                                          return std::any_of(records.begin(), records.end(), [&](const ImportRecord& other) {
-                                            return other.newPath == path;
-                                          });
-                                        });
-        if (record.newPath.empty()) return fail(AEError::kCannotWrite);
-        record.partialPath = PI_Paths_PartialPathFor(record.newPath);
-        record.newUrl = fullToToken(PI_Paths_FileURLForPath(record.newPath));
+      record.folder = ImportedMediaFolder(record.assetType, name);
+      // A medium of the same signature on this device is only a candidate: it stands in for the
+      // archive's copy once the file chunk proves it the same.
+      if (const std::shared_ptr<LibraryModel::IAsset> known =
+              library && !record.originalSignature.empty() ? library->GetAssetForSignature(record.originalSignature)
+                                                           : nullptr) {
+        record.knownPath = PI_Library_PathForURL(known->GetURL());
+        record.knownUrl = fullToToken(known->GetURL());
       }
       records.push_back(std::move(record));
+      ImportRecord& added = records.back();
+      added.newPath = placeFor(added, SafeFileName(added.baseName, "Media"));
+      if (added.newPath.empty()) return fail(AEError::kCannotWrite);
+      added.newUrl = fullToToken(PI_Paths_FileURLForPath(added.newPath));
     } else if (id == kChunkFile && !records.empty() && !records.back().fileRead) {
       ImportRecord& record = records.back();
       record.fileRead = true;
-      if (record.skipFile) {
-        if (!input.Skip(size)) return fail(AEError::kWrongFormat);
+      if (!record.knownPath.empty() && samePayload(record.knownPath, size)) {
+        record.linked = true;
+        record.newUrl = record.knownUrl;
         continue;
       }
+      // A photo archived without its type in its name (as older archives hold library photos)
+      // is named by its bytes, so this device takes it for a photo.
+      if (record.assetType == LibraryModel::atPhoto && fs::path(record.newPath).extension().string().size() <= 1) {
+        const std::string extension = Graphics::PictureExtensionFor(peek(size));
+        std::string stem = fs::path(record.newPath).filename().string();
+        while (!stem.empty() && stem.back() == '.') stem.pop_back();
+        const std::string named = extension.empty() ? std::string() : placeFor(record, stem + "." + extension);
+        if (!named.empty()) {
+          record.newPath = named;
+          record.newUrl = fullToToken(PI_Paths_FileURLForPath(named));
+        }
+      }
+      std::error_code error;
+      const std::string folder = staged.For(record.folder, undo, error);
+      if (folder.empty()) {
+        refused(error.value(), NearestFolderThere(record.folder));
+        return failForCopy(2);
+      }
       engine_.updateProgressWithStage(asImporting, fs::path(record.newPath).filename().string(), 0);
-      if (const int result = copyOut(record.newPath, record.partialPath, size, at); result != 0)
-        return failForCopy(result);
+      record.stagedPath = (fs::path(folder) / fs::path(record.newPath).filename()).string();
+      record.partialPath = PI_Paths_PartialPathFor(record.stagedPath);
+      if (const int result = copyOut(record.partialPath, size, at); result != 0) return failForCopy(result);
     } else if (id == kChunkEnd) {
       endSeen = true;
       if (!input.Skip(size)) return fail(AEError::kWrongFormat);
@@ -397,8 +513,9 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   if (!IsSoundProjectDatabase(databasePartial)) return fail(AEError::kWrongFormat);
 
   // Every file is whole. The project learns the media's new places (their signatures stay the
-  // archive's until the library has the files); then the media go into place and the project
-  // last, with nothing slow between, so that a kill leaves nothing listed or the whole project.
+  // archive's until the library has the files); each file takes its name in its partial folder;
+  // then the folders and last the project go into place, with nothing slow between, so that a
+  // kill leaves nothing listed or the whole project.
   std::vector<std::pair<std::string, std::string>> urlPairs;
   for (const ImportRecord& record : records) urlPairs.emplace_back(record.originalUrl, record.newUrl);
   const std::shared_ptr<TimelineModel::ITimelineManager> manager = TimelineModel::GetTimelineManager();
@@ -408,13 +525,19 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   std::string why;
   for (const ImportRecord& record : records) {
     // A media chunk the archive never gave: the project marks that media missing.
-    if (record.skipFile || !record.fileRead) continue;
-    if (!PI_Paths_MovePartialIntoPlace(record.partialPath, record.newPath, &why)) {
+    if (record.linked || !record.fileRead) continue;
+    if (!PI_Paths_MovePartialIntoPlace(record.partialPath, record.stagedPath, &why)) {
       PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: %@ could not be moved into place (%@)", record.newPath, why);
       return fail(AEError::kCannotWrite);
     }
-    undo.files.push_back(record.newPath);
-    engine_.importStepDone(record.newPath);
+    engine_.importStepDone(record.stagedPath);
+  }
+  for (auto& [own, partial] : staged.folders) {
+    if (!PI_Paths_MovePartialIntoPlace(partial, own, &why)) {
+      PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the media folder %@ could not be moved into place (%@)", own, why);
+      return fail(AEError::kCannotWrite);
+    }
+    std::replace(undo.trees.begin(), undo.trees.end(), partial, own);
   }
   if (!PI_Paths_MovePartialIntoPlace(databasePartial, projectPath, &why)) {
     PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the project %@ could not be moved into place (%@)", name, why);
@@ -427,7 +550,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   // find them too), and the project takes the signatures the library gave them.
   std::vector<std::pair<std::string, std::string>> newSignatures;
   for (const ImportRecord& record : records) {
-    if (record.skipFile || !record.fileRead || !library) continue;
+    if (record.linked || !record.fileRead || !library) continue;
     const std::string url = PI_Paths_FileURLForPath(record.newPath);
     if (!PI_Library_AddUserFile(*library, url)) continue;
     const std::shared_ptr<LibraryModel::IAsset> asset = library->GetAssetForURL(url);

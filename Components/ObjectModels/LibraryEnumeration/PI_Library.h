@@ -115,6 +115,9 @@ int32_t PI_Library_RotationForOrientation(int32_t orientation);
 // The URL the library files a photo-library item under: "photoid:///<identifier>" for a photo,
 // the file URL of a video.
 std::string PI_Library_PhotoLibraryURL(const Photos::PhotoAsset& item);
+// The file of a library URL on this device: a file URL's path, or a photo-library item's file;
+// "" when there is none.
+std::string PI_Library_PathForURL(const std::string& url);
 // Files a photo-library item under a category and a group (camera captures and saved movies).
 void AddAssetToLibrary(LibraryModel::IAssetLibrary& library, const Photos::PhotoAsset& item,
                        const std::string& category, const std::string& group);

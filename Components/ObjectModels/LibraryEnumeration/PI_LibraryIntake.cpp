@@ -61,17 +61,6 @@ const MediaKind* KindOf(const std::string& pathOrURL) {
   return nullptr;
 }
 
-// The local path of a file URL, or of a photo-library URL's item.
-std::string PathForURL(const std::string& url) {
-  if (url.rfind("photoid:", 0) == 0) {
-    std::string identifier = url.substr(std::string("photoid:").size());
-    while (!identifier.empty() && identifier.front() == '/') identifier.erase(0, 1);
-    std::optional<Photos::PhotoAsset> item = PI_Library_PhotoLibrary().AssetWithLocalIdentifier(identifier);
-    return item ? item->path : std::string();
-  }
-  return PI_Paths_LocalPathForURL(url);
-}
-
 void RememberBadMedia(const std::string& path) {
   Foundation::UserDefaults& defaults = Foundation::UserDefaults::Standard();
   Foundation::UserDefaults::StringList list = defaults.GetStringList("BadMediaList");
@@ -82,6 +71,16 @@ void RememberBadMedia(const std::string& path) {
 }
 
 }  // namespace
+
+std::string PI_Library_PathForURL(const std::string& url) {
+  if (url.rfind("photoid:", 0) == 0) {
+    std::string identifier = url.substr(std::string("photoid:").size());
+    while (!identifier.empty() && identifier.front() == '/') identifier.erase(0, 1);
+    std::optional<Photos::PhotoAsset> item = PI_Library_PhotoLibrary().AssetWithLocalIdentifier(identifier);
+    return item ? item->path : std::string();
+  }
+  return PI_Paths_LocalPathForURL(url);
+}
 
 std::string PI_Library_PhotoLibraryURL(const Photos::PhotoAsset& item) {
   return item.mediaType == Photos::MediaType::Image ? "photoid:///" + item.localIdentifier
@@ -130,7 +129,7 @@ std::string PI_Library_MediaSignatureOf(const AV::Time& duration, const std::vec
 }
 
 std::string PI_Library_MediaSignature(const std::string& url) {
-  std::string path = PathForURL(url);
+  std::string path = PI_Library_PathForURL(url);
   if (path.empty()) return std::string();
   std::shared_ptr<const AV::Asset> media = AV::Asset::Open(path);
   if (!media) return std::string();

@@ -405,10 +405,10 @@ bool TimelineArchive::RewriteReferences(const ReferencePairs& urlPairs, const Re
     TALock lock;
     // An imported project has no rendered files.
     written = database_.Execute("UPDATE Media SET renderedUrl='';");
-    // A pair replaces a whole stored URL by one of our own folders' URLs; it never rewrites a part of
-    // another URL, nor points a reference outside the app's and the user's folders.
+    // A pair replaces a whole stored URL by one of our own folders' URLs or a library item of this
+    // device; it never rewrites a part of another URL, nor points a reference at any other file.
     for (const auto& [from, to] : urlPairs) {
-      if (from.empty() || !IsTokenURL(to)) {
+      if (from.empty() || to.empty() || !(IsTokenURL(to) || IsAllowedImportedURL(to))) {
         PI_Log(AREA_TIMELINE, LOG_WARNING, "Ignoring media reference %s -> %s", from, to);
         continue;
       }

@@ -152,7 +152,7 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   // On a copy: its URLs move to its own render folder, it counts as made now, and it opens again.
   bool FixDuplicatedProject(const std::string& oldName, const std::string& newName);
   // After an archive import: rendered URLs cleared, whole URLs and signatures replaced by the pairs
-  // ("'old','new',..."; a new URL must be one of ours, "?{app}" or "?{doc}"), built-in content
+  // ("'old','new',..."; a new URL must be one of ours, "?{app}" or "?{doc}", or a library item's), built-in content
   // moved to this build's bundle; then it opens again.
   bool UpdateMediaReferences(const std::string& urlPairs, const std::string& signaturePairs);
   // The same from (old, new) pair lists, for any text; then every stored URL that is not ours (a

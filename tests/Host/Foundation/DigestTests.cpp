@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 using Foundation::DigestKind;
 
 namespace {
@@ -36,6 +40,27 @@ TEST(Digest, HMACVectors) {
   EXPECT_EQ(Foundation::HexString(Foundation::HMAC(DigestKind::SHA1, std::string(80, '\xaa'),
                                                    "Test Using Larger Than Block-Size Key - Hash Key First")),
             "aa4ae5e15272d00e95705637ce8a3b55ed402112");
+}
+
+// Data given in parts, and a file read in blocks, give the digest of the whole.
+TEST(Digest, StreamsAndFilesGiveTheDigestOfTheWhole) {
+  std::string data;
+  for (int i = 0; i < 200000; ++i) data += static_cast<char>(i * 7 + i / 256);
+  for (DigestKind kind : {DigestKind::MD5, DigestKind::SHA256}) {
+    Foundation::DigestStream stream(kind);
+    for (size_t at = 0; at < data.size(); at += 4093)
+      stream.Update(data.data() + at, std::min<size_t>(4093, data.size() - at));
+    EXPECT_EQ(stream.Finish(), Foundation::Digest(kind, data));
+    EXPECT_TRUE(stream.Finish().empty()) << "a finished stream gives nothing more";
+  }
+  Foundation::DigestStream empty(DigestKind::SHA256);
+  EXPECT_EQ(Foundation::HexString(empty.Finish()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+
+  const std::string path = std::string(std::getenv("TARNWICK_HOME")) + "/digest.bin";
+  std::ofstream(path, std::ios::binary) << data;
+  EXPECT_EQ(Foundation::FileDigest(DigestKind::SHA256, path), Foundation::Digest(DigestKind::SHA256, data));
+  EXPECT_TRUE(Foundation::FileDigest(DigestKind::SHA256, path + ".missing").empty());
+  EXPECT_TRUE(Foundation::FileDigest(DigestKind::SHA256, std::getenv("TARNWICK_HOME")).empty()) << "a folder";
 }
 
 }  // namespace

@@ -94,6 +94,26 @@ TEST(ExtraCodecs, EachFormatDecodesToTheSamePicture) {
   EXPECT_TRUE(GraphicsFixtures::Near(GraphicsFixtures::PixelOf(xbm.image, 0, 0), {0, 0, 0, 255}, 0));
 }
 
+// A picture's type is told by its bytes, whatever its file is called.
+TEST(ExtraCodecs, EachFormatIsToldItsExtensionByItsBytes) {
+  const std::vector<uint8_t> rgba = QuadrantsRGBA();
+  const Image quadrants = Image::FromPixels(kSide, kSide, rgba.data(), kSide * 4);
+  const struct {
+    const char* extension;
+    std::vector<uint8_t> bytes;
+  } files[] = {{"tiff", SavedByPixbuf("tiff")},
+               {"bmp", SavedByPixbuf("bmp")},
+               {"ico", SavedByPixbuf("ico")},
+               {"webp", WebP()},
+               {"gif", Gif()},
+               {"png", EncodePNG(quadrants)},
+               {"jpg", EncodeJPEG(quadrants, 0.8)},
+               {"xbm", Text("#define dot_width 8\n#define dot_height 2\n")},
+               {"", Text("not a picture at all")},
+               {"", {}}};
+  for (const auto& file : files) EXPECT_EQ(PictureExtensionFor(file.bytes), file.extension) << file.extension;
+}
+
 TEST(ExtraCodecs, HeicDecodesWhereAnEncoderCanMakeOne) {
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;

@@ -21,6 +21,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Support/PumpUntil.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
@@ -71,12 +72,18 @@ class ArchiveFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Wiring::RegisterStartHooks();
+    // A child case works on in the home its parent left, as an app started again would.
+    const bool child = !TestSupport::ChildRole().empty();
     library_ = LibraryModel::AssetLibrary::Shared();
     library_->CloseLibrary();
-    ASSERT_TRUE(library_->OpenLibrary(true));
+    ASSERT_TRUE(library_->OpenLibrary(!child));
     manager_ = TimelineModel::GetTimelineManager();
-    manager_->DeleteAllTimelines();
     documents_ = PI_Paths_GetDocumentsPath();
+    if (child) {
+      manager_->Refresh();
+      return;
+    }
+    manager_->DeleteAllTimelines();
     std::error_code ignored;
     for (const char* folder : {"UserPhotos", "UserVideos", "UserAudio", "Projects", "Outside"}) {
       fs::remove_all(fs::path(documents_) / folder, ignored);

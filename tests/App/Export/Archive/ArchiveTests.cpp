@@ -2,6 +2,7 @@
 // hostile archives, the media copies and the desktop documents.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "App/Export/Archive/AEError.h"
 #include "App/Export/Archive/ArchiveFiles.h"
@@ -25,6 +28,7 @@
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
@@ -54,6 +58,7 @@ uint64_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
 
 // A short H.264 movie of `frames` pictures.
 void WriteMovie(const std::string& path, int frames, AV::FileType type = AV::FileType::QuickTimeMovie) {
+  fs::create_directories(fs::path(path).parent_path());
   std::unique_ptr<AV::AssetWriter> writer = AV::AssetWriter::Create(path, type);
   ASSERT_TRUE(writer);
   AV::VideoEncoderSettings settings;
@@ -396,6 +401,8 @@ TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
   // Something that must survive every import.
   const std::string keep = documents_ + "/UserPhotos/Imported/Victim/keep.png";
   WriteBytes(keep, PhotoBytes(9));
+  // Media of no known type are imported into Documents/Imported/<project>.
+  WriteBytes(documents_ + "/Imported/Others/keep.bin", {1, 2, 3});
 
   auto archive = [&](const std::function<void(std::vector<uint8_t>&)>& chunks, bool end = true) {
     std::vector<uint8_t> bytes;
@@ -466,6 +473,7 @@ TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
                   }), 0, "dup 1.png"});
   rows.push_back({"project name of dots", "...rado", archive(db), 0, ""});
   rows.push_back({"project name of an existing Imported folder", "Victim.rado", archive(db), 0, ""});
+  rows.push_back({"project name of an Imported folder of other media", "Others.rado", archive(db), 0, ""});
 
   for (const Row& row : rows) {
     const std::vector<std::string> before = AllFiles();
@@ -489,6 +497,7 @@ TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
     const std::string name = engine->importProjectName();
     EXPECT_TRUE(PI_Paths_IsValidName(name)) << row.what << ": " << name;
     EXPECT_NE(name, "Victim") << row.what;
+    EXPECT_NE(name, "Others") << row.what;
     EXPECT_TRUE(fs::exists(documents_ + "/Projects/" + name)) << row.what;
     if (!row.mediaName.empty()) {
       EXPECT_TRUE(fs::exists(documents_ + "/UserPhotos/Imported/" + name + "/" + row.mediaName)) << row.what;
@@ -577,6 +586,83 @@ TEST_F(ArchiveEngineTest, WritesUnderAPartialNameAndRemovesItOnFailureOrCancel) 
   EXPECT_TRUE(PartialFiles().empty());
 }
 
+// On a Documents folder that cannot be written, the archive export and the import say so and
+// name the folder; a project whose database alone cannot be written is archived whole. The child
+// that meets the folders runs as a user other than root where the test runs as root, who may
+// write anywhere.
+TEST_F(ArchiveEngineTest, OnAReadOnlyDocumentsTheExportAndTheImportSayTheFolderCannotBeWritten) {
+  const std::string home = getenv("TARNWICK_HOME");
+  const std::string incoming = home + "/tmp/read-only";
+  if (TestSupport::ChildRole() == "read-only") {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0) {
+      std::error_code error;
+      ASSERT_EQ(lchown(home.c_str(), kNobody, kNobody), 0);
+      for (fs::recursive_directory_iterator it(home, error), end; !error && it != end; it.increment(error))
+        ASSERT_EQ(lchown(it->path().c_str(), kNobody, kNobody), 0) << it->path();
+      ASSERT_TRUE(setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+    }
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(documents_, error), end; !error && it != end; it.increment(error))
+      fs::permissions(it->path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    fs::permissions(documents_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::vector<std::string> before = AllFiles();
+    std::shared_ptr<TimelineModel::ITimeline> timeline =
+        manager_->OpenTimeline(manager_->GetTimelineIndexForName("Ro"), 2);
+    ASSERT_TRUE(timeline);
+    // The read-only database: archived whole elsewhere, nothing counted missing.
+    Outcome elsewhere;
+    auto whole = Export(kFormatTWiOS, timeline, incoming + "/Elsewhere.rado", elsewhere);
+    Run(whole, elsewhere);
+    EXPECT_FALSE(elsewhere.error) << elsewhere.error->Description();
+    EXPECT_EQ(whole->missingMediaCount(), 0);
+    struct Row {
+      const char* what;
+      std::function<std::shared_ptr<ArchiveEngine>(Outcome&)> engine;
+      std::string folder;  // the one the message names
+    };
+    const std::vector<Row> rows = {
+        {"export", [&](Outcome& o) { return Export(kFormatTWiOS, timeline, documents_ + "/Ro.rado", o); }, documents_},
+        {"import", [&](Outcome& o) { return Import(incoming + "/Ro.rado", o); }, documents_ + "/Projects"},
+    };
+    for (const Row& row : rows) {
+      Outcome outcome;
+      Run(row.engine(outcome), outcome);
+      ASSERT_TRUE(outcome.error) << row.what;
+      EXPECT_EQ(outcome.error->code, AEError::kCannotWrite) << row.what;
+      EXPECT_EQ(outcome.error->userInfo.at(kErrorRecoverySuggestionKey), PI_Paths_WriteFailureCause(EACCES, row.folder))
+          << row.what;
+      EXPECT_EQ(AllFiles(), before) << row.what << " wrote nothing";
+    }
+    // Only the photos' folder cannot be written, and the photo must be copied: the import names
+    // the folder and takes back the project.
+    fs::permissions(documents_ + "/Projects", fs::perms::owner_write, fs::perm_options::add);
+    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(documents_ + "/UserPhotos/ro.png")));
+    Outcome photos;
+    Run(Import(incoming + "/Ro.rado", photos), photos);
+    ASSERT_TRUE(photos.error);
+    EXPECT_EQ(photos.error->userInfo.at(kErrorRecoverySuggestionKey),
+              PI_Paths_WriteFailureCause(EACCES, documents_ + "/UserPhotos"));
+    EXPECT_EQ(AllFiles(), before) << "the import wrote nothing";
+    return;
+  }
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject(
+      "Ro", {AddUserFile(documents_ + "/UserPhotos/ro.png", PhotoBytes(4), LibraryModel::atPhoto, "sig-ro")});
+  ASSERT_EQ(TestSupport::MakeTempFolder("read-only"), incoming);
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, incoming + "/Ro.rado", written), written);
+  ASSERT_FALSE(written.error);
+  timeline.reset();
+  const int status = TestSupport::RunCaseAsChild("read-only");
+  std::error_code error;
+  fs::permissions(documents_, fs::perms::owner_write, fs::perm_options::add, error);
+  for (fs::recursive_directory_iterator it(documents_, error), end; !error && it != end; it.increment(error))
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks failed (status " << status << ")";
+}
+
 TEST_F(ArchiveEngineTest, ReferencesFromPairListsKeepCommasAndOnlyOurURLs) {
   const std::string comma = documents_ + "/UserVideos/Beach, day 1.mov";
   std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject(
@@ -612,6 +698,293 @@ TEST_F(ArchiveEngineTest, ReferencesFromPairListsKeepCommasAndOnlyOurURLs) {
                          Row{"https://example.com/a.mov", false}}) {
     EXPECT_EQ(TimelineModel::TimelineArchive::IsAllowedImportedURL(row.url), row.allowed) << row.url;
   }
+}
+
+// ---- Media between devices ----
+
+// The chunks of an archive of the app's own format, after its magic and version.
+struct Chunk {
+  uint64_t id;
+  std::string payload;
+};
+
+std::vector<Chunk> ChunksOf(const std::vector<uint8_t>& archive) {
+  std::vector<Chunk> chunks;
+  for (size_t at = 16; at + 16 <= archive.size();) {
+    const uint64_t size = WordAt(archive, at + 8);
+    chunks.push_back({WordAt(archive, at), std::string(archive.begin() + static_cast<long>(at + 16),
+                                                       archive.begin() + static_cast<long>(at + 16 + size))});
+    at += 16 + size;
+  }
+  return chunks;
+}
+
+std::vector<uint8_t> ArchiveOf(const std::vector<Chunk>& chunks) {
+  std::vector<uint8_t> bytes;
+  PutWord(bytes, kMagicTWiOS);
+  PutWord(bytes, 26);
+  for (const Chunk& chunk : chunks) PutChunk(bytes, chunk.id, chunk.payload);
+  return bytes;
+}
+
+// Each archived media's bytes, by the URL the archive names it with.
+std::map<std::string, std::string> PayloadsByURL(const std::vector<Chunk>& chunks) {
+  std::map<std::string, std::string> payloads;
+  std::string url;
+  for (const Chunk& chunk : chunks) {
+    if (chunk.id == kChunkDescription) url = nlohmann::json::parse(chunk.payload)["originalUrl"].get<std::string>();
+    if (chunk.id == kChunkFile) payloads[PI_Paths_TokenToFull(url)] = chunk.payload;
+  }
+  return payloads;
+}
+
+// Bytes changed in the middle of a file, its size kept: a copy damaged in transit. In a movie the
+// damage lies in its picture data, so that its header still reads.
+std::string Damaged(std::string bytes) {
+  size_t from = bytes.size() / 3;
+  size_t count = std::min<size_t>(1024, bytes.size() / 3);
+  if (const size_t box = bytes.find("mdat"); box != std::string::npos && box >= 4) {
+    const size_t size = static_cast<uint8_t>(bytes[box - 4]) << 24 | static_cast<uint8_t>(bytes[box - 3]) << 16 |
+                        static_cast<uint8_t>(bytes[box - 2]) << 8 | static_cast<uint8_t>(bytes[box - 1]);
+    from = box + 64;
+    count = std::min<size_t>(1024, size > 128 ? size - 128 : 0);
+  }
+  for (size_t i = from; i < from + count && i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  return bytes;
+}
+
+class ArchiveDevicesTest : public ArchiveFixture {
+ protected:
+  // The media of the imported project's clips, in timeline order: each clip's file as this device
+  // reads it.
+  std::vector<std::string> ClipFiles(const std::string& name) {
+    manager_->Refresh();
+    std::shared_ptr<TimelineModel::ITimeline> imported =
+        manager_->OpenTimeline(manager_->GetTimelineIndexForName(name), 2);
+    std::vector<std::string> files;
+    if (!imported) return files;
+    for (int32_t t = 0; t < imported->GetTrackCount(); ++t) {
+      const auto track = imported->GetTrack(t);
+      for (int32_t c = 0; track && c < track->GetClipCount(); ++c)
+        files.push_back(PI_Library_PathForURL(track->GetClip(c)->GetMedia(0)->GetAsset()->GetURL()));
+    }
+    return files;
+  }
+
+  std::string Import(const std::string& archive) {
+    Outcome outcome;
+    auto engine = ArchiveFixture::Import(archive, outcome);
+    Run(engine, outcome);
+    EXPECT_FALSE(outcome.error) << outcome.error->Description();
+    return engine->importProjectName();
+  }
+};
+
+// A photo of the photo library goes into the archive named with its type, and an import on a
+// device without it makes a photo that the project shows; an older archive whose photo has no
+// type in its name is named by the photo's bytes.
+TEST_F(ArchiveDevicesTest, ALibraryPhotoTravelsWithItsTypeAndComesInAsAPhotoTheProjectShows) {
+  const std::string photos = TestSupport::MakeTempFolder("library");
+  const std::vector<uint8_t> rgba(64 * 48 * 4, 0x80);
+  const std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(Graphics::Image::FromPixels(64, 48, rgba.data(), 64 * 4), 0.9);
+  WriteBytes(photos + "/beach.jpg", jpeg);
+  Photos::PhotoLibrary library(photos, photos + "/.ids");
+  PI_Library_SetPhotoLibrary(&library);
+  library.Refresh();
+  const std::vector<Photos::PhotoAsset> items = library.FetchAssets(Photos::MediaType::Image);
+  ASSERT_EQ(items.size(), 1u);
+  std::shared_ptr<LibraryModel::IAsset> asset = library_->CreateAsset();
+  asset->SetURL("photoid:///" + items[0].localIdentifier);
+  asset->SetAssetType(LibraryModel::atPhoto);
+  asset->SetAssetSource(LibraryModel::asDeviceLibrary);
+  asset->SetSignature("sig-beach");
+  ASSERT_TRUE(library_->AddAsset(asset));
+  std::shared_ptr<TimelineModel::ITimeline> timeline =
+      MakeProject("Beach", {library_->GetAssetForURL(asset->GetURL())});
+  const int32_t id = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0)->GetClip(0)->GetMedia(0)->GetMediaID();
+  const std::string archive = TestSupport::MakeTempFolder("beach") + "/Beach.rado";
+  Outcome written;
+  auto exporter = ArchiveFixture::Export(kFormatTWiOS, timeline, archive, written);
+  Run(exporter, written);
+  ASSERT_FALSE(written.error);
+  ASSERT_EQ(exporter->mediaInfoArray().size(), 1u);
+  const std::string photoName = "Photo" + std::to_string(id) + ".jpg";
+  EXPECT_EQ(exporter->mediaInfoArray()[0].baseName, photoName);
+
+  std::vector<Chunk> older = ChunksOf(ReadBytes(archive));
+  for (Chunk& chunk : older) {
+    if (chunk.id != kChunkDescription) continue;
+    nlohmann::json description = nlohmann::json::parse(chunk.payload);
+    description["baseName"] = "Photo" + std::to_string(id) + ".";
+    chunk.payload = description.dump();
+  }
+  WriteBytes(fs::path(archive).parent_path().string() + "/Older.rado", ArchiveOf(older));
+
+  // The device that imports has neither the photo nor its library item.
+  library_->RemoveAsset(library_->GetAssetForURL(asset->GetURL()));
+  Photos::PhotoLibrary empty(TestSupport::MakeTempFolder("no-photos"), photos + "/.other-ids");
+  PI_Library_SetPhotoLibrary(&empty);
+  for (const char* file : {"Beach.rado", "Older.rado"}) {
+    SCOPED_TRACE(file);
+    const std::string name = Import(fs::path(archive).parent_path().string() + "/" + file);
+    const std::string photo = documents_ + "/UserPhotos/Imported/" + name + "/" + photoName;
+    EXPECT_EQ(ReadBytes(photo), jpeg);
+    EXPECT_EQ(ClipFiles(name), std::vector<std::string>{photo});
+    const Graphics::DecodedImage picture = Graphics::LoadImageFile(photo);
+    ASSERT_TRUE(picture) << picture.error;
+    EXPECT_EQ(picture.image.PixelWidth(), 64);
+    const std::shared_ptr<LibraryModel::IAsset> imported = library_->GetAssetForURL(PI_Paths_FileURLForPath(photo));
+    ASSERT_TRUE(imported) << "the library takes the photo in";
+    EXPECT_EQ(imported->GetAssetType(), LibraryModel::atPhoto);
+    EXPECT_TRUE(imported->GetIcon()) << "its tile has a picture";
+  }
+  PI_Library_SetPhotoLibrary(nullptr);
+}
+
+// An archive imported where the same files stand under the same names links to those it proves
+// the same by size and content hash; where other files stand under those names (the signatures
+// alike), every medium comes from the archive. No clip is left missing either way.
+TEST_F(ArchiveDevicesTest, AnImportTakesEveryMediumFromTheArchiveUnlessThisDeviceHasTheSameFile) {
+  const std::string outside = TestSupport::MakeTempFolder("pictures");
+  WriteMovie(outside + "/clip2.mov", 20);
+  WriteMovie(documents_ + "/UserVideos/clip1.mov", 15);
+  std::vector<std::string> files = {outside + "/pic.png", documents_ + "/UserVideos/clip1.mov", outside + "/clip2.mov",
+                                    outside + "/song.wav"};
+  const std::vector<std::vector<uint8_t>> contents = {PhotoBytes(33), ReadBytes(files[1]), ReadBytes(files[2]),
+                                                      WaveBytes()};
+  const LibraryModel::AssetType types[] = {LibraryModel::atPhoto, LibraryModel::atVideo, LibraryModel::atVideo,
+                                           LibraryModel::atAudio};
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  for (size_t i = 0; i < files.size(); ++i)
+    assets.push_back(AddUserFile(files[i], contents[i], types[i], "sig-" + fs::path(files[i]).filename().string()));
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Homes", {assets[0], assets[1], assets[2]});
+  const auto audio = timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+  ASSERT_TRUE(audio);
+  auto song = audio->CreateClipWithDuration(
+      assets[3], TimelineModel::Time(30, TimelineModel::Time::GetTimeScale(TimelineModel::tc30)));
+  ASSERT_TRUE(song && audio->InsertClipAtTime(song, TimelineModel::Time(0, 600)));
+  const std::string archive = TestSupport::MakeTempFolder("homes") + "/Homes.rado";
+  Outcome written;
+  Run(ArchiveFixture::Export(kFormatTWiOS, timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  timeline.reset();
+  const std::map<std::string, std::string> byURL = PayloadsByURL(ChunksOf(ReadBytes(archive)));
+  ASSERT_EQ(byURL.size(), 4u);
+  std::vector<std::string> payloads;
+  for (const std::string& file : files) payloads.push_back(byURL.at(PI_Paths_FileURLForPath(file)));
+
+  // The device that imports: its pictures folder elsewhere holds the same files under the same
+  // names, its library knows them by the same signatures.
+  const std::string pictures = TestSupport::MakeTempFolder("pictures-of-another-device");
+  for (size_t i = 0; i < files.size(); ++i) {
+    library_->RemoveAsset(library_->GetAssetForURL(assets[i]->GetURL()));
+    if (files[i].starts_with(outside)) {
+      const std::string moved = pictures + "/" + fs::path(files[i]).filename().string();
+      fs::rename(files[i], moved);
+      files[i] = moved;
+    }
+    AddUserFile(files[i], contents[i], types[i], assets[i]->GetSignature());
+  }
+
+  struct Row {
+    const char* what;
+    bool sameFiles;
+  };
+  for (const Row& row :
+       {Row{"the same files under the same names", true}, Row{"other files under those names", false}}) {
+    SCOPED_TRACE(row.what);
+    if (!row.sameFiles) {
+      for (size_t i = 0; i < files.size(); ++i) {
+        const std::string bytes = Damaged(std::string(contents[i].begin(), contents[i].end()));
+        WriteBytes(files[i], std::vector<uint8_t>(bytes.begin(), bytes.end()));
+      }
+    }
+    const std::string name = Import(archive);
+    const std::vector<std::string> clips = ClipFiles(name);
+    ASSERT_EQ(clips.size(), 4u);
+    for (size_t i = 0; i < clips.size(); ++i) {
+      const std::vector<uint8_t> bytes = ReadBytes(clips[i]);
+      const std::string& archived = payloads[i];
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), archived) << clips[i] << " is not the archive's medium";
+      EXPECT_EQ(clips[i] == files[i], row.sameFiles && std::string(contents[i].begin(), contents[i].end()) == archived)
+          << clips[i] << ": a file of this device only when it is the same";
+    }
+    // The photo and the movie of Documents were archived whole: the same files are linked to.
+    if (row.sameFiles) {
+      EXPECT_EQ(clips[0], files[0]);
+      EXPECT_EQ(clips[1], files[1]);
+      EXPECT_FALSE(fs::exists(documents_ + "/UserVideos/Imported/" + name + "/clip1.mov")) << "not copied again";
+    }
+  }
+}
+
+// An earlier import's copy of the same name and signature but other bytes (damaged in its archive)
+// is no stand-in for a whole one: each import keeps the bytes its archive held.
+TEST_F(ArchiveDevicesTest, MediaAreSharedBetweenImportsOnlyWhenTheirContentIsTheSame) {
+  const std::string movie = documents_ + "/UserVideos/Video2.mov";
+  WriteMovie(movie, 30);
+  std::shared_ptr<LibraryModel::IAsset> asset = AddUserFile(movie, ReadBytes(movie), LibraryModel::atVideo,
+                                                            PI_Library_MediaSignature(PI_Paths_FileURLForPath(movie)));
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Whole", {asset});
+  const std::string folder = TestSupport::MakeTempFolder("shared");
+  Outcome written;
+  Run(ArchiveFixture::Export(kFormatTWiOS, timeline, folder + "/Whole.rado", written), written);
+  ASSERT_FALSE(written.error);
+  timeline.reset();
+  std::vector<Chunk> chunks = ChunksOf(ReadBytes(folder + "/Whole.rado"));
+  const std::string whole = PayloadsByURL(chunks).begin()->second;
+  for (Chunk& chunk : chunks) {
+    if (chunk.id == kChunkFile) chunk.payload = Damaged(chunk.payload);
+  }
+  const std::string damaged = PayloadsByURL(chunks).begin()->second;
+  WriteBytes(folder + "/bad_video_bytes.rado", ArchiveOf(chunks));
+  ASSERT_TRUE(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Whole"), 0)) == 0);
+  library_->RemoveAsset(library_->GetAssetForURL(asset->GetURL()));
+  fs::remove(movie);
+
+  const std::string bad = Import(folder + "/bad_video_bytes.rado");
+  const std::string badCopy = documents_ + "/UserVideos/Imported/bad_video_bytes/Video2.mov";
+  const std::vector<uint8_t> badBytes = ReadBytes(badCopy);
+  EXPECT_EQ(std::string(badBytes.begin(), badBytes.end()), damaged);
+  const std::shared_ptr<LibraryModel::IAsset> badAsset = library_->GetAssetForURL(PI_Paths_FileURLForPath(badCopy));
+  ASSERT_TRUE(badAsset);
+  ASSERT_EQ(badAsset->GetSignature(), PI_Library_MediaSignature(PI_Paths_FileURLForPath(badCopy)));
+  ASSERT_EQ(library_->GetAssetForSignature(asset->GetSignature())->GetURL(), badAsset->GetURL())
+      << "the damaged copy passes for the whole one by its signature";
+
+  const std::string good = Import(folder + "/Whole.rado");
+  EXPECT_EQ(good, "Whole");
+  const std::vector<std::string> clips = ClipFiles(good);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0], documents_ + "/UserVideos/Imported/Whole/Video2.mov");
+  const std::vector<uint8_t> goodBytes = ReadBytes(clips[0]);
+  EXPECT_EQ(std::string(goodBytes.begin(), goodBytes.end()), whole);
+  EXPECT_EQ(ClipFiles(bad), std::vector<std::string>{badCopy});
+}
+
+// One movie used twice is one archived medium; nothing is missing, so none is counted.
+TEST_F(ArchiveDevicesTest, AMovieUsedTwiceIsArchivedOnceAndNothingIsCountedMissing) {
+  const std::string outside = TestSupport::MakeTempFolder("twice");
+  WriteMovie(outside + "/twice.mov", 10);
+  WriteMovie(documents_ + "/UserVideos/own.mov", 10);
+  const auto away =
+      AddUserFile(outside + "/twice.mov", ReadBytes(outside + "/twice.mov"), LibraryModel::atVideo, "sig-twice");
+  const auto own = AddUserFile(documents_ + "/UserVideos/own.mov", ReadBytes(documents_ + "/UserVideos/own.mov"),
+                               LibraryModel::atVideo, "sig-own");
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Twice", {away, own, away, own});
+  Outcome written;
+  auto engine = ArchiveFixture::Export(kFormatTWiOS, timeline, outside + "/Twice.rado", written);
+  Run(engine, written);
+  ASSERT_FALSE(written.error);
+  EXPECT_EQ(engine->mediaInfoArray().size(), 2u);
+  EXPECT_EQ(engine->missingMediaCount(), 0);
+  // A movie that is gone counts once, however many clips use it.
+  fs::remove(outside + "/twice.mov");
+  Outcome again;
+  auto second = ArchiveFixture::Export(kFormatTWiOS, timeline, outside + "/Again.rado", again);
+  Run(second, again);
+  ASSERT_FALSE(again.error);
+  EXPECT_EQ(second->missingMediaCount(), 1);
 }
 
 // ---- Media copies ----
@@ -670,8 +1043,9 @@ TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
       {"medium quality after a failed stream copy", "Video" + std::to_string(ids[1]) + ".avi", ""},
       {"substitute video", "Video" + std::to_string(ids[2]) + ".mov", bundle + "/MissingVideo.mov"},
       {"mp3 to m4a", "Audio" + std::to_string(ids[3]) + ".m4a", ""},
-      {"photo-library photo", "Photo" + std::to_string(ids[4]) + ".", ""},
-      {"missing photo", "Photo" + std::to_string(ids[5]) + ".", bundle + "/MissingPhoto.png"},
+      {"photo-library photo, named by its file's type", "Photo" + std::to_string(ids[4]) + ".png", ""},
+      {"missing photo, named by its substitute's type", "Photo" + std::to_string(ids[5]) + ".png",
+       bundle + "/MissingPhoto.png"},
   };
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(list[i].baseName, rows[i].baseName) << rows[i].what;
@@ -838,11 +1212,33 @@ TEST_F(ArchiveEngineTest, DesktopFormatNamesEachMediasWholeTurn) {
 namespace ArchiveTest {
 namespace {
 
+// Whether `path` lies under a partial name below `root`: its own, or a folder's on the way.
+bool UnderAPartialName(const std::string& path, const std::string& root) {
+  for (const fs::path& part : fs::path(path).lexically_relative(root)) {
+    if (PI_Paths_IsPartialName(part.string())) return true;
+  }
+  return false;
+}
+
 // An import killed at any moment: after each file it has written whole under its partial name,
-// and after each file it has moved into place. Until the project itself is in place nothing of
-// it is listed and no cut-short file stands under a final name; the next start's clean-up then
-// leaves nothing of the import behind, and the archive imports whole under the same name.
+// after each has taken its name in the media folder (itself under a partial name), and after the
+// project is in place. Each killed import runs as a fresh process of this program. Until the
+// project is in place nothing of it is listed and nothing stands under a final name; the next
+// start's clean-up then leaves nothing of the import behind, and the archive imports whole under
+// its own name.
 TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject) {
+  const std::string archive = std::string(getenv("TARNWICK_HOME")) + "/tmp/kill/Big.rado";
+  if (const std::string& role = TestSupport::ChildRole(); role.starts_with("import-killed-after-")) {
+    const size_t killAt = std::stoul(role.substr(std::strlen("import-killed-after-")));
+    Outcome outcome;
+    auto engine = Import(archive, outcome);
+    size_t seen = 0;
+    engine->setImportStepObserverForTesting([&](const std::string&) {
+      if (++seen == killAt) kill(getpid(), SIGKILL);
+    });
+    Run(engine, outcome);
+    _exit(3);  // the step never came
+  }
   std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
   std::vector<std::vector<uint8_t>> bytes;
   for (int i = 0; i < 3; ++i) {
@@ -851,7 +1247,7 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
                                  LibraryModel::atPhoto, "sig-shot-" + std::to_string(i)));
   }
   std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Big", {assets[0], assets[1], assets[2]});
-  const std::string archive = TestSupport::MakeTempFolder("kill") + "/Big.rado";
+  ASSERT_EQ(TestSupport::MakeTempFolder("kill"), fs::path(archive).parent_path().string());
   Outcome written;
   Run(Export(kFormatTWiOS, timeline, archive, written), written);
   ASSERT_FALSE(written.error);
@@ -862,6 +1258,19 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
   const std::vector<std::string> before = AllFiles();
   const std::string project = documents_ + "/Projects/Big";
   const std::string media = documents_ + "/UserPhotos/Imported/Big";
+  auto removeBig = [&] {
+    manager_->Refresh();
+    if (manager_->HasTimeline("Big")) {
+      ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const std::string file = media + "/shot" + std::to_string(i) + ".png";
+      if (auto asset = library_->GetAssetForURL(PI_Paths_FileURLForPath(file))) library_->RemoveAsset(asset);
+      fs::remove(file);
+    }
+    fs::remove(media);
+    ASSERT_EQ(AllFiles(), before);
+  };
 
   // The moments of a whole import, in order.
   std::vector<std::string> steps;
@@ -872,36 +1281,17 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
     Run(engine, outcome);
     ASSERT_FALSE(outcome.error) << outcome.error->Description();
     ASSERT_EQ(engine->importProjectName(), "Big");
-    manager_->Refresh();
-    ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
-    for (int i = 0; i < 3; ++i)
-      library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(media + "/shot" + std::to_string(i) + ".png")));
-    ASSERT_EQ(AllFiles(), before);
+    removeBig();
   }
-  // The database and three media written whole, the three media moved into place, the project last.
+  // The database and three media written whole, the three media named in their folder, the project last.
   ASSERT_EQ(steps.size(), 8u);
   for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(steps[i]).filename().string())) << steps[i];
+  for (size_t i = 4; i < 7; ++i) EXPECT_TRUE(UnderAPartialName(steps[i], documents_)) << steps[i];
   EXPECT_EQ(steps.back(), project);
 
   for (size_t killAt = 1; killAt <= steps.size(); ++killAt) {
-    SCOPED_TRACE("killed after step " + std::to_string(killAt) + ": " + fs::path(steps[killAt - 1]).filename().string());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // The archive queue's thread stayed behind in the parent: the child does the work on its own main queue.
-      ArchiveEngine::setQueueForTesting(&Dispatch::MainQueue());
-      Outcome outcome;
-      auto engine = Import(archive, outcome);
-      size_t seen = 0;
-      engine->setImportStepObserverForTesting([&](const std::string&) {
-        if (++seen == killAt) kill(getpid(), SIGKILL);
-      });
-      engine->processArchive();
-      Dispatch::RunLoop::Main().RunUntil([&] { return outcome.completions > 0; }, 60);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    SCOPED_TRACE("killed after step " + std::to_string(killAt) + ": " + steps[killAt - 1]);
+    const int status = TestSupport::RunCaseAsChild("import-killed-after-" + std::to_string(killAt));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     library_->CloseLibrary();
     ASSERT_TRUE(library_->OpenLibrary(false));
@@ -911,16 +1301,7 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
       EXPECT_EQ(manager_->GetTimelineCount(), 0) << "nothing of the import is listed";
       for (const std::string& file : AllFiles()) {
         if (std::find(before.begin(), before.end(), file) != before.end()) continue;
-        const bool partial = PI_Paths_IsPartialName(fs::path(file).filename().string());
-        // Before the media are moved nothing stands under a final name; after it, only whole media.
-        if (killAt <= 4) {
-          EXPECT_TRUE(partial) << file << " stands under a final name";
-        } else if (!partial) {
-          int index = 0;
-          while (index < 3 && file != media + "/shot" + std::to_string(index) + ".png") ++index;
-          ASSERT_LT(index, 3) << file << " is none of the project's media";
-          EXPECT_EQ(ReadBytes(file), bytes[index]) << file << " is whole";
-        }
+        EXPECT_TRUE(UnderAPartialName(file, documents_)) << file << " stands under a final name";
       }
     } else {
       ASSERT_EQ(manager_->GetTimelineCount(), 1) << "the whole project";
@@ -936,10 +1317,15 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
       }
     }
 
-    // The next start: what the kill left under partial names goes, with the folder that held only that.
+    // The next start: what the kill left under partial names goes, folders and all; a folder
+    // that a live writer fills stays.
+    const std::string live = PI_Paths_PartialPathFor(documents_ + "/UserVideos/Imported/Live");
+    WriteBytes(live + "/clip.mov", {1, 2, 3});
     PI_Paths_RemoveLeftPartialFiles();
+    EXPECT_TRUE(fs::exists(live + "/clip.mov")) << "a live writer's folder stays";
+    fs::remove_all(live);
     EXPECT_TRUE(PartialFiles().empty());
-    if (killAt <= 4) {
+    if (killAt < steps.size()) {
       EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
       EXPECT_FALSE(fs::exists(media));
       // And the archive comes in whole, under its own name.
@@ -952,17 +1338,7 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
       EXPECT_EQ(manager_->GetTimelineCount(), 1);
     }
     // Back to the start for the next moment.
-    manager_->Refresh();
-    if (manager_->HasTimeline("Big")) {
-      ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
-    }
-    for (int i = 0; i < 3; ++i) {
-      const std::string file = media + "/shot" + std::to_string(i) + ".png";
-      if (auto asset = library_->GetAssetForURL(PI_Paths_FileURLForPath(file))) library_->RemoveAsset(asset);
-      fs::remove(file);
-    }
-    fs::remove(media);
-    ASSERT_EQ(AllFiles(), before);
+    removeBig();
   }
 }
 
