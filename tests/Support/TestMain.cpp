@@ -76,8 +76,10 @@ int main(int argc, char** argv) {
   setenv("EGL_PLATFORM", "surfaceless", 0);
   setenv("LC_ALL", "C.UTF-8", 0);
   ::testing::InitGoogleTest(&argc, argv);
-  // The program's own home, for suite and environment set-up outside any case.
-  TestSupport::TestHome home;
+  // The program's own home, for suite and environment set-up outside any case; a child case, which
+  // may end by a kill, makes none of its own to leave behind.
+  const std::string shared = TestSupport::SharedHomeOfChild();
+  auto home = shared.empty() ? std::make_unique<TestSupport::TestHome>() : std::make_unique<TestSupport::TestHome>(shared);
   ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest);
   return RUN_ALL_TESTS();
 }
