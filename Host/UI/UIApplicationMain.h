@@ -18,8 +18,11 @@ class RunLoop;
 namespace UI {
 
 // Files named on the command line are handed to the delegate after launch as "file://" URLs.
-// Returns the process's exit status.
-int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate);
+// `startsAsApp` (optional) runs once this process is the running app, before its window opens; a
+// start that hands its files to the app already running never runs it. Returns the process's exit
+// status.
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate,
+                      const std::function<void()>& startsAsApp = {});
 
 // The arguments that name existing files (relative ones from the working folder), as file URLs
 // with escapes, the way the desktop hands files to a program; other arguments are left out.

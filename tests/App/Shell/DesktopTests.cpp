@@ -3,6 +3,7 @@
 // projects that do not open.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,12 +28,14 @@
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/SingleInstance.h"
 #include "Host/UI/UIApplicationMain.h"
 #include "Host/UI/UIWindow.h"
 #include "Platform/Log/PI_Log.h"
@@ -40,6 +43,7 @@
 #include "ShellFixture.h"
 #include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Host/AV/MediaFixtures.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/FullDisk.h"
 #include "tests/Support/TestHome.h"
 
@@ -400,6 +404,54 @@ TEST_F(DesktopTest, AStartOnAFullDiskTellsTheUserAndBuildsNothing) {
   });
   if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
   EXPECT_EQ(result, 0) << "the child's check that failed";
+}
+
+// Only the process that runs as the app writes the debug log: two starts of the program that
+// hand a file to the running app (this process) leave its lines alone, and its next lines follow
+// them with nothing between.
+TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsLogAlone) {
+  const std::string runtime = TestSupport::MakeTempFolder("runtime");
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  Foundation::UserDefaults::Standard().SetBool(Shell::kDebugLogSetting, true);  // for the starts too
+  ASSERT_TRUE(Foundation::UserDefaults::Standard().Synchronize());
+  PI_Log_SetFileLogging(true);
+  std::string expected;
+  const auto logLine = [&expected](const std::string& text) {
+    PI_Log(AREA_UIAPP, LOG_INFO, "%@", text);
+    expected += "[AREA_UIAPP,LOG_INFO] " + text + "\r\n";
+  };
+  logLine("the app runs");
+  logLine("a second line");
+  UI::SingleInstance app(UI::SingleInstance::DefaultSocketPath("tarnwick"));
+  ASSERT_EQ(app.ClaimOrHandOver({}), UI::SingleInstance::Claim::First);
+  std::vector<std::string> handed;
+  app.SetHandler([&](const std::vector<std::string>& urls) { handed.insert(handed.end(), urls.begin(), urls.end()); });
+  const fs::path movie = fs::path(TestSupport::MakeTempFolder("outside")) / "clip.mov";
+  WriteFile(movie, "media");
+
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    std::string program = TARNWICK_APP_PROGRAM, file = movie.string();
+    char* arguments[] = {program.data(), file.data(), nullptr};
+    pid_t second = -1;
+    ASSERT_EQ(posix_spawn(&second, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    // This app's run loop takes the hand-over while the start waits for its answer. A start that
+    // ran as a second app would not end by itself.
+    int status = 0;
+    const bool ended = AppTest::PumpUntil(*harness, [&] { return waitpid(second, &status, WNOHANG) == second; });
+    if (!ended) kill(second, SIGKILL);
+    ASSERT_TRUE(ended) << "the second start ran as another app";
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 0);
+    EXPECT_EQ(handed.size(), size_t(start)) << "the file was handed to this app";
+    logLine("after hand-over " + std::to_string(start));
+  }
+  PI_Log_SetFileLogging(false);
+  PI_Log_CloseFileForTesting();
+  std::ifstream in(fs::path(Foundation::CachesFolder()) / "DebugLog.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, expected) << "every line there, and no hole";
+  EXPECT_EQ(handed, (std::vector<std::string>(2, Foundation::FileURLForPath(movie.string()))));
 }
 
 // The library follows the photo and music folders: files added while the app runs reach it
