@@ -42,8 +42,10 @@ std::vector<std::string> FileURLsOfArguments(const std::vector<std::string>& arg
   std::vector<std::string> urls;
   for (const std::string& argument : arguments) {
     std::error_code error;
-    const auto path = std::filesystem::absolute(argument, error);
-    if (!error && std::filesystem::is_regular_file(path, error)) urls.push_back(Foundation::FileURLForPath(path.string()));
+    const auto path = argument.empty() ? std::filesystem::path() : std::filesystem::absolute(argument, error);
+    if (path.empty() || error) continue;
+    if (argument.front() == '-' && !std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
+    urls.push_back(Foundation::FileURLForPath(path.string()));
   }
   return urls;
 }

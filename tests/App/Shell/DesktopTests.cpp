@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -378,10 +379,29 @@ TEST_F(DesktopTest, ACopyThatFindsTheDiskFullTellsTheDisksReason) {
   ASSERT_TRUE(waitForOpenIns());
   EXPECT_TRUE(Logged("No space left on device"));
   EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(
-                          Foundation::LocalizedString("OPEN_IN_COPY_FAILED"), "No space left on device")});
+                          Foundation::LocalizedString("OPEN_IN_COPY_FAILED"), "long.mp4", "No space left on device.")});
   EXPECT_TRUE(fs::is_empty(Media("UserVideos"))) << "nothing of the copy is left";
   EXPECT_TRUE(taking->added.empty());
   EXPECT_TRUE(fs::exists(source));
+}
+
+// A copy that finds the disk really full tells it in the user's words, naming the folder.
+TEST_F(DesktopTest, ACopyOnAFullDiskNamesTheFolderWhoseDiskIsFull) {
+  const fs::path source = fs::path(TestSupport::MakeTempFolder("outside")) / "clip.mov";
+  WriteFile(source, std::string(1 << 20, 'm'));
+  fs::create_directories(Media("UserVideos"));
+  const int result = TestSupport::RunOnFullDisk(getenv("TARNWICK_HOME"), [&] {
+    launch();
+    Alerts();
+    globals().performOpenIn(Foundation::FileURLForPath(source.string()));
+    if (!waitForOpenIns()) return 1;
+    const std::string told = Foundation::FormatLocalised(Foundation::LocalizedString("OPEN_IN_COPY_FAILED"), "clip.mov",
+                                                         PI_Paths_WriteFailureCause(ENOSPC, Media("UserVideos")));
+    if (Alerts() != std::vector<std::string>{told}) return 2;
+    return fs::is_empty(Media("UserVideos")) ? 0 : 3;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check that failed";
 }
 
 // A start with the whole home on a full disk: the user is told that storage is full, and no
@@ -404,6 +424,94 @@ TEST_F(DesktopTest, AStartOnAFullDiskTellsTheUserAndBuildsNothing) {
   });
   if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
   EXPECT_EQ(result, 0) << "the child's check that failed";
+}
+
+// Files named on the command line that cannot be taken in are refused, each with a message that
+// names it and says why. A line break in a name, or a name too long for the copy's partial name,
+// is no reason: the copy is made under a name that can be written, its extension kept.
+TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
+  auto assets = LibraryModel::GetAssetLibrary();
+  ASSERT_TRUE(assets->OpenLibrary(true));
+  globals().setLibraryForTesting(Shell::MakeLibraryAccess(assets));
+  launch();
+  Alerts();
+  const fs::path folder = TestSupport::MakeTempFolder("handed in");
+  MediaFixtures::ClipRecipe recipe;
+  recipe.width = 32;
+  recipe.height = 32;
+  recipe.frameCount = 6;
+  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "whole.mp4").string(), recipe));
+  std::ifstream in(folder / "whole.mp4", std::ios::binary);
+  const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WriteFile(folder / "empty.mp4", "");
+  WriteFile(folder / "notes.mp4", "things to film\n");
+  WriteFile(folder / "no index.mp4", movie.substr(0, movie.size() / 2));  // its index comes last
+  fs::create_directories(folder / "Holiday");
+  fs::create_directories(folder / "trip.mov");
+  enum Named { kByName, kByPath };  // where nothing or a folder is, the path says what was looked at
+  enum Told { kAtOnce, kAfterTheCopy };
+  const struct {
+    const char* name;
+    const char* key;
+    Named named;
+    Told told;
+  } refused[] = {
+      {"empty.mp4", "OPEN_IN_EMPTY", kByName, kAtOnce},
+      {"notes.mp4", "OPEN_IN_NOT_MEDIA", kByName, kAfterTheCopy},
+      {"no index.mp4", "OPEN_IN_DAMAGED", kByName, kAfterTheCopy},
+      {"missing.mov", "OPEN_IN_NOT_FOUND", kByPath, kAtOnce},
+      {"Holiday", "OPEN_IN_FOLDER", kByPath, kAtOnce},
+      {"trip.mov", "OPEN_IN_FOLDER", kByPath, kAtOnce},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder / c.name;
+    const auto urls = UI::FileURLsOfArguments({path.string()});
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(UI::UIApplication::shared().openURL(urls[0]), c.told == kAfterTheCopy);
+    ASSERT_TRUE(waitForOpenIns());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(
+                            Foundation::LocalizedString(c.key), c.named == kByPath ? path.string() : c.name)});
+    EXPECT_TRUE(Logged(c.name));
+  }
+  auto page = std::dynamic_pointer_cast<ProjectPageDouble>(globals().projectManager());
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->importedURLs.empty()) << "a folder is no archive";
+  EXPECT_EQ(assets->GetAssetCount(LibraryModel::atUndefined), 0);
+  EXPECT_TRUE(!fs::exists(Media("UserVideos")) || fs::is_empty(Media("UserVideos"))) << "no copy is left of them";
+
+  // Taken in all the same: names of 239 to 255 bytes (one of two-byte letters) and a line break.
+  const std::string letter = "\xC3\xA9";
+  std::string twoByte;
+  while (twoByte.size() < 250) twoByte += letter;
+  const std::string names[] = {std::string(235, 'a') + ".mp4", std::string(246, 'b') + ".mov", "c" + twoByte + ".mp4",
+                               "line\nbreak.mp4"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    WriteFile(folder / name, movie);
+    const auto urls = UI::FileURLsOfArguments({(folder / name).string()});
+    ASSERT_EQ(urls.size(), 1u);
+    ASSERT_TRUE(UI::UIApplication::shared().openURL(urls[0]));
+    ASSERT_TRUE(waitForOpenIns());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::LocalizedString("NEW_ASSET_DESCRIPTION")});
+    const fs::path copy = PI_Paths_PathForFileURL(globals().addedAsset);
+    ASSERT_TRUE(assets->HasAssetForURL(globals().addedAsset)) << copy;
+    const std::string copied = copy.filename().string();
+    EXPECT_EQ(fs::file_size(copy), movie.size());
+    EXPECT_EQ(copy.extension(), fs::path(name).extension());
+    EXPECT_LE(fs::path(PI_Paths_PartialPathFor(copy.string())).filename().string().size(), size_t(NAME_MAX))
+        << "its partial name can be written";
+    const std::string stem = copy.stem().string();
+    EXPECT_TRUE(PI_Paths_IsValidName(copied)) << copied;
+    if (name.find('\n') != std::string::npos) {
+      EXPECT_EQ(copied, "linebreak.mp4");
+      continue;
+    }
+    EXPECT_LT(copied.size(), name.size()) << "shortened";
+    EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << "the start of its own name";
+    EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "no letter cut in two";
+  }
+  assets->CloseLibrary();
 }
 
 // Only the process that runs as the app writes the debug log: two starts of the program that
