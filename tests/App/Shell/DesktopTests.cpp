@@ -55,46 +55,27 @@ namespace fs = std::filesystem;
 namespace ShellTest {
 namespace {
 
-// A movie writer killed part way: this program started again with kKilledWriter=<movie path>
-// writes frames of that movie as an export does, then kills itself, before any test runs. A
-// fresh process, unlike a fork of one whose other threads may hold locks.
-constexpr const char* kKilledWriter = "TARNWICK_TEST_KILLED_WRITER";
+// A movie writer killed part way: this case again, in a fresh process of this program, writes
+// frames of the movie its environment names as an export does, then kills itself.
+constexpr const char* kKilledWriter = "killed writer";
+constexpr const char* kKilledWriterMovie = "TARNWICK_TEST_KILLED_WRITER";
 
-class KilledWriter : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* movie = std::getenv(kKilledWriter);
-    if (!movie) return;
-    auto writer = AV::AssetWriter::Create(movie, AV::FileType::MPEG4);
-    AV::VideoEncoderSettings video;
-    video.width = 64;
-    video.height = 48;
-    if (!writer || !writer->AddVideoInput(video) || !writer->StartWriting()) _exit(3);
-    std::vector<uint8_t> pixels(64 * 48 * 4, 0x60);
-    for (int i = 0; i < 30; ++i) writer->AppendVideoFrame(pixels.data(), 64, 48, 64 * 4, AV::Time(i * 20, 600));
-    kill(getpid(), SIGKILL);  // frames written, the movie not finished
-    _exit(4);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kKilledWriterEnvironment =
-    ::testing::AddGlobalTestEnvironment(new KilledWriter);
+void BeAKilledWriterIfAsked() {
+  if (TestSupport::ChildRole() != kKilledWriter) return;
+  auto writer = AV::AssetWriter::Create(getenv(kKilledWriterMovie), AV::FileType::MPEG4);
+  AV::VideoEncoderSettings video;
+  video.width = 64;
+  video.height = 48;
+  if (!writer || !writer->AddVideoInput(video) || !writer->StartWriting()) _exit(3);
+  std::vector<uint8_t> pixels(64 * 48 * 4, 0x60);
+  for (int i = 0; i < 30; ++i) writer->AppendVideoFrame(pixels.data(), 64, 48, 64 * 4, AV::Time(i * 20, 600));
+  kill(getpid(), SIGKILL);  // frames written, the movie not finished
+  _exit(4);
+}
 
-// Runs this program as a killed writer of `movie`; answers its wait status.
+// Runs a killed writer of `movie`; answers its wait status.
 int RunKilledWriter(const fs::path& movie) {
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  // The environment acts before the one test the filter leaves runs.
-  std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  std::string variable = std::string(kKilledWriter) + "=" + movie.string();
-  std::vector<char*> environment;
-  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
-  environment.push_back(variable.data());
-  environment.push_back(nullptr);
-  char* arguments[] = {self.data(), filter.data(), nullptr};
-  pid_t child = -1;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) return -1;
-  int status = 0;
-  return waitpid(child, &status, 0) == child ? status : -1;
+  return TestSupport::RunCaseAsChild(kKilledWriter, {std::string(kKilledWriterMovie) + "=" + movie.string()});
 }
 
 // The names of the partial files right in `folder`.
@@ -212,9 +193,8 @@ TEST_F(DesktopTest, AKilledCopyLeavesNoPartialMovieAndTheNextOpenGetsThePlainNam
   const fs::path source = fs::path(TestSupport::MakeTempFolder("outside")) / "big.mov";
   WriteFile(source, std::string(3 << 20, 'm'));
   const std::string url = Foundation::FileURLForPath(source.string());
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  // The copy that is killed: this case again, killed after the first block it wrote.
+  if (TestSupport::ChildRole() == "killed copy") {
     PI_Paths_SetCopyProgressHookForTesting([](int64_t) {
       kill(getpid(), SIGKILL);
       return 0;
@@ -223,8 +203,9 @@ TEST_F(DesktopTest, AKilledCopyLeavesNoPartialMovieAndTheNextOpenGetsThePlainNam
     AppTest::PumpUntil(*harness, [] { return false; }, 60);
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const pid_t child = TestSupport::StartCaseAsChild("killed copy");
+  ASSERT_GT(child, 0);
+  const int status = TestSupport::WaitForChild(child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_FALSE(fs::exists(Media("UserVideos") / "big.mov")) << "no partial movie under the movie's name";
   const auto left = PartialFilesIn(Media("UserVideos"));
@@ -321,6 +302,7 @@ TEST_F(DesktopTest, FilesOfOneNameHandedInAtOnceGetTwoNames) {
 // movie of a share in Documents, a title's render in the caches folder. A writer that still runs
 // (a second app on the same folders) keeps its file.
 TEST_F(DesktopTest, AStartRemovesWhatKilledMovieWritersLeftAndNothingOfRunningOnes) {
+  BeAKilledWriterIfAsked();
   launch();
   const fs::path documents = PI_Paths_GetDocumentsPath();
   const fs::path renders = fs::path(PI_Paths_GetCachesPath()) / "RenderFiles" / "Trip";
