@@ -34,9 +34,9 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/SingleInstance.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
-#include "Host/UI/SingleInstance.h"
 #include "Host/UI/UIApplicationMain.h"
 #include "Host/UI/UIWindow.h"
 #include "Platform/Log/PI_Log.h"
@@ -113,6 +113,10 @@ class DesktopTest : public ShellFixture {
   ~DesktopTest() override {
     PI_SystemLog_SetSink({});
     PI_Paths_SetCopyProgressHookForTesting({});
+    // What a case turned on for itself, also when it failed part way.
+    PI_Log_SetFileLogging(false);
+    PI_Log_CloseFileForTesting();
+    LibraryModel::GetAssetLibrary()->CloseLibrary();
   }
   bool Logged(std::string_view part) const {
     for (const auto& line : logged)
@@ -493,7 +497,6 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
     EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << "the start of its own name";
     EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "no letter cut in two";
   }
-  assets->CloseLibrary();
 }
 
 // Only the process that runs as the app writes the debug log: two starts of the program that
@@ -536,7 +539,6 @@ TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsLogAlone) {
     EXPECT_EQ(handed.size(), size_t(start)) << "the file was handed to this app";
     logLine("after hand-over " + std::to_string(start));
   }
-  PI_Log_SetFileLogging(false);
   PI_Log_CloseFileForTesting();
   std::ifstream in(fs::path(Foundation::CachesFolder()) / "DebugLog.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
