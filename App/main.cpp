@@ -25,12 +25,16 @@ int main(int argc, char** argv) {
     }
     arguments.push_back(argv[i]);
   }
-  // The debug log holds the whole session, its start too.
-  PI_Log_SetFileLogging(Foundation::UserDefaults::Standard().GetBool(Shell::kDebugLogSetting));
-  const Shell::BundleInfo& bundle = Shell::MainBundleInfo();
-  PI_Log(AREA_UIAPP, LOG_INFO, "%@ %@ (%@) starts", bundle.name.empty() ? std::string("Tarnwick") : bundle.name,
-         bundle.version, bundle.build);
+  // The debug log holds the whole session, its start too. Only the process that runs as the app
+  // opens it: a start that hands its files to the running app would empty the app's file.
+  const auto startsAsApp = [] {
+    PI_Log_SetFileLogging(Foundation::UserDefaults::Standard().GetBool(Shell::kDebugLogSetting));
+    const Shell::BundleInfo& bundle = Shell::MainBundleInfo();
+    PI_Log(AREA_UIAPP, LOG_INFO, "%@ %@ (%@) starts", bundle.name.empty() ? std::string("Tarnwick") : bundle.name,
+           bundle.version, bundle.build);
+  };
   Wiring::RegisterStartHooks();
   Wiring::RegisterScenes();
-  return UI::UIApplicationMain(int(arguments.size()), arguments.data(), std::make_shared<Shell::KivAppDelegate>());
+  return UI::UIApplicationMain(int(arguments.size()), arguments.data(), std::make_shared<Shell::KivAppDelegate>(),
+                               startsAsApp);
 }

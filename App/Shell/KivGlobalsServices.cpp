@@ -1,8 +1,11 @@
 // The globals object's clip creation, the intake of files opened from other programs, the two
 // clean-ups of the settings, texts that name the device, the debug log by mail, the portal
 // edition and the web-service configuration.
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +19,7 @@
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Host/AV/Asset.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Deployment.h"
 #include "Host/Foundation/Desktop.h"
@@ -67,6 +71,56 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 void ShowInformation(const std::string& title, const std::string& message) {
   auto alert = std::make_shared<UI::UIAlertView>(title, message, nullptr, L("OK"));
   alert->show();
+}
+
+// Tells the user why a file handed in is not taken, naming it (and the cause, for a key that
+// has one), and logs it.
+template <class... Args>
+bool RefuseOpenIn(const std::string& key, const Args&... named) {
+  const std::string message = Foundation::FormatLocalised(L(key), named...);
+  PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: %@", message);
+  ShowInformation(L("ERROR"), message);
+  return false;
+}
+
+// The copy's name: the file's own, without blanks, apostrophes and control characters (a line
+// break, say, which would reach every list and log line that shows the name).
+std::string CopyNameFor(const std::string& name) {
+  std::string cleaned;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '\'' || c == ' ' || c < 0x20 || c == 0x7F) continue;
+    // C1 controls (U+0080 to U+009F) in their UTF-8 form.
+    const unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      ++i;
+      continue;
+    }
+    cleaned += char(c);
+  }
+  return cleaned;
+}
+
+// The longest name a copy into `folder` may have: the copy is written under its partial name
+// first, which is longer, and must fit the folder's limit on a name too.
+size_t LongestCopyName(const fs::path& folder) {
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  const size_t longest = limit > 0 ? size_t(limit) : size_t(NAME_MAX);
+  const size_t added = fs::path(PI_Paths_PartialPathFor((folder / "x").string())).filename().string().size() - 1;
+  // Some bytes to spare: the partial name's count grows with every write.
+  constexpr size_t kSpare = 8;
+  return longest > added + kSpare ? longest - added - kSpare : 1;
+}
+
+// `name` in at most `longest` bytes: the end of its stem goes, its extension stays, and no
+// character is cut in two.
+std::string ShortenedName(const std::string& name, size_t longest) {
+  if (name.size() <= longest) return name;
+  const std::string extension = fs::path(name).extension().string();
+  const std::string stem = name.substr(0, name.size() - extension.size());
+  size_t keep = std::min(stem.size(), longest > extension.size() ? longest - extension.size() : 0);
+  while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+  return stem.substr(0, keep) + extension;
 }
 
 // Hears the mail composer's end.
@@ -123,14 +177,17 @@ ClipPtr KivGlobals::createClipForAsset(const std::shared_ptr<LibraryModel::IAsse
 
 bool KivGlobals::performOpenIn(const std::string& url) {
   if (url.rfind("file:", 0) != 0) return false;
-  // A URL naming a folder ("/", ".", "..") is no file to take in.
   const fs::path source = PI_Paths_PathForFileURL(url);
-  if (!PI_Paths_IsValidName(source.filename().string())) {
-    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the URL names no file");
-    return false;
-  }
+  // What is there, if anything, is told first: a folder or nothing at all is no file to take in.
+  std::error_code error;
+  const fs::file_status status = fs::status(source, error);
+  if (source.empty() || status.type() == fs::file_type::not_found)
+    return RefuseOpenIn("OPEN_IN_NOT_FOUND", source.string());
+  if (fs::is_directory(status)) return RefuseOpenIn("OPEN_IN_FOLDER", source.string());
+  if (error) return RefuseOpenIn("OPEN_IN_COPY_FAILED", source.filename().string(), error.message() + ".");
   // The type of the file's own name: a URL's escapes are undone, "#" and "?" are part of the name.
-  const auto mime = MIMETypeForFileName(source.filename().string());
+  const std::string sourceName = source.filename().string();
+  const auto mime = MIMETypeForFileName(sourceName);
   if (!mime || Contains(*mime, ".rado") || *mime == Foundation::kProjectArchiveMIMEType) {
     if (auto importer = std::dynamic_pointer_cast<ProjectArchiveImport>(projectManager_)) {
       importer->importProjectFromURL(url);
@@ -140,40 +197,40 @@ bool KivGlobals::performOpenIn(const std::string& url) {
     }
     return true;
   }
-  if (!Contains(*mime, "video") && !Contains(*mime, "audio")) {
-    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: %@ is %@, neither a movie nor a sound", source.string(), *mime);
-    ShowInformation(L("ERROR"), Foundation::FormatLocalised(L("OPEN_IN_REFUSED_KIND"), source.filename().string()));
-    return false;
-  }
+  if (!Contains(*mime, "video") && !Contains(*mime, "audio")) return RefuseOpenIn("OPEN_IN_REFUSED_KIND", sourceName);
+  // A pipe or a device is no movie, and a copy of it might never end.
+  if (!fs::is_regular_file(status)) return RefuseOpenIn("OPEN_IN_NOT_MEDIA", sourceName);
+  if (fs::file_size(source, error) == 0 && !error) return RefuseOpenIn("OPEN_IN_EMPTY", sourceName);
 
-  // Only the file's own name is cleaned and used; a name that could reach another folder is refused.
-  std::string name = source.filename().string();
-  ReplaceAll(name, "'", "");
-  ReplaceAll(name, " ", "");
+  const std::string name = CopyNameFor(sourceName);
   if (!PI_Paths_IsValidName(name)) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the file name cannot be used");
     ShowInformation(L("ERROR"), L("OPEN_IN_REFUSED_NAME"));
     return false;
   }
-  std::error_code error;
-  if (!fs::is_regular_file(source, error)) {
-    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: %@ is not a file", source.string());
-    return false;
-  }
-  const fs::path folder = fs::path(PI_Paths_GetDocumentsPath()) / (Contains(*mime, "audio") ? "UserAudio" : "UserVideos");
-  fs::create_directories(folder, error);
-  fs::path target = folder / name;
+  const fs::path documents = PI_Paths_GetDocumentsPath();
+  const fs::path folder = documents / (Contains(*mime, "audio") ? "UserAudio" : "UserVideos");
+  if (!fs::create_directories(folder, error) && error)
+    return RefuseOpenIn("OPEN_IN_COPY_FAILED", sourceName,
+                        PI_Paths_WriteFailureCause(error.value(), documents.string()));
   // Another file of that name is kept, and so is the name of a copy still to come: the copy takes
-  // a new name.
+  // a new name. A name too long to be written under its partial name is shortened.
   const auto taken = [this](const fs::path& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored)) ||
            std::find(openInTargets_.begin(), openInTargets_.end(), path.string()) != openInTargets_.end();
   };
-  while (taken(target)) {
-    char unique[4096];
-    if (!PI_Paths_GetUniqueFilePath(target.string(), unique, sizeof unique)) return false;
-    target = unique;
+  fs::path target;
+  for (size_t longest = LongestCopyName(folder);;) {
+    target = folder / ShortenedName(name, longest);
+    while (taken(target)) {
+      char unique[4096];
+      if (!PI_Paths_GetUniqueFilePath(target.string(), unique, sizeof unique)) return false;
+      target = unique;
+    }
+    const size_t length = target.filename().string().size();
+    if (length <= longest || longest <= 1) break;
+    longest -= std::min(longest - 1, length - longest);  // room for the unique number
   }
   startOpenInCopy(source.string(), target.string());
   return true;
@@ -235,15 +292,21 @@ void KivGlobals::finishOpenInCopy(const std::string& sourcePath, const std::stri
   if (!copied) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the copy to %@ failed (%@); the file stays where it was", target.string(),
            reason);
-    ShowInformation(L("ERROR"), Foundation::FormatLocalised(L("OPEN_IN_COPY_FAILED"), reason));
+    // A folder that cannot be written (a full disk, say) is told in the user's words.
+    const int folderError = PI_Paths_FolderWriteError(target.parent_path().string());
+    const std::string cause =
+        folderError ? PI_Paths_WriteFailureCause(folderError, target.parent_path().string()) : reason + ".";
+    RefuseOpenIn("OPEN_IN_COPY_FAILED", source.filename().string(), cause);
     return;
   }
   const std::string targetURL = PI_Paths_FileURLForPath(target.string());
   if (!readable || !library_->AddUserFile(targetURL)) {
-    // Not media the library can read: the copy goes, the file opened stays where it was.
+    // Not media the library can read: the copy goes, the file opened stays where it was. A file
+    // that begins as a movie or sound does not end as one: it is damaged.
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the library cannot read %@", target.filename().string());
+    const bool damaged = AV::Asset::BeginsAsMedia(target.string());
     fs::remove(target, error);
-    ShowInformation(L("ERROR"), L("OPEN_IN_FAILED"));
+    RefuseOpenIn(damaged ? "OPEN_IN_DAMAGED" : "OPEN_IN_NOT_MEDIA", source.filename().string());
     return;
   }
   // Only the file handed in through the Inbox is removed, once its copy is safe.

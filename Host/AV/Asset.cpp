@@ -144,6 +144,8 @@ std::shared_ptr<const Asset> Asset::Open(const std::string& path, Error* error) 
   return asset;
 }
 
+bool Asset::BeginsAsMedia(const std::string& path) { return LibAV::StartsAsTakenContainer(path); }
+
 std::vector<const AssetTrack*> Asset::TracksWithMediaType(MediaType type) const {
   std::vector<const AssetTrack*> result;
   for (const AssetTrack& track : tracks_) {

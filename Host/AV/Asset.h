@@ -17,6 +17,9 @@ class Asset {
   // Opens an absolute path of a local regular file. Anything else, and any file that is not a
   // readable movie or sound file with at least one audio or video track, gives null and an error.
   static std::shared_ptr<const Asset> Open(const std::string& path, Error* error = nullptr);
+  // Whether the file at `path` begins as a movie or sound file of a container Open takes, whole
+  // or not: one that begins so and does not open is damaged; one that does not is no media.
+  static bool BeginsAsMedia(const std::string& path);
 
   const std::string& Path() const { return path_; }
   const std::string& FormatName() const { return formatName_; }  // the container, e.g. "mov,mp4,..."

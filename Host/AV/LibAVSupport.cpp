@@ -10,8 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <vector>
+
+#include "Host/Foundation/FileSystem.h"
 
 extern "C" {
+#include <libavutil/avstring.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
@@ -139,6 +143,23 @@ InputPtr OpenInput(const std::string& path, Error* error) {
     return nullptr;
   }
   return input;
+}
+
+bool StartsAsTakenContainer(const std::string& path) {
+  // As much as the library itself looks at before it gives up on a file.
+  constexpr size_t kProbeBytes = 1 << 20;
+  std::vector<uint8_t> bytes = Foundation::ReadFileHead(path, kProbeBytes);
+  if (bytes.empty()) return false;
+  const int size = int(bytes.size());
+  bytes.resize(bytes.size() + AVPROBE_PADDING_SIZE, 0);
+  // The bytes alone decide: no file name, whose extension would count for a container.
+  AVProbeData probe{};
+  probe.filename = "";
+  probe.buf = bytes.data();
+  probe.buf_size = size;
+  int score = AVPROBE_SCORE_RETRY;
+  const AVInputFormat* format = av_probe_input_format2(&probe, 1, &score);
+  return format && av_match_list(format->name, kFormatWhitelist, ',') > 0;
 }
 
 CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error, int threads) {

@@ -59,6 +59,10 @@ void InstallLogCapture();
 // from users can be probed, so a stored path can never reach the network or nested playlists.
 InputPtr OpenInput(const std::string& path, Error* error);
 
+// Whether the first bytes of the local file at `path` are those of one of the containers
+// OpenInput takes, whole or not: a file that starts so and does not open is a damaged one.
+bool StartsAsTakenContainer(const std::string& path);
+
 // A decoder for one stream of an open input (threads as the machine allows).
 // `threads`: the decoder's threads, 0 for as many as the machine suits.
 CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error, int threads = 0);

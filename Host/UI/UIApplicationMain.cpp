@@ -42,8 +42,10 @@ std::vector<std::string> FileURLsOfArguments(const std::vector<std::string>& arg
   std::vector<std::string> urls;
   for (const std::string& argument : arguments) {
     std::error_code error;
-    const auto path = std::filesystem::absolute(argument, error);
-    if (!error && std::filesystem::is_regular_file(path, error)) urls.push_back(Foundation::FileURLForPath(path.string()));
+    const auto path = argument.empty() ? std::filesystem::path() : std::filesystem::absolute(argument, error);
+    if (path.empty() || error) continue;
+    if (argument.front() == '-' && !std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
+    urls.push_back(Foundation::FileURLForPath(path.string()));
   }
   return urls;
 }
@@ -59,7 +61,8 @@ void RunEventLoopTurn(Dispatch::RunLoop& loop, double maxWait, const std::functi
   loop.RunOnce(0);
 }
 
-int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate,
+                      const std::function<void()>& startsAsApp) {
   const std::string title = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("app");
   const std::vector<std::string> urls =
       FileURLsOfArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
@@ -69,6 +72,7 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     std::fprintf(stderr, "%s: already running; %zu file(s) handed to it\n", title.c_str(), urls.size());
     return 0;
   }
+  if (startsAsApp) startsAsApp();
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogUIProblem(Foundation::Format("cannot start SDL: %@", SDL_GetError()));

@@ -18,11 +18,16 @@ class RunLoop;
 namespace UI {
 
 // Files named on the command line are handed to the delegate after launch as "file://" URLs.
-// Returns the process's exit status.
-int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate);
+// `startsAsApp` (optional) runs once this process is the running app, before its window opens; a
+// start that hands its files to the app already running never runs it. Returns the process's exit
+// status.
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate,
+                      const std::function<void()>& startsAsApp = {});
 
-// The arguments that name existing files (relative ones from the working folder), as file URLs
-// with escapes, the way the desktop hands files to a program; other arguments are left out.
+// The arguments that name files (relative ones from the working folder), as file URLs with
+// escapes, the way the desktop hands files to a program. A name of nothing there, or of a folder,
+// is handed on too, for the app to say so; an argument that begins with "-" and names nothing is
+// an option, and is left out.
 std::vector<std::string> FileURLsOfArguments(const std::vector<std::string>& arguments);
 
 // One turn of the event loop: waits at most `maxWait` seconds for SDL's next event, hands it and

@@ -17,6 +17,11 @@ std::vector<std::function<void()>>& Resets() {
   return resets;
 }
 
+std::filesystem::path TempFolderPath(const std::string& name) {
+  const char* home = getenv("TARNWICK_HOME");
+  return std::filesystem::path(home ? home : "/tmp") / "tmp" / name;
+}
+
 }  // namespace
 
 TestHome::TestHome() {
@@ -49,13 +54,16 @@ TestHome::~TestHome() {
   std::filesystem::remove_all(path_, error);
 }
 
-std::string MakeTempFolder(const std::string& name) {
-  const char* home = getenv("TARNWICK_HOME");
-  std::filesystem::path folder = std::filesystem::path(home ? home : "/tmp") / "tmp" / name;
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
+std::string TempFolder(const std::string& name) {
+  const std::filesystem::path folder = TempFolderPath(name);
   std::filesystem::create_directories(folder);
   return folder.string();
+}
+
+std::string MakeTempFolder(const std::string& name) {
+  std::error_code error;
+  std::filesystem::remove_all(TempFolderPath(name), error);
+  return TempFolder(name);
 }
 
 ResetBeforeEachTest::ResetBeforeEachTest(std::function<void()> reset) { Resets().push_back(std::move(reset)); }

@@ -27,6 +27,8 @@ class TestHome {
 
 // A fresh empty folder inside the test home, removed with it.
 std::string MakeTempFolder(const std::string& name);
+// That folder as it is (made when missing): where a child case finds what its parent made.
+std::string TempFolder(const std::string& name);
 
 // Runs `reset` before every test case, after its fresh home is made, so a case never sees what
 // an earlier case left in process-wide state (cached folder roots, open databases, registries).

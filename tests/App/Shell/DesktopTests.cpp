@@ -3,12 +3,14 @@
 // projects that do not open.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -27,10 +29,12 @@
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
+#include "Host/UI/SingleInstance.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIApplicationMain.h"
@@ -40,6 +44,7 @@
 #include "ShellFixture.h"
 #include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Host/AV/MediaFixtures.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/FullDisk.h"
 #include "tests/Support/TestHome.h"
 
@@ -50,46 +55,27 @@ namespace fs = std::filesystem;
 namespace ShellTest {
 namespace {
 
-// A movie writer killed part way: this program started again with kKilledWriter=<movie path>
-// writes frames of that movie as an export does, then kills itself, before any test runs. A
-// fresh process, unlike a fork of one whose other threads may hold locks.
-constexpr const char* kKilledWriter = "TARNWICK_TEST_KILLED_WRITER";
+// A movie writer killed part way: this case again, in a fresh process of this program, writes
+// frames of the movie its environment names as an export does, then kills itself.
+constexpr const char* kKilledWriter = "killed writer";
+constexpr const char* kKilledWriterMovie = "TARNWICK_TEST_KILLED_WRITER";
 
-class KilledWriter : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* movie = std::getenv(kKilledWriter);
-    if (!movie) return;
-    auto writer = AV::AssetWriter::Create(movie, AV::FileType::MPEG4);
-    AV::VideoEncoderSettings video;
-    video.width = 64;
-    video.height = 48;
-    if (!writer || !writer->AddVideoInput(video) || !writer->StartWriting()) _exit(3);
-    std::vector<uint8_t> pixels(64 * 48 * 4, 0x60);
-    for (int i = 0; i < 30; ++i) writer->AppendVideoFrame(pixels.data(), 64, 48, 64 * 4, AV::Time(i * 20, 600));
-    kill(getpid(), SIGKILL);  // frames written, the movie not finished
-    _exit(4);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kKilledWriterEnvironment =
-    ::testing::AddGlobalTestEnvironment(new KilledWriter);
+void BeAKilledWriterIfAsked() {
+  if (TestSupport::ChildRole() != kKilledWriter) return;
+  auto writer = AV::AssetWriter::Create(getenv(kKilledWriterMovie), AV::FileType::MPEG4);
+  AV::VideoEncoderSettings video;
+  video.width = 64;
+  video.height = 48;
+  if (!writer || !writer->AddVideoInput(video) || !writer->StartWriting()) _exit(3);
+  std::vector<uint8_t> pixels(64 * 48 * 4, 0x60);
+  for (int i = 0; i < 30; ++i) writer->AppendVideoFrame(pixels.data(), 64, 48, 64 * 4, AV::Time(i * 20, 600));
+  kill(getpid(), SIGKILL);  // frames written, the movie not finished
+  _exit(4);
+}
 
-// Runs this program as a killed writer of `movie`; answers its wait status.
+// Runs a killed writer of `movie`; answers its wait status.
 int RunKilledWriter(const fs::path& movie) {
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  // The environment acts before the one test the filter leaves runs.
-  std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  std::string variable = std::string(kKilledWriter) + "=" + movie.string();
-  std::vector<char*> environment;
-  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
-  environment.push_back(variable.data());
-  environment.push_back(nullptr);
-  char* arguments[] = {self.data(), filter.data(), nullptr};
-  pid_t child = -1;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) return -1;
-  int status = 0;
-  return waitpid(child, &status, 0) == child ? status : -1;
+  return TestSupport::RunCaseAsChild(kKilledWriter, {std::string(kKilledWriterMovie) + "=" + movie.string()});
 }
 
 // The names of the partial files right in `folder`.
@@ -127,6 +113,10 @@ class DesktopTest : public ShellFixture {
   ~DesktopTest() override {
     PI_SystemLog_SetSink({});
     PI_Paths_SetCopyProgressHookForTesting({});
+    // What a case turned on for itself, also when it failed part way.
+    PI_Log_SetFileLogging(false);
+    PI_Log_CloseFileForTesting();
+    LibraryModel::GetAssetLibrary()->CloseLibrary();
   }
   bool Logged(std::string_view part) const {
     for (const auto& line : logged)
@@ -207,9 +197,8 @@ TEST_F(DesktopTest, AKilledCopyLeavesNoPartialMovieAndTheNextOpenGetsThePlainNam
   const fs::path source = fs::path(TestSupport::MakeTempFolder("outside")) / "big.mov";
   WriteFile(source, std::string(3 << 20, 'm'));
   const std::string url = Foundation::FileURLForPath(source.string());
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  // The copy that is killed: this case again, killed after the first block it wrote.
+  if (TestSupport::ChildRole() == "killed copy") {
     PI_Paths_SetCopyProgressHookForTesting([](int64_t) {
       kill(getpid(), SIGKILL);
       return 0;
@@ -218,8 +207,9 @@ TEST_F(DesktopTest, AKilledCopyLeavesNoPartialMovieAndTheNextOpenGetsThePlainNam
     AppTest::PumpUntil(*harness, [] { return false; }, 60);
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const pid_t child = TestSupport::StartCaseAsChild("killed copy");
+  ASSERT_GT(child, 0);
+  const int status = TestSupport::WaitForChild(child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_FALSE(fs::exists(Media("UserVideos") / "big.mov")) << "no partial movie under the movie's name";
   const auto left = PartialFilesIn(Media("UserVideos"));
@@ -316,6 +306,7 @@ TEST_F(DesktopTest, FilesOfOneNameHandedInAtOnceGetTwoNames) {
 // movie of a share in Documents, a title's render in the caches folder. A writer that still runs
 // (a second app on the same folders) keeps its file.
 TEST_F(DesktopTest, AStartRemovesWhatKilledMovieWritersLeftAndNothingOfRunningOnes) {
+  BeAKilledWriterIfAsked();
   launch();
   const fs::path documents = PI_Paths_GetDocumentsPath();
   const fs::path renders = fs::path(PI_Paths_GetCachesPath()) / "RenderFiles" / "Trip";
@@ -374,10 +365,29 @@ TEST_F(DesktopTest, ACopyThatFindsTheDiskFullTellsTheDisksReason) {
   ASSERT_TRUE(waitForOpenIns());
   EXPECT_TRUE(Logged("No space left on device"));
   EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(
-                          Foundation::LocalizedString("OPEN_IN_COPY_FAILED"), "No space left on device")});
+                          Foundation::LocalizedString("OPEN_IN_COPY_FAILED"), "long.mp4", "No space left on device.")});
   EXPECT_TRUE(fs::is_empty(Media("UserVideos"))) << "nothing of the copy is left";
   EXPECT_TRUE(taking->added.empty());
   EXPECT_TRUE(fs::exists(source));
+}
+
+// A copy that finds the disk really full tells it in the user's words, naming the folder.
+TEST_F(DesktopTest, ACopyOnAFullDiskNamesTheFolderWhoseDiskIsFull) {
+  const fs::path source = fs::path(TestSupport::MakeTempFolder("outside")) / "clip.mov";
+  WriteFile(source, std::string(1 << 20, 'm'));
+  fs::create_directories(Media("UserVideos"));
+  const int result = TestSupport::RunOnFullDisk(getenv("TARNWICK_HOME"), [&] {
+    launch();
+    Alerts();
+    globals().performOpenIn(Foundation::FileURLForPath(source.string()));
+    if (!waitForOpenIns()) return 1;
+    const std::string told = Foundation::FormatLocalised(Foundation::LocalizedString("OPEN_IN_COPY_FAILED"), "clip.mov",
+                                                         PI_Paths_WriteFailureCause(ENOSPC, Media("UserVideos")));
+    if (Alerts() != std::vector<std::string>{told}) return 2;
+    return fs::is_empty(Media("UserVideos")) ? 0 : 3;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check that failed";
 }
 
 // A start with the whole home on a full disk: the user is told that storage is full, and no
@@ -400,6 +410,140 @@ TEST_F(DesktopTest, AStartOnAFullDiskTellsTheUserAndBuildsNothing) {
   });
   if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
   EXPECT_EQ(result, 0) << "the child's check that failed";
+}
+
+// Files named on the command line that cannot be taken in are refused, each with a message that
+// names it and says why. A line break in a name, or a name too long for the copy's partial name,
+// is no reason: the copy is made under a name that can be written, its extension kept.
+TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
+  auto assets = LibraryModel::GetAssetLibrary();
+  ASSERT_TRUE(assets->OpenLibrary(true));
+  globals().setLibraryForTesting(Shell::MakeLibraryAccess(assets));
+  launch();
+  Alerts();
+  const fs::path folder = TestSupport::MakeTempFolder("handed in");
+  MediaFixtures::ClipRecipe recipe;
+  recipe.width = 32;
+  recipe.height = 32;
+  recipe.frameCount = 6;
+  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "whole.mp4").string(), recipe));
+  std::ifstream in(folder / "whole.mp4", std::ios::binary);
+  const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WriteFile(folder / "empty.mp4", "");
+  WriteFile(folder / "notes.mp4", "things to film\n");
+  WriteFile(folder / "no index.mp4", movie.substr(0, movie.size() / 2));  // its index comes last
+  fs::create_directories(folder / "Holiday");
+  fs::create_directories(folder / "trip.mov");
+  enum Named { kByName, kByPath };  // where nothing or a folder is, the path says what was looked at
+  enum Told { kAtOnce, kAfterTheCopy };
+  const struct {
+    const char* name;
+    const char* key;
+    Named named;
+    Told told;
+  } refused[] = {
+      {"empty.mp4", "OPEN_IN_EMPTY", kByName, kAtOnce},
+      {"notes.mp4", "OPEN_IN_NOT_MEDIA", kByName, kAfterTheCopy},
+      {"no index.mp4", "OPEN_IN_DAMAGED", kByName, kAfterTheCopy},
+      {"missing.mov", "OPEN_IN_NOT_FOUND", kByPath, kAtOnce},
+      {"Holiday", "OPEN_IN_FOLDER", kByPath, kAtOnce},
+      {"trip.mov", "OPEN_IN_FOLDER", kByPath, kAtOnce},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder / c.name;
+    const auto urls = UI::FileURLsOfArguments({path.string()});
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(UI::UIApplication::shared().openURL(urls[0]), c.told == kAfterTheCopy);
+    ASSERT_TRUE(waitForOpenIns());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(
+                            Foundation::LocalizedString(c.key), c.named == kByPath ? path.string() : c.name)});
+    EXPECT_TRUE(Logged(c.name));
+  }
+  auto page = std::dynamic_pointer_cast<ProjectPageDouble>(globals().projectManager());
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->importedURLs.empty()) << "a folder is no archive";
+  EXPECT_EQ(assets->GetAssetCount(LibraryModel::atUndefined), 0);
+  EXPECT_TRUE(!fs::exists(Media("UserVideos")) || fs::is_empty(Media("UserVideos"))) << "no copy is left of them";
+
+  // Taken in all the same: names of 239 to 255 bytes (one of two-byte letters) and a line break.
+  const std::string letter = "\xC3\xA9";
+  std::string twoByte;
+  while (twoByte.size() < 250) twoByte += letter;
+  const std::string names[] = {std::string(235, 'a') + ".mp4", std::string(246, 'b') + ".mov", "c" + twoByte + ".mp4",
+                               "line\nbreak.mp4"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    WriteFile(folder / name, movie);
+    const auto urls = UI::FileURLsOfArguments({(folder / name).string()});
+    ASSERT_EQ(urls.size(), 1u);
+    ASSERT_TRUE(UI::UIApplication::shared().openURL(urls[0]));
+    ASSERT_TRUE(waitForOpenIns());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::LocalizedString("NEW_ASSET_DESCRIPTION")});
+    const fs::path copy = PI_Paths_PathForFileURL(globals().addedAsset);
+    ASSERT_TRUE(assets->HasAssetForURL(globals().addedAsset)) << copy;
+    const std::string copied = copy.filename().string();
+    EXPECT_EQ(fs::file_size(copy), movie.size());
+    EXPECT_EQ(copy.extension(), fs::path(name).extension());
+    EXPECT_LE(fs::path(PI_Paths_PartialPathFor(copy.string())).filename().string().size(), size_t(NAME_MAX))
+        << "its partial name can be written";
+    const std::string stem = copy.stem().string();
+    EXPECT_TRUE(PI_Paths_IsValidName(copied)) << copied;
+    if (name.find('\n') != std::string::npos) {
+      EXPECT_EQ(copied, "linebreak.mp4");
+      continue;
+    }
+    EXPECT_LT(copied.size(), name.size()) << "shortened";
+    EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << "the start of its own name";
+    EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "no letter cut in two";
+  }
+}
+
+// Only the process that runs as the app writes the debug log: two starts of the program that
+// hand a file to the running app (this process) leave its lines alone, and its next lines follow
+// them with nothing between.
+TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsLogAlone) {
+  const std::string runtime = TestSupport::MakeTempFolder("runtime");
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  Foundation::UserDefaults::Standard().SetBool(Shell::kDebugLogSetting, true);  // for the starts too
+  ASSERT_TRUE(Foundation::UserDefaults::Standard().Synchronize());
+  PI_Log_SetFileLogging(true);
+  std::string expected;
+  const auto logLine = [&expected](const std::string& text) {
+    PI_Log(AREA_UIAPP, LOG_INFO, "%@", text);
+    expected += "[AREA_UIAPP,LOG_INFO] " + text + "\r\n";
+  };
+  logLine("the app runs");
+  logLine("a second line");
+  UI::SingleInstance app(UI::SingleInstance::DefaultSocketPath("tarnwick"));
+  ASSERT_EQ(app.ClaimOrHandOver({}), UI::SingleInstance::Claim::First);
+  std::vector<std::string> handed;
+  app.SetHandler([&](const std::vector<std::string>& urls) { handed.insert(handed.end(), urls.begin(), urls.end()); });
+  const fs::path movie = fs::path(TestSupport::MakeTempFolder("outside")) / "clip.mov";
+  WriteFile(movie, "media");
+
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    std::string program = TARNWICK_APP_PROGRAM, file = movie.string();
+    char* arguments[] = {program.data(), file.data(), nullptr};
+    pid_t second = -1;
+    ASSERT_EQ(posix_spawn(&second, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    // This app's run loop takes the hand-over while the start waits for its answer. A start that
+    // ran as a second app would not end by itself.
+    int status = 0;
+    const bool ended = AppTest::PumpUntil(*harness, [&] { return waitpid(second, &status, WNOHANG) == second; });
+    if (!ended) kill(second, SIGKILL);
+    ASSERT_TRUE(ended) << "the second start ran as another app";
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 0);
+    EXPECT_EQ(handed.size(), size_t(start)) << "the file was handed to this app";
+    logLine("after hand-over " + std::to_string(start));
+  }
+  PI_Log_CloseFileForTesting();
+  std::ifstream in(fs::path(Foundation::CachesFolder()) / "DebugLog.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, expected) << "every line there, and no hole";
+  EXPECT_EQ(handed, (std::vector<std::string>(2, Foundation::FileURLForPath(movie.string()))));
 }
 
 // The library follows the photo and music folders: files added while the app runs reach it

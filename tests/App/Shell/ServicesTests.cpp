@@ -543,7 +543,11 @@ TEST_F(OpenInTest, BadNamesUnreadableMediaAndOtherKindsAreRefusedWithoutLoss) {
 TEST_F(OpenInTest, ArchivesAndUnknownKindsGoToTheProjectImport) {
   auto page = std::dynamic_pointer_cast<ProjectPageDouble>(globals().projectManager());
   ASSERT_TRUE(page);
-  const std::string archive = "file:///tmp/trip.rado", unknown = "file:///tmp/trip.qqqz";
+  const fs::path folder = TestSupport::MakeTempFolder("outside");
+  WriteFile(folder / "trip.rado", "archive");
+  WriteFile(folder / "trip.qqqz", "archive?");
+  const std::string archive = PI_Paths_FileURLForPath((folder / "trip.rado").string());
+  const std::string unknown = PI_Paths_FileURLForPath((folder / "trip.qqqz").string());
   EXPECT_TRUE(globals().performOpenIn(archive));
   EXPECT_TRUE(globals().performOpenIn(unknown));
   EXPECT_EQ(page->importedURLs, (std::vector<std::string>{archive, unknown}));

@@ -88,13 +88,8 @@ ShellFixture::ShellFixture(const UI::ScreenProfile& profile) {
 }
 
 void DismissAlerts(UI::UIWindow& window) {
-  auto windows = UI::UIApplication::shared().windows();
-  windows.push_back(window.sharedView() ? std::static_pointer_cast<UI::UIWindow>(window.sharedView()) : nullptr);
-  for (const auto& shown : windows) {
-    if (!shown) continue;
-    for (const auto& view : shown->subviews())
-      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
-  }
+  AppTest::DismissAlerts();
+  AppTest::DismissAlertsIn(window);
 }
 
 ShellFixture::~ShellFixture() {

@@ -20,12 +20,16 @@ void ResetShell() {
   PI_Library_BadMediaCount = 0;
 }
 
+void DismissAlertsIn(UI::UIView& window) {
+  // A copy of the list: each alert taken down leaves it.
+  const std::vector<std::shared_ptr<UI::UIView>> views = window.subviews();
+  for (const auto& view : views)
+    if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
+}
+
 void DismissAlerts() {
-  for (const auto& window : UI::UIApplication::shared().windows()) {
-    if (!window) continue;
-    for (const auto& view : window->subviews())
-      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
-  }
+  for (const auto& window : UI::UIApplication::shared().windows())
+    if (window) DismissAlertsIn(*window);
 }
 
 }  // namespace AppTest

@@ -4,11 +4,16 @@
 
 #include "tests/App/Support/NoLibrary.h"
 
+namespace UI {
+class UIView;
+}
+
 namespace AppTest {
 
 void ResetShell();
 
-// Takes down every alert shown over the app's windows.
+// Takes down every alert shown over the app's windows, or over that one window.
 void DismissAlerts();
+void DismissAlertsIn(UI::UIView& window);
 
 }  // namespace AppTest

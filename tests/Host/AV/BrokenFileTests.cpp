@@ -63,6 +63,7 @@ struct BrokenCase {
   // Makes the broken file at `path` from a good movie's bytes.
   std::function<void(const std::string& path, const std::string& good, const std::string& goodFastStart)> make;
   bool mustFailToOpen;
+  bool beginsAsMedia;  // a movie's own start is left: damaged, not something else
 };
 
 class BrokenFileTest : public ::testing::TestWithParam<BrokenCase> {
@@ -77,6 +78,8 @@ TEST_P(BrokenFileTest, GivesAClearErrorOrEndsReading) {
   std::string path = folder + "/broken.mp4";
   GetParam().make(path, ReadAll(folder + "/good.mp4"), ReadAll(folder + "/fast.mp4"));
 
+  EXPECT_TRUE(AV::Asset::BeginsAsMedia(folder + "/good.mp4"));
+  EXPECT_EQ(AV::Asset::BeginsAsMedia(path), GetParam().beginsAsMedia);
   AV::Error error;
   auto asset = AV::Asset::Open(path, &error);
   if (GetParam().mustFailToOpen) {
@@ -100,20 +103,20 @@ std::string Garbage(size_t size, unsigned seed) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenFileTest,
     ::testing::Values(
-        BrokenCase{"Empty", [](auto& p, auto&, auto&) { WriteAll(p, ""); }, true},
-        BrokenCase{"RandomBytes", [](auto& p, auto&, auto&) { WriteAll(p, Garbage(65536, 7)); }, false},
+        BrokenCase{"Empty", [](auto& p, auto&, auto&) { WriteAll(p, ""); }, true, false},
+        BrokenCase{"RandomBytes", [](auto& p, auto&, auto&) { WriteAll(p, Garbage(65536, 7)); }, false, false},
         BrokenCase{"Text",
                    [](auto& p, auto&, auto&) {
                      std::string text;
                      for (int i = 0; i < 200; ++i) text += "this is not a movie\n";
                      WriteAll(p, text);
                    },
-                   true},
+                   true, false},
         BrokenCase{"TruncatedBeforeIndex", [](auto& p, auto& good, auto&) { WriteAll(p, good.substr(0, good.size() / 2)); },
-                   true},
-        BrokenCase{"IndexCutShort", [](auto& p, auto&, auto& fast) { WriteAll(p, fast.substr(0, 600)); }, true},
+                   true, true},
+        BrokenCase{"IndexCutShort", [](auto& p, auto&, auto& fast) { WriteAll(p, fast.substr(0, 600)); }, true, true},
         BrokenCase{"TruncatedData", [](auto& p, auto&, auto& fast) { WriteAll(p, fast.substr(0, fast.size() / 2)); },
-                   false},
+                   false, true},
         BrokenCase{"GarbageInData",
                    [](auto& p, auto&, auto& fast) {
                      std::string bytes = fast;
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                      bytes.replace(bytes.size() / 2, noise.size() / 2, noise.substr(0, noise.size() / 2));
                      WriteAll(p, bytes);
                    },
-                   false},
+                   false, true},
         BrokenCase{"GarbageInIndex",
                    [](auto& p, auto&, auto& fast) {
                      std::string bytes = fast;
@@ -129,9 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                      bytes.replace(200, noise.size(), noise);
                      WriteAll(p, bytes);
                    },
-                   false},
+                   false, true},
         BrokenCase{"MovieHeaderThenGarbage",
-                   [](auto& p, auto&, auto& fast) { WriteAll(p, fast.substr(0, 32) + Garbage(100000, 17)); }, false}),
+                   [](auto& p, auto&, auto& fast) { WriteAll(p, fast.substr(0, 32) + Garbage(100000, 17)); }, false,
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BrokenFileTest, RefusesWhatIsNotARegularFile) {

@@ -14,6 +14,7 @@
 
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/SingleInstance.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -22,9 +23,10 @@ namespace {
 
 using UI::SingleInstance;
 
-// A socket bound at `path` as an app binds its own; -1 when it cannot be.
+// A socket bound at `path` as an app binds its own; -1 when it cannot be. A start runs as a
+// process of its own, which must not inherit it.
 int BoundSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strcpy(address.sun_path, path.c_str());
@@ -35,7 +37,24 @@ int BoundSocket(const std::string& path) {
   return fd;
 }
 
+// The second start: this program run again on the case, claiming the socket named in its
+// environment with `urls`. Where the case sees its role, it ends: 0 when it got `expected`.
+constexpr const char* kSecondStart = "second start";
+constexpr const char* kSocketVariable = "TARNWICK_TEST_INSTANCE_SOCKET";
+
+void BeTheSecondStartIfAsked(const std::vector<std::string>& urls, SingleInstance::Claim expected) {
+  if (TestSupport::ChildRole() != kSecondStart) return;
+  SingleInstance again(getenv(kSocketVariable));
+  _exit(again.ClaimOrHandOver(urls) == expected ? 0 : 1);
+}
+
+pid_t StartSecondStart(const std::string& socketPath) {
+  return TestSupport::StartCaseAsChild(kSecondStart, {std::string(kSocketVariable) + "=" + socketPath});
+}
+
 TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds) {
+  const std::vector<std::string> handed = {"file:///home/jo/clip%231.mp4", "file:///home/jo/caf%C3%A9.mov"};
+  BeTheSecondStartIfAsked(handed, SingleInstance::Claim::HandedOver);
   const std::string path = TestSupport::MakeTempFolder("run") + "/app.socket";
   SingleInstance first(path);
   ASSERT_EQ(first.ClaimOrHandOver({}), SingleInstance::Claim::First);
@@ -43,13 +62,8 @@ TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   std::vector<std::vector<std::string>> received;
   first.SetHandler([&](const std::vector<std::string>& urls) { received.push_back(urls); });
 
-  const std::vector<std::string> handed = {"file:///home/jo/clip%231.mp4", "file:///home/jo/caf%C3%A9.mov"};
-  const pid_t second = fork();
-  ASSERT_GE(second, 0);
-  if (second == 0) {
-    SingleInstance again(path);
-    _exit(again.ClaimOrHandOver(handed) == SingleInstance::Claim::HandedOver ? 0 : 1);
-  }
+  const pid_t second = StartSecondStart(path);
+  ASSERT_GT(second, 0);
   // The first app's run loop serves the hand-over while the second waits for its answer.
   int status = 0;
   while (received.empty() && waitpid(second, &status, WNOHANG) == 0) Dispatch::RunLoop::Main().RunOnce(1.0);
@@ -62,6 +76,8 @@ TEST(SingleInstance, ASecondStartHandsItsFilesToTheFirstAndEnds) {
 }
 
 TEST(SingleInstance, OnlyFileURLsAreTakenAndAStaleSocketIsReplaced) {
+  BeTheSecondStartIfAsked({"https://example.org/x", "file:///a.mov", "/etc/passwd", "javascript:1"},
+                          SingleInstance::Claim::HandedOver);
   const std::string path = TestSupport::MakeTempFolder("run") + "/app.socket";
   // What a killed app leaves: the socket's file, with nobody listening.
   const int stale = BoundSocket(path);
@@ -75,15 +91,8 @@ TEST(SingleInstance, OnlyFileURLsAreTakenAndAStaleSocketIsReplaced) {
     received = urls;
     told = true;
   });
-  const pid_t second = fork();
-  ASSERT_GE(second, 0);
-  if (second == 0) {
-    SingleInstance again(path);
-    _exit(again.ClaimOrHandOver({"https://example.org/x", "file:///a.mov", "/etc/passwd", "javascript:1"}) ==
-                  SingleInstance::Claim::HandedOver
-              ? 0
-              : 1);
-  }
+  const pid_t second = StartSecondStart(path);
+  ASSERT_GT(second, 0);
   int status = 0;
   while (!told && waitpid(second, &status, WNOHANG) == 0) Dispatch::RunLoop::Main().RunOnce(1.0);
   if (told) {
@@ -96,18 +105,14 @@ TEST(SingleInstance, OnlyFileURLsAreTakenAndAStaleSocketIsReplaced) {
 // An app killed a moment ago may still hold its socket while it goes: the start that connects
 // then is dropped unanswered when the socket closes, and becomes the running app.
 TEST(SingleInstance, AStartRightAfterAKillTakesThePlaceOfTheAppOnItsWayOut) {
+  BeTheSecondStartIfAsked({"file:///a.mov"}, SingleInstance::Claim::First);
   const std::string path = TestSupport::MakeTempFolder("run") + "/app.socket";
   const int dying = BoundSocket(path);
   ASSERT_GE(dying, 0);
   ASSERT_EQ(listen(dying, 8), 0);
 
-  const pid_t second = fork();
-  ASSERT_GE(second, 0);
-  if (second == 0) {
-    close(dying);  // the old app's socket is its own
-    SingleInstance again(path);
-    _exit(again.ClaimOrHandOver({"file:///a.mov"}) == SingleInstance::Claim::First ? 0 : 1);
-  }
+  const pid_t second = StartSecondStart(path);
+  ASSERT_GT(second, 0);
   // Once the second start's connection waits, the old app ends without taking it.
   pollfd pending{dying, POLLIN, 0};
   ASSERT_EQ(poll(&pending, 1, 60000), 1) << "the second start never connected";

@@ -1,6 +1,7 @@
 // The portal edition: the login gate, the sign-in through the process page with a fake portal,
 // the user's own folder, the login bar and "Log Out".
 #include <filesystem>
+#include <fstream>
 
 #include "App/Export/ErrorViewController.h"
 #include "App/Export/ExportProcessType.h"
@@ -17,6 +18,7 @@
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIAlertView.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/TestHome.h"
 
 namespace BrowserTest {
 namespace {
@@ -148,7 +150,9 @@ TEST_F(Portal, ASignInMovesToTheUsersOwnFolderAndFillsTheBar) {
   ASSERT_TRUE(PI_Paths_SetUserFolder(""));
   manager()->Refresh();
   makeProjects({"Shared"});
-  const std::string waiting = "file:///nowhere/received.rado";
+  const std::string archive = TestSupport::MakeTempFolder("received") + "/received.rado";
+  std::ofstream(archive) << "archive";
+  const std::string waiting = PI_Paths_FileURLForPath(archive);
   globals().delayedOpenURL = waiting;
 
   auto form = showUntilSignIn();

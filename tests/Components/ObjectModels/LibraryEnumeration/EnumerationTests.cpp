@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "tests/Components/ObjectModels/LibraryEnumeration/LibraryFixtures.h"
+#include "tests/Support/ChildCase.h"
 
 namespace fs = std::filesystem;
 using namespace LibraryModel;
@@ -304,6 +306,28 @@ std::string CommittedLibrary() {
 // the library empty (so the app builds it again behind its progress screen); the new build equals
 // a build that was never killed.
 TEST_F(LibraryEnumerationTest, AKilledFirstBuildRunsAgainAtTheNextStart) {
+  const struct {
+    const char* step;
+    int32_t index;
+    int occurrence;  // of that step and index in the run (photo indexes count within each group)
+  } moments[] = {{"songs", 0, 1},  {"songs", 2, 1},  {"photos", 0, 1}, {"photos", 3, 1},
+                 {"photos", 0, 2}, {"photos", 1, 3},
+                 {"count", 0, 2} /* the build's last step: the count that records its end */};
+  // The build that is killed: this case again, on the library its parent emptied, killed at the
+  // moment its environment names.
+  constexpr const char* kMomentVariable = "TARNWICK_TEST_KILL_MOMENT";
+  if (TestSupport::ChildRole() == "killed build") {
+    const auto& moment = moments[std::atoi(getenv(kMomentVariable))];
+    int seen = 0;
+    PI_Library_SetItemObserverForTesting([&](const char* step, int32_t index) {
+      if (moment.step == std::string(step) && moment.index == index && ++seen == moment.occurrence)
+        kill(getpid(), SIGKILL);
+    });
+    library->StartDeviceCount();
+    library->BeginEnumeration();
+    WaitForStop(60);
+    _exit(0);
+  }
   MakeFixtureLibraries();
   WriteMovie(documentsFolder + "/UserVideos/clip.mov");
   WriteSong(musicFolder + "/Pop/three.m4a", {"Third Song", "Other Band", "Quiet Album", "", "", 0, 1, false});
@@ -312,32 +336,14 @@ TEST_F(LibraryEnumerationTest, AKilledFirstBuildRunsAgainAtTheNextStart) {
   ASSERT_GT(library->GetAssetCount(atUndefined), 8);
   EXPECT_FALSE(library->IsBuildUnfinished());
 
-  const struct {
-    const char* step;
-    int32_t index;
-    int occurrence;  // of that step and index in the run (photo indexes count within each group)
-  } moments[] = {{"songs", 0, 1},  {"songs", 2, 1},  {"photos", 0, 1}, {"photos", 3, 1},
-                 {"photos", 0, 2}, {"photos", 1, 3},
-                 {"count", 0, 2} /* the build's last step: the count that records its end */};
-  for (const auto& moment : moments) {
+  for (size_t at = 0; at < std::size(moments); ++at) {
+    const auto& moment = moments[at];
     SCOPED_TRACE(std::string("killed at ") + moment.step + " " + std::to_string(moment.index));
     library->CloseLibrary();
     ASSERT_TRUE(library->OpenLibrary(true));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int seen = 0;
-      PI_Library_SetItemObserverForTesting([&](const char* step, int32_t index) {
-        if (moment.step == std::string(step) && moment.index == index && ++seen == moment.occurrence)
-          kill(getpid(), SIGKILL);
-      });
-      library->StartDeviceCount();
-      library->BeginEnumeration();
-      WaitForStop(60);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    library->CloseLibrary();
+    const std::string named = std::string(kMomentVariable) + "=" + std::to_string(at);
+    const int status = TestSupport::RunCaseAsChild("killed build", {named});
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
     // The next start: as the app does, an empty library is built in full.

@@ -11,6 +11,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Host/Graphics/Fixtures.h"
+#include "tests/Support/ChildCase.h"
 
 namespace fs = std::filesystem;
 
@@ -74,18 +75,25 @@ void WriteText(const std::string& path, const std::string& text) {
 
 void LibraryEnumerationTest::SetUp() {
   LibraryTest::SetUp();
-  // Every case starts from an empty library, also when the cases share one process.
-  library->CloseLibrary();
-  ASSERT_TRUE(library->OpenLibrary(true));
-  Foundation::UserDefaults& defaults = Foundation::UserDefaults::Standard();
-  for (const char* key : {"rebuildGroup", "BadMediaList", "cameraRollName"}) defaults.Remove(key);
-  picturesFolder = TestSupport::MakeTempFolder("Pictures");
-  musicFolder = TestSupport::MakeTempFolder("Music");
+  // Every case starts from an empty library, also when the cases share one process. A child case
+  // works on what its parent made: the library, the folders and the photos' ids as they are.
+  const bool child = !TestSupport::ChildRole().empty();
+  const auto folder = [child](const std::string& name) {
+    return child ? TestSupport::TempFolder(name) : TestSupport::MakeTempFolder(name);
+  };
   documentsFolder = PI_Paths_GetDocumentsPath();
-  std::error_code error;
-  fs::remove_all(documentsFolder, error);
+  if (!child) {
+    library->CloseLibrary();
+    ASSERT_TRUE(library->OpenLibrary(true));
+    Foundation::UserDefaults& defaults = Foundation::UserDefaults::Standard();
+    for (const char* key : {"rebuildGroup", "BadMediaList", "cameraRollName"}) defaults.Remove(key);
+    std::error_code error;
+    fs::remove_all(documentsFolder, error);
+  }
+  picturesFolder = folder("Pictures");
+  musicFolder = folder("Music");
   fs::create_directories(documentsFolder);
-  std::string store = TestSupport::MakeTempFolder("PhotoStore") + "/ids.json";
+  std::string store = folder("PhotoStore") + "/ids.json";
   photos = std::make_unique<Photos::PhotoLibrary>(picturesFolder, store);
   music = std::make_unique<Music::MusicLibrary>(musicFolder);
   PI_Library_SetPhotoLibrary(photos.get());
@@ -93,7 +101,7 @@ void LibraryEnumerationTest::SetUp() {
   PI_Library_RegisterEnumeration(*library);
   PI_Library_AccessGranted = true;
   // An empty bundle: these runs see only the fixture libraries (the content tests read the real one).
-  PI_Library_SetBundleFolderForTesting(TestSupport::MakeTempFolder("Bundle"));
+  PI_Library_SetBundleFolderForTesting(folder("Bundle"));
 }
 
 void LibraryEnumerationTest::TearDown() {

@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/Components/ObjectModels/MediaLibrary/LibraryTestSupport.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/FullDisk.h"
 
 namespace LibraryModel {
@@ -112,12 +112,10 @@ TEST_F(DatabaseTest, DamagedDatabaseIsReportedAndRebuilt) {
 }
 
 TEST_F(DatabaseTest, AnInterruptedWriteIsRolledBackNotCutOff) {
-  ASSERT_TRUE(library->AddAsset(NewAsset(DocumentURL("keep.mov"), atVideo)));
-  library->CloseLibrary();
-  // Another process dies in the middle of a large write, leaving the file changed and its journal.
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  // Another process (this case again, on the same home) dies in the middle of a large write,
+  // leaving the file changed and its journal.
+  if (TestSupport::ChildRole() == "writer") {
+    library->CloseLibrary();
     SQLite::Database db;
     if (!db.Open(DatabasePath(), SQLite::OpenMode::ReadWrite)) _exit(1);
     db.Execute("PRAGMA cache_size = 1; BEGIN; DELETE FROM Assets;");
@@ -126,8 +124,9 @@ TEST_F(DatabaseTest, AnInterruptedWriteIsRolledBackNotCutOff) {
     }
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(library->AddAsset(NewAsset(DocumentURL("keep.mov"), atVideo)));
+  library->CloseLibrary();
+  ASSERT_EQ(TestSupport::ExitCodeOf(TestSupport::RunCaseAsChild("writer")), 0);
   ASSERT_TRUE(fs::exists(DatabasePath() + "-journal")) << "the fixture needs a journal left behind";
 
   ASSERT_TRUE(library->OpenLibrary(false));
