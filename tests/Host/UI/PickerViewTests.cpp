@@ -58,3 +58,31 @@ TEST(PickerView, DragsAndTapsSettleOnARow) {
   EXPECT_EQ(picker->selectedRowInComponent(0), 1);
   harness.runUntilIdle();
 }
+
+// From each chosen row, a tap on every row in reach chooses it; one on the blank wheel above the
+// first row or below the last chooses nothing and tells no one.
+TEST(PickerView, ATapOnNoRowChoosesNothing) {
+  UI::TestHarness harness;
+  auto picker = std::make_shared<UI::UIPickerView>(Rect(0, 0, 320, 240));
+  auto choices = std::make_shared<Choices>();
+  picker->setDataSource(choices);
+  picker->setDelegate(choices);
+  harness.show(picker);
+  harness.runUntilIdle();
+  const int rows = int(choices->names.size());
+  int blankTaps = 0;
+  for (int from = 0; from < rows; ++from) {
+    // Two rows either side of the band are on the wheel.
+    for (int to = from - 2; to <= from + 2; ++to) {
+      SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+      picker->selectRow(from, 0, false);
+      choices->chosen.clear();
+      harness.tap({160, 120 + (to - from) * 40.0});
+      const bool onRow = to >= 0 && to < rows;
+      if (!onRow) ++blankTaps;
+      EXPECT_EQ(picker->selectedRowInComponent(0), onRow ? to : from);
+      EXPECT_EQ(choices->chosen, onRow && to != from ? std::vector<int>{to} : std::vector<int>{});
+    }
+  }
+  EXPECT_EQ(blankTaps, 6);  // above the first row from rows 0 and 1, below the last from rows 3 and 4
+}
