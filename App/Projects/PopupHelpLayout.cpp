@@ -111,6 +111,11 @@ Candidates OverCandidates(UI::Point start, UI::Size size, const UI::Rect& area) 
 
 }  // namespace
 
+bool HoldsAnotherAnchor(const UI::Rect& anchor, const std::vector<UI::Rect>& anchors) {
+  return std::any_of(anchors.begin(), anchors.end(),
+                     [&](const UI::Rect& other) { return other != anchor && !other.IsEmpty() && anchor.Contains(other); });
+}
+
 HelpBubbleSide HelpBubbleSideOf(const UI::Rect& b, const UI::Rect& a) {
   if (b.MaxX() < a.MinX()) return HelpBubbleSide::Left;
   if (b.MinX() > a.MaxX()) return HelpBubbleSide::Right;

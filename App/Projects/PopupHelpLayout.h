@@ -22,6 +22,10 @@ struct HelpBubbleRequest {
   std::vector<UI::Rect> keepOff;
 };
 
+// Whether another of the anchors lies within this one: a bubble lying there would seem to
+// explain that one (a tip over the whole story area, over one of its tracks).
+bool HoldsAnotherAnchor(const UI::Rect& anchor, const std::vector<UI::Rect>& anchors);
+
 // The side of the anchor a bubble lies on, by the bar's rule: left of it, right of it, above it,
 // below it, or over it (no bar).
 enum class HelpBubbleSide { Left, Right, Above, Below, Over };

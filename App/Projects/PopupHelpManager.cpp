@@ -1,8 +1,6 @@
 // The popup help manager: the bubble tables, collecting anchors, the evaluation and re-placing.
 #include "App/Projects/PopupHelpManager.h"
 
-#include <algorithm>
-
 #include "App/Projects/PopupHelpLayout.h"
 #include "App/Shell/KivGlobals.h"
 #include "Host/Foundation/Deployment.h"
@@ -150,13 +148,9 @@ void PopupHelpManager::layOutVisibleItems() {
     const UI::Rect rect = inRoot(anchor);
     const UI::Size size = item->fittedSize();
     items.push_back(item);
-    // Lying on its anchor shows what a bubble explains only where no other anchor lies within
-    // it (a bubble over the whole story area would seem to explain one of its tracks).
-    const bool holdsAnother = std::any_of(anchors.begin(), anchors.end(), [&](const UI::Rect& other) {
-      return other != rect && !other.IsEmpty() && rect.Contains(other);
-    });
+    // Lying on its anchor shows what a bubble explains only where no other anchor lies within it.
     const UI::Rect preferred = item->preferredFrame(rect);
-    const bool mayLie = item->isCloseBubble() || !holdsAnother;
+    const bool mayLie = item->isCloseBubble() || !HoldsAnotherAnchor(rect, anchors);
     const bool moved = !mayLie && HelpBubbleSideOf(preferred, rect) == HelpBubbleSide::Over;
     requests.push_back({rect, preferred, size, mayLie, moved ? shownControls : std::vector<UI::Rect>()});
   }

@@ -4,7 +4,6 @@
 // bubble or a control that anchors a bubble.
 #pragma once
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,10 +49,7 @@ inline std::string HelpBubbleProblems(const Projects::PopupHelpManager& manager,
     if (needed.width > label.size.width || needed.height > label.size.height)
       problems << name << " cuts its text; ";
     const bool over = Projects::HelpBubbleSideOf(s.bubble, s.anchor) == Projects::HelpBubbleSide::Over;
-    const bool holdsAnother = std::any_of(anchors.begin(), anchors.end(), [&](const UI::Rect& other) {
-      return other != s.anchor && !other.IsEmpty() && s.anchor.Contains(other);
-    });
-    if (over && holdsAnother && !item->isCloseBubble())
+    if (over && Projects::HoldsAnotherAnchor(s.anchor, anchors) && !item->isCloseBubble())
       problems << name << " lies on its anchor among others' and points at nothing; ";
     if (!over && !item->isCloseBubble()) {
       if (!s.bar) {
