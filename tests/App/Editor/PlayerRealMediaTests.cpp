@@ -94,6 +94,13 @@ class RealMediaTest : public ::testing::Test {
     const uint8_t* p = image.Data() + y * image.Stride() + x * 4;
     return IndexOfColour(Colour{p[0], p[1], p[2]});
   }
+  // The pixels brighter than near black: a title's letters on its black ground.
+  static int LitPixels(const Graphics::Image& image) {
+    int lit = 0;
+    for (int y = 0; y < image.PixelHeight(); ++y)
+      for (int x = 0; x < image.PixelWidth(); ++x) lit += (image.PixelAt(x, y) & 0xFFFFFF) > 0x202020;
+    return lit;
+  }
   std::shared_ptr<LibraryModel::Asset> Movie(const std::string& path, double seconds) {
     return MakeAsset(LibraryModel::atVideo, PI_Paths_FileURLForPath(path), seconds);
   }
@@ -222,11 +229,7 @@ TEST_F(RealMediaTest, ATitleIsDrawnLiveInTheRenderView) {
   const Graphics::Image image = harness->snapshot(*controller->view());
   ASSERT_TRUE(image);
   // Something other than black is drawn: the title's letters.
-  int lit = 0;
-  for (int y = 0; y < image.PixelHeight(); ++y) {
-    for (int x = 0; x < image.PixelWidth(); ++x) lit += (image.PixelAt(x, y) & 0xFFFFFF) > 0x202020;
-  }
-  EXPECT_GT(lit, 50);
+  EXPECT_GT(LitPixels(image), 50);
   EXPECT_TRUE(AppTest::MatchesGolden(image, TARNWICK_EDITOR_GOLDEN_DIR "/title-in-render-view.png"));
 }
 
@@ -310,11 +313,7 @@ TEST_F(RealMediaTest, AProjectJustImportedFromAnArchiveOpensOnItsTitle) {
   ASSERT_FALSE(controller->compView()->isHidden()) << "the placeholder of the title's blank stretch shows";
   const Graphics::Image image = harness->snapshot(*controller->view());
   ASSERT_TRUE(image);
-  int lit = 0;
-  for (int y = 0; y < image.PixelHeight(); ++y) {
-    for (int x = 0; x < image.PixelWidth(); ++x) lit += (image.PixelAt(x, y) & 0xFFFFFF) > 0x202020;
-  }
-  EXPECT_GT(lit, 50) << "the title's letters";
+  EXPECT_GT(LitPixels(image), 50) << "the title's letters";
   EXPECT_TRUE(AppTest::MatchesGolden(image, TARNWICK_EDITOR_GOLDEN_DIR "/imported-title-at-start.png"));
 }
 
