@@ -113,6 +113,9 @@ class PlayerController : public IPlayerController, public Shell::KivObserverProt
   void viewPhoto();
   void checkAfterRender();
   void checkAfterProcess();
+  // A frame that completed while loading is asked for once more when the view waits for one: the
+  // render-model player may already hold the time and scene now wanted, and then renders no more.
+  void renderAgainAfterLoading();
 
   // --- Properties.
   bool isPrimary() const { return isPrimary_; }
@@ -199,6 +202,8 @@ class PlayerController : public IPlayerController, public Shell::KivObserverProt
   bool needsPlay_ = false;
   bool needsPlayAfterRender_ = false;
   bool displayREZAfterRender_ = false;
+  // A render completed while the item loaded: its frame went unshown.
+  bool renderedWhileLoading_ = false;
   std::shared_ptr<Shell::EAGLView> compView_;
   std::shared_ptr<RenderModel::IPlayer> compPlayer_;
   std::shared_ptr<Shell::TWImageView> photoView_;

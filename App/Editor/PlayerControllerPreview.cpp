@@ -100,6 +100,7 @@ void PlayerController::viewREZ() {
   // The picture shown now stays until the render-model player has a fresh frame.
   setViewType(PlayerViewRender);
   displayREZAfterRender_ = true;
+  renderAgainAfterLoading();
 }
 
 void PlayerController::viewPhoto() {
@@ -114,7 +115,12 @@ void PlayerController::viewPhoto() {
 }
 
 void PlayerController::checkAfterRender() {
-  if (isLoading() || !compPlayer_ || !compPlayer_->IsSceneReady()) return;
+  if (!compPlayer_ || !compPlayer_->IsSceneReady()) return;
+  if (isLoading()) {
+    renderedWhileLoading_ = true;
+    return;
+  }
+  renderedWhileLoading_ = false;
   if (displayREZAfterRender_ && viewType_ == PlayerViewRender) {
     displayREZAfterRender_ = false;
     if (photoView_) photoView_->setHidden(true);
@@ -133,6 +139,13 @@ void PlayerController::checkAfterRender() {
     needsPlayAfterRender_ = false;
     play();
   }
+}
+
+void PlayerController::renderAgainAfterLoading() {
+  if (!renderedWhileLoading_ || isLoading() || !compPlayer_) return;
+  if (!(displayREZAfterRender_ && viewType_ == PlayerViewRender) && !needsPlayAfterRender_) return;
+  renderedWhileLoading_ = false;
+  compPlayer_->RenderSample();
 }
 
 void PlayerController::checkAfterProcess() {

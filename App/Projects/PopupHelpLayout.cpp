@@ -40,11 +40,14 @@ std::vector<double> Outwards(double start, double lo, double hi) {
 }
 
 // The range of a bubble's position along an anchor's side that keeps the bar within the bubble
-// and the bubble inside the area; empty ranges fall back to the area alone.
-void AlongRange(double anchorMid, double length, double areaMin, double areaMax, double& lo, double& hi) {
+// and the bubble inside the area; empty ranges fall back to the area alone. The bar meets the
+// anchor at its middle, or (`wholeEdge`) anywhere along [anchorMin, anchorMax].
+void AlongRange(double anchorMin, double anchorMax, bool wholeEdge, double length, double areaMin, double areaMax,
+                double& lo, double& hi) {
   const double inset = std::min(kBarInset, length / 2);
-  lo = std::max(areaMin, anchorMid - length + inset);
-  hi = std::min(areaMax - length, anchorMid - inset);
+  const double mid = (anchorMin + anchorMax) / 2;
+  lo = std::max(areaMin, (wholeEdge ? anchorMin : mid) - length + inset);
+  hi = std::min(areaMax - length, (wholeEdge ? anchorMax : mid) - inset);
   if (lo > hi) {
     lo = areaMin;
     hi = std::max(areaMin, areaMax - length);
@@ -53,14 +56,14 @@ void AlongRange(double anchorMid, double length, double areaMin, double areaMax,
 
 // The candidates on one side of the anchor: along the side first, then a step further away.
 Candidates SideCandidates(HelpBubbleSide side, const UI::Rect& anchor, UI::Size size, double gap, UI::Point start,
-                          const UI::Rect& area) {
+                          const UI::Rect& area, bool wholeEdge = false) {
   return [=](const std::function<bool(const UI::Rect&)>& take) {
     const bool vertical = side == HelpBubbleSide::Above || side == HelpBubbleSide::Below;
     double lo = 0, hi = 0;
     if (vertical) {
-      AlongRange(anchor.MidX(), size.width, area.MinX(), area.MaxX(), lo, hi);
+      AlongRange(anchor.MinX(), anchor.MaxX(), wholeEdge, size.width, area.MinX(), area.MaxX(), lo, hi);
     } else {
-      AlongRange(anchor.MidY(), size.height, area.MinY(), area.MaxY(), lo, hi);
+      AlongRange(anchor.MinY(), anchor.MaxY(), wholeEdge, size.height, area.MinY(), area.MaxY(), lo, hi);
     }
     const std::vector<double> along = Outwards(vertical ? start.x : start.y, lo, hi);
     for (double away = gap;; away += kStep) {
@@ -108,6 +111,11 @@ Candidates OverCandidates(UI::Point start, UI::Size size, const UI::Rect& area) 
 
 }  // namespace
 
+bool HoldsAnotherAnchor(const UI::Rect& anchor, const std::vector<UI::Rect>& anchors) {
+  return std::any_of(anchors.begin(), anchors.end(),
+                     [&](const UI::Rect& other) { return other != anchor && !other.IsEmpty() && anchor.Contains(other); });
+}
+
 HelpBubbleSide HelpBubbleSideOf(const UI::Rect& b, const UI::Rect& a) {
   if (b.MaxX() < a.MinX()) return HelpBubbleSide::Left;
   if (b.MinX() > a.MaxX()) return HelpBubbleSide::Right;
@@ -116,13 +124,28 @@ HelpBubbleSide HelpBubbleSideOf(const UI::Rect& b, const UI::Rect& a) {
   return HelpBubbleSide::Over;
 }
 
+namespace {
+
+// Where along the anchor's edge a bar meets it: its middle when the bubble spans that, else the
+// nearest point of the edge the bubble still spans (a bubble beside a wide area).
+double BarMeeting(double anchorMin, double anchorMax, double bubbleMin, double bubbleMax) {
+  const double mid = (anchorMin + anchorMax) / 2;
+  const double inset = std::min(kBarInset, (bubbleMax - bubbleMin) / 2);
+  if (mid >= bubbleMin && mid <= bubbleMax) return mid;
+  const double lo = std::max(anchorMin, bubbleMin + inset), hi = std::min(anchorMax, bubbleMax - inset);
+  return lo <= hi ? std::clamp(mid, lo, hi) : mid;
+}
+
+}  // namespace
+
 std::optional<UI::Rect> HelpBarRect(const UI::Rect& b, const UI::Rect& a) {
+  const double x = BarMeeting(a.MinX(), a.MaxX(), b.MinX(), b.MaxX());
+  const double y = BarMeeting(a.MinY(), a.MaxY(), b.MinY(), b.MaxY());
   switch (HelpBubbleSideOf(b, a)) {
-    case HelpBubbleSide::Left: return UI::Rect(b.MaxX(), a.MidY() - 1, a.MinX() - b.MaxX(), kBarThickness);
-    case HelpBubbleSide::Right: return UI::Rect(a.MaxX(), a.MidY() - 1, b.MinX() - a.MaxX(), kBarThickness);
-    case HelpBubbleSide::Above: return UI::Rect(a.MidX() - 1, b.MaxY(), kBarThickness, a.MinY() - b.MaxY());
-    case HelpBubbleSide::Below:
-      return UI::Rect(a.MidX() - 1, a.MaxY() - 2, kBarThickness, b.MinY() - (a.MaxY() - 2));
+    case HelpBubbleSide::Left: return UI::Rect(b.MaxX(), y - 1, a.MinX() - b.MaxX(), kBarThickness);
+    case HelpBubbleSide::Right: return UI::Rect(a.MaxX(), y - 1, b.MinX() - a.MaxX(), kBarThickness);
+    case HelpBubbleSide::Above: return UI::Rect(x - 1, b.MaxY(), kBarThickness, a.MinY() - b.MaxY());
+    case HelpBubbleSide::Below: return UI::Rect(x - 1, a.MaxY() - 2, kBarThickness, b.MinY() - (a.MaxY() - 2));
     default: return std::nullopt;
   }
 }
@@ -211,11 +234,12 @@ std::pair<std::vector<UI::Rect>, size_t> LayOutInOrder(const std::vector<HelpBub
             if (bar->Intersects(other)) return false;
       }
       if (relaxed < kWithoutControls) {
-        for (const UI::Rect& control : controls) {
-          if (!(over && control == a) && frame.Intersects(control)) return false;
-          // A bar leaves its anchor through what holds the anchor (a bar of buttons).
-          if (bar && bar->Intersects(control) && !control.Contains(UI::Point{a.MidX(), a.MidY()})) return false;
-        }
+        for (const auto* list : {&controls, &request.keepOff})
+          for (const UI::Rect& control : *list) {
+            if (!(over && control == a) && frame.Intersects(control)) return false;
+            // A bar leaves its anchor through what holds the anchor (a bar of buttons).
+            if (bar && bar->Intersects(control) && !control.Contains(UI::Point{a.MidX(), a.MidY()})) return false;
+          }
       }
       if (relaxed < kWithoutWays)
         for (size_t j = i + 1; j < requests.size(); ++j)
@@ -223,26 +247,43 @@ std::pair<std::vector<UI::Rect>, size_t> LayOutInOrder(const std::vector<HelpBub
       return true;
     };
     // The row's own side first, from the row's place; then the other sides, centred on the anchor.
-    std::vector<std::pair<Candidates, bool>> searches;
-    if (row.side == HelpBubbleSide::Over) {
+    // A row on its anchor: the anchor's sides, the nearest to the row's place first, and the
+    // anchor itself only when no side has room (at once for a bubble that may lie on it).
+    std::vector<std::pair<Candidates, bool>> searches, lastResort;
+    const bool beside = row.side == HelpBubbleSide::Over && !request.mayLieOnAnchor;
+    if (beside) {
+      const UI::Rect& p = row.frame;
+      std::vector<std::pair<double, HelpBubbleSide>> sides = {{a.MaxY() - p.MaxY(), HelpBubbleSide::Below},
+                                                              {p.MinY() - a.MinY(), HelpBubbleSide::Above},
+                                                              {a.MaxX() - p.MaxX(), HelpBubbleSide::Right},
+                                                              {p.MinX() - a.MinX(), HelpBubbleSide::Left}};
+      std::stable_sort(sides.begin(), sides.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (const auto& [distance, side] : sides)
+        searches.push_back({SideCandidates(side, a, s, 2 * kLeastGap, p.origin, area, true), false});
+      lastResort.push_back({OverCandidates(row.start, s, area), true});
+    } else if (row.side == HelpBubbleSide::Over) {
       searches.push_back({OverCandidates(row.start, s, area), true});
     } else {
       searches.push_back({SideCandidates(row.side, a, s, row.gap, row.start, area), false});
     }
     const UI::Point centred{a.MidX() - s.width / 2, a.MidY() - s.height / 2};
-    for (HelpBubbleSide other : {HelpBubbleSide::Below, HelpBubbleSide::Above, HelpBubbleSide::Right, HelpBubbleSide::Left})
-      if (other != row.side) searches.push_back({SideCandidates(other, a, s, 2 * kLeastGap, centred, area), false});
+    if (!beside)
+      for (HelpBubbleSide other : {HelpBubbleSide::Below, HelpBubbleSide::Above, HelpBubbleSide::Right, HelpBubbleSide::Left})
+        if (other != row.side) searches.push_back({SideCandidates(other, a, s, 2 * kLeastGap, centred, area), false});
     std::optional<UI::Rect> found;
     int relaxed = 0;
-    for (; relaxed <= kWithoutControls && !found; ++relaxed) {
-      for (const auto& [candidates, over] : searches) {
-        if (candidates([&, over = over](const UI::Rect& frame) {
-              if (!clear(frame, over, relaxed)) return false;
-              found = frame;
-              return true;
-            }))
-          break;
+    for (const auto* pass : {&searches, &lastResort}) {
+      for (relaxed = 0; relaxed <= kWithoutControls && !found; ++relaxed) {
+        for (const auto& [candidates, over] : *pass) {
+          if (candidates([&, over = over](const UI::Rect& frame) {
+                if (!clear(frame, over, relaxed)) return false;
+                found = frame;
+                return true;
+              }))
+            break;
+        }
       }
+      if (found || pass->empty()) break;
     }
     // Nowhere clear even of the bubbles: the row's place, inside the area.
     const size_t cost = found ? size_t(std::max(0, relaxed - 1 - kWithoutWays)) : kWithoutControls + 1;

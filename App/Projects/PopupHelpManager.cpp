@@ -79,6 +79,17 @@ void CollectAnchors(const UI::UIView& view, std::map<std::string, std::weak_ptr<
   }
 }
 
+// The controls shown under the view (buttons, sliders and the like), with tips or without: what a
+// bubble put beside a wide area must not cover.
+void CollectControls(const UI::UIView& view, const UI::UIView& root, std::vector<UI::Rect>& into) {
+  for (const auto& subview : view.subviews()) {
+    if (subview->isHidden() || subview->alpha() <= 0) continue;
+    if (dynamic_cast<const UI::UIControl*>(subview.get()) && !subview->bounds().IsEmpty())
+      into.push_back(subview->convertRectToView(subview->bounds(), &root));
+    CollectControls(*subview, root, into);
+  }
+}
+
 bool IsEnabled(const UI::UIView& view) {
   const auto* control = dynamic_cast<const UI::UIControl*>(&view);
   return control && control->isEnabled();
@@ -123,6 +134,9 @@ void PopupHelpManager::layOutVisibleItems() {
   for (const auto& [name, weak] : visibleViewsForHelp_)
     if (auto anchor = weak.lock()) anchors.push_back(inRoot(anchor));
   const UI::Rect area = root->bounds().Inset(kAreaMargin, kAreaMargin);
+  std::vector<UI::Rect> shownControls;
+  CollectControls(*root, *root, shownControls);
+  shownControls = controlsAmong(shownControls, root->bounds());
   std::vector<std::shared_ptr<PopupHelpItem>> items;
   std::vector<HelpBubbleRequest> requests;
   for (const std::string& name : order_) {
@@ -134,7 +148,11 @@ void PopupHelpManager::layOutVisibleItems() {
     const UI::Rect rect = inRoot(anchor);
     const UI::Size size = item->fittedSize();
     items.push_back(item);
-    requests.push_back({rect, item->preferredFrame(rect), size});
+    // Lying on its anchor shows what a bubble explains only where no other anchor lies within it.
+    const UI::Rect preferred = item->preferredFrame(rect);
+    const bool mayLie = item->isCloseBubble() || !HoldsAnotherAnchor(rect, anchors);
+    const bool moved = !mayLie && HelpBubbleSideOf(preferred, rect) == HelpBubbleSide::Over;
+    requests.push_back({rect, preferred, size, mayLie, moved ? shownControls : std::vector<UI::Rect>()});
   }
   const auto frames = LayOutHelpBubbles(requests, area, controlsAmong(anchors, root->bounds()));
   for (size_t i = 0; i < items.size(); ++i) items[i]->setItemRect(requests[i].anchor, frames[i]);

@@ -288,9 +288,11 @@ AttrHeaderView::AttrHeaderView(std::string reuseIdentifier)
 void AttrHeaderView::layoutSubviews() {
   UI::UITableViewHeaderFooterView::layoutSubviews();
   const double w = bounds().size.width, h = bounds().size.height;
-  // The icon keeps its turn: place it through its bounds and centre.
+  // The icon keeps its turn: placed through its bounds and centre, its frame the same at every
+  // turn (a quarter-turned icon is laid out tall, so that turned it fills the frame).
   const double iconWidth = std::floor((h - 4) * 1.77777);
-  icon->setBounds(UI::Rect(0, 0, iconWidth, h - 4));
+  const bool quarter = iconTurns % 2 != 0;
+  icon->setBounds(quarter ? UI::Rect(0, 0, h - 4, iconWidth) : UI::Rect(0, 0, iconWidth, h - 4));
   icon->setCenter(UI::Point{18 + iconWidth / 2, 2 + (h - 4) / 2});
   deleteButton->setFrame(deleteButton->isHidden() ? UI::Rect() : UI::Rect(w - h, 0, h, h));
   rotateButton->setFrame(rotateButton->isHidden() ? UI::Rect()

@@ -178,6 +178,8 @@ class AttrHeaderView : public UI::UITableViewHeaderFooterView {
   std::shared_ptr<UI::UIImageView> icon;
   // The media of the section the header shows now (headers are reused).
   std::weak_ptr<TimelineModel::IMedia> shownMedia;
+  // The quarter turns the icon shows, anticlockwise as the media's rotation counts them.
+  int32_t iconTurns = 0;
 };
 
 }  // namespace Tools

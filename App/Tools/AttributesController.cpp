@@ -345,6 +345,10 @@ void AttributesController::fillHeaderIcon(AttrHeaderView& header, const AttrSect
   header.shownMedia = section.media;
   const int32_t turns = section.media ? section.media->GetRotation() : 0;
   icon.setTransform(Graphics::TransformMakeRotation(-M_PI / 2 * turns));
+  if (header.iconTurns != turns) {
+    header.iconTurns = turns;
+    header.setNeedsLayout();
+  }
   const auto asset = section.media ? section.media->GetAsset() : nullptr;
   if (!asset) return;
   const auto& clip = section.clip;

@@ -251,8 +251,11 @@ void UIKivSlipTrimmer::updateLabelsUsingStartTime(Time start) {
 
 void UIKivSlipTrimmer::updateContentOffsetFromMedia() {
   if (!clip_ || !media_) return;
-  double x = double(media_->GetStartTime().value) * pixelsPerTime_ - mediaScrollView_->contentInset().left;
-  x = std::clamp(x, -mediaPixels_, mediaPixels_);
+  // The start's distance into the strip; a media that cannot slip (an infinite scale, a start of
+  // 0) has its strip's start at the window, so the window shows the media it plays.
+  double along = double(media_->GetStartTime().value) * pixelsPerTime_;
+  if (!std::isfinite(along)) along = 0;
+  double x = std::clamp(along - mediaScrollView_->contentInset().left, -mediaPixels_, mediaPixels_);
   if (!std::isfinite(x)) x = 0;
   mediaScrollView_->setContentOffset(UI::Point{x, 0}, false);
 }

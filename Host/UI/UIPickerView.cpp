@@ -221,10 +221,12 @@ void UIPickerView::touchesEnded(const UITouchSet& touches, const UIEvent* event)
   if (dragged_) {
     row = int(std::lround(column.offset / column.rowHeight));
   } else {
-    // A tap turns the wheel to the row under the finger.
+    // A tap turns the wheel to the row under the finger; one on the blank wheel above the first
+    // row or below the last chooses nothing.
     const Rect area = columnRect(c);
     const double y = touches.front()->locationInView(this).y;
     row = column.selected + int(std::lround((y - area.MidY()) / column.rowHeight));
+    if (row < 0 || row >= column.rows) row = column.selected;
   }
   settle(c, row, true);
 }

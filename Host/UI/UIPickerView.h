@@ -1,7 +1,8 @@
 // A spinning picker: columns (components) of rows on a wheel, the chosen row of each in the
 // middle band. A vertical drag turns a column and, released, it settles on the nearest row; a tap
-// above or below the band turns it by the rows tapped. The delegate hears of the row chosen once
-// the column has settled. It can sit in a popover like any view.
+// above or below the band turns it by the rows tapped, a tap on no row changes nothing. The
+// delegate hears of the row chosen once the column has settled. It can sit in a popover like any
+// view.
 #pragma once
 
 #include <memory>

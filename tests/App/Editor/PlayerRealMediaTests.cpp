@@ -1,8 +1,14 @@
 // The preview player on real media made at test time, the platform's playback entries and the
 // real render model, headless: a three-clip project plays and its exact seeks show the asked
-// frame; a title is drawn live in the render view; a truncated movie fails cleanly.
+// frame; a title is drawn live in the render view; a project just imported from an archive opens
+// on its title; a truncated movie fails cleanly.
 #include <filesystem>
 #include <mutex>
+
+#include "App/Export/Archive/ArchiveEngine.h"
+#include "App/Wiring/Wiring.h"
+#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
@@ -87,6 +93,13 @@ class RealMediaTest : public ::testing::Test {
     }
     const uint8_t* p = image.Data() + y * image.Stride() + x * 4;
     return IndexOfColour(Colour{p[0], p[1], p[2]});
+  }
+  // The pixels brighter than near black: a title's letters on its black ground.
+  static int LitPixels(const Graphics::Image& image) {
+    int lit = 0;
+    for (int y = 0; y < image.PixelHeight(); ++y)
+      for (int x = 0; x < image.PixelWidth(); ++x) lit += (image.PixelAt(x, y) & 0xFFFFFF) > 0x202020;
+    return lit;
   }
   std::shared_ptr<LibraryModel::Asset> Movie(const std::string& path, double seconds) {
     return MakeAsset(LibraryModel::atVideo, PI_Paths_FileURLForPath(path), seconds);
@@ -216,12 +229,92 @@ TEST_F(RealMediaTest, ATitleIsDrawnLiveInTheRenderView) {
   const Graphics::Image image = harness->snapshot(*controller->view());
   ASSERT_TRUE(image);
   // Something other than black is drawn: the title's letters.
-  int lit = 0;
-  for (int y = 0; y < image.PixelHeight(); ++y) {
-    for (int x = 0; x < image.PixelWidth(); ++x) lit += (image.PixelAt(x, y) & 0xFFFFFF) > 0x202020;
-  }
-  EXPECT_GT(lit, 50);
+  EXPECT_GT(LitPixels(image), 50);
   EXPECT_TRUE(AppTest::MatchesGolden(image, TARNWICK_EDITOR_GOLDEN_DIR "/title-in-render-view.png"));
+}
+
+// A project taken in from an archive opens on its title. Right after the import, the title's
+// first frame is drawn while the playback item still loads (the new media make the item the
+// slower one); the item is held here until that frame is there, as it comes then.
+TEST_F(RealMediaTest, AProjectJustImportedFromAnArchiveOpensOnItsTitle) {
+  Wiring::RegisterStartHooks();
+  auto library = LibraryModel::AssetLibrary::Shared();
+  library->CloseLibrary();
+  ASSERT_TRUE(library->OpenLibrary(true));
+  auto manager = TimelineModel::GetTimelineManager();
+  manager->DeleteAllTimelines();
+  manager->Refresh();
+
+  // "Opening": a title of four seconds, packed into an archive and taken in as "Opening 1".
+  const std::string path = Foundation::BundleContentFolder() + "/Titles/Standard Titles/01 - Centered.ixl";
+  auto made = manager->CreateTimeline("Opening", TimelineModel::tc30);
+  ASSERT_TRUE(made);
+  auto track = made->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  auto clip = track->CreateClip(MakeAsset(LibraryModel::atTitle, PI_Paths_FileURLForPath(path), 4.0));
+  ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
+  made->SetDuration(track->GetDuration());
+  const std::string archive = folder + "/Opening.rado";
+  auto run = [](const std::shared_ptr<Archive::ArchiveEngine>& engine, std::optional<bool>& ok) {
+    engine->processArchive();
+    ASSERT_TRUE(AppTest::PumpUntil([&] { return ok.has_value(); }));
+    Archive::ArchiveEngine::getQueue().Sync([] {});
+    Dispatch::RunLoop::Main().RunUntilIdle();
+  };
+  std::optional<bool> exported, imported;
+  run(Archive::ArchiveEngine::exportArchiveWithFormat(
+          Archive::kFormatTWiOS, made, archive, [](int32_t, const std::string&, float) {},
+          [&](const Archive::ArchiveResult& error) { exported = !error; }),
+      exported);
+  ASSERT_TRUE(exported.value_or(false));
+  auto engine = Archive::ArchiveEngine::importArchiveWithFilePath(
+      archive, [](int32_t, const std::string&, float) {}, [&](const Archive::ArchiveResult& error) { imported = !error; });
+  run(engine, imported);
+  ASSERT_TRUE(imported.value_or(false));
+  ASSERT_EQ(engine->importProjectName(), "Opening 1");
+  manager->Refresh();
+  auto timeline = manager->OpenTimeline(manager->GetTimelineIndexForName("Opening 1"), 2);
+  ASSERT_TRUE(timeline);
+  ASSERT_TRUE(timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0)->GetClip(0)->IsREZScene());
+  globals().setTimeline(timeline);
+  globals().setCurrentTime(Time(0, 600), nullptr);
+
+  // The platform's entries, with the playback composition held back.
+  Editor::PlaybackEntries entries = Editor::PlaybackEntries::Platform();
+  std::function<void()> held;
+  const auto build = entries.createComposition;
+  entries.createComposition = [&held, build](const std::shared_ptr<TimelineModel::ITimeline>& timeline, Time start,
+                                             Time duration, bool mute, PI_PlaybackCompletion completion) {
+    held = [=] { build(timeline, start, duration, mute, completion); };
+  };
+  Editor::SetPlaybackEntries(entries);
+
+  MakeController();
+  harness->window()->addSubview(controller->view());
+  controller->viewWillLayoutSubviews();
+  Settle();
+  auto player = globals().getRMPlayer();
+  ASSERT_TRUE(player->IsInitialized());
+  // The title's first frame is drawn while the item loads.
+  ASSERT_TRUE(AppTest::PumpUntil([&] {
+    return held && player->GetProcessState() == RenderModel::psNotRunning && player->IsSceneReady() &&
+           player->GetLoadedClip();
+  }));
+  Settle();
+  EXPECT_EQ(controller->playerState(), PlayerStateLoading);
+  EXPECT_TRUE(controller->compView()->isHidden());
+
+  held();
+  WaitUntilIdleWithItem();
+  WaitForSeeks();
+  ASSERT_TRUE(AppTest::PumpUntil([&] { return player->GetProcessState() == RenderModel::psNotRunning; }));
+  Settle();
+  Editor::SetPlaybackEntries(std::nullopt);
+  EXPECT_EQ(controller->viewType(), PlayerViewRender);
+  ASSERT_FALSE(controller->compView()->isHidden()) << "the placeholder of the title's blank stretch shows";
+  const Graphics::Image image = harness->snapshot(*controller->view());
+  ASSERT_TRUE(image);
+  EXPECT_GT(LitPixels(image), 50) << "the title's letters";
+  EXPECT_TRUE(AppTest::MatchesGolden(image, TARNWICK_EDITOR_GOLDEN_DIR "/imported-title-at-start.png"));
 }
 
 }  // namespace

@@ -170,11 +170,36 @@ TEST(PopupHelpLayout, BarsFollowTheSidesRule) {
       // Below, the bar starts 2 points inside the anchor.
       {Rect(300, 360, 160, 30), HelpBubbleSide::Below, Rect(449, 338, 3, 22)},
       {Rect(440, 290, 340, 60), HelpBubbleSide::Over, std::nullopt},
+      // Not over the anchor's middle: the bar meets the edge under the bubble, inside its corner.
+      {Rect(470, 240, 120, 30), HelpBubbleSide::Above, Rect(477, 270, 3, 30)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HelpBubbleSideOf(c.bubble, a), c.side);
     EXPECT_EQ(HelpBarRect(c.bubble, a), c.bar);
   }
+}
+
+// A tip asked on a wide area that holds other controls goes beside it and points at it, clear of
+// the buttons it was told to keep off; one that may lie on its area stays there.
+TEST(PopupHelpLayout, ATipOnAnAreaOfControlsGoesBesideItAndPointsAtIt) {
+  const Rect story(0, 408, 1024, 360);
+  std::vector<Rect> buttons;
+  for (int i = 0; i < 5; ++i) buttons.push_back(Rect(680 + 44 * i, 366, 44, 40));
+  HelpBubbleRequest more{story, Rect(664, 668, 320, 60), {100, 32}};
+  more.keepOff = buttons;
+  const auto frames = LayOutHelpBubbles({more}, kArea, {});
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(HelpBubbleSideOf(frames[0], story), HelpBubbleSide::Above);
+  const auto bar = HelpBarRect(frames[0], story);
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->Inset(-1, -1).Intersects(frames[0]));
+  EXPECT_EQ(bar->MaxY(), story.MinY());
+  for (const Rect& button : buttons) {
+    EXPECT_FALSE(frames[0].Intersects(button));
+    EXPECT_FALSE(bar->Intersects(button));
+  }
+  more.mayLieOnAnchor = true;
+  EXPECT_EQ(LayOutHelpBubbles({more}, kArea, {})[0], Rect(664, 682, 100, 32)) << "on its area, at its row's place";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What every screen's popup help must hold, for the screens' tests: each shown bubble lies inside
-// the root view, shows its whole text, points at its anchor with a bar (unless it lies on it),
-// and neither it nor its bar overlaps another bubble or a control that anchors a bubble.
+// the root view, shows its whole text, points at its anchor with a bar (unless it lies on an
+// anchor that holds no other, or is a close bubble), and neither it nor its bar overlaps another
+// bubble or a control that anchors a bubble.
 #pragma once
 
 #include <sstream>
@@ -48,6 +49,8 @@ inline std::string HelpBubbleProblems(const Projects::PopupHelpManager& manager,
     if (needed.width > label.size.width || needed.height > label.size.height)
       problems << name << " cuts its text; ";
     const bool over = Projects::HelpBubbleSideOf(s.bubble, s.anchor) == Projects::HelpBubbleSide::Over;
+    if (over && Projects::HoldsAnotherAnchor(s.anchor, anchors) && !item->isCloseBubble())
+      problems << name << " lies on its anchor among others' and points at nothing; ";
     if (!over && !item->isCloseBubble()) {
       if (!s.bar) {
         problems << name << " points at nothing; ";

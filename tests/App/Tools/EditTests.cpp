@@ -379,5 +379,33 @@ TEST_F(EditTest, ARowOffScreenDropsItsEdit) {
   EXPECT_EQ(clip->GetMedia(0)->GetFadeOutDuration().value, 0);
 }
 
+// A turned clip's header picture keeps to its frame at the header's left, below the popover's
+// top border, at every quarter turn: opened turned, and turned by the header's button.
+TEST_F(EditTest, TheHeaderPictureStaysInItsFrameAtEveryTurn) {
+  const UI::Rect frame(18, 2, 63, 36);  // in a 40-point header: 36 high, 36 x 1.77777 wide
+  for (int opened = 0; opened < 4; ++opened) {
+    const ClipPtr clip = clipOf(movie("wide" + std::to_string(opened) + ".mp4", 320, 180, 8),
+                                TimelineModel::ttPrimaryVideo, Time(1200, 600));
+    clip->GetMedia(0)->SetRotation(opened);
+    auto controller = open(clip);
+    ASSERT_TRUE(controller);
+    for (int press = 0; press < 4; ++press) {
+      const int turns = (opened + press) % 4;
+      SCOPED_TRACE(testing::Message() << "opened at " << opened << ", at " << turns << " turns");
+      auto header = std::dynamic_pointer_cast<Tools::AttrHeaderView>(controller->tableView()->headerViewForSection(0));
+      ASSERT_TRUE(header);
+      header->layoutIfNeeded();
+      EXPECT_EQ(clip->GetMedia(0)->GetRotation(), turns);
+      EXPECT_EQ(header->icon->frame(), frame);
+      EXPECT_TRUE(header->bounds().Contains(header->icon->frame()));
+      const UI::Rect inView = header->icon->convertRectToView(header->icon->bounds(), controller->view().get());
+      EXPECT_GE(inView.MinY(), header->convertRectToView(header->bounds(), controller->view().get()).MinY());
+      send(header->rotateButton, UI::UIControlEventTouchUpInside);
+      settle();
+    }
+    controller->view()->removeFromSuperview();
+  }
+}
+
 }  // namespace
 }  // namespace InspectorTest

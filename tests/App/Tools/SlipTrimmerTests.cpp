@@ -237,5 +237,34 @@ TEST_F(SlipTrimmerTest, ADragSlipsThroughTheTrimPlayerToOneUnit) {
   EXPECT_TRUE(controller->undoButton()->isEnabled());
 }
 
+// An untrimmed clip's strip lies exactly under the window, after another clip was trimmed by a
+// second at its start, at the phone's width and every width around it and the tablet's: no
+// picture left of the window, no hatch inside it. At some widths the whole source comes out a
+// hair wider than the window, which made the scale of a media that cannot slip infinite.
+TEST_F(SlipTrimmerTest, AnUntrimmedClipsStripLiesUnderTheWindowAtEveryWidth) {
+  const ClipPtr red = clipOf(movie("red.mp4", 320, 180, 5), TimelineModel::ttPrimaryVideo, Time(3000, 600));
+  red->SetMediaStartAndDuration(Time(600, 600), Time(2400, 600));
+  const ClipPtr blue = clipOf(movie("blue.mov", 320, 180, 5), TimelineModel::ttPrimaryVideo, Time(3000, 600));
+  ASSERT_EQ(blue->GetMedia(0)->GetStartTime().value, 0);
+  int slid = 0;  // the widths at which the strip would have slid left
+  for (double width = 280; width <= 440; ++width) {
+    SCOPED_TRACE(width);
+    auto trimmer = trimmerFor(blue, width);
+    const UI::Rect window = trimmer->clipFrameView()->frame();
+    const auto strip = trimmer->mediaView();
+    const UI::Rect shown = strip->convertRectToView(strip->bounds(), trimmer.get());
+    EXPECT_DOUBLE_EQ(shown.MinX(), window.MinX() + 4);
+    EXPECT_NEAR(shown.MaxX(), window.MaxX() - 4, 1e-9);
+    if (trimmer->mediaPixels() > trimmer->inputPixels()) ++slid;
+    EXPECT_EQ(trimmer->getStartTimeFromControl(), Time(0, 600));
+    EXPECT_EQ(trimmer->beforeDurationLabel()->text(), "0.00");
+    EXPECT_EQ(trimmer->duringDurationLabel()->text(), "5.00");
+    EXPECT_EQ(trimmer->afterDurationLabel()->text(), "0.00");
+    EXPECT_EQ(trimmer->clipFrameView()->tintColor(), Shell::KivStyle::getKivColor(43));
+    trimmer->removeFromSuperview();
+  }
+  EXPECT_GT(slid, 0) << "no width gives the hair that once slid the strip";
+}
+
 }  // namespace
 }  // namespace InspectorTest

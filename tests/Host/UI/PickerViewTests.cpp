@@ -23,16 +23,24 @@ class Choices : public UI::UIPickerViewDataSource, public UI::UIPickerViewDelega
   void didSelectRow(UI::UIPickerView&, int row, int) override { chosen.push_back(row); }
 };
 
+// A picker of five rows, 40 points each, shown on a 320 by 240 wheel: row r is in the band when
+// chosen, its neighbours 40 points above and below.
+class PickerView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    picker->setDataSource(choices);
+    picker->setDelegate(choices);
+    harness.show(picker);
+    harness.runUntilIdle();
+  }
+  UI::TestHarness harness;
+  std::shared_ptr<UI::UIPickerView> picker = std::make_shared<UI::UIPickerView>(Rect(0, 0, 320, 240));
+  std::shared_ptr<Choices> choices = std::make_shared<Choices>();
+};
+
 }  // namespace
 
-TEST(PickerView, DragsAndTapsSettleOnARow) {
-  UI::TestHarness harness;
-  auto picker = std::make_shared<UI::UIPickerView>(Rect(0, 0, 320, 240));
-  auto choices = std::make_shared<Choices>();
-  picker->setDataSource(choices);
-  picker->setDelegate(choices);
-  harness.show(picker);
-  harness.runUntilIdle();
+TEST_F(PickerView, DragsAndTapsSettleOnARow) {
   EXPECT_EQ(picker->numberOfComponents(), 1);
   EXPECT_EQ(picker->numberOfRowsInComponent(0), 5);
   EXPECT_EQ(picker->rowHeightForComponent(0), 40);
@@ -57,4 +65,25 @@ TEST(PickerView, DragsAndTapsSettleOnARow) {
   picker->reloadAllComponents();
   EXPECT_EQ(picker->selectedRowInComponent(0), 1);
   harness.runUntilIdle();
+}
+
+// From each chosen row, a tap on every row in reach chooses it; one on the blank wheel above the
+// first row or below the last chooses nothing and tells no one.
+TEST_F(PickerView, ATapOnNoRowChoosesNothing) {
+  const int rows = int(choices->names.size());
+  int blankTaps = 0;
+  for (int from = 0; from < rows; ++from) {
+    // Two rows either side of the band are on the wheel.
+    for (int to = from - 2; to <= from + 2; ++to) {
+      SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+      picker->selectRow(from, 0, false);
+      choices->chosen.clear();
+      harness.tap({160, 120 + (to - from) * 40.0});
+      const bool onRow = to >= 0 && to < rows;
+      if (!onRow) ++blankTaps;
+      EXPECT_EQ(picker->selectedRowInComponent(0), onRow ? to : from);
+      EXPECT_EQ(choices->chosen, onRow && to != from ? std::vector<int>{to} : std::vector<int>{});
+    }
+  }
+  EXPECT_EQ(blankTaps, 6);  // above the first row from rows 0 and 1, below the last from rows 3 and 4
 }
