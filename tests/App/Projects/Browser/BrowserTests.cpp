@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "App/Export/ExportImportViewController.h"
 #include "App/Projects/NamingController.h"
@@ -427,42 +428,54 @@ TEST_F(TabletBrowser, OpeningADamagedProjectTellsWhyAndThePageStays) {
   EXPECT_TRUE(page()) << "the page stays";
 }
 
-// Beside a whole project, one cut short and one with a garbled page, damaged after they were
-// made, as a disk or another program would damage them.
+// Beside a whole project, files under project names that are none: one cut short, one with a
+// garbled page and one with a garbled header, damaged after they were made as a disk or another
+// program would damage them, and an empty file and a text file.
 class DamagedProjects : public TabletBrowser {
  protected:
+  static constexpr const char* kDamaged[] = {"Cut short", "Garbled", "Garbled header", "Text", "Zero bytes"};
   void SetUp() override {
-    makeProjects({"Alps", "Cut short", "Garbled"});
-    const std::filesystem::path projects = std::filesystem::path(PI_Paths_GetDocumentsPath()) / "Projects";
-    std::filesystem::resize_file(projects / "Cut short", std::filesystem::file_size(projects / "Cut short") / 2);
-    {
-      std::fstream file(projects / "Garbled", std::ios::in | std::ios::out | std::ios::binary);
-      file.seekp(4096);
-      file << std::string(4096, '\xA5');
-    }
-    for (const char* name : {"Cut short", "Garbled"}) damaged.push_back(Bytes(projects / name));
+    makeProjects({"Alps", "Cut short", "Garbled", "Garbled header"});
+    std::filesystem::resize_file(projects() / "Cut short", std::filesystem::file_size(projects() / "Cut short") / 2);
+    Overwrite(projects() / "Garbled", 4096, std::string(4096, '\xA5'));
+    std::mt19937 random(86);
+    std::string header(100, '\0');
+    for (char& byte : header) byte = char(random());
+    Overwrite(projects() / "Garbled header", 0, header);
+    std::ofstream(projects() / "Text") << "Shopping list: film, batteries\n";
+    std::ofstream(projects() / "Zero bytes");
+    damaged = stored();
     manager()->Refresh();
+  }
+  static std::filesystem::path projects() { return PI_Paths_GetProjectsPath(); }
+  static void Overwrite(const std::filesystem::path& path, std::streamoff at, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(at);
+    file << bytes;
   }
   static std::string Bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::vector<std::string> stored() const {
-    const std::filesystem::path projects = std::filesystem::path(PI_Paths_GetDocumentsPath()) / "Projects";
-    return {Bytes(projects / "Cut short"), Bytes(projects / "Garbled")};
+    std::vector<std::string> bytes;
+    for (const char* name : kDamaged) bytes.push_back(Bytes(projects() / name));
+    return bytes;
   }
   std::vector<std::string> damaged;
 };
 
-// A project that does not open is listed by its name as damaged, without length, dates, notes or
-// thumbnail; opening it says so in plain words; nothing is ever written to it.
+// Every file that is no whole project is listed by its name as damaged, without length, dates,
+// notes or thumbnail; opening it says so in plain words; nothing is ever written to it.
 TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
   showBrowser();
   ASSERT_TRUE(page());
-  for (int row : {2, 3}) {
+  ASSERT_EQ(names(), (std::vector<std::string>{"Alps", "Cut short", "Garbled", "Garbled header", "Text", "Zero bytes"}));
+  for (int row = 2; row <= 6; ++row) {
+    SCOPED_TRACE(kDamaged[row - 2]);
     auto shown = cell(row);
-    ASSERT_TRUE(shown) << row;
-    EXPECT_EQ(shown->projectNameLabel()->text(), row == 2 ? "Cut short" : "Garbled");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->projectNameLabel()->text(), kDamaged[row - 2]);
     EXPECT_EQ(shown->createdValue()->text(), L("PROJECT_DAMAGED_LABEL"));
     EXPECT_EQ(shown->durationValue()->text(), "") << "no length";
     EXPECT_EQ(shown->modifiedValue()->text(), "");
@@ -481,7 +494,8 @@ TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
   note.setText("A note for a damaged project");
   page()->textViewDidEndEditing(note);
 
-  for (const auto& [row, name] : {std::pair{2, "Cut short"}, std::pair{3, "Garbled"}}) {
+  for (int row = 2; row <= 6; ++row) {
+    const std::string name = kDamaged[row - 2];
     SCOPED_TRACE(name);
     takeAlerts();
     page()->selectProjectAtTimelineIndex(row - 1, false);
@@ -491,11 +505,14 @@ TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(messages[0], Foundation::FormatLocalised(L("PROJECT_DAMAGED"), name));
     EXPECT_EQ(messages[0].find("malformed"), std::string::npos) << "no words of the database";
+    EXPECT_EQ(messages[0].find("not a database"), std::string::npos) << "no words of the database";
     EXPECT_FALSE(editorOpened());
   }
   page()->reloadTable();
   harness->runUntilIdle();
   EXPECT_EQ(stored(), damaged) << "nothing was written to the damaged files";
+  for (const char* name : kDamaged)
+    EXPECT_FALSE(std::filesystem::exists(projects() / (std::string(name) + "-journal"))) << name;
 }
 
 // After a double tap or a two-finger tap that could not open a project, the list answers taps,
