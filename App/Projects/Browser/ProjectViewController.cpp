@@ -628,6 +628,24 @@ void ProjectViewController::pressedDuplicate() {
   NamingController::presentWithDelegate(self(), L("DUPLICATE_PROJECT"), "duplicate", manager->GetTimelineName(copy));
 }
 
+void ProjectViewController::keepSelectedCopy(const std::string& name) {
+  if (selectedTimelineIndex_ == -1) return;
+  auto manager = Manager();
+  // A taken or unchanged name keeps the copy under the name it was given.
+  if (name != manager->GetTimelineName(selectedTimelineIndex_) && !manager->HasTimeline(name))
+    KivGlobals::sharedGlobals().trackWithPage("Project", "renameProject");
+  auto copy = manager->OpenTimeline(selectedTimelineIndex_, 0);
+  const int kept = copy ? manager->KeepDuplicate(copy, name) : -1;
+  reloadTable();
+  if (kept < 0) {
+    PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the copy could not be kept as %@", name);
+    selectProjectAtTimelineIndex(previousSelectedIndex_, true);
+    showAlert(kAlertPlain, L("ERROR"), L("PROJECT_DUPLICATE_FAILED"), L("OK"));
+    return;
+  }
+  selectProjectAtTimelineIndex(kept, true);
+}
+
 void ProjectViewController::pressedDelete() {
   if (!isValidLogin() || selectedTimelineIndex_ == -1) return;
   showAlert(kAlertDelete, L("DELETE TITLE"), L("DELETE DESCRIPTION"), L("NO"), {L("YES")});
@@ -699,8 +717,10 @@ void ProjectViewController::namingControllerDidCompleteWithName(const std::strin
                                                                 const std::string& identifier) {
   if (identifier == "new") {
     performNewProject(name);
-  } else if (identifier == "rename" || identifier == "duplicate") {
+  } else if (identifier == "rename") {
     renameSelectedProject(name);
+  } else if (identifier == "duplicate") {
+    keepSelectedCopy(name);
   }
 }
 

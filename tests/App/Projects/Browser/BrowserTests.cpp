@@ -1,7 +1,11 @@
 // The project browser: rows, cell texts, proposals, gestures, the project actions, notes, the
 // keyboard scroll and the settings button, over the real timeline manager.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,6 +22,7 @@
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UITextView.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/ChildCase.h"
 
 namespace BrowserTest {
 namespace {
@@ -30,6 +35,15 @@ class PhoneBrowser : public BrowserFixture {
  protected:
   PhoneBrowser() : BrowserFixture(Phone()) {}
 };
+
+// The files of the "Projects" folder, by name.
+std::vector<std::string> ProjectFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(PI_Paths_GetProjectsPath()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 std::vector<std::string> RowLabels(UI::UITableView& table, Projects::ProjectViewController& page) {
   std::vector<std::string> labels;
@@ -266,9 +280,37 @@ TEST_F(TabletBrowser, DuplicatingThenCancellingRemovesTheCopyAndRestoresTheSelec
   page()->pressedDuplicate();
   page()->namingControllerDidCompleteWithName("Beach", "duplicate");
   EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Alps 1", "Beach"}));
+  EXPECT_EQ(page()->selectedTimelineIndex(), 1);
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedDuplicate();
+  EXPECT_EQ(manager()->GetTimelineName(page()->selectedTimelineIndex()), "Alps 2");
   page()->namingControllerDidCompleteWithName("Copy", "duplicate");
-  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach", "Copy"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Alps 1", "Beach", "Copy"}));
   EXPECT_EQ(manager()->GetTimelineName(page()->selectedTimelineIndex()), "Copy");
+  EXPECT_EQ(ProjectFiles(), names()) << "each kept copy in place under its name, nothing else";
+}
+
+// A copy the user has not kept yet (the naming overlay still up) is gone after a kill and the
+// next start: the list holds what it held before, and nothing of the copy is left.
+TEST_F(TabletBrowser, ACopyNotYetKeptIsGoneAfterAKillAndTheNextStart) {
+  if (TestSupport::ChildRole() == "duplicating") {
+    showBrowser();
+    page()->selectProjectAtTimelineIndex(0, false);
+    page()->pressedDuplicate();
+    harness->advance(0.5);
+    if (naming() && names() == std::vector<std::string>{"Alps", "Alps 1", "Beach"}) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  makeProjects({"Alps", "Beach"});
+  const int status = TestSupport::RunCaseAsChild("duplicating");
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed with the overlay up: " << status;
+  ASSERT_EQ(ProjectFiles().size(), 3u) << "the copy's partial file is left";
+  // The next start: the sweep, then the list.
+  PI_Paths_RemoveLeftPartialFiles();
+  manager()->Refresh();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach"}));
+  EXPECT_EQ(ProjectFiles(), names());
+  EXPECT_FALSE(std::filesystem::exists(PI_Paths_GetProjectRenderFolder("Alps 1")));
 }
 
 TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) {
