@@ -23,6 +23,7 @@
 #include "Host/UI/UITextView.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 
 namespace BrowserTest {
 namespace {
@@ -311,6 +312,71 @@ TEST_F(TabletBrowser, ACopyNotYetKeptIsGoneAfterAKillAndTheNextStart) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach"}));
   EXPECT_EQ(ProjectFiles(), names());
   EXPECT_FALSE(std::filesystem::exists(PI_Paths_GetProjectRenderFolder("Alps 1")));
+}
+
+// Notes, New and Duplicate on a Documents folder that cannot take them: the notes say they were
+// not saved and the field shows the stored ones again; New and Duplicate name the cause; nothing
+// is made.
+class UnwritableDocuments : public TabletBrowser {
+ protected:
+  void makeAlps() {
+    makeProjects({"Alps"});
+    ASSERT_TRUE(manager()->OpenTimeline(0, 0)->SetNotes("Snow"));
+  }
+  // The child's check: 0 when each message holds the cause's words and names the folder.
+  int everyWriteTellsItsCause(const std::string& words) {
+    const std::string folder = PI_Paths_GetProjectsPath();
+    const auto told = [&](const char* failure) {
+      std::vector<std::string> messages;
+      const auto titles = takeAlerts(&messages);
+      EXPECT_EQ(titles, std::vector<std::string>{L("ERROR")}) << failure;
+      if (messages.size() != 1) return;
+      EXPECT_TRUE(messages[0].starts_with(L(failure))) << messages[0];
+      EXPECT_NE(messages[0].find(words), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find(folder), std::string::npos) << messages[0];
+    };
+    showBrowser();
+    takeAlerts();
+    page()->selectProjectAtTimelineIndex(0, false);
+    auto notes = cell(1)->notesView();
+    EXPECT_EQ(notes->text(), "Snow");
+    page()->textViewShouldBeginEditing(*notes);
+    notes->setText("Powder");
+    page()->textViewDidEndEditing(*notes);
+    told("NOTES_NOT_SAVED");
+    EXPECT_EQ(notes->text(), "Snow") << "the field shows what is stored";
+    EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
+
+    page()->performNewProject("Trip");
+    told("PROJECT_CREATE_FAILED");
+    EXPECT_FALSE(editorOpened());
+    page()->selectProjectAtTimelineIndex(0, false);
+    page()->pressedDuplicate();
+    harness->advance(0.5);
+    told("PROJECT_DUPLICATE_FAILED");
+    EXPECT_FALSE(naming());
+    EXPECT_EQ(names(), std::vector<std::string>{"Alps"});
+    EXPECT_EQ(ProjectFiles(), std::vector<std::string>{"Alps"});
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  }
+};
+
+TEST_F(UnwritableDocuments, OnAFullDisk) {
+  makeAlps();
+  const int result = TestSupport::RunOnFullDisk(PI_Paths_GetDocumentsPath(),
+                                                [this] { return everyWriteTellsItsCause("no space left"); });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
+}
+
+TEST_F(UnwritableDocuments, OnAReadOnlyDocumentsFolder) {
+  if (TestSupport::ChildRole().empty()) makeAlps();
+  const int result = TestSupport::RunOnReadOnlyFolder(PI_Paths_GetDocumentsPath(),
+                                                      [this] { return everyWriteTellsItsCause("cannot be written"); });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
+  EXPECT_EQ(ProjectFiles(), std::vector<std::string>{"Alps"});
 }
 
 TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) {
