@@ -25,6 +25,7 @@
 #include "ProjectsFixture.h"
 #include "tests/App/Support/Golden.h"
 #include "tests/App/Support/ScriptedLibraryAccess.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/TestDeployment.h"
 
 namespace ProjectsTest {
@@ -428,7 +429,8 @@ TEST_F(SettingsTest, SteppersSwitchesAndFitModes) {
 }
 
 // A changed setting is in the file as soon as its control has answered: a process killed right
-// after the change (a child of the test, with nothing saved at its end) leaves it for the next run.
+// after the change (the case run again as a child, with nothing saved at its end) leaves it for
+// the next run.
 TEST_F(SettingsTest, EveryChangedSettingOutlivesAKillRightAfterIt) {
   struct Case {
     const char* what;
@@ -478,26 +480,23 @@ TEST_F(SettingsTest, EveryChangedSettingOutlivesAKillRightAfterIt) {
          EXPECT_FALSE(stored.GetBool("showPopupHelp"));
        }},
   };
+  // The child: the change its role names, then the kill.
+  for (const Case& c : cases) {
+    if (TestSupport::ChildRole() != c.what) continue;
+    auto settings = open();
+    if (!settings) _exit(1);
+    c.change(*settings);
+    if (!::testing::Test::HasFailure()) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto settings = open();
-    ASSERT_TRUE(settings);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      c.change(*settings);
-      kill(getpid(), SIGKILL);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = TestSupport::RunCaseAsChild(c.what);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     // What the next run reads.
     UserDefaults stored(Defaults().Path());
     c.check(stored);
     std::filesystem::remove(Defaults().Path());
-    Shell::KivStyle::dismissPopover(false);
-    harness->runUntilIdle();
   }
 }
 
