@@ -53,6 +53,10 @@ class SettingsSliderCell : public SettingsCell {
   // Empty for a continuous range.
   std::vector<double> valueArray;
   double currentValue = 0;
+  // While a finger holds the slider, each step is shown and set in memory; the settings file
+  // takes the value once, when the finger lifts.
+  bool held = false;
+  bool changedWhileHeld = false;
 
  private:
   std::weak_ptr<Shell::UIKivPopLabel> sliderLabel_;

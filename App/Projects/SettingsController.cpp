@@ -3,6 +3,7 @@
 #include "App/Projects/SettingsController.h"
 
 #include <cmath>
+#include <utility>
 
 #include "App/Projects/CreditsController.h"
 #include "App/Projects/HelpViewController.h"
@@ -29,7 +30,8 @@ UI::Color C(int index) { return Shell::KivStyle::getKivColor(index).value_or(UI:
 
 UserDefaults& Defaults() { return UserDefaults::Standard(); }
 
-// A setting the user changed is stored at once (a kill later loses nothing), through the globals.
+// A setting the user changed is stored at once (a kill later loses nothing), through the globals;
+// a slider's when the drag ends.
 void Store(const std::string& key, UserDefaults::Value value) {
   Shell::KivGlobals::sharedGlobals().setSetting(key, value);
 }
@@ -207,8 +209,13 @@ void SettingsController::registerCells(UI::UITableView& table) {
   });
   table.registerCellFactory(SettingsSliderCell::kIdentifier, [weak](const std::string& id) {
     auto cell = std::make_shared<SettingsSliderCell>(id);
-    if (auto self = weak.lock())
+    if (auto self = weak.lock()) {
       cell->slider()->addTarget(self, &SettingsController::sliderChanged, UI::UIControlEventValueChanged);
+      cell->slider()->addTarget(self, &SettingsController::sliderTouched, UI::UIControlEventTouchDown);
+      cell->slider()->addTarget(self, &SettingsController::sliderReleased,
+                                UI::UIControlEventTouchUpInside | UI::UIControlEventTouchUpOutside |
+                                    UI::UIControlEventTouchCancel);
+    }
     return cell;
   });
   table.registerCellFactory(SettingsSwitchCell::kIdentifier, [weak](const std::string& id) {
@@ -370,11 +377,15 @@ void SettingsController::fillCell(SettingsCell& cell, const SettingsItem& item) 
   cell.contentView()->setBackgroundColor(C(44));
 }
 
-void SettingsController::sliderChanged(UI::UIControl& sender) {
+std::shared_ptr<SettingsSliderCell> SettingsController::sliderCellOf(UI::UIControl& sender) {
   auto table = tableView();
-  auto cell = table ? std::dynamic_pointer_cast<SettingsSliderCell>(
-                          findVisibleCellForSettingName(sender.accessibilityLabel(), *table))
-                    : nullptr;
+  return table ? std::dynamic_pointer_cast<SettingsSliderCell>(
+                     findVisibleCellForSettingName(sender.accessibilityLabel(), *table))
+               : nullptr;
+}
+
+void SettingsController::sliderChanged(UI::UIControl& sender) {
+  auto cell = sliderCellOf(sender);
   auto* slider = dynamic_cast<UI::UISlider*>(&sender);
   if (!cell || !slider) return;
   const double position = slider->value();
@@ -388,7 +399,33 @@ void SettingsController::sliderChanged(UI::UIControl& sender) {
     cell->currentValue = CeilingToStep(position, cell->step);
   }
   cell->showCurrentValue();
-  Store(cell->settingName, cell->currentValue);
+  if (!cell->held) {
+    Store(cell->settingName, cell->currentValue);
+    return;
+  }
+  // The file is written once, when the drag ends; readers see the value at once.
+  Defaults().Set(cell->settingName, cell->currentValue);
+  cell->changedWhileHeld = true;
+}
+
+void SettingsController::sliderTouched(UI::UIControl& sender) {
+  if (auto cell = sliderCellOf(sender)) cell->held = true;
+}
+
+void SettingsController::sliderReleased(UI::UIControl& sender) {
+  if (auto cell = sliderCellOf(sender)) releaseSlider(*cell);
+}
+
+void SettingsController::releaseSlider(SettingsSliderCell& cell) {
+  cell.held = false;
+  if (std::exchange(cell.changedWhileHeld, false)) Store(cell.settingName, cell.currentValue);
+}
+
+void SettingsController::viewWillDisappear(bool animated) {
+  UI::UIViewController::viewWillDisappear(animated);
+  if (auto table = tableView())
+    for (const auto& visible : table->visibleCells())
+      if (auto cell = std::dynamic_pointer_cast<SettingsSliderCell>(visible); cell && cell->held) releaseSlider(*cell);
 }
 
 void SettingsController::switchChanged(UI::UIControl& sender) {

@@ -75,6 +75,9 @@ class SettingsController : public UI::UIViewController,
   void pressedDone(UI::UIControl& sender);
   void pressedButton(UI::UIControl& sender);
   void sliderChanged(UI::UIControl& sender);
+  // A finger on a slider, and off it again (lifted inside or outside, or the touch cancelled).
+  void sliderTouched(UI::UIControl& sender);
+  void sliderReleased(UI::UIControl& sender);
   void switchChanged(UI::UIControl& sender);
   void stepperChanged(UI::UIControl& sender);
   void pressedFitMode(UI::UIControl& sender);
@@ -83,6 +86,8 @@ class SettingsController : public UI::UIViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
+  // A slider still held as the popover goes stores its setting.
+  void viewWillDisappear(bool animated) override;
   std::shared_ptr<Shell::UIKivPopTableView> tableView() const { return tableView_.lock(); }
   std::shared_ptr<Shell::UIKivPopTitle> titlelabel() const { return titlelabel_.lock(); }
   std::shared_ptr<Shell::UIKivPopButton> doneButton() const { return doneButton_.lock(); }
@@ -100,6 +105,8 @@ class SettingsController : public UI::UIViewController,
   // The closing's steps after the main-queue hop.
   void runDismissActions();
   void registerCells(UI::UITableView& table);
+  std::shared_ptr<SettingsSliderCell> sliderCellOf(UI::UIControl& sender);
+  void releaseSlider(SettingsSliderCell& cell);
 
   std::vector<std::shared_ptr<SettingsGroup>> settingGroups_;
   int dismissAction_ = 0;

@@ -3,7 +3,6 @@
 #include "Platform/Paths/PI_Paths.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -57,19 +56,6 @@ std::string WithUserFolder(std::string root, bool create) {
   if (!user.empty()) root += "/" + user;
   if (create) CreateFolder(root);
   return root;
-}
-
-// A regular file (or a link to one) that starts as every SQLite database does.
-bool IsProjectDatabase(const fs::path& path) {
-  static constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char start[sizeof kHeader] = {};
-  const bool read = std::fread(start, 1, sizeof start, file) == sizeof start;
-  std::fclose(file);
-  return read && std::memcmp(start, kHeader, sizeof kHeader) == 0;
 }
 
 std::string DocumentsRoot(bool create) { return WithUserFolder(Foundation::DocumentsFolder(), create); }
@@ -182,8 +168,10 @@ bool PI_Paths_IsContentPath(const std::string& pathOrURL) {
   return pathOrURL.find("/Content/") != std::string::npos;
 }
 
+std::string PI_Paths_GetProjectsPath() { return DocumentsRoot(false) + "/Projects"; }
+
 bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager) {
-  std::string folder = DocumentsRoot(true) + "/Projects";
+  std::string folder = PI_Paths_GetProjectsPath();
   CreateFolder(folder);
   std::error_code error;
   bool anyEntry = false;
@@ -191,8 +179,10 @@ bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager) {
     anyEntry = true;
     std::string name = it->path().filename().string();
     if (name.ends_with("-journal")) continue;  // the database's journal, not a project
-    // A project being made, and whatever else lies there (a folder, notes, a picture), is no project.
-    if (PI_Paths_IsPartialName(name) || !IsProjectDatabase(it->path())) continue;
+    // A project being made, and a folder, are no project. Any other file is listed under its
+    // name, whole or not: one that does not open is shown as damaged, never left out unseen.
+    std::error_code kindError;
+    if (PI_Paths_IsPartialName(name) || !fs::is_regular_file(it->path(), kindError)) continue;
     manager.SetTimelinePath(name, it->path().string());
   }
   return anyEntry;

@@ -58,8 +58,10 @@ std::string PI_Paths_GetContentFilePath(const std::string& fileName);
 std::string PI_Paths_GetContentTokenURL(const std::string& fileName);
 bool PI_Paths_IsContentPath(const std::string& pathOrURL);
 
-// Lists the project databases of Documents / "Projects": not journals, not projects being made,
-// not folders or other files that lie there.
+// Documents root / "Projects", where the project databases lie; nothing is created.
+std::string PI_Paths_GetProjectsPath();
+// Lists every file of Documents / "Projects" (which it creates) as a project, also one that is
+// no whole project; not journals, not projects being made, not folders.
 bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager);
 // Whether an imported file (its file URL) is still used elsewhere and must stay.
 using PI_KeepImportedFile = std::function<bool(const std::string& fileURL)>;

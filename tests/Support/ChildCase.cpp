@@ -30,7 +30,7 @@ std::string Variable(const char* name) {
 // Variables the parent runs with that would change what the child runs or where it reports.
 bool PassedOn(std::string_view entry) {
   for (std::string_view name : {"GTEST_SHARD_INDEX=", "GTEST_TOTAL_SHARDS=", "GTEST_OUTPUT=", "TARNWICK_TEST_CHILD_ROLE=",
-                                "TARNWICK_TEST_CHILD_HOME=", "TARNWICK_TEST_FULL_DISK="})
+                                "TARNWICK_TEST_CHILD_HOME=", "TARNWICK_TEST_FULL_DISK=", "TARNWICK_TEST_READ_ONLY="})
     if (entry.starts_with(name)) return false;
   return true;
 }

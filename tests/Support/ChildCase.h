@@ -16,7 +16,8 @@ namespace TestSupport {
 
 // The role this process was started with, "" when it is no child. The child runs the case from
 // its start (its fixture too), then does its part where the case asks for the role, and ends
-// there: with _exit, a kill, or an exit status the parent reads.
+// there: with _exit, a kill, or an exit status the parent reads. FullDisk.h takes the roles
+// "full-disk" and "read-only-folder" for its own children.
 const std::string& ChildRole();
 
 // Starts the current case again in a fresh process of this program with `role` and the variables

@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kFullDiskRole = "full-disk";
 constexpr const char* kFullDiskVariable = "TARNWICK_TEST_FULL_DISK";  // "<bytes>:<folder>"
+constexpr const char* kReadOnlyRole = "read-only-folder";
+constexpr const char* kReadOnlyVariable = "TARNWICK_TEST_READ_ONLY";  // the folder
 
 bool WriteText(const char* path, const std::string& text) {
   std::ofstream out(path);
@@ -37,13 +39,27 @@ bool OwnMountNamespace() {
          WriteText("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
 }
 
+// Mounts of this process's own, which no other process sees.
+bool OwnMounts() { return OwnMountNamespace() && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0; }
+
 bool MountDisk(const std::string& folder, size_t bytes) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (!OwnMountNamespace()) return false;
-  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  if (!OwnMounts()) return false;
   const std::string options = "size=" + std::to_string(bytes);
   return mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// The folder mounted over itself, then made read-only: a mount of its own can be.
+bool MountReadOnly(const std::string& folder) {
+  return OwnMounts() && mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+         mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// The child's answer, its output flushed first: it ends without running the rest of the case.
+[[noreturn]] void EndChild(int result) {
+  std::fflush(nullptr);
+  _exit(result);
 }
 
 // Every block taken: the next write of any size finds no room.
@@ -63,6 +79,11 @@ bool Fill(const std::string& folder) {
 }  // namespace
 
 void PrepareFullDiskChild() {
+  if (ChildRole() == kReadOnlyRole) {
+    const char* folder = getenv(kReadOnlyVariable);
+    if (!folder || !MountReadOnly(folder)) _exit(kNoFullDisk);
+    return;
+  }
   if (ChildRole() != kFullDiskRole) return;
   const char* value = getenv(kFullDiskVariable);
   const std::string text = value ? value : "";
@@ -72,13 +93,14 @@ void PrepareFullDiskChild() {
 }
 
 int RunOnFullDisk(const std::string& folder, const std::function<int()>& check, size_t bytes) {
-  if (ChildRole() == kFullDiskRole) {
-    const int result = Fill(folder) ? check() : kNoFullDisk;
-    std::fflush(nullptr);
-    _exit(result);
-  }
+  if (ChildRole() == kFullDiskRole) EndChild(Fill(folder) ? check() : kNoFullDisk);
   const std::string disk = std::string(kFullDiskVariable) + "=" + std::to_string(bytes) + ":" + folder;
   return ExitCodeOf(RunCaseAsChild(kFullDiskRole, {disk}));
+}
+
+int RunOnReadOnlyFolder(const std::string& folder, const std::function<int()>& check) {
+  if (ChildRole() == kReadOnlyRole) EndChild(check());
+  return ExitCodeOf(RunCaseAsChild(kReadOnlyRole, {std::string(kReadOnlyVariable) + "=" + folder}));
 }
 
 }  // namespace TestSupport

@@ -1,6 +1,6 @@
 // A full disk for a test: a small file system mounted over a folder, in a mount namespace of a
 // child process of its own (the case run again, see ChildCase.h), so nothing else sees it and it
-// goes away with the child.
+// goes away with the child. A read-only folder the same way, which no write reaches even as root.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,13 @@ inline constexpr int kNoFullDisk = 77;
 // does not return.
 int RunOnFullDisk(const std::string& folder, const std::function<int()>& check, size_t bytes = 32 * 1024 * 1024);
 
-// For the test main, before any thread starts: the mount of a full-disk child.
+// Runs the current case again in a child that sees `folder` (an existing one) read-only from its
+// start, and there runs `check`. The case's steps before the call run in the child too, on the
+// read-only folder: what the check needs there is made by the parent alone (ChildRole() empty),
+// in the home they share. Answers as RunOnFullDisk does.
+int RunOnReadOnlyFolder(const std::string& folder, const std::function<int()>& check);
+
+// For the test main, before any thread starts: the mount of a full-disk or read-only child.
 void PrepareFullDiskChild();
 
 }  // namespace TestSupport

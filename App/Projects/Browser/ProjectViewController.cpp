@@ -3,7 +3,9 @@
 #include "App/Projects/Browser/ProjectViewController.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 
 #include "App/Projects/Browser/ProjectBrowserImages.h"
 #include "App/Projects/NamingController.h"
@@ -29,6 +31,7 @@
 #include "Host/UI/UIScreen.h"
 #include "Host/UI/UITouch.h"
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Projects {
 
@@ -58,6 +61,19 @@ Unopened UnopenedState(const std::shared_ptr<TimelineModel::ITimeline>& timeline
   const auto concrete = std::dynamic_pointer_cast<TimelineModel::Timeline>(timeline);
   if (!concrete || concrete->IsDatabaseOpen() || concrete->GetOpenError().empty()) return Unopened::No;
   return concrete->WasHeldAtOpen() ? Unopened::Held : Unopened::Damaged;
+}
+
+// A failed write's message, with what keeps writes into the projects' folder (or into Documents,
+// while that one is not made yet) from happening, when something does: a full disk, a folder
+// that cannot be written.
+std::string WithWriteCause(const std::string& message) {
+  std::filesystem::path folder = PI_Paths_GetProjectsPath();
+  int error = PI_Paths_FolderWriteError(folder.string());
+  if (error == ENOENT) {
+    folder = folder.parent_path();
+    error = PI_Paths_FolderWriteError(folder.string());
+  }
+  return error == 0 ? message : message + " " + PI_Paths_WriteFailureCause(error, folder.string());
 }
 
 }  // namespace
@@ -584,7 +600,7 @@ void ProjectViewController::performNewProject(const std::string& name) {
   auto timeline = Manager()->CreateTimeline(name, TimelineModel::Timecode(timecodeDefault()));
   if (!timeline) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the new project %@ could not be made", name);
-    showAlert(kAlertPlain, L("ERROR"), L("PROJECT_CREATE_FAILED"), L("OK"));
+    showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("PROJECT_CREATE_FAILED")), L("OK"));
     return;
   }
   globals.setTimeline(timeline);
@@ -619,13 +635,31 @@ void ProjectViewController::pressedDuplicate() {
   const int copy = timeline ? manager->DuplicateTimeline(timeline) : -1;
   if (copy < 0) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the project could not be duplicated");
-    showAlert(kAlertPlain, L("ERROR"), L("PROJECT_DUPLICATE_FAILED"), L("OK"));
+    showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("PROJECT_DUPLICATE_FAILED")), L("OK"));
     return;
   }
   reloadTable();
   selectProjectAtTimelineIndex(copy, true);
   makeTemporaryTimelineCurrent();
   NamingController::presentWithDelegate(self(), L("DUPLICATE_PROJECT"), "duplicate", manager->GetTimelineName(copy));
+}
+
+void ProjectViewController::keepSelectedCopy(const std::string& name) {
+  if (selectedTimelineIndex_ == -1) return;
+  auto manager = Manager();
+  // A taken or unchanged name keeps the copy under the name it was given.
+  if (name != manager->GetTimelineName(selectedTimelineIndex_) && !manager->HasTimeline(name))
+    KivGlobals::sharedGlobals().trackWithPage("Project", "renameProject");
+  auto copy = manager->OpenTimeline(selectedTimelineIndex_, 0);
+  const int kept = copy ? manager->KeepDuplicate(copy, name) : -1;
+  reloadTable();
+  if (kept < 0) {
+    PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the copy could not be kept as %@", name);
+    selectProjectAtTimelineIndex(previousSelectedIndex_, true);
+    showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("PROJECT_DUPLICATE_FAILED")), L("OK"));
+    return;
+  }
+  selectProjectAtTimelineIndex(kept, true);
 }
 
 void ProjectViewController::pressedDelete() {
@@ -699,8 +733,10 @@ void ProjectViewController::namingControllerDidCompleteWithName(const std::strin
                                                                 const std::string& identifier) {
   if (identifier == "new") {
     performNewProject(name);
-  } else if (identifier == "rename" || identifier == "duplicate") {
+  } else if (identifier == "rename") {
     renameSelectedProject(name);
+  } else if (identifier == "duplicate") {
+    keepSelectedCopy(name);
   }
 }
 
@@ -844,7 +880,12 @@ void ProjectViewController::textViewDidEndEditing(UI::UITextView& textView) {
   }
   if (selectedTimelineIndex_ == -1) return;
   auto timeline = Manager()->OpenTimeline(selectedTimelineIndex_, 0);
-  if (timeline && UnopenedState(timeline) == Unopened::No) timeline->SetNotes(text);
+  if (!timeline || UnopenedState(timeline) != Unopened::No || timeline->SetNotes(text)) return;
+  // Not stored: the field shows what is, and the user is told.
+  const std::string stored = timeline->GetNotes();
+  textView.setText(stored.empty() ? L("TAPNOTES") : stored);
+  PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the notes of %@ could not be stored", timeline->GetName());
+  showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("NOTES_NOT_SAVED")), L("OK"));
 }
 
 // --- Keyboard.

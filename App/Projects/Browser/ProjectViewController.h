@@ -162,6 +162,8 @@ class ProjectViewController : public UI::UIViewController,
   std::string dateText(const std::string& stored, bool modified) const;
   void makeTemporaryTimelineCurrent();
   void renameSelectedProject(const std::string& name);
+  // Completing a duplicate: the copy is kept, under that name when it is free.
+  void keepSelectedCopy(const std::string& name);
   void showAlert(int tag, const std::string& title, const std::string& message, const std::string& cancel,
                  const std::vector<std::string>& others = {});
   // The row under a gesture in that state that may act: none while events are ignored, when the

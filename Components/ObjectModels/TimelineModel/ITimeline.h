@@ -75,7 +75,9 @@ class ITimeline : public PI_TimelineFiles {
   virtual std::string GetModDate() const = 0;
   virtual std::string GetNotes() const = 0;
   virtual void SetIcon(int32_t size, const uint8_t* bytes) = 0;
-  virtual void SetNotes(const std::string& notes) = 0;
+  // Stores the notes with the project row; false, with the notes as they were, when the row could
+  // not be written.
+  virtual bool SetNotes(const std::string& notes) = 0;
   virtual void SetDuration(Time duration) = 0;
 
   // The clip edge that the track at trackIndex, or else the nearest track that can, snaps t to;

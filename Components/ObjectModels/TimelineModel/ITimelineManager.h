@@ -45,8 +45,15 @@ class ITimelineManager : public PI_TimelinePathReceiver {
   // Clears the rendered URLs and removes the render folder; the database stays open.
   virtual bool CloseTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
   // The index of the copy ("name 1", "name 2", ... with fresh dates); -1, with no copy left, when
-  // a file operation fails. The source's database is left closed.
+  // a file operation fails. The source's database is left closed. The copy is listed, but its
+  // file lies under a partial name (so a start after a kill removes it) until KeepDuplicate moves
+  // it into place; DeleteTimeline takes it back.
   virtual int32_t DuplicateTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
+  // Moves a copy that DuplicateTimeline made into place under `name`, or under the name it was
+  // given when `name` is that one, refused or taken, with a copy of its source's render folder.
+  // The index of the copy; -1, with no copy left, when a file operation fails, and -1 for a
+  // timeline that is no such copy.
+  virtual int32_t KeepDuplicate(const std::shared_ptr<ITimeline>& copy, const std::string& name) = 0;
   // Deletes every project that can be deleted; the number left.
   virtual int32_t DeleteAllTimelines() = 0;
   // No database, the four default tracks; not listed.

@@ -2,6 +2,7 @@
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Components/ObjectModels/TimelineModel/Clip.h"
 #include "Components/ObjectModels/TimelineModel/TickMath.h"
@@ -250,9 +251,12 @@ void Timeline::SetIcon(int32_t size, const uint8_t* bytes) {
   WriteProjectRow();
 }
 
-void Timeline::SetNotes(const std::string& notes) {
-  notes_ = notes;
-  WriteProjectRow();
+bool Timeline::SetNotes(const std::string& notes) {
+  std::string before = std::exchange(notes_, notes);
+  // The temporary timeline keeps them in memory; a project keeps what its row holds.
+  if (!archive_ || archive_->WriteProjectData()) return true;
+  notes_ = std::move(before);
+  return false;
 }
 
 Time Timeline::GetSnapTime(Time t, Time tolerance, int32_t trackIndex, const IClip* exclude) const {

@@ -66,7 +66,7 @@ class Timeline : public ITimeline {
   std::string GetModDate() const override { return modDate_; }
   std::string GetNotes() const override { return notes_; }
   void SetIcon(int32_t size, const uint8_t* bytes) override;
-  void SetNotes(const std::string& notes) override;
+  bool SetNotes(const std::string& notes) override;
   void SetDuration(Time duration) override { duration_ = duration; }
 
   Time GetSnapTime(Time t, Time tolerance, int32_t trackIndex, const IClip* exclude) const override;
@@ -92,6 +92,8 @@ class Timeline : public ITimeline {
 
   int32_t GetRenderID() const;
   void SetRenderID(int32_t id);
+  // The notes as the project row holds them, while it is read: nothing is written.
+  void SetStoredNotes(const std::string& notes) { notes_ = notes; }
   bool AppendLoadedTrack(std::shared_ptr<ITrack> track);
   std::shared_ptr<ITrack> GetTrackByID(int32_t id) const;
   std::shared_ptr<IClip> GetClipByID(int32_t id) const;

@@ -201,7 +201,9 @@ void TimelineArchive::ReadProjectRow(SQLite::Statement& row, int32_t version) {
   if (version >= 9) {
     if (Timeline* timeline = GetTimeline()) timeline->SetRenderID(row.ColumnInt(6));
   }
-  if (version >= 20) timeline_->SetNotes(row.ColumnText(7));
+  if (version >= 20) {
+    if (Timeline* timeline = GetTimeline()) timeline->SetStoredNotes(row.ColumnText(7));
+  }
   if (version >= 21) timeline_->SetModDate(row.ColumnText(8));
   if (version >= 26) timeline_->SetVolume(row.ColumnDouble(9), false);
 }

@@ -3,6 +3,7 @@
 // project as it was and no stray file behind.
 #include "Components/ObjectModels/TimelineModel/TimelineManager.h"
 
+#include <filesystem>
 #include <iterator>
 #include <vector>
 
@@ -65,7 +66,18 @@ bool TimelineManager::IsUsableName(const std::string& name) {
 void TimelineManager::Refresh() {
   ProjectListing listing;
   PI_Paths_EnumerateProjects(listing);
+  const std::string folder = PI_Paths_GetProjectsPath();
   std::lock_guard<std::mutex> lock(mutex_);
+  // A copy not kept yet stays listed while its file is there, in the folder listed now.
+  for (auto copy = unkept_.begin(); copy != unkept_.end();) {
+    if (!files_->Exists(copy->second.path)) {
+      copy = unkept_.erase(copy);
+      continue;
+    }
+    if (std::filesystem::path(copy->second.path).parent_path() == folder)
+      listing.projects.emplace(copy->first, copy->second.path);
+    ++copy;
+  }
   projects_ = std::move(listing.projects);
 }
 
@@ -251,6 +263,12 @@ int32_t TimelineManager::DeleteTimeline(const std::shared_ptr<ITimeline>& projec
   const std::string path = timeline->GetPath();
   // Without a name the project files of every project would be meant.
   if (!IsUsableName(name) || path.empty()) return -1;
+  bool unkept = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto copy = unkept_.find(name);
+    unkept = copy != unkept_.end() && copy->second.path == path;
+  }
   timeline->CloseForDelete();
   ForgetOpen(*timeline);
   if (!files_->RemoveFile(path)) {
@@ -261,6 +279,8 @@ int32_t TimelineManager::DeleteTimeline(const std::shared_ptr<ITimeline>& projec
   }
   if (files_->Exists(path + kJournalSuffix)) files_->RemoveFile(path + kJournalSuffix);
   Refresh();
+  // A copy not kept has nothing but its file: the folders of its name are another project's.
+  if (unkept) return 0;
   // A duplicate, or a renamed project whose old name this was, may still use the imported media.
   files_->DeleteProjectFiles(name, true, [this](const std::string& url) { return IsAssetURLUsed(url); });
   return 0;
@@ -275,47 +295,100 @@ bool TimelineManager::CloseTimeline(const std::shared_ptr<ITimeline>& project) {
   return true;
 }
 
+std::string TimelineManager::FreeCopyName(const std::string& name) const {
+  std::string from = ProjectPathFor(name);
+  char copyPath[kPathCapacity];
+  char copyName[kPathCapacity];
+  // A copy that is not kept yet is listed without a file under its name.
+  do {
+    if (from.empty() || !PI_Paths_GetUniqueProjectPath(from, copyPath, sizeof copyPath) ||
+        !PI_Paths_GetLastPathComponent(copyPath, copyName, sizeof copyName) || !IsUsableName(copyName))
+      return "";
+    from = copyPath;
+  } while (HasTimeline(copyName));
+  return copyName;
+}
+
 int32_t TimelineManager::DuplicateTimeline(const std::shared_ptr<ITimeline>& project) {
   const auto timeline = std::dynamic_pointer_cast<Timeline>(project);
   if (!timeline) return -1;
   const std::string name = timeline->GetName();
   const std::string path = timeline->GetPath();
   if (!IsUsableName(name) || path.empty()) return -1;
-  char copyPath[kPathCapacity];
-  char copyName[kPathCapacity];
-  if (!PI_Paths_GetUniqueProjectPath(path, copyPath, sizeof copyPath) ||
-      !PI_Paths_GetLastPathComponent(copyPath, copyName, sizeof copyName) || !IsUsableName(copyName) ||
-      HasTimeline(copyName)) {
+  const std::string copyName = FreeCopyName(name);
+  if (copyName.empty()) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: no free name", name);
     return -1;
   }
+  // Under a partial name until the user keeps it: a kill meanwhile leaves no copy that is listed.
+  const std::string partial = PI_Paths_PartialPathFor(ProjectPathFor(copyName));
 
   timeline->CloseForDuplicate();
   ForgetOpen(*timeline);
-  if (!files_->CopyFile(path, copyPath)) {
+  if (!files_->CopyFile(path, partial)) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: the database could not be copied", name);
     return -1;
   }
-  if (!files_->CopyRenderFolder(name, copyName)) {
-    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: the render folder could not be copied", name);
-    RemoveDatabaseFile(copyPath);
-    return -1;
-  }
-  Refresh();
-  const int32_t index = GetTimelineIndexForName(copyName);
   bool fixed = false;
-  if (index >= 0) {
-    const auto copy = std::dynamic_pointer_cast<Timeline>(OpenTimeline(index, 0));
-    fixed = copy && copy->FixDuplicatedProject(name, copyName);
+  {
+    Timeline copy(copyName, partial, tc30, omRowOnly);
+    fixed = copy.GetOpenError().empty() && copy.FixDuplicatedProject(name, copyName);
   }
   if (!fixed) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot duplicate project %s: the copy could not be fixed up", name);
-    RemoveDatabaseFile(copyPath);
-    files_->DeleteProjectFiles(copyName, false);
+    RemoveDatabaseFile(partial);
+    return -1;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unkept_[copyName] = UnkeptCopy{partial, name};
+  }
+  Refresh();
+  return GetTimelineIndexForName(copyName);
+}
+
+int32_t TimelineManager::KeepDuplicate(const std::shared_ptr<ITimeline>& project, const std::string& wanted) {
+  const auto timeline = std::dynamic_pointer_cast<Timeline>(project);
+  if (!timeline) return -1;
+  const std::string name = timeline->GetName();
+  UnkeptCopy copy;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto entry = unkept_.find(name);
+    if (entry == unkept_.end() || entry->second.path != timeline->GetPath()) return -1;
+    copy = entry->second;
+  }
+  const bool renames = wanted != name && !ProjectPathFor(wanted).empty() && !HasTimeline(wanted) &&
+                       !files_->Exists(ProjectPathFor(wanted));
+  const std::string keptName = renames ? wanted : name;
+  const std::string keptPath = ProjectPathFor(keptName);
+
+  timeline->PrepareRename();
+  ForgetOpen(*timeline);
+  std::string why;
+  if (renames) {
+    TimelineArchive archive(nullptr, name, copy.path);
+    archive.Open(omRowOnly);
+    if (!archive.IsOpen() || !archive.RenameProject(keptName)) why = "the stored references could not be rewritten";
+  }
+  const bool renderCopied = why.empty() && files_->CopyRenderFolder(copy.sourceName, keptName);
+  if (why.empty() && !renderCopied) why = "the render folder could not be copied";
+  if (std::string reason; why.empty() && !PI_Paths_MovePartialIntoPlace(copy.path, keptPath, &reason))
+    why = "it could not be moved into place (" + reason + ")";
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unkept_.erase(name);
+  }
+  if (!why.empty()) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot keep the copy %s as %s: %s", name, keptName, why);
+    if (renderCopied) files_->DeleteProjectFiles(keptName, false);
+    RemoveDatabaseFile(copy.path);
     Refresh();
     return -1;
   }
-  return index;
+  timeline->SetNameAndPath(keptName, keptPath);
+  Refresh();
+  return GetTimelineIndexForName(keptName);
 }
 
 int32_t TimelineManager::DeleteAllTimelines() {

@@ -34,6 +34,7 @@ class TimelineManager : public ITimelineManager {
   int32_t DeleteTimeline(const std::shared_ptr<ITimeline>& timeline) override;
   bool CloseTimeline(const std::shared_ptr<ITimeline>& timeline) override;
   int32_t DuplicateTimeline(const std::shared_ptr<ITimeline>& timeline) override;
+  int32_t KeepDuplicate(const std::shared_ptr<ITimeline>& copy, const std::string& name) override;
   void SetTimelinePath(const std::string& name, const std::string& path) override;
   int32_t DeleteAllTimelines() override;
   std::shared_ptr<ITimeline> CreateTemporaryTimeline(Timecode mode) override;
@@ -58,6 +59,9 @@ class TimelineManager : public ITimelineManager {
   void ForgetOpen(const Timeline& timeline);
   // Removes a database file that this manager made, with its journal.
   void RemoveDatabaseFile(const std::string& path);
+  // The first free name for a copy of the project: numbered on from the name's own number, past
+  // the files there are and the names listed; "" when there is none.
+  std::string FreeCopyName(const std::string& name) const;
 
   std::shared_ptr<IProjectFiles> files_;
   // Also extended from the archive engine's queue (UpdateMediaReferences).
@@ -65,6 +69,12 @@ class TimelineManager : public ITimelineManager {
   std::map<std::string, std::string> projects_;  // name -> database path, in byte order
   // name -> the handle handed out for it, so that one project is not edited through two views
   std::map<std::string, std::weak_ptr<Timeline>> open_;
+  // A copy that DuplicateTimeline made and KeepDuplicate has not moved into place yet.
+  struct UnkeptCopy {
+    std::string path;  // its partial file in the "Projects" folder
+    std::string sourceName;
+  };
+  std::map<std::string, UnkeptCopy> unkept_;  // by the copy's name
 };
 
 }  // namespace TimelineModel

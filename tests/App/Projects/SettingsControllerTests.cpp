@@ -1,11 +1,13 @@
 // The settings popover: its rows for each moment of opening, what its controls store, and what
 // its closing does, headless with a fake editor and the real media library.
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "ProjectsFixture.h"
 #include "tests/App/Support/Golden.h"
 #include "tests/App/Support/ScriptedLibraryAccess.h"
+#include "tests/Support/ChildCase.h"
 #include "tests/Support/TestDeployment.h"
 
 namespace ProjectsTest {
@@ -427,8 +430,9 @@ TEST_F(SettingsTest, SteppersSwitchesAndFitModes) {
   EXPECT_EQ(stored.GetInteger("defaultFitMode"), 3);
 }
 
-// A changed setting is in the file as soon as its control has answered: a process killed right
-// after the change (a child of the test, with nothing saved at its end) leaves it for the next run.
+// A changed setting is in the file as soon as its control has answered (a slider's once its drag
+// has ended): a process killed right after the change (the case run again as a child, with
+// nothing saved at its end) leaves it for the next run.
 TEST_F(SettingsTest, EveryChangedSettingOutlivesAKillRightAfterIt) {
   struct Case {
     const char* what;
@@ -436,13 +440,22 @@ TEST_F(SettingsTest, EveryChangedSettingOutlivesAKillRightAfterIt) {
     std::function<void(const UserDefaults&)> check;
   };
   const Case cases[] = {
-      {"the photo length",
+      {"the photo length, dragged",
        [this](SettingsController& settings) {
-         auto row = cell<Projects::SettingsSliderCell>(settings, "defaultPhotoDuration");
-         row->slider()->setValue(14);  // the entry "6"
-         row->slider()->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+         auto slider = cell<Projects::SettingsSliderCell>(settings, "defaultPhotoDuration")->slider();
+         slider->sendActionsForControlEvents(UI::UIControlEventTouchDown);
+         slider->setValue(14);  // the entry "6"
+         slider->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+         slider->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
        },
        [](const UserDefaults& stored) { EXPECT_DOUBLE_EQ(stored.GetDouble("defaultPhotoDuration"), 6.0); }},
+      {"the title length, set without a drag",
+       [this](SettingsController& settings) {
+         auto slider = cell<Projects::SettingsSliderCell>(settings, "defaultTitleDuration")->slider();
+         slider->setValue(13);  // the entry "5"
+         slider->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+       },
+       [](const UserDefaults& stored) { EXPECT_DOUBLE_EQ(stored.GetDouble("defaultTitleDuration"), 5.0); }},
       {"automatic transitions",
        [this](SettingsController& settings) {
          cell<Projects::SettingsSwitchCell>(settings, "automaticTransitions")
@@ -478,27 +491,90 @@ TEST_F(SettingsTest, EveryChangedSettingOutlivesAKillRightAfterIt) {
          EXPECT_FALSE(stored.GetBool("showPopupHelp"));
        }},
   };
+  // The child: the change its role names, then the kill.
+  for (const Case& c : cases) {
+    if (TestSupport::ChildRole() != c.what) continue;
+    auto settings = open();
+    if (!settings) _exit(1);
+    c.change(*settings);
+    if (!::testing::Test::HasFailure()) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto settings = open();
-    ASSERT_TRUE(settings);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      c.change(*settings);
-      kill(getpid(), SIGKILL);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = TestSupport::RunCaseAsChild(c.what);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     // What the next run reads.
     UserDefaults stored(Defaults().Path());
     c.check(stored);
     std::filesystem::remove(Defaults().Path());
-    Shell::KivStyle::dismissPopover(false);
-    harness->runUntilIdle();
   }
+}
+
+// A slider dragged over many steps shows each value and sets it in memory as it goes, and writes
+// the settings file once, when the finger lifts.
+TEST_F(SettingsTest, ASliderDraggedOverFiftyStepsStoresTheFileOnce) {
+  auto settings = open();
+  ASSERT_TRUE(settings);
+  auto row = cell<Projects::SettingsSliderCell>(*settings, "KivDefaultVolume");
+  ASSERT_TRUE(row);
+  auto slider = row->slider();
+  // Every store of the file ends with the file written or moved into place under its name.
+  const std::filesystem::path file = Defaults().Path();
+  std::filesystem::create_directories(file.parent_path());
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  const auto stores = [&] {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && file.filename() == event->name) ++count;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count;
+  };
+
+  const UI::Rect bounds = slider->bounds();
+  const UI::Rect thumb = slider->thumbRectForBounds(bounds, slider->trackRectForBounds(bounds), slider->value());
+  UI::Point at = slider->convertPointToView({thumb.MidX(), thumb.MidY()}, nullptr);
+  harness->touchDown(at);
+  std::vector<std::string> shown;
+  for (int step = 0; step < 50; ++step) {
+    at.x += 2;
+    harness->touchMove(at);
+    shown.push_back(row->sliderValueLabel()->text());
+  }
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 50u) << "each step shows its value";
+  EXPECT_DOUBLE_EQ(Defaults().GetDouble("KivDefaultVolume"), row->currentValue) << "in memory as it goes";
+  EXPECT_GT(row->currentValue, 100);
+  EXPECT_EQ(stores(), 0) << "nothing written while the finger holds the slider";
+  harness->touchUp(at);
+  EXPECT_EQ(stores(), 1);
+  EXPECT_DOUBLE_EQ(UserDefaults(Defaults().Path()).GetDouble("KivDefaultVolume"), row->currentValue);
+  // A tap on the track is a change of its own, stored at once.
+  harness->tap(slider->convertPointToView({bounds.size.width * 0.9, bounds.MidY()}, nullptr));
+  harness->advance(0.5);
+  EXPECT_EQ(stores(), 1);
+  EXPECT_DOUBLE_EQ(UserDefaults(Defaults().Path()).GetDouble("KivDefaultVolume"), row->currentValue);
+  // A slider still held as the popover closes stores what it shows.
+  const UI::Rect moved = slider->thumbRectForBounds(bounds, slider->trackRectForBounds(bounds), slider->value());
+  at = slider->convertPointToView({moved.MidX(), moved.MidY()}, nullptr);
+  harness->touchDown(at);
+  for (int step = 0; step < 3; ++step) {
+    at.x -= 4;
+    harness->touchMove(at);
+  }
+  EXPECT_EQ(stores(), 0);
+  Shell::KivStyle::dismissPopover(false);
+  harness->runUntilIdle();
+  EXPECT_EQ(stores(), 1);
+  EXPECT_DOUBLE_EQ(UserDefaults(Defaults().Path()).GetDouble("KivDefaultVolume"), row->currentValue);
+  harness->touchUp(at);
+  close(watch);
 }
 
 // A change the file cannot take stays in memory, is logged, and goes to the file with the next one.

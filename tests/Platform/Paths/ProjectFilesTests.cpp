@@ -134,7 +134,8 @@ TEST(ProjectListTest, JournalsAreSkipped) {
   EXPECT_TRUE(manager.paths.empty());
 }
 
-TEST(ProjectListTest, OnlyProjectDatabasesAreListed) {
+// A file that is no whole project is listed too, so that it can be shown as damaged.
+TEST(ProjectListTest, EveryFileButJournalsPartialFilesAndFoldersIsListed) {
   const std::string projects = Documents() + "/Projects";
   TouchDatabase(projects + "/Trip");
   TouchDatabase(projects + "/.Holiday.partial");  // a project being made
@@ -148,7 +149,9 @@ TEST(ProjectListTest, OnlyProjectDatabasesAreListed) {
   fs::create_symlink(projects + "/a folder", projects + "/folder link");
   RecordingManager manager;
   EXPECT_TRUE(PI_Paths_EnumerateProjects(manager));
-  const std::map<std::string, std::string> expected = {{"Trip", projects + "/Trip"}, {"Trip link", projects + "/Trip link"}};
+  std::map<std::string, std::string> expected;
+  for (const char* name : {"Trip", "Trip link", "notes.txt", "holiday.jpg", "empty", "short"})
+    expected[name] = projects + "/" + name;
   EXPECT_EQ(manager.paths, expected);
 }
 

@@ -1,9 +1,14 @@
 // The project browser: rows, cell texts, proposals, gestures, the project actions, notes, the
 // keyboard scroll and the settings button, over the real timeline manager.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "App/Export/ExportImportViewController.h"
 #include "App/Projects/NamingController.h"
@@ -17,6 +22,8 @@
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UITextView.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 
 namespace BrowserTest {
 namespace {
@@ -29,6 +36,15 @@ class PhoneBrowser : public BrowserFixture {
  protected:
   PhoneBrowser() : BrowserFixture(Phone()) {}
 };
+
+// The files of the "Projects" folder, by name.
+std::vector<std::string> ProjectFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(PI_Paths_GetProjectsPath()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 std::vector<std::string> RowLabels(UI::UITableView& table, Projects::ProjectViewController& page) {
   std::vector<std::string> labels;
@@ -265,9 +281,102 @@ TEST_F(TabletBrowser, DuplicatingThenCancellingRemovesTheCopyAndRestoresTheSelec
   page()->pressedDuplicate();
   page()->namingControllerDidCompleteWithName("Beach", "duplicate");
   EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Alps 1", "Beach"}));
+  EXPECT_EQ(page()->selectedTimelineIndex(), 1);
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedDuplicate();
+  EXPECT_EQ(manager()->GetTimelineName(page()->selectedTimelineIndex()), "Alps 2");
   page()->namingControllerDidCompleteWithName("Copy", "duplicate");
-  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach", "Copy"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Alps 1", "Beach", "Copy"}));
   EXPECT_EQ(manager()->GetTimelineName(page()->selectedTimelineIndex()), "Copy");
+  EXPECT_EQ(ProjectFiles(), names()) << "each kept copy in place under its name, nothing else";
+}
+
+// A copy the user has not kept yet (the naming overlay still up) is gone after a kill and the
+// next start: the list holds what it held before, and nothing of the copy is left.
+TEST_F(TabletBrowser, ACopyNotYetKeptIsGoneAfterAKillAndTheNextStart) {
+  if (TestSupport::ChildRole() == "duplicating") {
+    showBrowser();
+    page()->selectProjectAtTimelineIndex(0, false);
+    page()->pressedDuplicate();
+    harness->advance(0.5);
+    if (naming() && names() == std::vector<std::string>{"Alps", "Alps 1", "Beach"}) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  makeProjects({"Alps", "Beach"});
+  const int status = TestSupport::RunCaseAsChild("duplicating");
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed with the overlay up: " << status;
+  ASSERT_EQ(ProjectFiles().size(), 3u) << "the copy's partial file is left";
+  // The next start: the sweep, then the list.
+  PI_Paths_RemoveLeftPartialFiles();
+  manager()->Refresh();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps", "Beach"}));
+  EXPECT_EQ(ProjectFiles(), names());
+  EXPECT_FALSE(std::filesystem::exists(PI_Paths_GetProjectRenderFolder("Alps 1")));
+}
+
+// Notes, New and Duplicate on a Documents folder that cannot take them: the notes say they were
+// not saved and the field shows the stored ones again; New and Duplicate name the cause; nothing
+// is made.
+class UnwritableDocuments : public TabletBrowser {
+ protected:
+  void makeAlps() {
+    makeProjects({"Alps"});
+    ASSERT_TRUE(manager()->OpenTimeline(0, 0)->SetNotes("Snow"));
+  }
+  // The child's check: 0 when each message holds the cause's words and names the folder.
+  int everyWriteTellsItsCause(const std::string& words) {
+    const std::string folder = PI_Paths_GetProjectsPath();
+    const auto told = [&](const char* failure) {
+      std::vector<std::string> messages;
+      const auto titles = takeAlerts(&messages);
+      EXPECT_EQ(titles, std::vector<std::string>{L("ERROR")}) << failure;
+      if (messages.size() != 1) return;
+      EXPECT_TRUE(messages[0].starts_with(L(failure))) << messages[0];
+      EXPECT_NE(messages[0].find(words), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find(folder), std::string::npos) << messages[0];
+    };
+    showBrowser();
+    takeAlerts();
+    page()->selectProjectAtTimelineIndex(0, false);
+    auto notes = cell(1)->notesView();
+    EXPECT_EQ(notes->text(), "Snow");
+    page()->textViewShouldBeginEditing(*notes);
+    notes->setText("Powder");
+    page()->textViewDidEndEditing(*notes);
+    told("NOTES_NOT_SAVED");
+    EXPECT_EQ(notes->text(), "Snow") << "the field shows what is stored";
+    EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
+
+    page()->performNewProject("Trip");
+    told("PROJECT_CREATE_FAILED");
+    EXPECT_FALSE(editorOpened());
+    page()->selectProjectAtTimelineIndex(0, false);
+    page()->pressedDuplicate();
+    harness->advance(0.5);
+    told("PROJECT_DUPLICATE_FAILED");
+    EXPECT_FALSE(naming());
+    EXPECT_EQ(names(), std::vector<std::string>{"Alps"});
+    EXPECT_EQ(ProjectFiles(), std::vector<std::string>{"Alps"});
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  }
+};
+
+TEST_F(UnwritableDocuments, OnAFullDisk) {
+  makeAlps();
+  const int result = TestSupport::RunOnFullDisk(PI_Paths_GetDocumentsPath(),
+                                                [this] { return everyWriteTellsItsCause("no space left"); });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
+}
+
+TEST_F(UnwritableDocuments, OnAReadOnlyDocumentsFolder) {
+  if (TestSupport::ChildRole().empty()) makeAlps();
+  const int result = TestSupport::RunOnReadOnlyFolder(PI_Paths_GetDocumentsPath(),
+                                                      [this] { return everyWriteTellsItsCause("cannot be written"); });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
+  EXPECT_EQ(ProjectFiles(), std::vector<std::string>{"Alps"});
 }
 
 TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) {
@@ -427,42 +536,54 @@ TEST_F(TabletBrowser, OpeningADamagedProjectTellsWhyAndThePageStays) {
   EXPECT_TRUE(page()) << "the page stays";
 }
 
-// Beside a whole project, one cut short and one with a garbled page, damaged after they were
-// made, as a disk or another program would damage them.
+// Beside a whole project, files under project names that are none: one cut short, one with a
+// garbled page and one with a garbled header, damaged after they were made as a disk or another
+// program would damage them, and an empty file and a text file.
 class DamagedProjects : public TabletBrowser {
  protected:
+  static constexpr const char* kDamaged[] = {"Cut short", "Garbled", "Garbled header", "Text", "Zero bytes"};
   void SetUp() override {
-    makeProjects({"Alps", "Cut short", "Garbled"});
-    const std::filesystem::path projects = std::filesystem::path(PI_Paths_GetDocumentsPath()) / "Projects";
-    std::filesystem::resize_file(projects / "Cut short", std::filesystem::file_size(projects / "Cut short") / 2);
-    {
-      std::fstream file(projects / "Garbled", std::ios::in | std::ios::out | std::ios::binary);
-      file.seekp(4096);
-      file << std::string(4096, '\xA5');
-    }
-    for (const char* name : {"Cut short", "Garbled"}) damaged.push_back(Bytes(projects / name));
+    makeProjects({"Alps", "Cut short", "Garbled", "Garbled header"});
+    std::filesystem::resize_file(projects() / "Cut short", std::filesystem::file_size(projects() / "Cut short") / 2);
+    Overwrite(projects() / "Garbled", 4096, std::string(4096, '\xA5'));
+    std::mt19937 random(86);
+    std::string header(100, '\0');
+    for (char& byte : header) byte = char(random());
+    Overwrite(projects() / "Garbled header", 0, header);
+    std::ofstream(projects() / "Text") << "Shopping list: film, batteries\n";
+    std::ofstream(projects() / "Zero bytes");
+    damaged = stored();
     manager()->Refresh();
+  }
+  static std::filesystem::path projects() { return PI_Paths_GetProjectsPath(); }
+  static void Overwrite(const std::filesystem::path& path, std::streamoff at, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(at);
+    file << bytes;
   }
   static std::string Bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::vector<std::string> stored() const {
-    const std::filesystem::path projects = std::filesystem::path(PI_Paths_GetDocumentsPath()) / "Projects";
-    return {Bytes(projects / "Cut short"), Bytes(projects / "Garbled")};
+    std::vector<std::string> bytes;
+    for (const char* name : kDamaged) bytes.push_back(Bytes(projects() / name));
+    return bytes;
   }
   std::vector<std::string> damaged;
 };
 
-// A project that does not open is listed by its name as damaged, without length, dates, notes or
-// thumbnail; opening it says so in plain words; nothing is ever written to it.
+// Every file that is no whole project is listed by its name as damaged, without length, dates,
+// notes or thumbnail; opening it says so in plain words; nothing is ever written to it.
 TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
   showBrowser();
   ASSERT_TRUE(page());
-  for (int row : {2, 3}) {
+  ASSERT_EQ(names(), (std::vector<std::string>{"Alps", "Cut short", "Garbled", "Garbled header", "Text", "Zero bytes"}));
+  for (int row = 2; row <= 6; ++row) {
+    SCOPED_TRACE(kDamaged[row - 2]);
     auto shown = cell(row);
-    ASSERT_TRUE(shown) << row;
-    EXPECT_EQ(shown->projectNameLabel()->text(), row == 2 ? "Cut short" : "Garbled");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->projectNameLabel()->text(), kDamaged[row - 2]);
     EXPECT_EQ(shown->createdValue()->text(), L("PROJECT_DAMAGED_LABEL"));
     EXPECT_EQ(shown->durationValue()->text(), "") << "no length";
     EXPECT_EQ(shown->modifiedValue()->text(), "");
@@ -481,7 +602,8 @@ TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
   note.setText("A note for a damaged project");
   page()->textViewDidEndEditing(note);
 
-  for (const auto& [row, name] : {std::pair{2, "Cut short"}, std::pair{3, "Garbled"}}) {
+  for (int row = 2; row <= 6; ++row) {
+    const std::string name = kDamaged[row - 2];
     SCOPED_TRACE(name);
     takeAlerts();
     page()->selectProjectAtTimelineIndex(row - 1, false);
@@ -491,11 +613,14 @@ TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(messages[0], Foundation::FormatLocalised(L("PROJECT_DAMAGED"), name));
     EXPECT_EQ(messages[0].find("malformed"), std::string::npos) << "no words of the database";
+    EXPECT_EQ(messages[0].find("not a database"), std::string::npos) << "no words of the database";
     EXPECT_FALSE(editorOpened());
   }
   page()->reloadTable();
   harness->runUntilIdle();
   EXPECT_EQ(stored(), damaged) << "nothing was written to the damaged files";
+  for (const char* name : kDamaged)
+    EXPECT_FALSE(std::filesystem::exists(projects() / (std::string(name) + "-journal"))) << name;
 }
 
 // After a double tap or a two-finger tap that could not open a project, the list answers taps,

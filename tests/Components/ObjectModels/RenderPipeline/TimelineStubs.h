@@ -136,7 +136,7 @@ class TimelineStub : public ITimeline {
   std::string GetModDate() const override { return {}; }
   std::string GetNotes() const override { return {}; }
   void SetIcon(int32_t size, const uint8_t* bytes) override {}
-  void SetNotes(const std::string& notes) override {}
+  bool SetNotes(const std::string& notes) override { return true; }
   void SetDuration(Time duration) override {}
   Time GetSnapTime(Time t, Time tolerance, int32_t trackIndex, const IClip* exclude) const override { return {}; }
   Time GetNearestEditPoint(Time a, Time b, bool primaryOnly) const override { return {}; }

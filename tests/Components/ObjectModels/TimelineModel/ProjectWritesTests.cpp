@@ -264,10 +264,11 @@ TEST_F(ProjectWritesTest, ShiftingClipRowsMovesOneTracksRowsFromATime) {
 }
 
 // The project row's write stamps the file with the time, and the project keeps the stamp stored,
-// so that a list of projects shows the last edit of a project that stays open.
+// so that a list of projects shows the last edit of a project that stays open. Notes the row
+// could not take are not kept either.
 TEST_F(ProjectWritesTest, TheProjectRowWriteStampsTheFileAndTheProjectKeepsTheStamp) {
   project->SetModDate("2014-05-01 13:02:03 +0200");
-  project->SetNotes("%s it's");
+  EXPECT_TRUE(project->SetNotes("%s it's"));
   const std::regex date(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4})");
   const std::string stored = QueryText(project->GetPath(), "SELECT modDate FROM Timeline;");
   EXPECT_TRUE(std::regex_match(stored, date)) << stored;
@@ -278,8 +279,9 @@ TEST_F(ProjectWritesTest, TheProjectRowWriteStampsTheFileAndTheProjectKeepsTheSt
   project->SetModDate(stored);
   ASSERT_TRUE(RunSQL(project->GetPath(), "CREATE TRIGGER NoNotes BEFORE UPDATE ON Timeline BEGIN SELECT "
                                          "RAISE(ABORT, 'no notes'); END;"));
-  project->SetNotes("refused");
+  EXPECT_FALSE(project->SetNotes("refused"));
   EXPECT_EQ(project->GetModDate(), stored);
+  EXPECT_EQ(project->GetNotes(), "%s it's") << "the notes the row holds";
 }
 
 // An exact match: as a LIKE pattern, "100%20" or "a_b" would match other files' URLs.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "Components/ObjectModels/TimelineModel/TimelineManager.h"
@@ -195,6 +196,7 @@ TEST_F(TimelineManagerTest, RenameDuplicateAndDeleteKeepEveryReference) {
     ASSERT_GE(index, 0);
     const std::string copy = manager->GetTimelineName(index);
     EXPECT_EQ(copy, to + " 1");
+    ASSERT_EQ(manager->KeepDuplicate(manager->OpenTimeline(index, 0), copy), manager->GetTimelineIndexForName(copy));
     EXPECT_TRUE(Exists(RenderFolder(copy) + "/3.mp4"));
     EXPECT_TRUE(Exists(RenderFolder(to) + "/3.mp4"));
     EXPECT_EQ(Rendered(copy, 1), OurRenderURL(copy, 3));
@@ -237,6 +239,66 @@ TEST_F(TimelineManagerTest, ADotInAProjectNameIsPartOfTheName) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Trip v1.2", "Trip v1.2 1", "Trip v1.2 2"}));
 }
 
+// A copy is listed at once but lies under a partial name, so that a start after a kill lists it no
+// more, until it is kept: under the name asked for when that one is free, else under its own.
+// Taken back, it leaves nothing, and touches nothing of a project named like it.
+TEST_F(TimelineManagerTest, ACopyLiesUnderAPartialNameUntilItIsKept) {
+  std::shared_ptr<ITimeline> trip = manager->CreateTimeline("Trip", tc30);
+  ASSERT_TRUE(trip);
+  StoreRenderedMedia("Trip");
+  const auto projectFiles = [] {
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(PI_Paths_GetProjectsPath())) files.insert(entry.path().filename());
+    return files;
+  };
+  struct Case {
+    const char* wanted;
+    const char* kept;
+  };
+  const Case cases[] = {{"Trip 1", "Trip 1"}, {"Trip", "Trip 1"}, {"a/b", "Trip 1"}, {"", "Trip 1"}, {"Holiday", "Holiday"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wanted);
+    const int32_t index = manager->DuplicateTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Trip"), 0));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Trip", "Trip 1"}));
+    const std::shared_ptr<ITimeline> copy = manager->OpenTimeline(index, 0);
+    EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(copy->GetPath()).filename().string())) << copy->GetPath();
+    EXPECT_EQ(QueryText(copy->GetPath(), "SELECT renderedUrl FROM Media WHERE mediaid=1;"), OurRenderURL("Trip 1", 3));
+    EXPECT_FALSE(Exists(ProjectPath("Trip 1")));
+    EXPECT_FALSE(Exists(RenderFolder("Trip 1"))) << "nothing but its file before it is kept";
+    EXPECT_EQ(TimelineManager(files).GetTimelineCount(), 1) << "a fresh listing, as after a kill, has no copy";
+    manager->Refresh();
+    EXPECT_EQ(manager->GetTimelineIndexForName("Trip 1"), index) << "listed while this manager lives";
+
+    const int32_t kept = manager->KeepDuplicate(copy, c.wanted);
+    ASSERT_EQ(kept, manager->GetTimelineIndexForName(c.kept));
+    EXPECT_EQ(copy->GetName(), c.kept);
+    EXPECT_EQ(copy->GetPath(), ProjectPath(c.kept));
+    EXPECT_EQ(Rendered(c.kept, 1), OurRenderURL(c.kept, 3));
+    EXPECT_TRUE(Exists(RenderFolder(c.kept) + "/3.mp4"));
+    EXPECT_EQ(projectFiles(), (std::set<std::string>{"Trip", c.kept}));
+    EXPECT_EQ(TimelineManager(files).GetTimelineIndexForName(c.kept), kept);
+    EXPECT_EQ(manager->KeepDuplicate(copy, "Again"), -1) << "kept once";
+    ASSERT_EQ(manager->DeleteTimeline(copy), 0);
+  }
+  EXPECT_EQ(manager->KeepDuplicate(manager->OpenTimeline(0, 0), "Other"), -1) << "no copy";
+  EXPECT_EQ(Names(), std::vector<std::string>{"Trip"});
+
+  // Taken back, beside media imported for a project of the copy's name that was deleted since.
+  const std::string othersMedia = PI_Paths_GetDocumentsPath() + "/UserVideos/Imported/Trip 1/clip.mov";
+  fs::create_directories(fs::path(othersMedia).parent_path());
+  std::ofstream(othersMedia) << "movie";
+  removed.clear();
+  const int32_t index = manager->DuplicateTimeline(manager->OpenTimeline(0, 0));
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(manager->DeleteTimeline(manager->OpenTimeline(index, 0)), 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Trip"});
+  EXPECT_EQ(projectFiles(), std::set<std::string>{"Trip"});
+  EXPECT_FALSE(Exists(RenderFolder("Trip 1")));
+  EXPECT_TRUE(Exists(othersMedia));
+  EXPECT_TRUE(removed.empty());
+}
+
 // Each failing step of a rename, duplicate or delete leaves the project's files as they were: no
 // database at a new path, nothing half renamed, no copy, nothing deleted.
 TEST_F(TimelineManagerTest, AFailingFileOperationLeavesTheProjectAsItWas) {
@@ -252,7 +314,9 @@ TEST_F(TimelineManagerTest, AFailingFileOperationLeavesTheProjectAsItWas) {
     return projects.RenameTimeline(t, "Renamed");
   };
   const auto duplicate = [](ITimelineManager& projects, const std::shared_ptr<ITimeline>& t) {
-    return projects.DuplicateTimeline(t);
+    const int32_t copy = projects.DuplicateTimeline(t);
+    if (copy < 0) return -1;
+    return projects.KeepDuplicate(projects.OpenTimeline(copy, 0), projects.GetTimelineName(copy)) < 0 ? -1 : 0;
   };
   const auto remove = [](ITimelineManager& projects, const std::shared_ptr<ITimeline>& t) {
     return projects.DeleteTimeline(t);
@@ -284,9 +348,10 @@ TEST_F(TimelineManagerTest, AFailingFileOperationLeavesTheProjectAsItWas) {
     files->fails = c.fails;
     files->only = std::string(c.only) == "old" ? ProjectPath(name) : "";
     if (std::string(c.only) == "copy") {
-      // SQLite's writes to the new file fail.
+      // SQLite's writes to the new file fail, also while it lies under its partial name.
       FaultFiles::FailWhen([copyName](FaultFiles::Change, const std::string& path) {
-        return path.ends_with("/Projects/" + copyName);
+        const std::string file = fs::path(path).filename().string();
+        return file == copyName || (PI_Paths_IsPartialName(file) && file.find(copyName) != std::string::npos);
       });
     }
     EXPECT_EQ(c.run(*manager, timeline), -1);
