@@ -322,7 +322,11 @@ void ExportProcessViewController::viewDidDisappear(bool animated) {
 }
 
 std::string ExportProcessViewController::movieOutputPath() const {
-  return JoinPath(PI_Paths_GetDocumentsPath(), "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
+  const std::string path =
+      JoinPath(PI_Paths_GetDocumentsPath(), "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
+  // A movie for Photos is only on its way to the photo library: under a partial name until it is
+  // gone, a kill never leaves it in Documents past the next start.
+  return providerName_ == "file" ? PI_Paths_PartialPathFor(path) : path;
 }
 
 // --- Panels.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
 #include "tests/LocalServer/LocalServer.h"
+#include "tests/Support/ChildCase.h"
 
 namespace ExportTest {
 namespace {
@@ -126,6 +128,53 @@ TEST_F(RealModelTest, AMovieOfTwoClipsAndATitleSavedToPhotosLandsInThePhotoLibra
   ASSERT_TRUE(pumpUntil([&] { return !globals().library().IsEnumerating(); }));
   EXPECT_TRUE(LibraryModel::AssetLibrary::Shared()->GetAssetForURL(PI_Paths_FileURLForPath(movies.back().string())));
   EXPECT_FALSE(fs::exists(movie)) << "its copy in Documents is gone";
+}
+
+// A movie for Photos stands in Documents only under a partial name: killed while it is written,
+// or once it stands in the photo library, the export leaves nothing there after the next start.
+TEST_F(RealModelTest, AnExportToPhotosKilledMidWayLeavesNothingInDocumentsAfterTheNextStart) {
+  makeProject("Killed", 1);
+  // The library of this case's home, where a fresh process keeps it.
+  const std::string library = Photos::PhotoLibrary::DefaultFolder();
+  const std::string& role = TestSupport::ChildRole();
+  if (!role.empty()) {
+    if (role == "writing") {
+      ExportProcessViewController::SetExportEntry([](const std::shared_ptr<TimelineModel::ITimeline>& timeline,
+                                                     TimelineModel::Time start, TimelineModel::Time length,
+                                                     RenderModel::OutputSettings settings, PI_ExportCompletion completion) {
+        PI_CreateIOSCompositionForExport(timeline, start, length, settings,
+                                         [completion](std::shared_ptr<RenderModel::PIAssetExportSession> session) {
+                                           if (session) session->setProgressObserverForTesting([](float done) {
+                                             if (done >= 0.5f) kill(getpid(), SIGKILL);
+                                           });
+                                           completion(session);
+                                         });
+      });
+    }
+    openPage(ExportProcessShareMovie, "file");
+    formDone();
+    // "in photos": the completion alert is up, the movie in the library, its copy not yet removed.
+    waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr; });
+    if (shownAlert() && !MoviesUnder(library).empty()) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  auto filesIn = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+    return names;
+  };
+  for (const char* step : {"writing", "in photos"}) {
+    SCOPED_TRACE(step);
+    const int status = TestSupport::RunCaseAsChild(step);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<std::string> left = filesIn(documents());
+    EXPECT_FALSE(left.empty()) << "the kill left the movie's partial files";
+    for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
+    EXPECT_EQ(MoviesUnder(library).size(), std::string(step) == "in photos" ? 1u : 0u);
+    PI_Paths_RemoveLeftPartialFiles();  // as the next start does
+    EXPECT_TRUE(filesIn(documents()).empty()) << "nothing is left in Documents";
+  }
 }
 
 TEST_F(RealModelTest, AnArchiveSavedToDocumentsReplacesAnOlderOneAndSubstitutesAreWarnedOf) {
