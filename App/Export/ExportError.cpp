@@ -3,6 +3,7 @@
 
 #include "App/Export/Archive/AEError.h"
 #include "Host/AV/Error.h"
+#include "Host/Foundation/Localization.h"
 
 namespace Export {
 
@@ -37,6 +38,9 @@ ExportErrorRef ExportErrorFromMovie(const AV::Error& error) {
   converted->code = kMediaUnknownErrorCode;
   converted->userInfo[Net::kLocalizedDescriptionKey] = std::string("The operation could not be completed");
   if (!error.description.empty()) converted->userInfo[Net::kLocalizedFailureReasonKey] = error.description;
+  // The reason names the damaged file; no connection or free space would help.
+  if (error.code == AV::ErrorCode::Damaged)
+    converted->userInfo[Net::kLocalizedRecoverySuggestionKey] = Foundation::LocalizedString("EXPORT_RECOVER_DAMAGED");
   return converted;
 }
 

@@ -32,7 +32,8 @@ ExportErrorRef MakeExportError(std::string domain, int64_t code, std::string des
 using Shell::ExportErrorFromNet;
 ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error);
 // A movie that could not be written: the media framework's unknown error, the session's own
-// text as its failure reason.
+// text as its failure reason; for a damaged source (cut short, or a photo that cannot be
+// decoded) a recovery that says what to do about the file.
 ExportErrorRef ExportErrorFromMovie(const AV::Error& error);
 
 }  // namespace Export

@@ -14,6 +14,7 @@ enum class ErrorCode {
   NotReadable,       // not a media file, a broken one, or one without audio or video
   NoSuchTrack,
   DecodeFailed,
+  Damaged,           // a source cut short, or whose data cannot be decoded at all
   EncodeFailed,
   WriteFailed,
   Cancelled,

@@ -19,6 +19,7 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Graphics/ImageCodec.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Net/Fetcher.h"
 #include "Host/Net/URL.h"
@@ -26,6 +27,7 @@
 #include "Host/UI/UIDocumentInteractionController.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
+#include "tests/Host/AV/MediaFixtures.h"
 #include "tests/LocalServer/LocalServer.h"
 #include "tests/Support/ChildCase.h"
 
@@ -289,6 +291,69 @@ TEST_F(RealModelTest, TheNetworkCutMidUploadShowsTheOverlayAndTellsTheDelegateOn
   EXPECT_EQ(recorder->calls[0], "login");
   EXPECT_EQ(recorder->calls[1].rfind("complete Transport", 0), 0u) << recorder->calls[1];
   EXPECT_FALSE(fs::exists(movie));
+}
+
+// A source cut short, a movie or a photo, fails the export as a damaged file: the overlay names
+// the file and says what to do about it, not to check the connection and the free space. The
+// photo stays missing, as the preview shows it, and nothing of the movie is left.
+TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
+  namespace MF = MediaFixtures;
+  struct Case {
+    const char* name;
+    LibraryModel::AssetType type;
+    const char* says;
+  } cases[] = {{"a movie cut short", LibraryModel::atVideo, "\" breaks off at "},
+               {"a photo cut short", LibraryModel::atPhoto, "\" cannot be decoded"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->calls.clear();
+    makeProject("Damaged " + std::to_string(++n), 0);
+    std::string path;
+    if (c.type == LibraryModel::atVideo) {
+      // Its index in front, its data cut to 40 %.
+      const std::string whole = writeMovie("whole" + std::to_string(n) + ".mp4", 64, 48, 60);
+      path = folder + "/cut" + std::to_string(n) + ".mp4";
+      std::string why;
+      ASSERT_TRUE(MF::RunFfmpeg({"-i", whole, "-c", "copy", "-movflags", "+faststart", path}, &why)) << why;
+      fs::resize_file(path, fs::file_size(path) * 2 / 5);
+    } else {
+      std::vector<uint8_t> pixels(640 * 480 * 4, 200);
+      const std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(Graphics::Image::FromPixels(640, 480, pixels.data(), 640 * 4), 0.9);
+      path = documents() + "/UserPhotos/cut" + std::to_string(n) + ".jpg";
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size() / 2));
+    }
+    auto library = LibraryModel::AssetLibrary::Shared();
+    auto asset = library->CreateAsset();
+    asset->SetURL(PI_Paths_FileURLForPath(path));
+    asset->SetAssetType(c.type);
+    asset->SetAssetSource(LibraryModel::asUserFile);
+    asset->SetTitle(fs::path(path).filename().string());
+    ASSERT_TRUE(library->AddAsset(asset));
+    auto track = project->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    auto clip = track->CreateClipWithDuration(library->GetAssetForURL(asset->GetURL()), TimelineModel::Time(1200, 600));
+    ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
+    const size_t movies = MoviesUnder(Photos::PhotoLibrary::Shared().Root()).size();
+
+    openPage(ExportProcessShareMovie, "file");
+    formDone();
+    ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+    ASSERT_TRUE(shownOverlay()) << "no Share Complete";
+    EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_MEDIA"));
+    const std::string reason = shownOverlay()->reasonLabel()->text();
+    EXPECT_NE(reason.find("\"" + path + c.says), std::string::npos) << reason;
+    EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), L("EXPORT_RECOVER_DAMAGED"));
+    if (c.type == LibraryModel::atPhoto) {
+      EXPECT_TRUE(clip->GetMedia(0)->IsMissing()) << "the placeholder stays";
+    }
+    shownOverlay()->pressedOk();
+    harness->advance(1);
+    EXPECT_EQ(recorder->calls, (Calls{"login", "complete AVFoundationErrorDomain -11800"}));
+    EXPECT_EQ(MoviesUnder(Photos::PhotoLibrary::Shared().Root()).size(), movies);
+    for (const auto& entry : fs::directory_iterator(documents()))
+      EXPECT_TRUE(entry.is_directory()) << entry.path() << " left";
+  }
 }
 
 // A file-size limit stands for the full disk: it is set once the session is made, so only the
