@@ -1,9 +1,12 @@
 // The export page's errors and their conversions from the lower layers' errors.
 #include "App/Export/ExportError.h"
 
+#include <filesystem>
+
 #include "App/Export/Archive/AEError.h"
 #include "Host/AV/Error.h"
 #include "Host/Foundation/Localization.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Export {
 
@@ -32,7 +35,20 @@ ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error) {
   return converted;
 }
 
-ExportErrorRef ExportErrorFromMovie(const AV::Error& error) {
+ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder) {
+  if (error.code == AV::ErrorCode::WriteFailed) {
+    // Where the write failed, and why: as the system said, or as the folder now tells.
+    const std::string folder = error.path.empty() ? outputFolder : std::filesystem::path(error.path).parent_path().string();
+    const int cause = error.systemError ? error.systemError : PI_Paths_FolderWriteError(folder);
+    if (cause) {
+      auto converted = std::make_shared<ExportError>();
+      converted->domain = kPosixErrorDomain;
+      converted->code = cause;
+      converted->userInfo[Net::kLocalizedDescriptionKey] = Foundation::LocalizedString("EXPORT_ERROR_WRITE");
+      converted->userInfo[Net::kLocalizedRecoverySuggestionKey] = PI_Paths_WriteFailureCause(cause, folder);
+      return converted;
+    }
+  }
   auto converted = std::make_shared<ExportError>();
   converted->domain = kMediaErrorDomain;
   converted->code = kMediaUnknownErrorCode;

@@ -22,6 +22,8 @@ inline constexpr int64_t kMediaUnknownErrorCode = -11800;
 inline constexpr const char* kMediaErrorDomain = "AVFoundationErrorDomain";
 // The page's own errors: 1 a cancelled render, 2 no movie could be prepared.
 inline constexpr const char* kExportErrorDomain = "export";
+// The system's errors by their number (errno).
+inline constexpr const char* kPosixErrorDomain = "NSPOSIXErrorDomain";
 
 // The record lives with the shell, whose openers hear it through their delegate.
 using ExportError = Shell::ExportError;
@@ -33,7 +35,9 @@ using Shell::ExportErrorFromNet;
 ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error);
 // A movie that could not be written: the media framework's unknown error, the session's own
 // text as its failure reason; for a damaged source (cut short, or a photo that cannot be
-// decoded) a recovery that says what to do about the file.
-ExportErrorRef ExportErrorFromMovie(const AV::Error& error);
+// decoded) a recovery that says what to do about the file. A write that failed for a cause of
+// its folder (full, read-only) is told as that cause, naming the folder: the one of the file
+// being written, else `outputFolder`; its domain is the system's and its code the error number.
+ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder);
 
 }  // namespace Export

@@ -546,7 +546,7 @@ void ExportProcessViewController::finishWriteMovie() {
   if (status == 3) {
     startPublish();
   } else if (status == 4 || status == 5) {
-    finishProcess(ExportErrorFromMovie(error));
+    finishProcess(ExportErrorFromMovie(error, fs::path(outputFilePath_).parent_path().string()));
   }
 }
 

@@ -23,6 +23,8 @@ enum class ErrorCode {
 struct Error {
   ErrorCode code = ErrorCode::None;
   std::string description;
+  int systemError = 0;  // the system's error number behind it (ENOSPC, EACCES, ...), when there is one
+  std::string path;     // the file being written when it failed, when known
 
   explicit operator bool() const { return code != ErrorCode::None; }
 };

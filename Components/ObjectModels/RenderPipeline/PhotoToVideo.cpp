@@ -84,9 +84,10 @@ void WriteFailed(TimelineModel::IMedia& media, const AV::Error& error) {
   PhotoRun& run = Run();
   std::lock_guard<std::mutex> lock(run.mutex);
   if (!run.writeFailure) {
-    run.writeFailure = AV::Error{error ? error.code : AV::ErrorCode::WriteFailed,
-                                 "the movie of a photo could not be written: " +
-                                     (error ? error.description : std::string("the writer did not finish"))};
+    run.writeFailure = error;
+    run.writeFailure.code = error ? error.code : AV::ErrorCode::WriteFailed;
+    run.writeFailure.description = "the movie of a photo could not be written: " +
+                                   (error ? error.description : std::string("the writer did not finish"));
   }
 }
 

@@ -356,6 +356,36 @@ TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
   }
 }
 
+// On a Documents folder that cannot be written the movie export says so and names the folder,
+// not that media may be damaged or the connection be checked; nothing of the movie is left. The
+// child that meets the folder runs as a user other than root, who writes anywhere.
+TEST_F(RealModelTest, OnAReadOnlyDocumentsTheMovieExportSaysTheFolderCannotBeWritten) {
+  makeProject("Read-only", 1);
+  if (TestSupport::ChildRole() == "read-only") {
+    ASSERT_TRUE(TestSupport::BecomeUnprivilegedUser());
+    const std::string library = Photos::PhotoLibrary::DefaultFolder();
+    const size_t movies = MoviesUnder(library).size();
+    fs::permissions(documents(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    openPage(ExportProcessShareMovie, "file");
+    formDone();
+    ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+    ASSERT_TRUE(shownOverlay());
+    EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_WRITE"));
+    EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), PI_Paths_WriteFailureCause(EACCES, documents()));
+    shownOverlay()->pressedOk();
+    harness->advance(1);
+    EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(EACCES)}));
+    EXPECT_EQ(MoviesUnder(library).size(), movies);
+    for (const auto& entry : fs::directory_iterator(documents())) EXPECT_TRUE(entry.is_directory()) << entry.path();
+    std::fflush(nullptr);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  const int status = TestSupport::RunCaseAsChild("read-only");
+  fs::permissions(documents(), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks failed (status " << status << ")";
+}
+
 // A file-size limit stands for the full disk: it is set once the session is made, so only the
 // movie's own writes meet it.
 TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoMovie) {
@@ -382,12 +412,14 @@ TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoM
   restore();
   ASSERT_TRUE(ended);
   ASSERT_TRUE(shownOverlay());
-  EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_MEDIA"));
+  // Told as the full disk of the folder, not as media that may be damaged.
+  EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_WRITE"));
+  EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), PI_Paths_WriteFailureCause(EFBIG, documents()));
   EXPECT_TRUE(script("Youtube")->uploadedFiles.empty()) << "nothing went up";
   const std::string movie = page->outputFilePath();
   shownOverlay()->pressedOk();
   harness->advance(1);
-  EXPECT_EQ(recorder->calls, (Calls{"login", "complete AVFoundationErrorDomain -11800"}));
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(EFBIG)}));
   EXPECT_FALSE(fs::exists(movie)) << "no movie is left";
 }
 
