@@ -39,5 +39,11 @@ ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error);
 // its folder (full, read-only) is told as that cause, naming the folder: the one of the file
 // being written, else `outputFolder`; its domain is the system's and its code the error number.
 ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder);
+// A movie that cannot be written into `folder` for the system's error `cause` (full, read-only):
+// the cause in the user's words, naming the folder.
+ExportErrorRef ExportErrorForFolder(int cause, const std::string& folder);
+// A movie refused before it starts: its files need `need` bytes on the disk of `folder`, which
+// has `freeSpace`.
+ExportErrorRef ExportErrorForRoom(int64_t need, uint64_t freeSpace, const std::string& folder);
 
 }  // namespace Export

@@ -2,11 +2,13 @@
 // process and the application life cycle while it runs.
 #include "App/Export/ExportProcessViewController.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "App/Export/Archive/ArchiveEngine.h"
 #include "App/Export/Archive/ArchiveFiles.h"
 #include "App/Export/ExportMetadataViewController.h"
+#include "App/Export/ExportSizeChecks.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
@@ -16,6 +18,7 @@
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
+#include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIScreen.h"
 #include "Platform/Log/PI_Log.h"
@@ -327,6 +330,21 @@ std::string ExportProcessViewController::movieOutputPath() const {
   // A movie for Photos is only on its way to the photo library: under a partial name until it is
   // gone, a kill never leaves it in Documents past the next start.
   return providerName_ == "file" ? PI_Paths_PartialPathFor(path) : path;
+}
+
+ExportErrorRef ExportProcessViewController::movieRefusal() const {
+  for (const std::string& folder :
+       MovieExportFolders(providerName_, PI_Paths_GetDocumentsPath(), Photos::PhotoLibrary::Shared().Root())) {
+    // A full disk is told by the room below, with the space needed.
+    const int cause = PI_Paths_FolderWriteError(folder);
+    if (cause == EACCES || cause == EPERM || cause == EROFS) return ExportErrorForFolder(cause, folder);
+  }
+  auto project = timeline();
+  const int64_t estimate =
+      project ? MovieSizeEstimate(outputSettings_, TimelineModel::Time::ToSeconds(project->GetDuration())) : 0;
+  const DeviceRoom room = MovieExportRoom(providerName_);
+  if (EstimateFits(estimate, 0, room)) return nullptr;
+  return ExportErrorForRoom(room.need(estimate), room.freeSpace.value_or(0), room.folder);
 }
 
 // --- Panels.

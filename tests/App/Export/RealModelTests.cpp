@@ -19,6 +19,7 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/Locale.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Net/Fetcher.h"
@@ -30,6 +31,7 @@
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/LocalServer/LocalServer.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 
 namespace ExportTest {
 namespace {
@@ -384,6 +386,41 @@ TEST_F(RealModelTest, OnAReadOnlyDocumentsTheMovieExportSaysTheFolderCannotBeWri
   const int status = TestSupport::RunCaseAsChild("read-only");
   fs::permissions(documents(), fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks failed (status " << status << ")";
+}
+
+// On a nearly full disk with room for the movie at its lowest settings but not for the photo
+// library's copy as well, an export to Photos is refused before anything of it is written, with
+// the space it needs.
+TEST_F(RealModelTest, AMovieThatCannotFitIsRefusedBeforeItStartsWithTheSpaceItNeeds) {
+  const std::string home = getenv("TARNWICK_HOME");
+  makeProject("Nearly full", 60);
+  const int result = TestSupport::RunOnFullDisk(home, [&] {
+    constexpr uintmax_t kLeft = 6 << 20;  // the movie at "LOW" and "COMPLOW" is 4.9 MB, with its copy 9.8 MB
+    const fs::path filler = fs::path(home) / ".filler";
+    fs::resize_file(filler, fs::file_size(filler) - kLeft);
+    const std::string library = Photos::PhotoLibrary::DefaultFolder();
+    openPage(ExportProcessShareMovie, "file");
+    // The form steps down to the bottom and warns that even that does not fit.
+    EXPECT_TRUE(shownAlert() && shownAlert()->message().find(Foundation::ByteCountString(9838080)) != std::string::npos)
+        << (shownAlert() ? shownAlert()->message() : "no warning");
+    answerAlert();
+    formDone();
+    EXPECT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+    if (!shownOverlay()) return 1;
+    EXPECT_EQ(page->errorStage(), ExportStageMetadata) << "refused before it started";
+    EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_SPACE"));
+    const std::string told = shownOverlay()->recoveryLabel()->text();
+    EXPECT_NE(told.find(Foundation::ByteCountString(9838080)), std::string::npos) << told;
+    EXPECT_NE(told.find(documents()), std::string::npos) << told;
+    shownOverlay()->pressedOk();
+    harness->advance(1);
+    EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(ENOSPC)}));
+    for (const auto& entry : fs::directory_iterator(documents())) EXPECT_TRUE(entry.is_directory()) << entry.path();
+    EXPECT_TRUE(MoviesUnder(library).empty());
+    return testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's checks failed";
 }
 
 // A file-size limit stands for the full disk: it is set once the session is made, so only the
