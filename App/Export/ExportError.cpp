@@ -27,6 +27,13 @@ ExportErrorRef PosixError(int code, const char* descriptionKey, std::string reco
   return error;
 }
 
+// Causes of the folder a movie goes to, which the user can do something about.
+bool IsFolderCause(int error) {
+  for (int cause : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS})
+    if (error == cause) return true;
+  return false;
+}
+
 }  // namespace
 
 ExportErrorRef MakeExportError(std::string domain, int64_t code, std::string description) {
@@ -57,9 +64,10 @@ ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error) {
 ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder) {
   if (error.code == AV::ErrorCode::WriteFailed) {
     // Where the write failed, and why: as the system said, or as the folder now tells.
-    const std::string folder = error.path.empty() ? outputFolder : std::filesystem::path(error.path).parent_path().string();
+    const std::string folder =
+        error.path.empty() ? outputFolder : std::filesystem::path(error.path).parent_path().string();
     const int cause = error.systemError ? error.systemError : PI_Paths_FolderWriteError(folder);
-    if (cause) return ExportErrorForFolder(cause, folder);
+    if (IsFolderCause(cause)) return ExportErrorForFolder(cause, folder);
   }
   auto converted = std::make_shared<ExportError>();
   converted->domain = kMediaErrorDomain;
@@ -77,9 +85,9 @@ ExportErrorRef ExportErrorForFolder(int cause, const std::string& folder) {
 }
 
 ExportErrorRef ExportErrorForRoom(int64_t need, uint64_t freeSpace, const std::string& folder) {
-  const std::string text =
-      Foundation::FormatLocalised(Foundation::LocalizedString("EXPORT_SPACE_NEEDED"), Foundation::ByteCountString(need),
-                                  folder, Foundation::ByteCountString(int64_t(std::min<uint64_t>(freeSpace, INT64_MAX))));
+  const std::string text = Foundation::FormatLocalised(
+      Foundation::LocalizedString("EXPORT_SPACE_NEEDED"), Foundation::ByteCountString(need), folder,
+      Foundation::ByteCountString(int64_t(std::min<uint64_t>(freeSpace, INT64_MAX))));
   return PosixError(ENOSPC, "EXPORT_ERROR_SPACE", text);
 }
 

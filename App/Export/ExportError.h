@@ -35,8 +35,8 @@ using Shell::ExportErrorFromNet;
 ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error);
 // A movie that could not be written: the media framework's unknown error, the session's own
 // text as its failure reason; for a damaged source (cut short, or a photo that cannot be
-// decoded) a recovery that says what to do about the file. A write that failed for a cause of
-// its folder (full, read-only) is told as that cause, naming the folder: the one of the file
+// decoded) a recovery that says what to do about the file. A write that failed because its
+// folder is full or cannot be written is told as that, naming the folder: the one of the file
 // being written, else `outputFolder`; its domain is the system's and its code the error number.
 ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder);
 // A movie that cannot be written into `folder` for the system's error `cause` (full, read-only):

@@ -326,7 +326,8 @@ void ExportProcessViewController::viewDidDisappear(bool animated) {
 
 std::string ExportProcessViewController::movieOutputPath() const {
   const std::string path =
-      JoinPath(PI_Paths_GetDocumentsPath(), "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
+      JoinPath(PI_Paths_GetDocumentsPath(),
+               "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
   // A movie for Photos is only on its way to the photo library: under a partial name until it is
   // gone, a kill never leaves it in Documents past the next start.
   return providerName_ == "file" ? PI_Paths_PartialPathFor(path) : path;

@@ -214,7 +214,8 @@ std::optional<SizeAlert> SizeErrorAlert(int64_t estimate, const DestinationLimit
                                         const std::string& providerTitle) {
   // The device's text names the destination too, in both checks.
   if (MoreThanFree(estimate, room))
-    return SizeAlert{"WARNING", "SHARE_DEVICESPACE", {providerTitle, Bytes(room.need(estimate)), Bytes(*room.freeSpace)}, 2};
+    return SizeAlert{
+        "WARNING", "SHARE_DEVICESPACE", {providerTitle, Bytes(room.need(estimate)), Bytes(*room.freeSpace)}, 2};
   if (limits.maxUploadSize != 0 && estimate > 0 && uint64_t(estimate) > limits.maxUploadSize)
     return SizeAlert{"WARNING", "UPLOAD_PROJECT_FILETOOBIG", {Bytes(limits.maxUploadSize), providerTitle}, 2};
   const int64_t remaining = limits.remainingSpace();

@@ -117,8 +117,8 @@ bool StreamDecoder::FoundBreak() {
   char seconds[32];
   snprintf(seconds, sizeof seconds, "%.2f", av_q2d(stream_->time_base) * static_cast<double>(breakTicks_));
   breakError_ = Error{ErrorCode::Damaged, "\"" + path_ + "\" breaks off at " + seconds +
-                                                   " s: the file ends before its index says (it is damaged or was "
-                                                   "not copied whole)"};
+                                              " s: the file ends before its index says (it is damaged or was "
+                                              "not copied whole)"};
   error_ = breakError_;
   return true;
 }

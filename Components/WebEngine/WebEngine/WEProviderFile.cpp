@@ -82,7 +82,8 @@ void WEProviderFile::queueUpload(const std::shared_ptr<WEUpload>& upload) {
   std::weak_ptr<WEUpload> weak = upload;
   // Held until the save ran, as the library's own request would be.
   Dispatch::RunLoop::Main().PerformAfterDelay(kSaveDelay, [upload] {
-    std::optional<std::string> identifier = Photos::PhotoLibrary::Shared().SaveVideoFileOfType(upload->filePath, MovieExtension(*upload));
+    std::optional<std::string> identifier =
+        Photos::PhotoLibrary::Shared().SaveVideoFileOfType(upload->filePath, MovieExtension(*upload));
     upload->uploadUrl = kLatestAssetURL;
     WEErrorRef error;
     if (!identifier) error = WEError::errorWithCode(WEErrorGeneral, "The movie could not be saved to the photo library", upload->filePath);

@@ -14,8 +14,8 @@
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Net/URL.h"
-#include "Platform/Paths/PI_Paths.h"
 #include "Host/UI/UIPopoverController.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
 #include "tests/Support/TestDeployment.h"
 
@@ -327,20 +327,27 @@ TEST_F(OverlayTest, AMovieThatCouldNotBeWrittenIsToldByItsCause) {
     AV::Error error;
     std::string description, recovery;
   } cases[] = {
-      {"a movie cut short", {AV::ErrorCode::Damaged, "\"/m/clip.mp4\" breaks off at 1.00 s"}, L("EXPORT_ERROR_MEDIA"),
+      {"a movie cut short",
+       {AV::ErrorCode::Damaged, "\"/m/clip.mp4\" breaks off at 1.00 s"},
+       L("EXPORT_ERROR_MEDIA"),
        L("EXPORT_RECOVER_DAMAGED")},
-      {"a full disk", {AV::ErrorCode::WriteFailed, "cannot write", ENOSPC, documents + "/.render.mp4"},
-       L("EXPORT_ERROR_WRITE"), PI_Paths_WriteFailureCause(ENOSPC, documents)},
-      {"a read-only folder", {AV::ErrorCode::WriteFailed, "cannot create", EACCES, caches + "/RenderFiles/1.mp4"},
-       L("EXPORT_ERROR_WRITE"), PI_Paths_WriteFailureCause(EACCES, caches + "/RenderFiles")},
-      {"an output folder that is gone", {AV::ErrorCode::WriteFailed, "cannot put the movie"}, L("EXPORT_ERROR_WRITE"),
-       PI_Paths_WriteFailureCause(ENOENT, documents + "/gone")},
+      {"a full disk",
+       {AV::ErrorCode::WriteFailed, "cannot write", ENOSPC, documents + "/.render.mp4"},
+       L("EXPORT_ERROR_WRITE"),
+       PI_Paths_WriteFailureCause(ENOSPC, documents)},
+      {"a read-only folder",
+       {AV::ErrorCode::WriteFailed, "cannot create", EACCES, caches + "/RenderFiles/1.mp4"},
+       L("EXPORT_ERROR_WRITE"),
+       PI_Paths_WriteFailureCause(EACCES, caches + "/RenderFiles")},
+      {"a muxer's own refusal",
+       {AV::ErrorCode::WriteFailed, "cannot start the movie", EINVAL, documents + "/.r.mp4"},
+       L("EXPORT_ERROR_MEDIA"),
+       ""},
       {"an encoder that failed", {AV::ErrorCode::EncodeFailed, "cannot encode"}, L("EXPORT_ERROR_MEDIA"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string output = c.error.description == "cannot put the movie" ? documents + "/gone" : documents;
-    auto overlay = show(ExportErrorFromMovie(c.error, output), nullptr);
+    auto overlay = show(ExportErrorFromMovie(c.error, documents), nullptr);
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->descriptionLabel()->text(), c.description);
     EXPECT_EQ(overlay->recoveryLabel()->text(), c.recovery);

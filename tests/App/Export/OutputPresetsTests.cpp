@@ -263,7 +263,8 @@ TEST(SizeChecks, EveryFileOfAMovieExportCountsOnItsDisk) {
     std::vector<ExportFolder> folders;
     for (const std::string& folder : MovieExportFolders(c.provider, documents, photos)) {
       const bool inDocuments = folder == documents;
-      folders.push_back({folder, inDocuments ? c.documentsDisk : c.photosDisk, inDocuments ? c.documentsFree : c.photosFree});
+      folders.push_back(
+          {folder, inDocuments ? c.documentsDisk : c.photosDisk, inDocuments ? c.documentsFree : c.photosFree});
     }
     EXPECT_EQ(folders.size(), c.provider == "file" ? 2u : 1u);
     const DeviceRoom room = RoomForFiles(folders);
@@ -273,8 +274,8 @@ TEST(SizeChecks, EveryFileOfAMovieExportCountsOnItsDisk) {
     const auto alert = SizeErrorAlert(kMovie, DestinationLimits{}, room, "Photos");
     EXPECT_EQ(alert.has_value(), !c.fits);
     if (alert) {
-      EXPECT_EQ(alert->argumentTexts(),
-                (std::vector<std::string>{"Photos", ByteCountString(kMovie * c.copies), ByteCountString(*room.freeSpace)}));
+      EXPECT_EQ(alert->argumentTexts(), (std::vector<std::string>{"Photos", ByteCountString(kMovie * c.copies),
+                                                                  ByteCountString(*room.freeSpace)}));
     }
   }
 }

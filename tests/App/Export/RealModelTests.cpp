@@ -16,12 +16,13 @@
 #include <thread>
 
 #include "App/Export/Archive/ArchiveEngine.h"
+#include "App/Export/ExportSizeChecks.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Locale.h"
-#include "Host/Graphics/ImageCodec.h"
 #include "Host/Foundation/Localization.h"
+#include "Host/Graphics/ImageCodec.h"
 #include "Host/Net/Fetcher.h"
 #include "Host/Net/URL.h"
 #include "Host/Photos/PhotoLibrary.h"
@@ -143,17 +144,18 @@ TEST_F(RealModelTest, AnExportToPhotosKilledMidWayLeavesNothingInDocumentsAfterT
   const std::string& role = TestSupport::ChildRole();
   if (!role.empty()) {
     if (role == "writing") {
-      ExportProcessViewController::SetExportEntry([](const std::shared_ptr<TimelineModel::ITimeline>& timeline,
-                                                     TimelineModel::Time start, TimelineModel::Time length,
-                                                     RenderModel::OutputSettings settings, PI_ExportCompletion completion) {
-        PI_CreateIOSCompositionForExport(timeline, start, length, settings,
-                                         [completion](std::shared_ptr<RenderModel::PIAssetExportSession> session) {
-                                           if (session) session->setProgressObserverForTesting([](float done) {
-                                             if (done >= 0.5f) kill(getpid(), SIGKILL);
-                                           });
-                                           completion(session);
-                                         });
-      });
+      ExportProcessViewController::SetExportEntry(
+          [](const std::shared_ptr<TimelineModel::ITimeline>& timeline, TimelineModel::Time start,
+             TimelineModel::Time length, RenderModel::OutputSettings settings, PI_ExportCompletion completion) {
+            PI_CreateIOSCompositionForExport(timeline, start, length, settings,
+                                             [completion](std::shared_ptr<RenderModel::PIAssetExportSession> session) {
+                                               if (session)
+                                                 session->setProgressObserverForTesting([](float done) {
+                                                   if (done >= 0.5f) kill(getpid(), SIGKILL);
+                                                 });
+                                               completion(session);
+                                             });
+          });
     }
     openPage(ExportProcessShareMovie, "file");
     formDone();
@@ -321,10 +323,12 @@ TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
       fs::resize_file(path, fs::file_size(path) * 2 / 5);
     } else {
       std::vector<uint8_t> pixels(640 * 480 * 4, 200);
-      const std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(Graphics::Image::FromPixels(640, 480, pixels.data(), 640 * 4), 0.9);
+      const std::vector<uint8_t> jpeg =
+          Graphics::EncodeJPEG(Graphics::Image::FromPixels(640, 480, pixels.data(), 640 * 4), 0.9);
       path = documents() + "/UserPhotos/cut" + std::to_string(n) + ".jpg";
       fs::create_directories(fs::path(path).parent_path());
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size() / 2));
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size() / 2));
     }
     auto library = LibraryModel::AssetLibrary::Shared();
     auto asset = library->CreateAsset();
@@ -401,7 +405,9 @@ TEST_F(RealModelTest, AMovieThatCannotFitIsRefusedBeforeItStartsWithTheSpaceItNe
     const std::string library = Photos::PhotoLibrary::DefaultFolder();
     openPage(ExportProcessShareMovie, "file");
     // The form steps down to the bottom and warns that even that does not fit.
-    EXPECT_TRUE(shownAlert() && shownAlert()->message().find(Foundation::ByteCountString(9838080)) != std::string::npos)
+    if (!shownForm()) return 1;
+    const std::string needed = Foundation::ByteCountString(2 * MovieSizeEstimate(shownForm()->outputSettings(), 60));
+    EXPECT_TRUE(shownAlert() && shownAlert()->message().find(needed) != std::string::npos)
         << (shownAlert() ? shownAlert()->message() : "no warning");
     answerAlert();
     formDone();
@@ -410,7 +416,7 @@ TEST_F(RealModelTest, AMovieThatCannotFitIsRefusedBeforeItStartsWithTheSpaceItNe
     EXPECT_EQ(page->errorStage(), ExportStageMetadata) << "refused before it started";
     EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_SPACE"));
     const std::string told = shownOverlay()->recoveryLabel()->text();
-    EXPECT_NE(told.find(Foundation::ByteCountString(9838080)), std::string::npos) << told;
+    EXPECT_NE(told.find(needed), std::string::npos) << told;
     EXPECT_NE(told.find(documents()), std::string::npos) << told;
     shownOverlay()->pressedOk();
     harness->advance(1);

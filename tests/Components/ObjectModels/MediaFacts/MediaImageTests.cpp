@@ -125,14 +125,20 @@ TEST_F(LoadImageTest, APhotoIsDamagedWhenItsFileIsThereButDoesNotDecode) {
   const std::vector<uint8_t> png = Graphics::EncodePNG(Graphics::Image::FromPixels(64, 48, pixels.data(), 64 * 4));
   const std::string whole = folder_ + "/whole.png", cut = folder_ + "/cut.png";
   std::ofstream(whole, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size() / 2));
-  PI_Media_SetPhotoLibraryFileSource([&](const std::string& id) { return id == "CUT" ? cut : id == "WHOLE" ? whole : ""; });
+  std::ofstream(cut, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size() / 2));
+  PI_Media_SetPhotoLibraryFileSource([&](const std::string& id) {
+    return id == "CUT" ? cut : id == "WHOLE" ? whole : "";
+  });
   struct Case {
     std::string url;
     std::string damaged;  // the file named, "" for none
-  } cases[] = {{PI_Paths_FileURLForPath(cut), cut}, {"photoid:///CUT", cut},
-               {PI_Paths_FileURLForPath(whole), ""}, {"photoid:///WHOLE", ""},
-               {PI_Paths_FileURLForPath(folder_ + "/gone.png"), ""}, {"photoid:///GONE", ""},
+  } cases[] = {{PI_Paths_FileURLForPath(cut), cut},
+               {"photoid:///CUT", cut},
+               {PI_Paths_FileURLForPath(whole), ""},
+               {"photoid:///WHOLE", ""},
+               {PI_Paths_FileURLForPath(folder_ + "/gone.png"), ""},
+               {"photoid:///GONE", ""},
                {"assets-library://asset/asset.JPG?id=1&ext=JPG", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
