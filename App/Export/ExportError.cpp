@@ -1,10 +1,40 @@
 // The export page's errors and their conversions from the lower layers' errors.
 #include "App/Export/ExportError.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+
 #include "App/Export/Archive/AEError.h"
 #include "Host/AV/Error.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/Locale.h"
+#include "Host/Foundation/Localization.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Export {
+
+namespace {
+
+// The system's error `code`, told by the text of `descriptionKey` and what to do about it.
+ExportErrorRef PosixError(int code, const char* descriptionKey, std::string recovery) {
+  auto error = std::make_shared<ExportError>();
+  error->domain = kPosixErrorDomain;
+  error->code = code;
+  error->userInfo[Net::kLocalizedDescriptionKey] = Foundation::LocalizedString(descriptionKey);
+  error->userInfo[Net::kLocalizedRecoverySuggestionKey] = std::move(recovery);
+  return error;
+}
+
+// Causes of the folder a movie goes to, which the user can do something about.
+bool IsFolderCause(int error) {
+  for (int cause : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS})
+    if (error == cause) return true;
+  return false;
+}
+
+}  // namespace
 
 ExportErrorRef MakeExportError(std::string domain, int64_t code, std::string description) {
   auto error = std::make_shared<ExportError>();
@@ -31,13 +61,34 @@ ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error) {
   return converted;
 }
 
-ExportErrorRef ExportErrorFromMovie(const AV::Error& error) {
+ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder) {
+  if (error.code == AV::ErrorCode::WriteFailed) {
+    // Where the write failed, and why: as the system said, or as the folder now tells.
+    const std::string folder =
+        error.path.empty() ? outputFolder : std::filesystem::path(error.path).parent_path().string();
+    const int cause = error.systemError ? error.systemError : PI_Paths_FolderWriteError(folder);
+    if (IsFolderCause(cause)) return ExportErrorForFolder(cause, folder);
+  }
   auto converted = std::make_shared<ExportError>();
   converted->domain = kMediaErrorDomain;
   converted->code = kMediaUnknownErrorCode;
   converted->userInfo[Net::kLocalizedDescriptionKey] = std::string("The operation could not be completed");
   if (!error.description.empty()) converted->userInfo[Net::kLocalizedFailureReasonKey] = error.description;
+  // The reason names the damaged file; no connection or free space would help.
+  if (error.code == AV::ErrorCode::Damaged)
+    converted->userInfo[Net::kLocalizedRecoverySuggestionKey] = Foundation::LocalizedString("EXPORT_RECOVER_DAMAGED");
   return converted;
+}
+
+ExportErrorRef ExportErrorForFolder(int cause, const std::string& folder) {
+  return PosixError(cause, "EXPORT_ERROR_WRITE", PI_Paths_WriteFailureCause(cause, folder));
+}
+
+ExportErrorRef ExportErrorForRoom(int64_t need, uint64_t freeSpace, const std::string& folder) {
+  const std::string text = Foundation::FormatLocalised(
+      Foundation::LocalizedString("EXPORT_SPACE_NEEDED"), Foundation::ByteCountString(need), folder,
+      Foundation::ByteCountString(int64_t(std::min<uint64_t>(freeSpace, INT64_MAX))));
+  return PosixError(ENOSPC, "EXPORT_ERROR_SPACE", text);
 }
 
 }  // namespace Export

@@ -4,6 +4,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
 #include "Host/Foundation/Localization.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Export {
 namespace {
@@ -14,6 +15,12 @@ std::string L(const std::string& key) { return Foundation::LocalizedString(key);
 
 void ExportMetadataViewController::fillOutputSettingsFromDictionary() {
   FillOutputSettings(outputSettings_, metaDictionary_, timeline_ ? timeline_->GetTimecode() : TimelineModel::kDefaultTimecode);
+}
+
+DeviceRoom ExportMetadataViewController::deviceRoom() const {
+  // A movie's temporary copy and the photo library's copy count too, on their own disks.
+  if (processType_ == ExportProcessShareMovie) return MovieExportRoom(provider_ ? provider_->providerName() : "");
+  return {deviceFreeSpace_, 1, PI_Paths_GetDocumentsPath()};
 }
 
 DestinationLimits ExportMetadataViewController::destinationLimits() const {
@@ -34,6 +41,7 @@ void ExportMetadataViewController::checkSizeAndAdjustSettings() {
   const int64_t limit = UploadLimit(destinationLimits());
   const double seconds = timeline_ ? TimelineModel::Time::ToSeconds(timeline_->GetDuration()) : 0;
   const TimelineModel::Timecode mode = timeline_ ? timeline_->GetTimecode() : TimelineModel::kDefaultTimecode;
+  const DeviceRoom room = deviceRoom();
   // Stepped presets live in this form only: the remembered choices stay as the user made them.
   const StepDownOutcome outcome = StepDownPresets(
       metaDictionary_,
@@ -41,11 +49,11 @@ void ExportMetadataViewController::checkSizeAndAdjustSettings() {
         FillOutputSettings(outputSettings_, dictionary, mode);
         return MovieSizeEstimate(outputSettings_, seconds);
       },
-      limit, deviceFreeSpace_);
+      limit, room);
   fillOutputSettingsFromDictionary();
   // The rows show the presets the movie will be written with, whatever the warning.
   if (outcome.adjusted) reloadRows();
-  if (auto alert = StepDownAlert(outcome, providerTitle(), limit, deviceFreeSpace_)) {
+  if (auto alert = StepDownAlert(outcome, providerTitle(), limit, room)) {
     showAlert(*alert);
     return;
   }
@@ -55,7 +63,7 @@ void ExportMetadataViewController::checkSizeAndAdjustSettings() {
 void ExportMetadataViewController::checkSizeAndShowError() {
   if (processType_ != ExportProcessShareMovie && processType_ != ExportProcessShareProject) return;
   const int64_t estimate = currentEstimate();
-  if (auto alert = SizeErrorAlert(estimate, destinationLimits(), deviceFreeSpace_, providerTitle())) showAlert(*alert);
+  if (auto alert = SizeErrorAlert(estimate, destinationLimits(), deviceRoom(), providerTitle())) showAlert(*alert);
 }
 
 void ExportMetadataViewController::checkDurationAndShowError() {

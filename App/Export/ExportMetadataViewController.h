@@ -105,6 +105,9 @@ class ExportMetadataViewController : public UI::UIViewController,
   // The estimate the checks compare: the movie's for a movie, the archive's for a project.
   int64_t currentEstimate();
   DestinationLimits destinationLimits() const;
+  // The room the device check compares with: for a movie the disks of all its files, now; for a
+  // project the Documents folder's free space as read when the form loaded.
+  DeviceRoom deviceRoom() const;
   // The last alert the form raised, while it is up.
   std::shared_ptr<UI::UIAlertView> currentAlert() const { return currentAlert_.lock(); }
 

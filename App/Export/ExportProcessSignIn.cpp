@@ -282,6 +282,10 @@ void ExportProcessViewController::metaPressedDone(ExportMetadataViewController& 
     } else {
       outputFilePath_ = movieOutputPath();
     }
+    if (ExportErrorRef refusal = movieRefusal()) {
+      finishProcess(refusal);
+      return;
+    }
   }
   switch (processType_) {
     case ExportProcessShareMovie: queue([](ExportProcessViewController& page) { page.startRenderClips(); }); break;

@@ -2,11 +2,13 @@
 // process and the application life cycle while it runs.
 #include "App/Export/ExportProcessViewController.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "App/Export/Archive/ArchiveEngine.h"
 #include "App/Export/Archive/ArchiveFiles.h"
 #include "App/Export/ExportMetadataViewController.h"
+#include "App/Export/ExportSizeChecks.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
@@ -16,6 +18,7 @@
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
+#include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIScreen.h"
 #include "Platform/Log/PI_Log.h"
@@ -322,7 +325,27 @@ void ExportProcessViewController::viewDidDisappear(bool animated) {
 }
 
 std::string ExportProcessViewController::movieOutputPath() const {
-  return JoinPath(PI_Paths_GetDocumentsPath(), "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
+  const std::string path =
+      JoinPath(PI_Paths_GetDocumentsPath(),
+               "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
+  // A movie for Photos is only on its way to the photo library: under a partial name until it is
+  // gone, a kill never leaves it in Documents past the next start.
+  return providerName_ == "file" ? PI_Paths_PartialPathFor(path) : path;
+}
+
+ExportErrorRef ExportProcessViewController::movieRefusal() const {
+  for (const std::string& folder :
+       MovieExportFolders(providerName_, PI_Paths_GetDocumentsPath(), Photos::PhotoLibrary::Shared().Root())) {
+    // A full disk is told by the room below, with the space needed.
+    const int cause = PI_Paths_FolderWriteError(folder);
+    if (cause == EACCES || cause == EPERM || cause == EROFS) return ExportErrorForFolder(cause, folder);
+  }
+  auto project = timeline();
+  const int64_t estimate =
+      project ? MovieSizeEstimate(outputSettings_, TimelineModel::Time::ToSeconds(project->GetDuration())) : 0;
+  const DeviceRoom room = MovieExportRoom(providerName_);
+  if (EstimateFits(estimate, 0, room)) return nullptr;
+  return ExportErrorForRoom(room.need(estimate), room.freeSpace.value_or(0), room.folder);
 }
 
 // --- Panels.
@@ -542,7 +565,7 @@ void ExportProcessViewController::finishWriteMovie() {
   if (status == 3) {
     startPublish();
   } else if (status == 4 || status == 5) {
-    finishProcess(ExportErrorFromMovie(error));
+    finishProcess(ExportErrorFromMovie(error, fs::path(outputFilePath_).parent_path().string()));
   }
 }
 

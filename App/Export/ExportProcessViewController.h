@@ -264,6 +264,9 @@ class ExportProcessViewController : public UI::UIViewController,
   // Removes a copy made only for the provider; a file that stays is left.
   void deleteOutputFile() const;
   std::string movieOutputPath() const;
+  // Why the movie cannot be written before anything of it is: a folder it goes to cannot be
+  // written, or its files do not fit on their disks. None when it can go ahead.
+  ExportErrorRef movieRefusal() const;
 
   int processType_ = 0;
   std::string providerName_;

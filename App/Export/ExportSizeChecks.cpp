@@ -1,14 +1,20 @@
 // Export size estimates, the upload limit, the step-down loop and the warnings.
 #include "App/Export/ExportSizeChecks.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <set>
 
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Locale.h"
+#include "Host/Photos/PhotoLibrary.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Export {
 namespace {
@@ -17,8 +23,9 @@ std::string Bytes(int64_t count) { return Foundation::ByteCountString(count); }
 
 std::string Bytes(uint64_t count) { return Foundation::ByteCountString(int64_t(std::min<uint64_t>(count, INT64_MAX))); }
 
-bool MoreThanFree(int64_t estimate, std::optional<uint64_t> freeSpace) {
-  return freeSpace && estimate > 0 && uint64_t(estimate) > *freeSpace;
+bool MoreThanFree(int64_t estimate, const DeviceRoom& room) {
+  const int64_t need = room.need(estimate);
+  return room.freeSpace && need > 0 && uint64_t(need) > *room.freeSpace;
 }
 
 }  // namespace
@@ -89,17 +96,63 @@ int64_t UploadLimit(const DestinationLimits& limits) {
   return std::min(maximum, remaining);
 }
 
-bool EstimateFits(int64_t estimate, int64_t limit, std::optional<uint64_t> freeSpace) {
-  return (limit < 1 || estimate <= limit) && !MoreThanFree(estimate, freeSpace);
+ExportFolder ExportFolder::of(const std::string& path) {
+  // A folder not made yet is made on the disk of the nearest folder above it that is there; one
+  // below a file cannot be made at all.
+  std::filesystem::path there(path);
+  std::error_code error;
+  while (!std::filesystem::exists(there, error) && there.has_relative_path()) there = there.parent_path();
+  if (!std::filesystem::is_directory(there, error)) return {path, std::nullopt, std::nullopt};
+  return {path, Foundation::FileSystemDevice(there.string()), Foundation::FileSystemFreeSize(there.string())};
+}
+
+std::vector<std::string> MovieExportFolders(const std::string& providerName, const std::string& documents,
+                                            const std::string& photoLibrary) {
+  if (providerName == "file") return {documents, photoLibrary};
+  return {documents};
+}
+
+DeviceRoom RoomForFiles(const std::vector<ExportFolder>& folders) {
+  // Each disk once, with the number of files it takes.
+  std::vector<DeviceRoom> disks;
+  std::vector<std::optional<uint64_t>> ids;
+  for (const ExportFolder& folder : folders) {
+    auto same = folder.disk ? std::find(ids.begin(), ids.end(), folder.disk) : ids.end();
+    if (same != ids.end()) {
+      ++disks[size_t(same - ids.begin())].copies;
+      continue;
+    }
+    ids.push_back(folder.disk);
+    disks.push_back({folder.freeSpace, 1, folder.path});
+  }
+  if (disks.empty()) return {};
+  // Least room per file; an unknown free space has room for anything.
+  auto perFile = [](const DeviceRoom& room) {
+    return room.freeSpace ? double(*room.freeSpace) / room.copies : std::numeric_limits<double>::infinity();
+  };
+  return *std::min_element(disks.begin(), disks.end(),
+                           [&](const DeviceRoom& a, const DeviceRoom& b) { return perFile(a) < perFile(b); });
+}
+
+DeviceRoom MovieExportRoom(const std::string& providerName) {
+  std::vector<ExportFolder> folders;
+  for (const std::string& folder :
+       MovieExportFolders(providerName, PI_Paths_GetDocumentsPath(), Photos::PhotoLibrary::Shared().Root()))
+    folders.push_back(ExportFolder::of(folder));
+  return RoomForFiles(folders);
+}
+
+bool EstimateFits(int64_t estimate, int64_t limit, const DeviceRoom& room) {
+  return (limit < 1 || estimate <= limit) && !MoreThanFree(estimate, room);
 }
 
 StepDownOutcome StepDownPresets(ExportMetaDictionary& dictionary,
                                 const std::function<int64_t(const ExportMetaDictionary&)>& estimate, int64_t limit,
-                                std::optional<uint64_t> freeSpace) {
+                                const DeviceRoom& room) {
   StepDownOutcome outcome;
   for (;;) {
     outcome.estimate = estimate(dictionary);
-    if (EstimateFits(outcome.estimate, limit, freeSpace)) break;
+    if (EstimateFits(outcome.estimate, limit, room)) break;
     const std::string compression = dictionary.stringForKey(ExportMetaCompressionPreset);
     const std::string resolution = dictionary.stringForKey(ExportMetaResolutionPreset);
     if (compression == "COMPHIGH") {
@@ -147,20 +200,22 @@ std::vector<std::string> SizeAlert::argumentTexts() const {
 }
 
 std::optional<SizeAlert> StepDownAlert(const StepDownOutcome& outcome, const std::string& providerTitle, int64_t limit,
-                                       std::optional<uint64_t> freeSpace) {
-  if (MoreThanFree(outcome.estimate, freeSpace))
-    return SizeAlert{"WARNING", "SHARE_DEVICESPACE", {providerTitle, Bytes(outcome.estimate), Bytes(*freeSpace)}, 0};
+                                       const DeviceRoom& room) {
+  if (MoreThanFree(outcome.estimate, room))
+    return SizeAlert{
+        "WARNING", "SHARE_DEVICESPACE", {providerTitle, Bytes(room.need(outcome.estimate)), Bytes(*room.freeSpace)}, 0};
   if (outcome.atBottom)
     return SizeAlert{"WARNING", "CANTFIT", {providerTitle, Bytes(outcome.estimate), Bytes(limit)}, 0};
   if (outcome.adjusted) return SizeAlert{"SETTINGSADJUSTED", "ADJUSTEDSETTINGS", {providerTitle}, 1};
   return std::nullopt;
 }
 
-std::optional<SizeAlert> SizeErrorAlert(int64_t estimate, const DestinationLimits& limits,
-                                        std::optional<uint64_t> freeSpace, const std::string& providerTitle) {
+std::optional<SizeAlert> SizeErrorAlert(int64_t estimate, const DestinationLimits& limits, const DeviceRoom& room,
+                                        const std::string& providerTitle) {
   // The device's text names the destination too, in both checks.
-  if (MoreThanFree(estimate, freeSpace))
-    return SizeAlert{"WARNING", "SHARE_DEVICESPACE", {providerTitle, Bytes(estimate), Bytes(*freeSpace)}, 2};
+  if (MoreThanFree(estimate, room))
+    return SizeAlert{
+        "WARNING", "SHARE_DEVICESPACE", {providerTitle, Bytes(room.need(estimate)), Bytes(*room.freeSpace)}, 2};
   if (limits.maxUploadSize != 0 && estimate > 0 && uint64_t(estimate) > limits.maxUploadSize)
     return SizeAlert{"WARNING", "UPLOAD_PROJECT_FILETOOBIG", {Bytes(limits.maxUploadSize), providerTitle}, 2};
   const int64_t remaining = limits.remainingSpace();

@@ -1,6 +1,7 @@
 // How big an export will be and whether it fits: the movie and project estimates, the
 // destination's upload limit, the stepping down of the presets until the movie fits, and the
-// warnings the form shows (an alert with one "OK" button; none of them blocks the export).
+// warnings the form shows (an alert with one "OK" button), and the room on the device for every
+// file the export writes, which the process page refuses a movie by before it starts.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +54,43 @@ struct DestinationLimits {
 // The upload limit L in bytes; below 1 means no limit.
 int64_t UploadLimit(const DestinationLimits& limits);
 
-// Whether an estimate fits the limit and the device's free space (unknown space: no device limit).
-bool EstimateFits(int64_t estimate, int64_t limit, std::optional<uint64_t> freeSpace);
+// Where an export's files go, as the device check counts them: the free space of the disk with
+// the least room for them (none when unknown: no device limit), how many files of the estimate's
+// size that disk takes, and one of its folders (for the messages).
+struct DeviceRoom {
+  std::optional<uint64_t> freeSpace;
+  int copies = 1;
+  std::string folder;
+  // The bytes the files need on that disk.
+  int64_t need(int64_t estimate) const { return estimate * copies; }
+};
+
+// A folder an export writes one file of the estimate's size to, with its disk (none when it
+// cannot be told: a disk of its own) and that disk's free space.
+struct ExportFolder {
+  std::string path;
+  std::optional<uint64_t> disk;
+  std::optional<uint64_t> freeSpace;
+  // The folder's facts as its file system tells them now; for a folder not made yet, those of
+  // the folder above it that it would be made in.
+  static ExportFolder of(const std::string& path);
+};
+
+// The folders a movie export to `providerName` writes the movie's size to: the movie (for any
+// provider but "Other App" a temporary copy, on its way to the provider) in `documents`, and for
+// "file" its copy in `photoLibrary` too.
+std::vector<std::string> MovieExportFolders(const std::string& providerName, const std::string& documents,
+                                            const std::string& photoLibrary);
+
+// The room for the files of those folders: the files of folders on one disk add up there; the
+// disk that has the least room per file is the answer.
+DeviceRoom RoomForFiles(const std::vector<ExportFolder>& folders);
+// The room for a movie export to `providerName` as the disks of Documents and of the photo
+// library tell it now.
+DeviceRoom MovieExportRoom(const std::string& providerName);
+
+// Whether an estimate fits the limit and the device's room (unknown space: no device limit).
+bool EstimateFits(int64_t estimate, int64_t limit, const DeviceRoom& room);
 
 struct StepDownOutcome {
   int64_t estimate = 0;  // of the settings the loop stopped at
@@ -67,7 +103,7 @@ struct StepDownOutcome {
 // the dictionary fits or nothing is left to step.
 StepDownOutcome StepDownPresets(ExportMetaDictionary& dictionary,
                                 const std::function<int64_t(const ExportMetaDictionary&)>& estimate, int64_t limit,
-                                std::optional<uint64_t> freeSpace);
+                                const DeviceRoom& room);
 
 // One warning: its texts by key, the message's arguments in order (byte counts already written
 // out) and the alert's tag (0 size, 1 settings adjusted, 2 does not fit, 3 too long).
@@ -83,14 +119,15 @@ struct SizeAlert {
   std::vector<std::string> argumentTexts() const;
 };
 
-// Names as the user reads them: `providerTitle` is the localised provider name.
+// Names as the user reads them: `providerTitle` is the localised provider name. The device's
+// message gives the bytes all the files need on the disk and its free space.
 // After the step-down of a movie: no free space, at the bottom, or adjusted; none when the
 // duration check is next.
 std::optional<SizeAlert> StepDownAlert(const StepDownOutcome& outcome, const std::string& providerTitle, int64_t limit,
-                                       std::optional<uint64_t> freeSpace);
+                                       const DeviceRoom& room);
 // The one check of an estimate against the device, the file limit and the quota.
-std::optional<SizeAlert> SizeErrorAlert(int64_t estimate, const DestinationLimits& limits,
-                                        std::optional<uint64_t> freeSpace, const std::string& providerTitle);
+std::optional<SizeAlert> SizeErrorAlert(int64_t estimate, const DestinationLimits& limits, const DeviceRoom& room,
+                                        const std::string& providerTitle);
 // A movie longer than the destination takes; `providerName` picks the video service's own text.
 std::optional<SizeAlert> DurationAlert(double durationSeconds, const DestinationLimits& limits,
                                        const std::string& providerName, const std::string& providerTitle);

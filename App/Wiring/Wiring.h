@@ -12,6 +12,7 @@ namespace Wiring {
 //   Shell::SetTitleTextEditorFactory       default title texts through a private title instance
 //   Shell::SetPiconWaveformManagerFactory  the story area's thumbnail and waveform service
 //   PI_Media_SetPhotoLibraryImageSource     slot: no photo library exists yet
+//   PI_Media_SetPhotoLibraryFileSource      slot: no photo library exists yet
 //   AssetLibrary::SetEnumerationHooks       slot: no library enumeration exists yet
 //   Shell::AddImageDrawer                   the editor's tool pictures, the inspector's
 void RegisterStartHooks();

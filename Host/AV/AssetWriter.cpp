@@ -159,6 +159,7 @@ bool AssetWriter::Fail(ErrorCode code, const std::string& what, int libraryError
   if (status_ != WriterStatus::Failed) {
     // The error is in place before the other input can see the status.
     error_ = LibAV::MakeError(code, what, libraryError);
+    error_.path = path_;
     status_ = WriterStatus::Failed;
     Discard();
   }

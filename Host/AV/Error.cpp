@@ -12,6 +12,7 @@ const char* ErrorCodeName(ErrorCode code) {
     case ErrorCode::NotReadable: return "NotReadable";
     case ErrorCode::NoSuchTrack: return "NoSuchTrack";
     case ErrorCode::DecodeFailed: return "DecodeFailed";
+    case ErrorCode::Damaged: return "Damaged";
     case ErrorCode::EncodeFailed: return "EncodeFailed";
     case ErrorCode::WriteFailed: return "WriteFailed";
     case ErrorCode::Cancelled: return "Cancelled";

@@ -14,6 +14,7 @@ enum class ErrorCode {
   NotReadable,       // not a media file, a broken one, or one without audio or video
   NoSuchTrack,
   DecodeFailed,
+  Damaged,           // a source cut short, or whose data cannot be decoded at all
   EncodeFailed,
   WriteFailed,
   Cancelled,
@@ -22,6 +23,8 @@ enum class ErrorCode {
 struct Error {
   ErrorCode code = ErrorCode::None;
   std::string description;
+  int systemError = 0;  // the system's error number behind it (ENOSPC, EACCES, ...), when there is one
+  std::string path;     // the file being written when it failed, when known
 
   explicit operator bool() const { return code != ErrorCode::None; }
 };

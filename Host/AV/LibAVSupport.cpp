@@ -70,7 +70,10 @@ std::string Describe(const std::string& what, int libraryError) {
 }
 
 Error MakeError(ErrorCode code, const std::string& what, int libraryError) {
-  return Error{code, Describe(what, libraryError)};
+  Error error{code, Describe(what, libraryError)};
+  // The library gives the system's errors as their negated numbers, its own as large tags.
+  if (libraryError < 0 && libraryError > -4096) error.systemError = -libraryError;
+  return error;
 }
 
 ResamplePtr OpenResampler(const AVChannelLayout& outLayout, AVSampleFormat outFormat, int outRate,

@@ -49,6 +49,7 @@ PacketPtr MakePacket();
 
 // "what: library error text (last library message)".
 std::string Describe(const std::string& what, int libraryError);
+// Described so, with the system's error number when the library's error is one.
 Error MakeError(ErrorCode code, const std::string& what, int libraryError);
 
 // Routes the library's log lines into our error texts (once per process).

@@ -116,9 +116,9 @@ bool StreamDecoder::FoundBreak() {
   breakTicks_ = std::min({breakTicks_, FirstMissingShown(first, inFile), readShortFrom_});
   char seconds[32];
   snprintf(seconds, sizeof seconds, "%.2f", av_q2d(stream_->time_base) * static_cast<double>(breakTicks_));
-  breakError_ = Error{ErrorCode::DecodeFailed, "\"" + path_ + "\" breaks off at " + seconds +
-                                                   " s: the file ends before its index says (it is damaged or was "
-                                                   "not copied whole)"};
+  breakError_ = Error{ErrorCode::Damaged, "\"" + path_ + "\" breaks off at " + seconds +
+                                              " s: the file ends before its index says (it is damaged or was "
+                                              "not copied whole)"};
   error_ = breakError_;
   return true;
 }

@@ -1,6 +1,7 @@
-// File-system facts through statvfs.
+// File-system facts through statvfs and stat.
 #include "Host/Foundation/FileSystem.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -12,6 +13,12 @@ std::optional<uint64_t> FileSystemFreeSize(const std::string& path) {
   struct statvfs facts;
   if (statvfs(path.c_str(), &facts) != 0) return std::nullopt;
   return static_cast<uint64_t>(facts.f_bavail) * static_cast<uint64_t>(facts.f_frsize);
+}
+
+std::optional<uint64_t> FileSystemDevice(const std::string& path) {
+  struct stat facts {};
+  if (stat(path.c_str(), &facts) != 0) return std::nullopt;
+  return static_cast<uint64_t>(facts.st_dev);
 }
 
 std::vector<uint8_t> ReadFileHead(const std::string& path, size_t limit) {

@@ -447,8 +447,12 @@ std::optional<std::string> PhotoLibrary::SaveImage(const Graphics::Image& image,
 }
 
 std::optional<std::string> PhotoLibrary::SaveVideoFile(const std::string& moviePath, const std::string& album) {
-  std::string extension = fs::path(moviePath).extension().string();
-  if (!IsVideoExtension(LowerExtension(moviePath))) return std::nullopt;
+  return SaveVideoFileOfType(moviePath, fs::path(moviePath).extension().string(), album);
+}
+
+std::optional<std::string> PhotoLibrary::SaveVideoFileOfType(const std::string& moviePath, const std::string& extension,
+                                                             const std::string& album) {
+  if (!IsVideoExtension(LowerExtension("movie" + extension))) return std::nullopt;
   fs::path folder = album.empty() ? fs::path(Root()) : fs::path(Root()) / album;
   std::error_code error;
   fs::create_directories(folder, error);

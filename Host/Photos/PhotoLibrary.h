@@ -94,6 +94,10 @@ class PhotoLibrary {
   // The whole picture of a photo, upright; empty for videos and undecodable files.
   Graphics::Image RequestFullImage(const PhotoAsset& asset);
 
+  // As SaveVideoFile below, for a movie whose file name does not tell its type (a file still
+  // under its partial name): `extension` (".mp4", ".mov") does.
+  std::optional<std::string> SaveVideoFileOfType(const std::string& moviePath, const std::string& extension,
+                                                 const std::string& album = "");
   // Saves into the library (the album's folder, created when missing; the top without one) and
   // answers the new item's identifier; nothing when it cannot be written.
   std::optional<std::string> SaveImage(const Graphics::Image& image, const std::string& album = "");

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -84,6 +85,18 @@ int RunCaseAsChild(const std::string& role, const std::vector<std::string>& envi
 }
 
 int ExitCodeOf(int status) { return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+bool BecomeUnprivilegedUser() {
+  if (geteuid() != 0) return true;
+  if (ChildRole().empty()) return false;
+  constexpr uid_t kNobody = 65534;
+  const std::string home = Variable("TARNWICK_HOME");
+  if (home.empty() || lchown(home.c_str(), kNobody, kNobody) != 0) return false;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(home, error), end; !error && it != end; it.increment(error))
+    if (lchown(it->path().c_str(), kNobody, kNobody) != 0) return false;
+  return !error && setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
 
 void PrepareChildProcess() {
   if (ChildRole().empty()) return;

@@ -31,6 +31,11 @@ int RunCaseAsChild(const std::string& role, const std::vector<std::string>& envi
 // The exit code of a child that ended by itself; -1 for one killed or never started.
 int ExitCodeOf(int status);
 
+// In a child run as root: gives the case's home to an unprivileged user and becomes that user,
+// so that a folder without its write permission cannot be written (root writes anywhere). Run as
+// any other user: nothing. False when it could not.
+bool BecomeUnprivilegedUser();
+
 // For the test main: the home a child shares with its parent ("" in the parent), and the child's
 // set-up that must come before any thread starts (a full disk's mount).
 std::string SharedHomeOfChild();

@@ -55,6 +55,10 @@ void PI_Library_RegisterEnumeration(LibraryModel::AssetLibrary& library) {
     std::optional<Photos::PhotoAsset> item = photos.AssetWithLocalIdentifier(localIdentifier);
     return item ? photos.RequestFullImage(*item) : Graphics::Image();
   });
+  PI_Media_SetPhotoLibraryFileSource([](const std::string& localIdentifier) {
+    std::optional<Photos::PhotoAsset> item = PI_Library_PhotoLibrary().AssetWithLocalIdentifier(localIdentifier);
+    return item ? item->path : std::string();
+  });
   PI_Library_SetPhotoIDLookup([](const std::string& assetURL) {
     std::string identifier = IdentifierOfAssetURL(assetURL);
     if (identifier.empty()) return std::string();

@@ -2,6 +2,7 @@
 #include "Components/ObjectModels/MediaFacts/MediaImage.h"
 
 #include <cctype>
+#include <filesystem>
 #include <mutex>
 
 #include "Host/Dispatch/MainQueue.h"
@@ -16,6 +17,7 @@ namespace {
 struct PhotoLibrary {
   std::mutex mutex;
   PI_PhotoLibraryImageSource source;
+  PI_PhotoLibraryFileSource files;
 };
 
 PhotoLibrary& GetPhotoLibrary() {
@@ -48,11 +50,49 @@ std::string PathOf(const std::string& url, const std::string& scheme) {
   return end == std::string::npos ? rest : rest.substr(0, end);
 }
 
+// "photoid:///<id>": the identifier is the path without its first character.
+std::string PhotoIdentifierOf(const std::string& url, const std::string& scheme) {
+  std::string path = PathOf(url, scheme);
+  return path.empty() ? path : path.substr(1);
+}
+
 }  // namespace
 
 void PI_Media_SetPhotoLibraryImageSource(PI_PhotoLibraryImageSource source) {
   std::lock_guard<std::mutex> lock(GetPhotoLibrary().mutex);
   GetPhotoLibrary().source = std::move(source);
+}
+
+void PI_Media_SetPhotoLibraryFileSource(PI_PhotoLibraryFileSource source) {
+  std::lock_guard<std::mutex> lock(GetPhotoLibrary().mutex);
+  GetPhotoLibrary().files = std::move(source);
+}
+
+std::optional<PI_DamagedPhoto> PI_Media_FindDamagedPhoto(const std::shared_ptr<TimelineModel::IMedia>& media) {
+  std::shared_ptr<LibraryModel::IAsset> asset = media ? media->GetAsset() : nullptr;
+  if (!asset || asset->GetAssetType() != LibraryModel::atPhoto) return std::nullopt;
+  const std::string url = asset->GetURL();
+  const std::string scheme = SchemeOf(url);
+  std::string path;
+  if (scheme == "photoid") {
+    const std::string identifier = PhotoIdentifierOf(url, scheme);
+    PI_PhotoLibraryFileSource files;
+    {
+      std::lock_guard<std::mutex> lock(GetPhotoLibrary().mutex);
+      files = GetPhotoLibrary().files;
+    }
+    if (!files) PI_Log_UnsetHook(AREA_PI_MEDIA, "photo library source of files");
+    if (files && !identifier.empty()) path = files(identifier);
+  } else if (scheme == "file") {
+    path = PI_Paths_PathForFileURL(url);
+  }
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  Graphics::DecodeOptions options;
+  options.upright = true;
+  const Graphics::DecodedImage decoded = Graphics::LoadImageFile(path, options);
+  if (decoded) return std::nullopt;
+  return PI_DamagedPhoto{path, decoded.error};
 }
 
 void LoadImageFromFileURL(const std::string& url, const std::shared_ptr<TimelineModel::IMedia>& media,
@@ -86,9 +126,7 @@ void PI_Media_LoadImage(const std::shared_ptr<TimelineModel::IMedia>& media, PI_
     return;
   }
   if (scheme == "photoid") {
-    // "photoid:///<id>": the identifier is the path without its first character.
-    std::string path = PathOf(url, scheme);
-    std::string identifier = path.empty() ? path : path.substr(1);
+    std::string identifier = PhotoIdentifierOf(url, scheme);
     PI_Media_GetQueue()->Async([media, identifier, completion = std::move(completion)] {
       PI_PhotoLibraryImageSource source;
       {

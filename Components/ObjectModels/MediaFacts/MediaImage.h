@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Components/ObjectModels/TimelineModel/IMedia.h"
@@ -31,3 +32,18 @@ void LoadImageFromAssetURL(const std::string& url, const std::shared_ptr<Timelin
 // fetched synchronously. Registered by the photo library; without one no photo is found.
 using PI_PhotoLibraryImageSource = std::function<Graphics::Image(const std::string& localIdentifier)>;
 void PI_Media_SetPhotoLibraryImageSource(PI_PhotoLibraryImageSource source);
+
+// The file of a photo-library item for a local identifier ("" when it has none), registered by
+// the photo library beside its pictures.
+using PI_PhotoLibraryFileSource = std::function<std::string(const std::string& localIdentifier)>;
+void PI_Media_SetPhotoLibraryFileSource(PI_PhotoLibraryFileSource source);
+
+// A photo whose file is there but whose picture cannot be decoded (cut short or damaged): the
+// file and the decoder's reason.
+struct PI_DamagedPhoto {
+  std::string path;
+  std::string reason;
+};
+// Reads and decodes the photo's file, on the caller's thread. Nothing for a photo that decodes,
+// whose file is gone (it is missing, not damaged) or that is no photo of a file.
+std::optional<PI_DamagedPhoto> PI_Media_FindDamagedPhoto(const std::shared_ptr<TimelineModel::IMedia>& media);

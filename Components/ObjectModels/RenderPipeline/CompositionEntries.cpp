@@ -154,8 +154,13 @@ void PI_CreateIOSCompositionForExport(const std::shared_ptr<TimelineModel::ITime
     if (session) {
       session->setVideoComposition(*set.videoComposition);
       session->setAudioMix(*set.audioMix);
-      // A photo without its movie would export as a blank: the export fails with the disk's error.
-      if (photoFailure) session->setPreparationError(photoFailure);
+      // A photo without its movie would export as a blank: the export fails with the disk's error,
+      // or names the photo that cannot be decoded.
+      if (photoFailure) {
+        session->setPreparationError(photoFailure);
+      } else if (const AV::Error damaged = RenderModel::DamagedPhotoError(*timeline)) {
+        session->setPreparationError(damaged);
+      }
       PI_Log(AREA_PI_MEDIA, LOG_INFO, "PI_CreateIOSCompositionForExport - finished");
     } else {
       PI_Log(AREA_PI_MEDIA, LOG_ERROR, "PI_CreateIOSCompositionForExport - no export session could be made");

@@ -151,6 +151,11 @@ void PIAssetExportSession::setExportFolderForTesting(std::string folder) {
   exportFolder_ = std::move(folder);
 }
 
+void PIAssetExportSession::setProgressObserverForTesting(std::function<void(float done)> observer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  progressObserver_ = std::move(observer);
+}
+
 AV::CompositionExportCounts PIAssetExportSession::exportCounts() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return counts_;
@@ -309,14 +314,20 @@ void PIAssetExportSession::Pump() {
   const int32_t scale = settings_.timeScale;
   const int64_t maxTicks = maxDuration_.value;
   int64_t frames = 0;
+  std::function<void(float)> observer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer = progressObserver_;
+  }
   AV::CompositionExportOptions options;
-  options.progress = [this, &frames, step, scale, maxTicks](double) {
+  options.progress = [this, &frames, &observer, step, scale, maxTicks](double) {
     const int64_t at = frames++ * step;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       progressTime_ = AV::Time(at, scale);
     }
     progress_ = maxTicks > 0 ? static_cast<float>(at) / static_cast<float>(maxTicks) : 1.0f;
+    if (observer) observer(progress_.load());
     return !cancelled_.load();
   };
   AV::Error error;

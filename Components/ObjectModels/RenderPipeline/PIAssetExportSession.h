@@ -125,6 +125,8 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
   // The folder the movie must be written in; the Documents folder unless set (tests, in their
   // temporary folder).
   void setExportFolderForTesting(std::string folder);
+  // Tests: called on the session's queue after each picture written, with the share done.
+  void setProgressObserverForTesting(std::function<void(float done)> observer);
   // What the last export did: frames passed through and composed, and where its time went.
   AV::CompositionExportCounts exportCounts() const;
 
@@ -151,6 +153,7 @@ class PIAssetExportSession : public std::enable_shared_from_this<PIAssetExportSe
   std::shared_ptr<AV::VideoComposition> videoComposition_;
   std::string modelIdentifier_;
   std::string exportFolder_;
+  std::function<void(float)> progressObserver_;
   bool videoOnly_ = false;
   std::atomic<int64_t> status_{kExportUnknown};
   std::atomic<float> progress_{0};

@@ -84,9 +84,10 @@ void WriteFailed(TimelineModel::IMedia& media, const AV::Error& error) {
   PhotoRun& run = Run();
   std::lock_guard<std::mutex> lock(run.mutex);
   if (!run.writeFailure) {
-    run.writeFailure = AV::Error{error ? error.code : AV::ErrorCode::WriteFailed,
-                                 "the movie of a photo could not be written: " +
-                                     (error ? error.description : std::string("the writer did not finish"))};
+    run.writeFailure = error;
+    run.writeFailure.code = error ? error.code : AV::ErrorCode::WriteFailed;
+    run.writeFailure.description = "the movie of a photo could not be written: " +
+                                   (error ? error.description : std::string("the writer did not finish"));
   }
 }
 
@@ -97,6 +98,24 @@ bool Qualifies(const std::shared_ptr<TimelineModel::IMedia>& media) {
 }
 
 }  // namespace
+
+AV::Error DamagedPhotoError(const TimelineModel::ITimeline& timeline) {
+  for (int32_t t = 0; t < timeline.GetTrackCount(); ++t) {
+    const std::shared_ptr<TimelineModel::ITrack> track = timeline.GetTrack(t);
+    for (int32_t c = 0; track && c < track->GetClipCount(); ++c) {
+      const std::shared_ptr<TimelineModel::IClip> clip = track->GetClip(c);
+      for (int32_t m = 0; clip && m < clip->GetMediaCount(); ++m) {
+        const std::shared_ptr<TimelineModel::IMedia> media = clip->GetMedia(m);
+        if (!media || !media->IsMissing()) continue;
+        if (const std::optional<PI_DamagedPhoto> damaged = PI_Media_FindDamagedPhoto(media)) {
+          return AV::Error{AV::ErrorCode::Damaged, "\"" + damaged->path + "\" cannot be decoded (" + damaged->reason +
+                                                       "): the photo is damaged or was not copied whole"};
+        }
+      }
+    }
+  }
+  return {};
+}
 
 bool PhotoRunIsUnderWay() {
   std::lock_guard<std::mutex> lock(Run().mutex);

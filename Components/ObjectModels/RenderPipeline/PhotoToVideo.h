@@ -47,6 +47,11 @@ void WriteVideoForPhoto(const std::shared_ptr<TimelineModel::ITimeline>& timelin
 void PI_RenderPhotoToVideo(const std::string& outputPath, const AV::AssetWriter* writer,
                            const PhotoRunCompletion& reportEnd, const std::shared_ptr<TimelineModel::IMedia>& media);
 
+// The first photo of the timeline that stands missing although its file is there, because its
+// picture cannot be decoded (the file is cut short or damaged), as a damaged source: the export
+// fails with it, naming the file, where the preview shows the placeholder. No error when none is.
+AV::Error DamagedPhotoError(const TimelineModel::ITimeline& timeline);
+
 // Whether a run is under way (tests).
 bool PhotoRunIsUnderWay();
 

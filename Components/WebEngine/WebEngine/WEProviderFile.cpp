@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Components/WebEngine/WebEngine/WEProvider.h"
+#include "Components/WebEngine/WebEngine/WEUpload.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Locale.h"
 #include "Host/Photos/PhotoLibrary.h"
@@ -27,6 +28,14 @@ WEErrorRef FileError(const std::error_code& code, const std::string& path) {
   error->userInfo[Net::kLocalizedDescriptionKey] = code.message();
   error->userInfo["NSFilePath"] = path;
   return error;
+}
+
+// The movie's type as its content type tells it: the file may still be under its partial name.
+std::string MovieExtension(const WEUpload& upload) {
+  const std::string type = WEMetadataString(upload.metaData, WEMetadataContentType);
+  if (type == "video/mp4") return ".mp4";
+  if (type == "video/quicktime") return ".mov";
+  return fs::path(upload.filePath).extension().string();
 }
 
 void FillFromAttributes(WEFileObject& object, const fs::path& path) {
@@ -73,7 +82,8 @@ void WEProviderFile::queueUpload(const std::shared_ptr<WEUpload>& upload) {
   std::weak_ptr<WEUpload> weak = upload;
   // Held until the save ran, as the library's own request would be.
   Dispatch::RunLoop::Main().PerformAfterDelay(kSaveDelay, [upload] {
-    std::optional<std::string> identifier = Photos::PhotoLibrary::Shared().SaveVideoFile(upload->filePath);
+    std::optional<std::string> identifier =
+        Photos::PhotoLibrary::Shared().SaveVideoFileOfType(upload->filePath, MovieExtension(*upload));
     upload->uploadUrl = kLatestAssetURL;
     WEErrorRef error;
     if (!identifier) error = WEError::errorWithCode(WEErrorGeneral, "The movie could not be saved to the photo library", upload->filePath);

@@ -2,6 +2,7 @@
 // page; the user agent some sign-in pages need; the dismissal without a choice) and the error
 // overlay (its labels from the error, its answer).
 #include <any>
+#include <cerrno>
 
 #include "App/Export/ErrorViewController.h"
 #include "App/Export/ExportImportViewController.h"
@@ -14,6 +15,7 @@
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Net/URL.h"
 #include "Host/UI/UIPopoverController.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
 #include "tests/Support/TestDeployment.h"
 
@@ -312,6 +314,49 @@ TEST_F(OverlayTest, TheLabelsComeFromTheError) {
   overlay->pressedOk();
   harness->advance(1);
   EXPECT_EQ(shownOverlay(), nullptr);
+}
+
+// A movie that could not be written is told by its cause: a damaged source as damaged, a folder
+// that is full or cannot be written as that, named; anything else as the media framework's error,
+// which the page gives its general recovery.
+TEST_F(OverlayTest, AMovieThatCouldNotBeWrittenIsToldByItsCause) {
+  const std::string documents = PI_Paths_GetDocumentsPath();
+  const std::string caches = PI_Paths_GetCachesPath();
+  struct Case {
+    const char* name;
+    AV::Error error;
+    std::string description, recovery;
+  } cases[] = {
+      {"a movie cut short",
+       {AV::ErrorCode::Damaged, "\"/m/clip.mp4\" breaks off at 1.00 s"},
+       L("EXPORT_ERROR_MEDIA"),
+       L("EXPORT_RECOVER_DAMAGED")},
+      {"a full disk",
+       {AV::ErrorCode::WriteFailed, "cannot write", ENOSPC, documents + "/.render.mp4"},
+       L("EXPORT_ERROR_WRITE"),
+       PI_Paths_WriteFailureCause(ENOSPC, documents)},
+      {"a read-only folder",
+       {AV::ErrorCode::WriteFailed, "cannot create", EACCES, caches + "/RenderFiles/1.mp4"},
+       L("EXPORT_ERROR_WRITE"),
+       PI_Paths_WriteFailureCause(EACCES, caches + "/RenderFiles")},
+      {"a muxer's own refusal",
+       {AV::ErrorCode::WriteFailed, "cannot start the movie", EINVAL, documents + "/.r.mp4"},
+       L("EXPORT_ERROR_MEDIA"),
+       ""},
+      {"an encoder that failed", {AV::ErrorCode::EncodeFailed, "cannot encode"}, L("EXPORT_ERROR_MEDIA"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto overlay = show(ExportErrorFromMovie(c.error, documents), nullptr);
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->descriptionLabel()->text(), c.description);
+    EXPECT_EQ(overlay->recoveryLabel()->text(), c.recovery);
+    if (c.error.code == AV::ErrorCode::Damaged) {
+      EXPECT_EQ(overlay->reasonLabel()->text(), c.error.description) << "the reason names the file";
+    }
+    overlay->pressedOk();
+    harness->advance(1);
+  }
 }
 
 }  // namespace

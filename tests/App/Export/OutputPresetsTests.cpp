@@ -179,13 +179,13 @@ TEST(SizeChecks, StepDownsUntilTheMovieFits) {
           FillOutputSettings(settings, now, TimelineModel::tc30);
           return MovieSizeEstimate(settings, 60);
         },
-        c.limit, c.freeSpace);
+        c.limit, DeviceRoom{c.freeSpace});
     EXPECT_EQ(d.stringForKey(ExportMetaResolutionPreset), c.endResolution) << c.what;
     EXPECT_EQ(d.stringForKey(ExportMetaCompressionPreset), c.endCompression) << c.what;
     EXPECT_EQ(outcome.adjusted, c.adjusted) << c.what;
     EXPECT_EQ(outcome.atBottom, c.atBottom) << c.what;
     EXPECT_LE(rounds, 6) << c.what << ": at most five steps";
-    const auto alert = StepDownAlert(outcome, "YouTube", c.limit, c.freeSpace);
+    const auto alert = StepDownAlert(outcome, "YouTube", c.limit, DeviceRoom{c.freeSpace});
     EXPECT_EQ(alert ? alert->messageKey : std::string(), c.alertKey) << c.what;
     if (alert) {
       EXPECT_EQ(alert->tag, c.tag) << c.what;
@@ -216,7 +216,7 @@ TEST(SizeChecks, WarningsCarryTheirTagsAndArguments) {
       {"equal to the free space fits", 10000, none, 10000, "", {}},
   };
   for (const Case& c : cases) {
-    const auto alert = SizeErrorAlert(c.estimate, c.limits, c.freeSpace, "Box");
+    const auto alert = SizeErrorAlert(c.estimate, c.limits, DeviceRoom{c.freeSpace}, "Box");
     EXPECT_EQ(alert ? alert->messageKey : std::string(), c.key) << c.what;
     if (!alert) continue;
     EXPECT_EQ(alert->titleKey, "WARNING") << c.what;
@@ -225,12 +225,59 @@ TEST(SizeChecks, WarningsCarryTheirTagsAndArguments) {
   }
   // Both checks fill the device's text alike, as the bundle's text reads it.
   const StepDownOutcome big{20000, true, true};
-  const auto movie = StepDownAlert(big, "Box", 0, 10000);
-  const auto project = SizeErrorAlert(20000, none, 10000, "Box");
+  const auto movie = StepDownAlert(big, "Box", 0, DeviceRoom{10000});
+  const auto project = SizeErrorAlert(20000, none, DeviceRoom{10000}, "Box");
   ASSERT_TRUE(movie && project);
   EXPECT_EQ(movie->argumentTexts(), project->argumentTexts());
   EXPECT_EQ(movie->formatMessage(Foundation::LocalizedString("SHARE_DEVICESPACE")),
             "There is not enough free space on this device to share to Box: 20 KB are needed and 10 KB are free.");
+}
+
+// Every file a movie export writes counts on its disk: the movie's temporary copy in Documents
+// and, for Photos, the library's copy; on one disk they add up.
+TEST(SizeChecks, EveryFileOfAMovieExportCountsOnItsDisk) {
+  using Foundation::ByteCountString;
+  const std::string documents = "/home/u/Documents", photos = "/home/u/Pictures";
+  constexpr int64_t kMovie = 1000;
+  struct Case {
+    const char* what;
+    std::string provider;
+    std::optional<uint64_t> documentsDisk, photosDisk;
+    std::optional<uint64_t> documentsFree, photosFree;
+    bool fits;
+    int copies;          // on the disk the check names
+    std::string folder;  // that disk's folder
+  };
+  const Case cases[] = {
+      {"an upload: its temporary copy", "Youtube", 1, 1, 1500, 1500, true, 1, documents},
+      {"another program's file, which stays", "Other App", 1, 1, 1000, 1000, true, 1, documents},
+      {"Photos on the same disk: two copies", "file", 1, 1, 1500, 1500, false, 2, documents},
+      {"two copies that just fit", "file", 1, 1, 2000, 2000, true, 2, documents},
+      {"Photos on a disk of its own with room", "file", 1, 2, 1500, 1200, true, 1, photos},
+      {"Photos on a disk of its own without room", "file", 1, 2, 1500, 900, false, 1, photos},
+      {"a library folder that cannot be looked at", "file", 1, std::nullopt, 1500, std::nullopt, true, 1, documents},
+      {"unknown free space is no device limit", "file", 1, 1, std::nullopt, std::nullopt, true, 2, documents},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ExportFolder> folders;
+    for (const std::string& folder : MovieExportFolders(c.provider, documents, photos)) {
+      const bool inDocuments = folder == documents;
+      folders.push_back(
+          {folder, inDocuments ? c.documentsDisk : c.photosDisk, inDocuments ? c.documentsFree : c.photosFree});
+    }
+    EXPECT_EQ(folders.size(), c.provider == "file" ? 2u : 1u);
+    const DeviceRoom room = RoomForFiles(folders);
+    EXPECT_EQ(room.copies, c.copies);
+    EXPECT_EQ(room.folder, c.folder);
+    EXPECT_EQ(EstimateFits(kMovie, 0, room), c.fits);
+    const auto alert = SizeErrorAlert(kMovie, DestinationLimits{}, room, "Photos");
+    EXPECT_EQ(alert.has_value(), !c.fits);
+    if (alert) {
+      EXPECT_EQ(alert->argumentTexts(), (std::vector<std::string>{"Photos", ByteCountString(kMovie * c.copies),
+                                                                  ByteCountString(*room.freeSpace)}));
+    }
+  }
 }
 
 TEST(SizeChecks, TheDurationWarning) {

@@ -296,7 +296,14 @@ TEST_F(ProcessPageTest, TheLocalProvidersShowNoSignInPageAndOtherAppNamesTheMovi
     const std::string name = page->metadata().stringForKey(WEMetadataFileName);
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(fs::path(page->outputFilePath()).parent_path(), fs::path(documents()));
-    EXPECT_EQ(fs::path(page->outputFilePath()).filename(), std::string(provider) == "file" ? "render.mp4" : name);
+    const std::string file = fs::path(page->outputFilePath()).filename().string();
+    if (std::string(provider) == "file") {
+      // Only on its way to the photo library: a partial name of the render's own.
+      EXPECT_TRUE(PI_Paths_IsPartialName(file)) << file;
+      EXPECT_NE(file.find("render.mp4"), std::string::npos) << file;
+    } else {
+      EXPECT_EQ(file, name);
+    }
     page->pressedCancel();
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_EQ(recorder->calls, (Calls{"login", "cancelled"}));

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,17 +16,23 @@
 #include <thread>
 
 #include "App/Export/Archive/ArchiveEngine.h"
+#include "App/Export/ExportSizeChecks.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/Locale.h"
 #include "Host/Foundation/Localization.h"
+#include "Host/Graphics/ImageCodec.h"
 #include "Host/Net/Fetcher.h"
 #include "Host/Net/URL.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIDocumentInteractionController.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ProcessFixture.h"
+#include "tests/Host/AV/MediaFixtures.h"
 #include "tests/LocalServer/LocalServer.h"
+#include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 
 namespace ExportTest {
 namespace {
@@ -126,6 +133,54 @@ TEST_F(RealModelTest, AMovieOfTwoClipsAndATitleSavedToPhotosLandsInThePhotoLibra
   ASSERT_TRUE(pumpUntil([&] { return !globals().library().IsEnumerating(); }));
   EXPECT_TRUE(LibraryModel::AssetLibrary::Shared()->GetAssetForURL(PI_Paths_FileURLForPath(movies.back().string())));
   EXPECT_FALSE(fs::exists(movie)) << "its copy in Documents is gone";
+}
+
+// A movie for Photos stands in Documents only under a partial name: killed while it is written,
+// or once it stands in the photo library, the export leaves nothing there after the next start.
+TEST_F(RealModelTest, AnExportToPhotosKilledMidWayLeavesNothingInDocumentsAfterTheNextStart) {
+  makeProject("Killed", 1);
+  // The library of this case's home, where a fresh process keeps it.
+  const std::string library = Photos::PhotoLibrary::DefaultFolder();
+  const std::string& role = TestSupport::ChildRole();
+  if (!role.empty()) {
+    if (role == "writing") {
+      ExportProcessViewController::SetExportEntry(
+          [](const std::shared_ptr<TimelineModel::ITimeline>& timeline, TimelineModel::Time start,
+             TimelineModel::Time length, RenderModel::OutputSettings settings, PI_ExportCompletion completion) {
+            PI_CreateIOSCompositionForExport(timeline, start, length, settings,
+                                             [completion](std::shared_ptr<RenderModel::PIAssetExportSession> session) {
+                                               if (session)
+                                                 session->setProgressObserverForTesting([](float done) {
+                                                   if (done >= 0.5f) kill(getpid(), SIGKILL);
+                                                 });
+                                               completion(session);
+                                             });
+          });
+    }
+    openPage(ExportProcessShareMovie, "file");
+    formDone();
+    // "in photos": the completion alert is up, the movie in the library, its copy not yet removed.
+    waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr; });
+    if (shownAlert() && !MoviesUnder(library).empty()) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  auto filesIn = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+    return names;
+  };
+  for (const char* step : {"writing", "in photos"}) {
+    SCOPED_TRACE(step);
+    const int status = TestSupport::RunCaseAsChild(step);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<std::string> left = filesIn(documents());
+    EXPECT_FALSE(left.empty()) << "the kill left the movie's partial files";
+    for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
+    EXPECT_EQ(MoviesUnder(library).size(), std::string(step) == "in photos" ? 1u : 0u);
+    PI_Paths_RemoveLeftPartialFiles();  // as the next start does
+    EXPECT_TRUE(filesIn(documents()).empty()) << "nothing is left in Documents";
+  }
 }
 
 TEST_F(RealModelTest, AnArchiveSavedToDocumentsReplacesAnOlderOneAndSubstitutesAreWarnedOf) {
@@ -242,6 +297,138 @@ TEST_F(RealModelTest, TheNetworkCutMidUploadShowsTheOverlayAndTellsTheDelegateOn
   EXPECT_FALSE(fs::exists(movie));
 }
 
+// A source cut short, a movie or a photo, fails the export as a damaged file: the overlay names
+// the file and says what to do about it, not to check the connection and the free space. The
+// photo stays missing, as the preview shows it, and nothing of the movie is left.
+TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
+  namespace MF = MediaFixtures;
+  struct Case {
+    const char* name;
+    LibraryModel::AssetType type;
+    const char* says;
+  } cases[] = {{"a movie cut short", LibraryModel::atVideo, "\" breaks off at "},
+               {"a photo cut short", LibraryModel::atPhoto, "\" cannot be decoded"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->calls.clear();
+    makeProject("Damaged " + std::to_string(++n), 0);
+    std::string path;
+    if (c.type == LibraryModel::atVideo) {
+      // Its index in front, its data cut to 40 %.
+      const std::string whole = writeMovie("whole" + std::to_string(n) + ".mp4", 64, 48, 60);
+      path = folder + "/cut" + std::to_string(n) + ".mp4";
+      std::string why;
+      ASSERT_TRUE(MF::RunFfmpeg({"-i", whole, "-c", "copy", "-movflags", "+faststart", path}, &why)) << why;
+      fs::resize_file(path, fs::file_size(path) * 2 / 5);
+    } else {
+      std::vector<uint8_t> pixels(640 * 480 * 4, 200);
+      const std::vector<uint8_t> jpeg =
+          Graphics::EncodeJPEG(Graphics::Image::FromPixels(640, 480, pixels.data(), 640 * 4), 0.9);
+      path = documents() + "/UserPhotos/cut" + std::to_string(n) + ".jpg";
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size() / 2));
+    }
+    auto library = LibraryModel::AssetLibrary::Shared();
+    auto asset = library->CreateAsset();
+    asset->SetURL(PI_Paths_FileURLForPath(path));
+    asset->SetAssetType(c.type);
+    asset->SetAssetSource(LibraryModel::asUserFile);
+    asset->SetTitle(fs::path(path).filename().string());
+    ASSERT_TRUE(library->AddAsset(asset));
+    auto track = project->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    auto clip = track->CreateClipWithDuration(library->GetAssetForURL(asset->GetURL()), TimelineModel::Time(1200, 600));
+    ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
+    const size_t movies = MoviesUnder(Photos::PhotoLibrary::Shared().Root()).size();
+
+    openPage(ExportProcessShareMovie, "file");
+    formDone();
+    ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+    ASSERT_TRUE(shownOverlay()) << "no Share Complete";
+    EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_MEDIA"));
+    const std::string reason = shownOverlay()->reasonLabel()->text();
+    EXPECT_NE(reason.find("\"" + path + c.says), std::string::npos) << reason;
+    EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), L("EXPORT_RECOVER_DAMAGED"));
+    if (c.type == LibraryModel::atPhoto) {
+      EXPECT_TRUE(clip->GetMedia(0)->IsMissing()) << "the placeholder stays";
+    }
+    shownOverlay()->pressedOk();
+    harness->advance(1);
+    EXPECT_EQ(recorder->calls, (Calls{"login", "complete AVFoundationErrorDomain -11800"}));
+    EXPECT_EQ(MoviesUnder(Photos::PhotoLibrary::Shared().Root()).size(), movies);
+    for (const auto& entry : fs::directory_iterator(documents()))
+      EXPECT_TRUE(entry.is_directory()) << entry.path() << " left";
+  }
+}
+
+// On a Documents folder that cannot be written the movie export says so and names the folder,
+// not that media may be damaged or the connection be checked; nothing of the movie is left. The
+// child that meets the folder runs as a user other than root, who writes anywhere.
+TEST_F(RealModelTest, OnAReadOnlyDocumentsTheMovieExportSaysTheFolderCannotBeWritten) {
+  makeProject("Read-only", 1);
+  if (TestSupport::ChildRole() == "read-only") {
+    ASSERT_TRUE(TestSupport::BecomeUnprivilegedUser());
+    const std::string library = Photos::PhotoLibrary::DefaultFolder();
+    const size_t movies = MoviesUnder(library).size();
+    fs::permissions(documents(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    openPage(ExportProcessShareMovie, "file");
+    formDone();
+    ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+    ASSERT_TRUE(shownOverlay());
+    EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_WRITE"));
+    EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), PI_Paths_WriteFailureCause(EACCES, documents()));
+    shownOverlay()->pressedOk();
+    harness->advance(1);
+    EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(EACCES)}));
+    EXPECT_EQ(MoviesUnder(library).size(), movies);
+    for (const auto& entry : fs::directory_iterator(documents())) EXPECT_TRUE(entry.is_directory()) << entry.path();
+    std::fflush(nullptr);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  const int status = TestSupport::RunCaseAsChild("read-only");
+  fs::permissions(documents(), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks failed (status " << status << ")";
+}
+
+// On a nearly full disk with room for the movie at its lowest settings but not for the photo
+// library's copy as well, an export to Photos is refused before anything of it is written, with
+// the space it needs.
+TEST_F(RealModelTest, AMovieThatCannotFitIsRefusedBeforeItStartsWithTheSpaceItNeeds) {
+  const std::string home = getenv("TARNWICK_HOME");
+  makeProject("Nearly full", 60);
+  const int result = TestSupport::RunOnFullDisk(home, [&] {
+    constexpr uintmax_t kLeft = 6 << 20;  // the movie at "LOW" and "COMPLOW" is 4.9 MB, with its copy 9.8 MB
+    const fs::path filler = fs::path(home) / ".filler";
+    fs::resize_file(filler, fs::file_size(filler) - kLeft);
+    const std::string library = Photos::PhotoLibrary::DefaultFolder();
+    openPage(ExportProcessShareMovie, "file");
+    // The form steps down to the bottom and warns that even that does not fit.
+    if (!shownForm()) return 1;
+    const std::string needed = Foundation::ByteCountString(2 * MovieSizeEstimate(shownForm()->outputSettings(), 60));
+    EXPECT_TRUE(shownAlert() && shownAlert()->message().find(needed) != std::string::npos)
+        << (shownAlert() ? shownAlert()->message() : "no warning");
+    answerAlert();
+    formDone();
+    EXPECT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+    if (!shownOverlay()) return 1;
+    EXPECT_EQ(page->errorStage(), ExportStageMetadata) << "refused before it started";
+    EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_SPACE"));
+    const std::string told = shownOverlay()->recoveryLabel()->text();
+    EXPECT_NE(told.find(needed), std::string::npos) << told;
+    EXPECT_NE(told.find(documents()), std::string::npos) << told;
+    shownOverlay()->pressedOk();
+    harness->advance(1);
+    EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(ENOSPC)}));
+    for (const auto& entry : fs::directory_iterator(documents())) EXPECT_TRUE(entry.is_directory()) << entry.path();
+    EXPECT_TRUE(MoviesUnder(library).empty());
+    return testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's checks failed";
+}
+
 // A file-size limit stands for the full disk: it is set once the session is made, so only the
 // movie's own writes meet it.
 TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoMovie) {
@@ -268,12 +455,14 @@ TEST_F(RealModelTest, AFullDiskWhileTheMovieIsWrittenShowsTheOverlayAndLeavesNoM
   restore();
   ASSERT_TRUE(ended);
   ASSERT_TRUE(shownOverlay());
-  EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_MEDIA"));
+  // Told as the full disk of the folder, not as media that may be damaged.
+  EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_WRITE"));
+  EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), PI_Paths_WriteFailureCause(EFBIG, documents()));
   EXPECT_TRUE(script("Youtube")->uploadedFiles.empty()) << "nothing went up";
   const std::string movie = page->outputFilePath();
   shownOverlay()->pressedOk();
   harness->advance(1);
-  EXPECT_EQ(recorder->calls, (Calls{"login", "complete AVFoundationErrorDomain -11800"}));
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(EFBIG)}));
   EXPECT_FALSE(fs::exists(movie)) << "no movie is left";
 }
 

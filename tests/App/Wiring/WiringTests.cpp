@@ -61,6 +61,7 @@ class WiringTest : public ::testing::Test {
     TimelineModel::SetTitleSceneReaderHook({});
     PI_Paths_SetLibraryHooks({});
     PI_Media_SetPhotoLibraryImageSource(nullptr);
+    PI_Media_SetPhotoLibraryFileSource(nullptr);
     AssetLibrary::Shared()->SetEnumerationHooks({});
   }
 

@@ -125,6 +125,7 @@ class CutShortTest : public ::testing::TestWithParam<DamageCase> {
     ASSERT_NEAR(asset_->Duration().Seconds(), kFrames / 30.0, 0.05);
   }
   void ExpectNamesTheBreak(const AV::Error& error) {
+    EXPECT_EQ(error.code, AV::ErrorCode::Damaged) << error;
     EXPECT_NE(error.description.find(path_), std::string::npos) << error;
     EXPECT_NE(error.description.find("breaks off at "), std::string::npos) << error;
   }

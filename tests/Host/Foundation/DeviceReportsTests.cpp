@@ -53,4 +53,15 @@ TEST(FileSystem, FreeSizeOfTheFileSystemHoldingAPath) {
   EXPECT_FALSE(Foundation::FileSystemFreeSize("/no/such/folder/anywhere"));
 }
 
+TEST(FileSystem, TheDeviceTellsWhetherTwoPathsShareAFileSystem) {
+  const auto one = Foundation::FileSystemDevice(TestSupport::MakeTempFolder("one"));
+  const auto other = Foundation::FileSystemDevice(TestSupport::MakeTempFolder("other"));
+  ASSERT_TRUE(one && other);
+  EXPECT_EQ(*one, *other);
+  const auto proc = Foundation::FileSystemDevice("/proc/self");
+  ASSERT_TRUE(proc);
+  EXPECT_NE(*proc, *one) << "the process file system is another";
+  EXPECT_FALSE(Foundation::FileSystemDevice("/no/such/folder/anywhere"));
+}
+
 }  // namespace

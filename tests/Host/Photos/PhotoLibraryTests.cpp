@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Host/Foundation/PartialFiles.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/Host/Graphics/Fixtures.h"
@@ -125,6 +126,18 @@ TEST_F(PhotoLibraryTest, ASavedMovieStandsInTheLibraryWholeOrNotAtAll) {
   ASSERT_TRUE(fs::exists(root + "/VID_0001.mp4"));
   EXPECT_EQ(fs::file_size(root + "/VID_0001.mp4"), uintmax_t{1} << 20);
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << "no partial file beside it";
+}
+
+// A movie still under its partial name has no type of its own: the one it is given counts.
+TEST_F(PhotoLibraryTest, AMovieUnderAPartialNameIsSavedAsTheTypeItIsGiven) {
+  Photos::PhotoLibrary library(root, store);
+  const std::string movie = Foundation::PartialPathFor(TestSupport::MakeTempFolder("export") + "/render.mov");
+  std::ofstream(movie, std::ios::binary) << std::string(4096, 'm');
+  EXPECT_FALSE(library.SaveVideoFileOfType(movie, ".txt"));
+  EXPECT_FALSE(library.SaveVideoFile(movie)) << "its own name tells no type";
+  ASSERT_TRUE(library.SaveVideoFileOfType(movie, ".mov"));
+  EXPECT_EQ(fs::file_size(root + "/VID_0001.mov"), 4096u);
+  EXPECT_TRUE(fs::exists(movie)) << "the library takes a copy";
 }
 
 TEST_F(PhotoLibraryTest, AnUnreadableStoreStartsAgain) {

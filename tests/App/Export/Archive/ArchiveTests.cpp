@@ -2,7 +2,6 @@
 // hostile archives, the media copies and the desktop documents.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -594,14 +593,7 @@ TEST_F(ArchiveEngineTest, OnAReadOnlyDocumentsTheExportAndTheImportSayTheFolderC
   const std::string home = getenv("TARNWICK_HOME");
   const std::string incoming = home + "/tmp/read-only";
   if (TestSupport::ChildRole() == "read-only") {
-    constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0) {
-      std::error_code error;
-      ASSERT_EQ(lchown(home.c_str(), kNobody, kNobody), 0);
-      for (fs::recursive_directory_iterator it(home, error), end; !error && it != end; it.increment(error))
-        ASSERT_EQ(lchown(it->path().c_str(), kNobody, kNobody), 0) << it->path();
-      ASSERT_TRUE(setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
-    }
+    ASSERT_TRUE(TestSupport::BecomeUnprivilegedUser());
     std::error_code error;
     for (fs::recursive_directory_iterator it(documents_, error), end; !error && it != end; it.increment(error))
       fs::permissions(it->path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -38,6 +38,7 @@ class LoadImageTest : public ::testing::Test {
   void TearDown() override {
     PI_SystemLog_SetSink(nullptr);
     PI_Media_SetPhotoLibraryImageSource(nullptr);
+    PI_Media_SetPhotoLibraryFileSource(nullptr);
   }
 
   std::shared_ptr<TimelineModel::IMedia> MediaWithURL(const std::string& url) {
@@ -115,6 +116,36 @@ TEST_F(LoadImageTest, PhotoLibraryLooksUpTheIdentifierOnTheMediaQueue) {
   EXPECT_TRUE(gone.onMediaQueue);
   EXPECT_EQ(asked, (std::vector<std::string>{"ABC-123/L0/001", "gone"}));
   EXPECT_EQ(LinesContaining("Image"), 0);  // a missing photo is not logged
+}
+
+// Damaged is a photo whose file is there and does not decode, by a file URL or through the photo
+// library; a photo that decodes, a file that is gone and a URL of no file are not.
+TEST_F(LoadImageTest, APhotoIsDamagedWhenItsFileIsThereButDoesNotDecode) {
+  std::vector<uint8_t> pixels(64 * 48 * 4, 90);
+  const std::vector<uint8_t> png = Graphics::EncodePNG(Graphics::Image::FromPixels(64, 48, pixels.data(), 64 * 4));
+  const std::string whole = folder_ + "/whole.png", cut = folder_ + "/cut.png";
+  std::ofstream(whole, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  std::ofstream(cut, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size() / 2));
+  PI_Media_SetPhotoLibraryFileSource([&](const std::string& id) {
+    return id == "CUT" ? cut : id == "WHOLE" ? whole : "";
+  });
+  struct Case {
+    std::string url;
+    std::string damaged;  // the file named, "" for none
+  } cases[] = {{PI_Paths_FileURLForPath(cut), cut},
+               {"photoid:///CUT", cut},
+               {PI_Paths_FileURLForPath(whole), ""},
+               {"photoid:///WHOLE", ""},
+               {PI_Paths_FileURLForPath(folder_ + "/gone.png"), ""},
+               {"photoid:///GONE", ""},
+               {"assets-library://asset/asset.JPG?id=1&ext=JPG", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const auto found = PI_Media_FindDamagedPhoto(MediaWithURL(c.url));
+    EXPECT_EQ(found ? found->path : "", c.damaged);
+    EXPECT_TRUE(!found || !found->reason.empty());
+  }
 }
 
 TEST_F(LoadImageTest, AssetsLibraryURLsGoToTheAssetsLibrary) {

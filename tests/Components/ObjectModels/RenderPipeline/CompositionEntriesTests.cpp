@@ -168,19 +168,43 @@ TEST_F(EntriesTest, ACallerDuringARunGetsItsCompletionAndItsPhotosWritten) {
   EXPECT_TRUE(std::filesystem::exists(PI_Paths_PathForFileURL(second->GetRenderedURL())));
 }
 
-TEST_F(EntriesTest, APhotoThatFailsIsMissingTheSubstituteStaysAndTheExportStillComes) {
-  Place(Primary(), Movie(), 0, 600);
-  const auto broken = PlacePhoto("no such photo.png", 600);
-  Settle();
-  const std::shared_ptr<PIAssetExportSession> session = MakeExportSession();
-  EXPECT_TRUE(broken->IsMissing());
-  EXPECT_EQ(PI_Paths_PathForFileURL(broken->GetRenderedURL()), SubstituteMoviePath("MissingPhoto.mov"));
-  EXPECT_TRUE(std::filesystem::exists(SubstituteMoviePath("MissingPhoto.mov")));
-  ASSERT_TRUE(session);
-  // The export runs to its end: the substitute plays where the photo was.
-  RunExport(*session, "with missing photo.mp4");
-  EXPECT_EQ(session->status(), kExportCompleted) << session->error();
-  EXPECT_TRUE(std::filesystem::exists(SubstituteMoviePath("MissingPhoto.mov")));
+// A photo that fails is missing and the preview shows the substitute. A photo whose file is gone
+// exports as the substitute too; one whose file is there but cut short fails the export as a
+// damaged source, naming the file.
+TEST_F(EntriesTest, APhotoThatFailsIsMissingAndTheExportShowsTheSubstituteOrNamesTheDamagedFile) {
+  const std::string whole = folder_ + "/wide.png";
+  const std::string cut = folder_ + "/cut short.png";
+  std::filesystem::copy_file(whole, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(whole) / 2);
+  struct Case {
+    const char* file;
+    bool fails;
+  } cases[] = {{"no such photo.png", false}, {"cut short.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    NewProject();
+    Place(Primary(), Movie(), 0, 600);
+    const auto broken = PlacePhoto(c.file, 600);
+    Settle();
+    const std::shared_ptr<PIAssetExportSession> session = MakeExportSession();
+    EXPECT_TRUE(broken->IsMissing());
+    EXPECT_EQ(PI_Paths_PathForFileURL(broken->GetRenderedURL()), SubstituteMoviePath("MissingPhoto.mov"));
+    EXPECT_TRUE(std::filesystem::exists(SubstituteMoviePath("MissingPhoto.mov")));
+    ASSERT_TRUE(session);
+    RunExport(*session, "with a broken photo.mp4");
+    if (c.fails) {
+      EXPECT_EQ(session->status(), kExportFailed);
+      EXPECT_EQ(session->error().code, AV::ErrorCode::Damaged) << session->error();
+      EXPECT_NE(session->error().description.find("\"" + cut + "\" cannot be decoded"), std::string::npos)
+          << session->error();
+      EXPECT_FALSE(std::filesystem::exists(folder_ + "/with a broken photo.mp4"));
+    } else {
+      // The substitute plays where the photo was.
+      EXPECT_EQ(session->status(), kExportCompleted) << session->error();
+    }
+    EXPECT_TRUE(broken->IsMissing()) << "the preview keeps the placeholder";
+    std::filesystem::remove(folder_ + "/with a broken photo.mp4");
+  }
 }
 
 TEST_F(EntriesTest, APhotoWhoseMovieCannotBeWrittenFailsTheExportAndIsWrittenOnceThereIsSpace) {
