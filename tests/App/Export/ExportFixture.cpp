@@ -16,6 +16,7 @@
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/ShellReset.h"
 #include "tests/Support/TestHome.h"
 
 namespace ExportTest {
@@ -158,11 +159,7 @@ ExportFixture::ExportFixture(const UI::ScreenProfile& profile) {
 
 ExportFixture::~ExportFixture() {
   harness->runUntilIdle();
-  for (const auto& window : UI::UIApplication::shared().windows()) {
-    if (!window) continue;
-    for (const auto& view : window->subviews())
-      if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) alert->dismissWithClickedButtonIndex(-1, false);
-  }
+  AppTest::DismissAlerts();
   Shell::KivStyle::dismissPopover(false);
   harness->runUntilIdle();
   // The window goes first: its last layout pass still asks the globals object.
