@@ -418,6 +418,8 @@ std::optional<std::string> PhotoLibrary::Adopt(const std::string& path) {
 
 namespace {
 
+constexpr const char* kMovieStem = "VID";
+
 // A free file name in `folder` made of `stem`, a number and `extension`.
 std::string FreePath(const fs::path& folder, const std::string& stem, const std::string& extension) {
   std::error_code error;
@@ -452,7 +454,7 @@ std::optional<std::string> PhotoLibrary::SaveVideoFile(const std::string& movieP
   fs::path folder = album.empty() ? fs::path(Root()) : fs::path(Root()) / album;
   std::error_code error;
   fs::create_directories(folder, error);
-  std::string path = FreePath(folder, "VID", extension);
+  std::string path = FreePath(folder, kMovieStem, extension);
   // Copied under a partial name and renamed when whole: a kill or a full disk leaves no movie
   // cut short in the library (a start removes the partial file a kill left).
   const std::string partial = Foundation::PartialPathFor(path);
@@ -464,6 +466,21 @@ std::optional<std::string> PhotoLibrary::SaveVideoFile(const std::string& movieP
     return std::nullopt;
   }
   return Adopt(path);
+}
+
+int PhotoLibrary::RemoveLeftMovieCopies() {
+  const std::string copyPrefix = std::string(".") + kMovieStem + "_";
+  int removed = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(Root(), error), end; !error && it != end; it.increment(error)) {
+    const std::string path = it->path().string();
+    if (!it->path().filename().string().starts_with(copyPrefix) || !Foundation::IsLeftPartialFile(path)) continue;
+    std::error_code removeError;
+    if (it->is_symlink(removeError) || it->is_directory(removeError) || !fs::remove(it->path(), removeError)) continue;
+    std::fprintf(stderr, "PhotoLibrary: removed %s, left by a copy that did not finish\n", path.c_str());
+    ++removed;
+  }
+  return removed;
 }
 
 int PhotoLibrary::AddChangeObserver(std::function<void()> observer) {

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Host/Foundation/Folders.h"
 #include "Host/Foundation/PartialFiles.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -57,7 +58,7 @@ namespace {
 
 // Removes the left partial files in `folder` and, below `depth`, in its folders (links are not
 // followed); an imported media folder that held only such files goes too.
-int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
+int RemoveLeftPartialFilesIn(const fs::path& folder, int depth, Foundation::PartialNames names) {
   int removed = 0;
   std::vector<fs::path> folders;
   std::error_code error;
@@ -70,14 +71,14 @@ int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
       continue;
     }
     const std::string path = it->path().string();
-    if (!Foundation::IsLeftPartialFile(path)) continue;
+    if (!Foundation::IsLeftPartialFile(path, names)) continue;
     if (fs::remove(it->path(), entryError)) {
       ++removed;
       PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", path);
     }
   }
   for (const fs::path& inner : folders) {
-    const int innerRemoved = RemoveLeftPartialFilesIn(inner, depth - 1);
+    const int innerRemoved = RemoveLeftPartialFilesIn(inner, depth - 1, names);
     removed += innerRemoved;
     // An import cut short leaves its folder of the project's own media; nothing else was in it.
     if (innerRemoved > 0 && folder.filename() == "Imported" && fs::is_empty(inner, error) && !error)
@@ -86,15 +87,32 @@ int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
   return removed;
 }
 
+// Documents and the caches hold only what the app wrote: there the older names, which carry no
+// mark of the app's, are its own too.
+Foundation::PartialNames NamesIn(const std::string& folder) {
+  for (const std::string& own : {Foundation::DocumentsFolder(), Foundation::CachesFolder()}) {
+    std::error_code error;
+    if (fs::equivalent(folder, own, error) || !PI_Paths_PathInsideFolder(folder, own).empty())
+      return Foundation::PartialNames::OwnAndOlder;
+  }
+  return Foundation::PartialNames::Own;
+}
+
 }  // namespace
 
-int PI_Paths_RemovePartialFiles(const std::string& folder) { return RemoveLeftPartialFilesIn(folder, 0); }
+int PI_Paths_RemovePartialFiles(const std::string& folder) { return RemoveLeftPartialFilesIn(folder, 0, NamesIn(folder)); }
 
 int PI_Paths_RemoveLeftPartialFiles() {
   // Deep enough for a portal user's imported media: Documents/<portal>/UserVideos/Imported/<name>.
   constexpr int kDepth = 6;
-  return RemoveLeftPartialFilesIn(PI_Paths_GetDocumentsPath(), kDepth) +
-         RemoveLeftPartialFilesIn(PI_Paths_GetCachesPath(), kDepth);
+  const auto older = Foundation::PartialNames::OwnAndOlder;
+  // The settings' folder and the one beside Documents (the photo library's store) never held the
+  // older names: only the app's own go there.
+  const auto own = Foundation::PartialNames::Own;
+  return RemoveLeftPartialFilesIn(PI_Paths_GetDocumentsPath(), kDepth, older) +
+         RemoveLeftPartialFilesIn(PI_Paths_GetCachesPath(), kDepth, older) +
+         RemoveLeftPartialFilesIn(Foundation::ConfigFolder(), 0, own) +
+         RemoveLeftPartialFilesIn(fs::path(Foundation::DocumentsFolder()).parent_path(), 0, own);
 }
 
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason) {

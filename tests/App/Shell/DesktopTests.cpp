@@ -224,7 +224,7 @@ TEST_F(DesktopTest, AKilledCopyLeavesNoPartialMovieAndTheNextOpenGetsThePlainNam
   EXPECT_FALSE(fs::exists(Media("UserVideos") / "big.mov")) << "no partial movie under the movie's name";
   const auto left = PartialFilesIn(Media("UserVideos"));
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].rfind(".big.mov.partial-" + std::to_string(child) + "-", 0), 0u) << left[0];
+  EXPECT_EQ(left[0].rfind(".big.mov.", 0), 0u) << left[0];
 
   // The next start.
   delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
