@@ -1,6 +1,8 @@
-// Partial names and whether the process that wrote a partial file still runs (from /proc).
+// Partial names, whether the process that wrote a partial file still runs (from /proc), and the
+// move into place.
 #include "Host/Foundation/PartialFiles.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +267,38 @@ bool IsLeftOlder(const std::string& path, const PartialName& name) {
   return written < started - 2;
 }
 
+std::mutex gHookMutex;
+std::function<int(const std::string&, const std::string&)> gMoveStepHook;
+
+int Step(const std::string& step, const std::string& path) {
+  std::function<int(const std::string&, const std::string&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(gHookMutex);
+    hook = gMoveStepHook;
+  }
+  return hook ? hook(step, path) : 0;
+}
+
+// Writes what the system holds of the file or folder at `path` to its disk: 0 or the error.
+int SyncPath(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int result = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return result;
+}
+
+int Rename(const std::string& from, const std::string& to, Placing placing) {
+  if (placing == Placing::Replace) return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int renameError = errno;
+  if (renameError != EINVAL && renameError != ENOSYS) return renameError;
+  // A file system without the no-replace rename: a hard link never replaces either.
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  unlink(from.c_str());
+  return 0;
+}
+
 }  // namespace
 
 std::string PartialPathFor(const std::string& path) {
@@ -295,6 +330,27 @@ bool IsLeftPartialFile(const std::string& path, PartialNames names) {
     case PartialName::Kind::Older: return names == PartialNames::OwnAndOlder && IsLeftOlder(path, name);
   }
   return false;
+}
+
+bool MovePartialIntoPlace(const std::string& from, const std::string& to, Placing placing, std::string* reason) {
+  int error = Step("sync", from);
+  if (error == 0) error = SyncPath(from);
+  if (error == 0) error = Step("rename", to);
+  if (error == 0) error = Rename(from, to, placing);
+  if (error != 0) {
+    if (reason) *reason = std::strerror(error);
+    return false;
+  }
+  // The new name is in place; a folder that cannot be synced keeps it until the system writes it.
+  std::string folder = std::filesystem::path(to).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (Step("sync folder", folder) == 0) SyncPath(folder);
+  return true;
+}
+
+void SetMoveStepHookForTesting(std::function<int(const std::string& step, const std::string& path)> hook) {
+  std::lock_guard<std::mutex> lock(gHookMutex);
+  gMoveStepHook = std::move(hook);
 }
 
 void SetWriterPlaceForTesting(std::optional<WriterPlace> place) {

@@ -1,9 +1,10 @@
 // Names of files still being written: hidden beside the name they get once whole, and tagged with
 // the machine, its boot and the process that writes them, so that a start removes what an ended
 // process left and never what a process still running writes, on this machine or another one
-// that shares the folder.
+// that shares the folder. And the one move of a whole file into place.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,22 @@ enum class PartialNames {
 // older name, with `names` OwnAndOlder only: no process named, or that process has ended. False
 // for a name that is no partial name.
 bool IsLeftPartialFile(const std::string& path, PartialNames names = PartialNames::Own);
+
+// Whether a move into place may take the place of a file already at the final name.
+enum class Placing { NeverReplace, Replace };
+
+// Moves the whole partial file (or folder) `from` to `to`: its data reaches the disk first, then
+// it takes the final name, then that name's folder reaches the disk, so that a power cut leaves
+// what was there before or the whole new file. With NeverReplace an existing `to` stays and the
+// move fails ("File exists"). False, with the system's reason in `reason`, when the data could not
+// be written out or the name not taken; `from` is then left to the caller.
+bool MovePartialIntoPlace(const std::string& from, const std::string& to, Placing placing,
+                          std::string* reason = nullptr);
+
+// Tests: sees each step of a move into place before it is made: "sync" with the partial path,
+// "rename" with the final path, "sync folder" with the final path's folder. An answer other than 0
+// fails "sync" or "rename" with that error; a folder that cannot be synced keeps the move.
+void SetMoveStepHookForTesting(std::function<int(const std::string& step, const std::string& path)> hook);
 
 // Tests: where and when the names this process makes say it runs, in place of its own: another
 // host, boot or pid namespace, or another start (as if its id were another process's). Each field

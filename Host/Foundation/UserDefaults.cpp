@@ -18,6 +18,7 @@
 
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Host/Foundation/TextNumbers.h"
 
 namespace Foundation {
@@ -59,13 +60,13 @@ Json JsonFromValue(const UserDefaults::Value& value) {
   return std::visit([](const auto& v) { return Json(v); }, value);
 }
 
-// Writes `contents` to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`, so readers see the old file or the new one, never a part.
+// Writes `contents` under a partial name beside `path` and moves it over `path` once it is on
+// disk, so readers see the old file or the new one, never a part.
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& problem) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  std::string temporary = path + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string temporary = PartialPathFor(path);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     problem = std::strerror(errno);
     return false;
@@ -76,7 +77,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     ssize_t written = ::write(fd, data, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      problem = std::strerror(errno);
+      problem = std::strerror(written == 0 ? EIO : errno);
       ::close(fd);
       ::unlink(temporary.c_str());
       return false;
@@ -84,13 +85,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     data += written;
     left -= static_cast<size_t>(written);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::close(fd) != 0) {
     problem = std::strerror(errno);
     ::unlink(temporary.c_str());
     return false;
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    problem = std::strerror(errno);
+  if (!MovePartialIntoPlace(temporary, path, Placing::Replace, &problem)) {
     ::unlink(temporary.c_str());
     return false;
   }

@@ -54,8 +54,8 @@ class UserDefaults {
   // Removes the stored value; the registered one answers again.
   void Remove(const std::string& key);
 
-  // Writes the stored values when they changed since the last write: a temporary file in the
-  // same folder, then renamed over the old one, so a crash never leaves half a file. False when
+  // Writes the stored values when they changed since the last write: a partial file in the
+  // same folder, then moved over the old one, so a crash never leaves half a file. False when
   // the file could not be written (the values stay in memory and are tried again).
   bool Synchronize();
 

@@ -216,18 +216,22 @@ void PhotoLibrary::SaveStore() {
   nlohmann::json store = {{"root", root_}, {"items", std::move(items)}};
   std::error_code error;
   fs::create_directories(fs::path(storePath_).parent_path(), error);
-  // Written beside and renamed over, so a crash never leaves half a store.
-  std::string temporary = storePath_ + ".tmp";
+  // Written under a partial name and moved over the old store, so a crash never leaves half a store.
+  const std::string temporary = Foundation::PartialPathFor(storePath_);
   {
     std::ofstream out(temporary, std::ios::trunc);
     out << store.dump();
+    out.close();
     if (!out) {
       std::fprintf(stderr, "PhotoLibrary: cannot write %s\n", temporary.c_str());
+      fs::remove(temporary, error);
       return;
     }
   }
-  fs::rename(temporary, storePath_, error);
-  if (error) std::fprintf(stderr, "PhotoLibrary: cannot write %s: %s\n", storePath_.c_str(), error.message().c_str());
+  if (std::string why; !Foundation::MovePartialIntoPlace(temporary, storePath_, Foundation::Placing::Replace, &why)) {
+    std::fprintf(stderr, "PhotoLibrary: cannot write %s: %s\n", storePath_.c_str(), why.c_str());
+    fs::remove(temporary, error);
+  }
 }
 
 // Called with the mutex held.
@@ -455,12 +459,11 @@ std::optional<std::string> PhotoLibrary::SaveVideoFile(const std::string& movieP
   std::error_code error;
   fs::create_directories(folder, error);
   std::string path = FreePath(folder, kMovieStem, extension);
-  // Copied under a partial name and renamed when whole: a kill or a full disk leaves no movie
-  // cut short in the library (a start removes the partial file a kill left).
+  // Copied under a partial name and moved into place when whole and on disk: a kill or a full disk
+  // leaves no movie cut short in the library (a start removes the partial file a kill left).
   const std::string partial = Foundation::PartialPathFor(path);
   fs::copy_file(moviePath, partial, error);
-  if (!error) fs::rename(partial, path, error);
-  if (error) {
+  if (error || !Foundation::MovePartialIntoPlace(partial, path, Foundation::Placing::Replace)) {
     std::error_code ignored;
     fs::remove(partial, ignored);
     return std::nullopt;

@@ -116,19 +116,7 @@ int PI_Paths_RemoveLeftPartialFiles() {
 }
 
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  const int renameError = errno;
-  if (renameError != EINVAL && renameError != ENOSYS) {
-    Report(reason, SystemReason(renameError));
-    return false;
-  }
-  // A file system without the no-replace rename: a hard link never replaces either.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
-    return true;
-  }
-  Report(reason, SystemReason(errno));
-  return false;
+  return Foundation::MovePartialIntoPlace(from, to, Foundation::Placing::NeverReplace, reason);
 }
 
 bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std::string* reason,
@@ -170,8 +158,7 @@ bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std:
     if (hook && (failure = hook(copied)) != 0) break;
     if (progress) progress(copied);
   }
-  // A full disk may only show when the data reaches it.
-  if (failure == 0 && fsync(target) != 0) failure = errno;
+  // A full disk may only show when the data reaches it, which the move into place waits for.
   if (close(target) != 0 && failure == 0) failure = errno;
   close(source);
   if (failure == 0 && PI_Paths_MovePartialIntoPlace(partial, to, reason)) return true;

@@ -106,7 +106,8 @@ int PI_Paths_RemovePartialFiles(const std::string& folder);
 // photo library's store, where only the app's own names go; an imported media folder that held
 // only such files goes with them. Answers how many files went.
 int PI_Paths_RemoveLeftPartialFiles();
-// Moves the whole file `from` to `to`, which must not exist yet (it is never replaced).
+// Moves the whole file `from` to `to`, which must not exist yet (it is never replaced): the file
+// reaches the disk before it takes its name, and the name reaches it after.
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason = nullptr);
 // Copies `from` to `to` under the partial name and moves the copy into place once it is whole and
 // on disk. On failure neither name is left and `reason` (optional) holds the system's reason.

@@ -15,6 +15,7 @@
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -375,8 +376,7 @@ void ArchiveEngine::copyPHPhoto(MediaInfo& info) {
     completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
     return;
   }
-  fs::rename(part, path, error);
-  if (error) {
+  if (!Foundation::MovePartialIntoPlace(part, path, Foundation::Placing::Replace)) {
     fs::remove(part, error);
     completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
     return;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Host/Foundation/PartialFiles.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace Archive {
@@ -65,11 +66,11 @@ int ArchiveOutput::CopyFile(const std::string& path, uint64_t size,
 
 bool ArchiveOutput::Commit() {
   if (!file_) return false;
-  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) failed_ = true;
+  if (std::fflush(file_) != 0) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   // An older file of that name is replaced only now, by the whole new one.
-  if (!failed_ && std::rename(partPath_.c_str(), path_.c_str()) != 0) failed_ = true;
+  if (!failed_ && !Foundation::MovePartialIntoPlace(partPath_, path_, Foundation::Placing::Replace)) failed_ = true;
   if (failed_) ::unlink(partPath_.c_str());
   return !failed_;
 }

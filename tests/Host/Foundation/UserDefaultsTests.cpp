@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "Host/Foundation/Folders.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 using Foundation::UserDefaults;
@@ -41,7 +43,10 @@ TEST(UserDefaults, StoredValuesSurviveARestartWithTheirKindsAndRegisteredOnesAre
     defaults.SetStringList("BadMediaList", {"/a/b c.mov", "/d'e.m4a"});
     defaults.SetStringList("empty", {});
     ASSERT_TRUE(defaults.Synchronize());
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing but the file";
   }
   std::string text = ReadFile(path);
   EXPECT_EQ(text.find("defaultPhotoDuration"), std::string::npos) << text;
@@ -148,6 +153,34 @@ TEST(UserDefaults, FilesThatAreNotSettingsOrHoldUnknownKindsOfValue) {
       EXPECT_NE(log.find("\"map\""), std::string::npos) << log;
     }
   }
+}
+
+// The file is written under a partial name, synced, moved over the old one and its folder synced;
+// when the data cannot reach the disk the old file stays as it was and nothing else is left.
+TEST(UserDefaults, TheFileIsMovedIntoPlaceOnlyOnceItIsOnDisk) {
+  std::string folder = TestSupport::MakeTempFolder("moved");
+  std::string path = folder + "/UserDefaults.json";
+  UserDefaults defaults(path);
+  TestSupport::MoveStepRecorder steps;
+  defaults.SetInteger("defaultFitMode", 1);
+  ASSERT_TRUE(defaults.Synchronize());
+  EXPECT_TRUE(steps.MovedIntoPlace(path));
+  const std::string before = ReadFile(path);
+
+  steps.Fail("sync", EIO);
+  defaults.SetInteger("defaultFitMode", 2);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(defaults.Synchronize());
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Input/output error"), std::string::npos) << log;
+  EXPECT_EQ(ReadFile(path), before);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"UserDefaults.json"});
+  EXPECT_EQ(defaults.GetInteger("defaultFitMode"), 2) << "kept in memory, tried again";
+  steps.Fail("sync", 0);
+  ASSERT_TRUE(defaults.Synchronize());
+  EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 2);
 }
 
 TEST(UserDefaults, AFailedWriteKeepsTheValuesAndReportsFalse) {

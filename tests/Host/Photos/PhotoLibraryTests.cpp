@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/Host/Graphics/Fixtures.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -123,10 +125,19 @@ TEST_F(PhotoLibraryTest, ASavedMovieStandsInTheLibraryWholeOrNotAtAll) {
   EXPECT_FALSE(full);
   EXPECT_TRUE(fs::is_empty(root)) << "nothing of the movie is left";
 
+  TestSupport::MoveStepRecorder steps;
   library.SaveVideoFile(movie);
   ASSERT_TRUE(fs::exists(root + "/VID_0001.mp4"));
+  EXPECT_TRUE(steps.MovedIntoPlace(root + "/VID_0001.mp4")) << "on disk before it takes its name";
+  EXPECT_TRUE(steps.MovedIntoPlace(store)) << "the store of identifiers too";
   EXPECT_EQ(fs::file_size(root + "/VID_0001.mp4"), uintmax_t{1} << 20);
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << "no partial file beside it";
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(store).parent_path()), fs::directory_iterator()), 1)
+      << "nothing beside the store";
+
+  steps.Fail("sync", EIO);
+  EXPECT_FALSE(library.SaveVideoFile(movie)) << "a movie whose data cannot reach the disk";
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
 
 // The start removes what a copy into the library left when it was cut short, and nothing else of

@@ -19,6 +19,7 @@
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/MoveSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -393,6 +394,38 @@ TEST(PartialFilesTest, TheStartsCleanUpReachesEveryFolderTheAppWritesIn) {
   EXPECT_TRUE(fs::exists(documents + "/UserVideos/Imported/Kept/clip.mov")) << "a folder with media stays";
   EXPECT_TRUE(fs::exists(documents + "/Trip.rado"));
   EXPECT_TRUE(fs::is_directory(caches + "/RenderFiles/Trip"));
+}
+
+// A move into place puts the data on disk before the name, and the name after: the partial file
+// is synced, moved, then its folder synced. A sync that fails leaves the final name alone.
+TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {
+  const std::string folder = Documents() + "/UserVideos";
+  const std::string source = Caches() + "/source.bin";
+  fs::create_directories(Caches());
+  std::ofstream(source, std::ios::binary) << "frames";
+  TestSupport::MoveStepRecorder steps;
+  const std::string partial = WritePartial(folder + "/a.mov");
+  ASSERT_TRUE(PI_Paths_MovePartialIntoPlace(partial, folder + "/a.mov"));
+  EXPECT_EQ(steps.Steps(), (std::vector<TestSupport::MoveStepRecorder::Step>{
+                               {"sync", partial}, {"rename", folder + "/a.mov"}, {"sync folder", folder}}));
+  ASSERT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/b.mov"));
+  EXPECT_TRUE(steps.MovedIntoPlace(folder + "/b.mov"));
+
+  steps.Fail("sync", EIO);
+  const std::string unsynced = WritePartial(folder + "/c.mov");
+  std::string why;
+  EXPECT_FALSE(PI_Paths_MovePartialIntoPlace(unsynced, folder + "/c.mov", &why));
+  EXPECT_EQ(why, "Input/output error");
+  EXPECT_TRUE(fs::exists(unsynced)) << "left to the caller";
+  EXPECT_FALSE(PI_Paths_CopyFileWhole(source, folder + "/d.mov", &why));
+  EXPECT_EQ(why, "Input/output error");
+  fs::remove(unsynced);
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"a.mov", "b.mov"})) << "nothing else, no partial file";
+
+  steps.Fail("sync", 0);
+  steps.Fail("sync folder", EIO);
+  EXPECT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/e.mov")) << "the name is in place before its folder is synced";
+  EXPECT_EQ(fs::file_size(folder + "/e.mov"), 6u);
 }
 
 TEST(PartialFilesTest, AWholeCopyAppearsUnderItsNameOnlyWhenWhole) {
