@@ -18,6 +18,7 @@
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/TypeIdentifiers.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIAlertView.h"
@@ -168,6 +169,13 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
     alert->show();
   } else if (PhotoAccessDecided() && !library_->IsEnumerating()) {
     startDeviceCheckFromDelegate("starting device check");
+  }
+  if (const auto kept = Foundation::UserDefaults::Standard().TakeResetNotice()) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "KivDelegate: the settings could not be read and were reset; the old file is %@", *kept);
+    auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("WARNING"),
+                                                   Foundation::FormatLocalised(Foundation::LocalizedString("SETTINGS_RESET"), *kept),
+                                                   nullptr, Foundation::LocalizedString("OK"));
+    alert->show();
   }
 
   auto& center = Foundation::NotificationCenter::Default();

@@ -106,15 +106,6 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The messages of the alerts on screen, oldest first.
-std::vector<std::string> ShownAlerts(UI::UIWindow& window) {
-  std::vector<std::string> messages;
-  for (const auto& view : window.subviews())
-    if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view); alert && alert->isVisible())
-      messages.push_back(alert->message());
-  return messages;
-}
-
 class DesktopTest : public ShellFixture {
  protected:
   DesktopTest() : ShellFixture(Tablet()) {

@@ -9,8 +9,11 @@
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/Localization.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/PartialFiles.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/Foundation/TypeIdentifiers.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIApplication.h"
@@ -164,6 +167,30 @@ TEST_F(LifeCycle, TerminateClosesTheLibraryAndStopsWatchingPhotoChangesOnly) {
   EXPECT_EQ(operations->checks, checks);
   Foundation::NotificationCenter::Default().Post(Shell::kDocumentsFolderContentsDidChangeNotification);
   EXPECT_EQ(operations->checks, checks + 1);
+}
+
+// Settings that cannot be read at all when the app starts: kept aside by the settings store.
+struct UnreadableSettings {
+  UnreadableSettings() {
+    fs::create_directories(Foundation::ConfigFolder());
+    std::ofstream(Foundation::ConfigFolder() + "/UserDefaults.json") << "{\"version\": 1, \"values\": {\"showPop";
+    Foundation::UserDefaults::ResetStandardForTesting();
+  }
+};
+
+class UnreadableSettingsStart : private UnreadableSettings, public ShellFixture {};
+
+TEST_F(UnreadableSettingsStart, TheUserIsToldOnceThatTheSettingsWereResetAndWhereTheOldFileIs) {
+  const std::string kept = Foundation::ConfigFolder() + "/UserDefaults.json.corrupt";
+  ASSERT_TRUE(fs::exists(kept));
+  launch();
+  harness->runUntilIdle();
+  EXPECT_EQ(ShownAlerts(*harness->window()),
+            std::vector<std::string>{Foundation::FormatLocalised(Foundation::LocalizedString("SETTINGS_RESET"), kept)});
+  DismissAlerts(*harness->window());
+  delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
+  harness->runUntilIdle();
+  EXPECT_TRUE(ShownAlerts(*harness->window()).empty()) << "told once";
 }
 
 // The start removes what ended writers left: in Documents, beside the settings and among the
