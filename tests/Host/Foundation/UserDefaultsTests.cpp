@@ -135,6 +135,7 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOut
     EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.unreadable) << c.name;
     if (c.unreadable) {
       EXPECT_NE(log.find("cannot read the settings file " + path), std::string::npos) << log;
+      EXPECT_NE(log.find(path + ".corrupt"), std::string::npos) << log;
       EXPECT_EQ(ReadFile(path + ".corrupt"), c.text) << c.name << ": the damaged file is not lost";
       EXPECT_EQ(defaults.TakeResetNotice(), path + ".corrupt") << c.name;
       EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt) << c.name << ": told once";

@@ -187,9 +187,11 @@ bool WriterPart(const std::map<std::string, std::vector<std::string>>& pathsByRo
 // A writer started so: once it has written (an "ended" one has ended, a "running" one waits).
 class PartialWriter {
  public:
-  explicit PartialWriter(const std::string& role) : role_(role), pid_(TestSupport::StartCaseAsChild(role)) {
+  explicit PartialWriter(const std::string& role) : pid_(TestSupport::StartCaseAsChild(role)) {
     int status = 0;
-    if (role == "running") {
+    if (pid_ <= 0) {
+      ADD_FAILURE() << "the writer could not be started";
+    } else if (role == "running") {
       while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {}
       EXPECT_TRUE(WIFSTOPPED(status)) << "the writer stops once it has written";
     } else {
@@ -214,7 +216,6 @@ class PartialWriter {
   std::vector<std::string> partials;
 
  private:
-  std::string role_;
   pid_t pid_;
 };
 
@@ -276,6 +277,8 @@ TEST(PartialFilesTest, AWriterIsKnownByItsMachineItsBootAndItsProcess) {
   ASSERT_EQ(running.partials.size(), 1u);
   const std::string mine = WritePartial(folder + "/mine.mov");
   Touch(folder + "/kept.mov");
+  Touch(folder + "/.older.mov.partial");  // an older build's name, without a process
+  fs::create_directories(folder + "/.odd.partial");
   struct Case {
     const char* what;
     Foundation::WriterPlace place;
@@ -307,12 +310,14 @@ TEST(PartialFilesTest, AWriterIsKnownByItsMachineItsBootAndItsProcess) {
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(Foundation::IsLeftPartialFile(folders[i]), cases[i].left) << "the folder of " << cases[i].what;
 
-  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 4 + 1);
+  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 4 + 2);
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(fs::exists(files[i]), !cases[i].left) << cases[i].what;
   EXPECT_FALSE(fs::exists(ended.partials[0])) << "a writer of this boot that has ended";
+  EXPECT_FALSE(fs::exists(folder + "/.older.mov.partial"));
   EXPECT_TRUE(fs::exists(running.partials[0])) << "a running writer's file stays";
   EXPECT_TRUE(fs::exists(mine)) << "this process's own file stays";
   EXPECT_TRUE(fs::exists(folder + "/kept.mov"));
+  EXPECT_TRUE(fs::is_directory(folder + "/.odd.partial")) << "folders stay";
 
   running.End();
   EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 1);
