@@ -18,6 +18,7 @@
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/TypeIdentifiers.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/Music/MusicLibrary.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIAlertView.h"
@@ -148,7 +149,7 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
   // What a kill left half-written (an open-in copy, an import, a project being made, an archive, a
   // movie, a render) goes before anything lists it.
   PI_Paths_RemoveLeftPartialFiles();
-  PI_Paths_RemovePartialFiles(Photos::PhotoLibrary::Shared().Root());  // where saved movies go
+  Photos::PhotoLibrary::Shared().RemoveLeftMovieCopies();
 
   // A window given before launch (a test's) is used as it is.
   if (!window_) window_ = std::make_shared<UI::UIWindow>(UI::UIScreen::mainScreen().bounds());
@@ -168,6 +169,13 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
     alert->show();
   } else if (PhotoAccessDecided() && !library_->IsEnumerating()) {
     startDeviceCheckFromDelegate("starting device check");
+  }
+  if (const auto kept = Foundation::UserDefaults::Standard().TakeResetNotice()) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "KivDelegate: the settings could not be read and were reset; the old file is %@", *kept);
+    auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("WARNING"),
+                                                   Foundation::FormatLocalised(Foundation::LocalizedString("SETTINGS_RESET"), *kept),
+                                                   nullptr, Foundation::LocalizedString("OK"));
+    alert->show();
   }
 
   auto& center = Foundation::NotificationCenter::Default();

@@ -558,8 +558,8 @@ bool AssetWriter::FinishWriting() {
   if (state_->output->pb->error < 0) return Fail(ErrorCode::WriteFailed, "cannot write the movie", state_->output->pb->error);
   result = avio_closep(&state_->output->pb);
   if (result < 0) return Fail(ErrorCode::WriteFailed, "cannot close the movie", result);
-  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-    return Fail(ErrorCode::WriteFailed, "cannot put the movie at \"" + path_ + "\"");
+  if (std::string why; !Foundation::MovePartialIntoPlace(temporaryPath_, path_, Foundation::Placing::Replace, &why)) {
+    return Fail(ErrorCode::WriteFailed, "cannot put the movie at \"" + path_ + "\" (" + why + ")");
   }
   status_ = WriterStatus::Completed;
   return true;

@@ -143,7 +143,7 @@ struct AudioRecorder::File {
   // Puts the closed file at the take's path (replacing one there).
   bool Place(const std::string& path) {
     if (temporaryPath.empty()) return false;
-    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) return false;
+    if (!Foundation::MovePartialIntoPlace(temporaryPath, path, Foundation::Placing::Replace)) return false;
     temporaryPath.clear();
     return true;
   }

@@ -200,9 +200,9 @@ bool PresetExportSession::CopyStreams(Error& error) {
   }
   if (avio_closep(&output->pb) < 0) return fail({ErrorCode::WriteFailed, "cannot close the output"});
   output.reset();
-  if (std::rename(temporary.c_str(), output_.c_str()) != 0) {
+  if (std::string why; !Foundation::MovePartialIntoPlace(temporary, output_, Foundation::Placing::Replace, &why)) {
     ::unlink(temporary.c_str());
-    error = {ErrorCode::WriteFailed, "cannot put the copy at \"" + output_ + "\""};
+    error = {ErrorCode::WriteFailed, "cannot put the copy at \"" + output_ + "\" (" + why + ")"};
     return false;
   }
   return true;

@@ -15,9 +15,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Host/Foundation/TextNumbers.h"
 
 namespace Foundation {
@@ -59,13 +61,53 @@ Json JsonFromValue(const UserDefaults::Value& value) {
   return std::visit([](const auto& v) { return Json(v); }, value);
 }
 
-// Writes `contents` to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`, so readers see the old file or the new one, never a part.
+// Where parsing stopped, and why; nothing is built.
+struct FirstFault : Json::json_sax_t {
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& error) override {
+    end = at;
+    this->token = token;
+    id = error.id;
+    return false;
+  }
+  size_t end = 0;  // just after the token
+  std::string token;
+  int id = 0;
+};
+
+// The settings file's text with each number too large for any kind of value made null, which the
+// loader then leaves out alone: the rest of the file is sound JSON.
+std::string WithoutOverflowingNumbers(std::string text) {
+  constexpr int kNumberOverflow = 406;
+  for (;;) {
+    FirstFault fault;
+    Json::sax_parse(text, &fault);
+    if (fault.id != kNumberOverflow || fault.token.empty() || fault.end < fault.token.size() ||
+        text.compare(fault.end - fault.token.size(), fault.token.size(), fault.token) != 0)
+      return text;
+    // "null" is shorter than any number that overflows, so this ends.
+    text.replace(fault.end - fault.token.size(), fault.token.size(), "null");
+  }
+}
+
+// Writes `contents` under a partial name beside `path` and moves it over `path` once it is on
+// disk, so readers see the old file or the new one, never a part.
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& problem) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  std::string temporary = path + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string temporary = PartialPathFor(path);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     problem = std::strerror(errno);
     return false;
@@ -76,7 +118,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     ssize_t written = ::write(fd, data, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      problem = std::strerror(errno);
+      problem = std::strerror(written == 0 ? EIO : errno);
       ::close(fd);
       ::unlink(temporary.c_str());
       return false;
@@ -84,13 +126,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     data += written;
     left -= static_cast<size_t>(written);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::close(fd) != 0) {
     problem = std::strerror(errno);
     ::unlink(temporary.c_str());
     return false;
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    problem = std::strerror(errno);
+  if (!MovePartialIntoPlace(temporary, path, Placing::Replace, &problem)) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -112,6 +153,7 @@ void UserDefaults::ResetStandardForTesting() {
     standard.stored_.clear();
     standard.registered_.clear();
     standard.dirty_ = false;
+    standard.resetNotice_.reset();
   }
   standard.Load();
 }
@@ -132,7 +174,7 @@ void UserDefaults::Load() {
     problem = "the file cannot be read";
   } else {
     try {
-      root = Json::parse(text.str());
+      root = Json::parse(WithoutOverflowingNumbers(text.str()));
       if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
         problem = "no \"values\" object";
       }
@@ -141,10 +183,13 @@ void UserDefaults::Load() {
     }
   }
   if (!problem.empty()) {
-    std::string aside = path_ + ".corrupt";
+    const std::string aside = path_ + ".corrupt";
     std::filesystem::rename(path_, aside, error);
+    // A file that cannot be moved aside stays where it is; the store cannot write there either.
+    const std::string kept = error ? path_ : aside;
     LogProblem(Format("cannot read the settings file %@ (%@); it was kept as %@ and the registered defaults apply",
-                      path_, problem, aside));
+                      path_, problem, kept));
+    resetNotice_ = kept;
     return;
   }
   for (const auto& [key, json] : root["values"].items()) {
@@ -155,6 +200,11 @@ void UserDefaults::Load() {
                         path_));
     }
   }
+}
+
+std::optional<std::string> UserDefaults::TakeResetNotice() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(resetNotice_, std::nullopt);
 }
 
 void UserDefaults::RegisterDefaults(const Values& defaults) {

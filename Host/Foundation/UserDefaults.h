@@ -23,8 +23,10 @@ class UserDefaults {
   // Tests: the app's settings start again, empty, from the config folder of the current home.
   static void ResetStandardForTesting();
 
-  // A store kept in the file at `path`, read now. A missing file is an empty store; an unreadable
-  // or corrupt one is logged, kept aside as "<path>.corrupt" and the store starts empty.
+  // A store kept in the file at `path`, read now. A missing file is an empty store. A value of a
+  // kind the store does not hold (or a number too large for any) is logged and left out, the
+  // others kept. A file that cannot be read at all is logged, kept aside as "<path>.corrupt" and
+  // the store starts empty (see TakeResetNotice).
   explicit UserDefaults(std::string path);
   // Saves what has not been saved yet.
   ~UserDefaults();
@@ -54,10 +56,15 @@ class UserDefaults {
   // Removes the stored value; the registered one answers again.
   void Remove(const std::string& key);
 
-  // Writes the stored values when they changed since the last write: a temporary file in the
-  // same folder, then renamed over the old one, so a crash never leaves half a file. False when
+  // Writes the stored values when they changed since the last write: a partial file in the
+  // same folder, then moved over the old one, so a crash never leaves half a file. False when
   // the file could not be written (the values stay in memory and are tried again).
   bool Synchronize();
+
+  // Once after the file could not be read at all and the store began empty: where the old file
+  // is now (its own path when it could not be kept aside), for telling the user that the settings
+  // were reset. Nothing otherwise, and on every later call.
+  std::optional<std::string> TakeResetNotice();
 
   const std::string& Path() const { return path_; }
 
@@ -69,6 +76,7 @@ class UserDefaults {
   Values stored_;
   Values registered_;
   bool dirty_ = false;
+  std::optional<std::string> resetNotice_;
 };
 
 }  // namespace Foundation

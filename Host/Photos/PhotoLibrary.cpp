@@ -216,18 +216,22 @@ void PhotoLibrary::SaveStore() {
   nlohmann::json store = {{"root", root_}, {"items", std::move(items)}};
   std::error_code error;
   fs::create_directories(fs::path(storePath_).parent_path(), error);
-  // Written beside and renamed over, so a crash never leaves half a store.
-  std::string temporary = storePath_ + ".tmp";
+  // Written under a partial name and moved over the old store, so a crash never leaves half a store.
+  const std::string temporary = Foundation::PartialPathFor(storePath_);
   {
     std::ofstream out(temporary, std::ios::trunc);
     out << store.dump();
+    out.close();
     if (!out) {
       std::fprintf(stderr, "PhotoLibrary: cannot write %s\n", temporary.c_str());
+      fs::remove(temporary, error);
       return;
     }
   }
-  fs::rename(temporary, storePath_, error);
-  if (error) std::fprintf(stderr, "PhotoLibrary: cannot write %s: %s\n", storePath_.c_str(), error.message().c_str());
+  if (std::string why; !Foundation::MovePartialIntoPlace(temporary, storePath_, Foundation::Placing::Replace, &why)) {
+    std::fprintf(stderr, "PhotoLibrary: cannot write %s: %s\n", storePath_.c_str(), why.c_str());
+    fs::remove(temporary, error);
+  }
 }
 
 // Called with the mutex held.
@@ -418,6 +422,8 @@ std::optional<std::string> PhotoLibrary::Adopt(const std::string& path) {
 
 namespace {
 
+constexpr const char* kMovieStem = "VID";
+
 // A free file name in `folder` made of `stem`, a number and `extension`.
 std::string FreePath(const fs::path& folder, const std::string& stem, const std::string& extension) {
   std::error_code error;
@@ -456,18 +462,32 @@ std::optional<std::string> PhotoLibrary::SaveVideoFileOfType(const std::string& 
   fs::path folder = album.empty() ? fs::path(Root()) : fs::path(Root()) / album;
   std::error_code error;
   fs::create_directories(folder, error);
-  std::string path = FreePath(folder, "VID", extension);
-  // Copied under a partial name and renamed when whole: a kill or a full disk leaves no movie
-  // cut short in the library (a start removes the partial file a kill left).
+  std::string path = FreePath(folder, kMovieStem, extension);
+  // Copied under a partial name and moved into place when whole and on disk: a kill or a full disk
+  // leaves no movie cut short in the library (a start removes the partial file a kill left).
   const std::string partial = Foundation::PartialPathFor(path);
   fs::copy_file(moviePath, partial, error);
-  if (!error) fs::rename(partial, path, error);
-  if (error) {
+  if (error || !Foundation::MovePartialIntoPlace(partial, path, Foundation::Placing::Replace)) {
     std::error_code ignored;
     fs::remove(partial, ignored);
     return std::nullopt;
   }
   return Adopt(path);
+}
+
+int PhotoLibrary::RemoveLeftMovieCopies() {
+  const std::string copyPrefix = std::string(".") + kMovieStem + "_";
+  int removed = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(Root(), error), end; !error && it != end; it.increment(error)) {
+    const std::string path = it->path().string();
+    if (!it->path().filename().string().starts_with(copyPrefix) || !Foundation::IsLeftPartialFile(path)) continue;
+    std::error_code removeError;
+    if (it->is_symlink(removeError) || it->is_directory(removeError) || !fs::remove(it->path(), removeError)) continue;
+    std::fprintf(stderr, "PhotoLibrary: removed %s, left by a copy that did not finish\n", path.c_str());
+    ++removed;
+  }
+  return removed;
 }
 
 int PhotoLibrary::AddChangeObserver(std::function<void()> observer) {

@@ -102,6 +102,10 @@ class PhotoLibrary {
   // answers the new item's identifier; nothing when it cannot be written.
   std::optional<std::string> SaveImage(const Graphics::Image& image, const std::string& album = "");
   std::optional<std::string> SaveVideoFile(const std::string& moviePath, const std::string& album = "");
+  // Removes the partial copies that SaveVideoFile left at the top of the folder when it was cut
+  // short, and nothing else: the folder is the user's (the home folder itself when the desktop's
+  // pictures folder is switched off). Answers how many went.
+  int RemoveLeftMovieCopies();
 
   // Change notices: watching runs on the main run loop over the whole folder tree (new albums and
   // finished copies too); observers are told there once per turn.

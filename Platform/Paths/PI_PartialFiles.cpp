@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Host/Foundation/Folders.h"
 #include "Host/Foundation/PartialFiles.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -58,7 +59,7 @@ namespace {
 // Removes the left partial files in `folder` and, below `depth`, in its folders (links are not
 // followed), and an import's media folders left under partial names; an imported media folder
 // that held only such files goes too.
-int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
+int RemoveLeftPartialFilesIn(const fs::path& folder, int depth, Foundation::PartialNames names) {
   int removed = 0;
   std::vector<fs::path> folders;
   std::error_code error;
@@ -70,7 +71,7 @@ int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
       // An import's media folder, written under a partial name, goes whole once its writer is
       // gone; a live writer's is left as it is.
       if (folder.filename() == "Imported" && Foundation::IsPartialName(it->path().filename().string())) {
-        if (Foundation::IsLeftPartialFile(it->path().string()) &&
+        if (Foundation::IsLeftPartialFile(it->path().string(), names) &&
             fs::remove_all(it->path(), entryError) != static_cast<std::uintmax_t>(-1) && !entryError) {
           ++removed;
           PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", it->path().string());
@@ -81,14 +82,14 @@ int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
       continue;
     }
     const std::string path = it->path().string();
-    if (!Foundation::IsLeftPartialFile(path)) continue;
+    if (!Foundation::IsLeftPartialFile(path, names)) continue;
     if (fs::remove(it->path(), entryError)) {
       ++removed;
       PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", path);
     }
   }
   for (const fs::path& inner : folders) {
-    const int innerRemoved = RemoveLeftPartialFilesIn(inner, depth - 1);
+    const int innerRemoved = RemoveLeftPartialFilesIn(inner, depth - 1, names);
     removed += innerRemoved;
     // An import cut short leaves its folder of the project's own media; nothing else was in it.
     if (innerRemoved > 0 && folder.filename() == "Imported" && fs::is_empty(inner, error) && !error)
@@ -97,31 +98,36 @@ int RemoveLeftPartialFilesIn(const fs::path& folder, int depth) {
   return removed;
 }
 
+// Documents and the caches hold only what the app wrote: there the older names, which carry no
+// mark of the app's, are its own too.
+Foundation::PartialNames NamesIn(const std::string& folder) {
+  for (const std::string& own : {Foundation::DocumentsFolder(), Foundation::CachesFolder()}) {
+    std::error_code error;
+    if (fs::equivalent(folder, own, error) || !PI_Paths_PathInsideFolder(folder, own).empty())
+      return Foundation::PartialNames::OwnAndOlder;
+  }
+  return Foundation::PartialNames::Own;
+}
+
 }  // namespace
 
-int PI_Paths_RemovePartialFiles(const std::string& folder) { return RemoveLeftPartialFilesIn(folder, 0); }
+int PI_Paths_RemovePartialFiles(const std::string& folder) { return RemoveLeftPartialFilesIn(folder, 0, NamesIn(folder)); }
 
 int PI_Paths_RemoveLeftPartialFiles() {
   // Deep enough for a portal user's imported media: Documents/<portal>/UserVideos/Imported/<name>.
   constexpr int kDepth = 6;
-  return RemoveLeftPartialFilesIn(PI_Paths_GetDocumentsPath(), kDepth) +
-         RemoveLeftPartialFilesIn(PI_Paths_GetCachesPath(), kDepth);
+  const auto older = Foundation::PartialNames::OwnAndOlder;
+  // The settings' folder and the one beside Documents (the photo library's store) never held the
+  // older names: only the app's own go there.
+  const auto own = Foundation::PartialNames::Own;
+  return RemoveLeftPartialFilesIn(PI_Paths_GetDocumentsPath(), kDepth, older) +
+         RemoveLeftPartialFilesIn(PI_Paths_GetCachesPath(), kDepth, older) +
+         RemoveLeftPartialFilesIn(Foundation::ConfigFolder(), 0, own) +
+         RemoveLeftPartialFilesIn(fs::path(Foundation::DocumentsFolder()).parent_path(), 0, own);
 }
 
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  const int renameError = errno;
-  if (renameError != EINVAL && renameError != ENOSYS) {
-    Report(reason, SystemReason(renameError));
-    return false;
-  }
-  // A file system without the no-replace rename: a hard link never replaces either.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
-    return true;
-  }
-  Report(reason, SystemReason(errno));
-  return false;
+  return Foundation::MovePartialIntoPlace(from, to, Foundation::Placing::NeverReplace, reason);
 }
 
 bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std::string* reason,
@@ -163,8 +169,7 @@ bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std:
     if (hook && (failure = hook(copied)) != 0) break;
     if (progress) progress(copied);
   }
-  // A full disk may only show when the data reaches it.
-  if (failure == 0 && fsync(target) != 0) failure = errno;
+  // A full disk may only show when the data reaches it, which the move into place waits for.
   if (close(target) != 0 && failure == 0) failure = errno;
   close(source);
   if (failure == 0 && PI_Paths_MovePartialIntoPlace(partial, to, reason)) return true;

@@ -90,20 +90,26 @@ std::string PI_Paths_PathInsideFolder(const std::string& path, const std::string
 bool PI_Paths_RemoveFile(const std::string& path);
 bool PI_Paths_MoveFile(const std::string& from, const std::string& to);
 bool PI_Paths_CopyFile(const std::string& from, const std::string& to);
-// Files written under a partial name until they are whole: hidden in their folder
-// (".<name>.partial-<process id>-<n>", a new name on every call), never listed as projects and
-// never taken for media. A kill mid-write leaves only a partial file, which the next start removes.
+// Files written under a partial name until they are whole: hidden in their folder, marked as the
+// app's and tagged with the machine, the boot and the process that writes them (a new name on
+// every call; see Foundation::PartialPathFor), never listed as projects and never taken for media.
+// A kill mid-write leaves only a partial file, which the next start removes.
 std::string PI_Paths_PartialPathFor(const std::string& path);
-// Also true for a partial database's journal and for the older ".<name>.partial".
+// Also true for a partial database's journal and for the older ".<name>.partial-<process>-<n>"
+// and ".<name>.partial".
 bool PI_Paths_IsPartialName(const std::string& name);
 // Removes what interrupted writes left under partial names right in `folder`; answers how many.
-// Only a writer that is gone leaves a file: one of a process that still runs stays.
+// Only a writer that is gone leaves a file: one of a process that still runs stays, and so does
+// one of another machine or pid namespace until it has not changed for a day. The older names,
+// which carry no mark of the app's, go only in Documents and the caches folder.
 int PI_Paths_RemovePartialFiles(const std::string& folder);
 // The start's clean-up: the same anywhere in Documents and the caches folder (open-in copies,
-// imports, archives, movies, renders); an imported media folder that held only such files goes
-// with them. Answers how many files went.
+// imports, archives, movies, renders), and right in the settings' folder and the folder of the
+// photo library's store, where only the app's own names go; an imported media folder that held
+// only such files goes with them. Answers how many files went.
 int PI_Paths_RemoveLeftPartialFiles();
-// Moves the whole file `from` to `to`, which must not exist yet (it is never replaced).
+// Moves the whole file `from` to `to`, which must not exist yet (it is never replaced): the file
+// reaches the disk before it takes its name, and the name reaches it after.
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason = nullptr);
 // Copies `from` to `to` under the partial name and moves the copy into place once it is whole and
 // on disk. On failure neither name is left and `reason` (optional) holds the system's reason.

@@ -16,6 +16,7 @@
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -382,8 +383,7 @@ void ArchiveEngine::copyPHPhoto(MediaInfo& info) {
     completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
     return;
   }
-  fs::rename(part, path, error);
-  if (error) {
+  if (!Foundation::MovePartialIntoPlace(part, path, Foundation::Placing::Replace)) {
     fs::remove(part, error);
     completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
     return;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Host/Foundation/PartialFiles.h"
 #include "Platform/Paths/PI_Paths.h"
 
 namespace Archive {
@@ -71,11 +72,11 @@ int ArchiveOutput::CopyFile(const std::string& path, uint64_t size,
 
 bool ArchiveOutput::Commit() {
   if (!file_) return false;
-  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) Fail();
+  if (std::fflush(file_) != 0) Fail();
   if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
-  // An older file of that name is replaced only now, by the whole new one.
-  if (!failed_ && std::rename(partPath_.c_str(), path_.c_str()) != 0) Fail();
+  // An older file of that name is replaced only now, by the whole new one, once it is on disk.
+  if (!failed_ && !Foundation::MovePartialIntoPlace(partPath_, path_, Foundation::Placing::Replace)) Fail();
   if (failed_) ::unlink(partPath_.c_str());
   return !failed_;
 }

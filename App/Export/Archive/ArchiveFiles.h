@@ -31,7 +31,7 @@ class ArchiveOutput {
   // each block and answers false to stop. Result: 0 done, 1 stopped, 2 write failed, 3 the file
   // gave fewer bytes than declared (or could not be read).
   int CopyFile(const std::string& path, uint64_t size, const std::function<bool(uint64_t done)>& block);
-  bool Commit();   // flushes, closes and renames; false (partial file removed) when anything failed
+  bool Commit();   // flushes, closes and moves into place; false (partial file removed) when anything failed
   void Discard();  // closes and removes the partial file
   bool Failed() const { return failed_; }
   // The system's error of the first step that failed (0 when none did).

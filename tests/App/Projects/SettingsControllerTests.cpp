@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -28,6 +29,7 @@
 #include "tests/App/Support/Golden.h"
 #include "tests/App/Support/ScriptedLibraryAccess.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestDeployment.h"
 
 namespace ProjectsTest {
@@ -583,8 +585,9 @@ TEST_F(SettingsTest, AChangeTheFileCannotTakeIsLoggedAndStoredWithTheNext) {
   ASSERT_TRUE(settings);
   std::vector<std::string> lines;
   PI_SystemLog_SetSink([&](std::string_view line) { lines.emplace_back(line); });
-  // A folder where the temporary file would go: the write fails whoever runs the test.
-  std::filesystem::create_directories(Defaults().Path() + ".tmp");
+  // The file's data cannot reach the disk.
+  TestSupport::MoveStepRecorder moves;
+  moves.Fail("sync", EIO);
   auto transitions = cell<Projects::SettingsSwitchCell>(*settings, "automaticTransitions");
   ASSERT_TRUE(transitions);
   transitions->switchControl()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
@@ -595,7 +598,7 @@ TEST_F(SettingsTest, AChangeTheFileCannotTakeIsLoggedAndStoredWithTheNext) {
   EXPECT_NE(lines[0].find("[AREA_UIGLOBALS,LOG_ERROR] the setting \"automaticTransitions\" could not be stored"),
             std::string::npos)
       << lines[0];
-  std::filesystem::remove(Defaults().Path() + ".tmp");
+  moves.Fail("sync", 0);
   step(*settings, "kivPreviewResolution", 0);
   UserDefaults stored(Defaults().Path());
   EXPECT_TRUE(stored.GetBool("automaticTransitions"));

@@ -92,15 +92,6 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The messages of the alerts on screen, oldest first.
-std::vector<std::string> ShownAlerts(UI::UIWindow& window) {
-  std::vector<std::string> messages;
-  for (const auto& view : window.subviews())
-    if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view); alert && alert->isVisible())
-      messages.push_back(alert->message());
-  return messages;
-}
-
 class DesktopTest : public ShellFixture {
  protected:
   DesktopTest() : ShellFixture(Tablet()) {
@@ -214,7 +205,7 @@ TEST_F(DesktopTest, AKilledCopyLeavesNoPartialMovieAndTheNextOpenGetsThePlainNam
   EXPECT_FALSE(fs::exists(Media("UserVideos") / "big.mov")) << "no partial movie under the movie's name";
   const auto left = PartialFilesIn(Media("UserVideos"));
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].rfind(".big.mov.partial-" + std::to_string(child) + "-", 0), 0u) << left[0];
+  EXPECT_EQ(left[0].rfind(".big.mov.", 0), 0u) << left[0];
 
   // The next start.
   delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});

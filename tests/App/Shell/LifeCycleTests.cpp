@@ -1,19 +1,30 @@
 // The delegate's life cycle with fakes of the library, the player and the check operations.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/RootViewController.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
+#include "Host/Foundation/Folders.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Foundation/Localization.h"
 #include "Host/Foundation/NotificationCenter.h"
+#include "Host/Foundation/PartialFiles.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/Foundation/TypeIdentifiers.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
 
 namespace ShellTest {
 namespace {
 
+namespace fs = std::filesystem;
 using Photos::AuthorizationStatus;
 
 class LifeCycle : public ShellFixture {};
@@ -156,6 +167,61 @@ TEST_F(LifeCycle, TerminateClosesTheLibraryAndStopsWatchingPhotoChangesOnly) {
   EXPECT_EQ(operations->checks, checks);
   Foundation::NotificationCenter::Default().Post(Shell::kDocumentsFolderContentsDidChangeNotification);
   EXPECT_EQ(operations->checks, checks + 1);
+}
+
+// Settings that cannot be read at all when the app starts: kept aside by the settings store.
+struct UnreadableSettings {
+  UnreadableSettings() {
+    fs::create_directories(Foundation::ConfigFolder());
+    std::ofstream(Foundation::ConfigFolder() + "/UserDefaults.json") << "{\"version\": 1, \"values\": {\"showPop";
+    Foundation::UserDefaults::ResetStandardForTesting();
+  }
+};
+
+class UnreadableSettingsStart : private UnreadableSettings, public ShellFixture {};
+
+TEST_F(UnreadableSettingsStart, TheUserIsToldOnceThatTheSettingsWereResetAndWhereTheOldFileIs) {
+  const std::string kept = Foundation::ConfigFolder() + "/UserDefaults.json.corrupt";
+  ASSERT_TRUE(fs::exists(kept));
+  launch();
+  harness->runUntilIdle();
+  EXPECT_EQ(ShownAlerts(*harness->window()),
+            std::vector<std::string>{Foundation::FormatLocalised(Foundation::LocalizedString("SETTINGS_RESET"), kept)});
+  DismissAlerts(*harness->window());
+  delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
+  harness->runUntilIdle();
+  EXPECT_TRUE(ShownAlerts(*harness->window()).empty()) << "told once";
+}
+
+// The start removes what ended writers left: in Documents, beside the settings and among the
+// pictures (a movie copied into the library); another program's look-alikes there stay.
+TEST_F(LifeCycle, LaunchRemovesWhatEndedWritersLeftAndNothingOfAnyoneElses) {
+  auto& photos = Photos::PhotoLibrary::Shared();
+  const std::string previousRoot = photos.Root();
+  const std::string pictures = std::string(getenv("TARNWICK_HOME")) + "/Pictures";
+  fs::create_directories(pictures);
+  photos.SetRoot(pictures);
+  const std::string documents = PI_Paths_GetDocumentsPath() + "/UserVideos";
+  fs::create_directories(documents);
+  fs::create_directories(Foundation::ConfigFolder());
+  // As a process of an earlier boot of this machine names them: their writer is gone.
+  Foundation::SetWriterPlaceForTesting(Foundation::WriterPlace{"", "00000001", "", ""});
+  const std::vector<std::string> left = {Foundation::PartialPathFor(documents + "/clip.mov"),
+                                         Foundation::PartialPathFor(Foundation::ConfigFolder() + "/UserDefaults.json"),
+                                         Foundation::PartialPathFor(pictures + "/VID_0001.mp4")};
+  Foundation::SetWriterPlaceForTesting(std::nullopt);
+  for (const std::string& path : left) {
+    std::ofstream(path) << "part";
+    fs::last_write_time(path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000))));
+  }
+  const std::vector<std::string> theirs = {pictures + "/.notes.txt.partial", pictures + "/.backup.partial-journal",
+                                           Foundation::ConfigFolder() + "/.notes.txt.partial"};
+  for (const std::string& path : theirs) std::ofstream(path) << "theirs";
+
+  launch();
+  photos.SetRoot(previousRoot);
+  for (const std::string& path : left) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const std::string& path : theirs) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 }  // namespace

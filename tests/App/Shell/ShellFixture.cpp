@@ -92,6 +92,14 @@ void DismissAlerts(UI::UIWindow& window) {
   AppTest::DismissAlertsIn(window);
 }
 
+std::vector<std::string> ShownAlerts(UI::UIWindow& window) {
+  std::vector<std::string> messages;
+  for (const auto& view : window.subviews())
+    if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view); alert && alert->isVisible())
+      messages.push_back(alert->message());
+  return messages;
+}
+
 ShellFixture::~ShellFixture() {
   harness->runUntilIdle();
   // Alerts keep themselves alive while shown; a test that answers in code leaves them up.

@@ -123,6 +123,8 @@ class ProjectPageDouble : public UI::UIViewController, public Shell::ProjectArch
 
 // Takes down every alert shown over the window.
 void DismissAlerts(UI::UIWindow& window);
+// The messages of the alerts on screen, oldest first.
+std::vector<std::string> ShownAlerts(UI::UIWindow& window);
 
 using AppTest::ResetShell;
 

@@ -9,6 +9,7 @@
 #include "Host/AV/Asset.h"
 #include "Host/AV/PresetExport.h"
 #include "tests/Host/AV/MediaFixtures.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 namespace {
@@ -48,7 +49,9 @@ TEST(PresetExport, PresetsCopyAndReport) {
     AV::PresetExportSession session(row.source, row.output, row.preset);
     std::vector<double> progress;
     session.SetProgressHandler([&](double p) { progress.push_back(p); });
+    TestSupport::MoveStepRecorder steps;
     EXPECT_EQ(session.Export(), row.completes) << row.what;
+    EXPECT_EQ(steps.MovedIntoPlace(row.output), row.completes) << row.what;
     EXPECT_EQ(session.Status(), row.completes ? ExportStatus::Completed : ExportStatus::Failed) << row.what;
     EXPECT_EQ(fs::exists(row.output), row.completes) << row.what;
     for (const auto& entry : fs::directory_iterator(folder)) {

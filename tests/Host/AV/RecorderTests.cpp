@@ -12,6 +12,7 @@
 #include "Host/AV/AudioRecorder.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "tests/Host/AV/MediaFixtures.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 namespace {
@@ -57,10 +58,12 @@ TEST(AudioRecorderTest, WritesLinearPCMMono44kInCAFThatReadsBack) {
   EXPECT_NEAR(recorder.AveragePowerForChannel(0), 20 * std::log10(0.5 / std::sqrt(2.0)), 0.1);
   recorder.UpdateMeters();  // nothing new since: silence
   EXPECT_EQ(recorder.AveragePowerForChannel(0), -160.0f);
+  TestSupport::MoveStepRecorder steps;
   recorder.Stop();
   Dispatch::RunLoop::Main().RunUntilIdle();
   ASSERT_TRUE(finished.has_value());
   EXPECT_TRUE(*finished);
+  EXPECT_TRUE(steps.MovedIntoPlace(path)) << "on disk before it takes its name";
 
   auto asset = AV::Asset::Open(path, &error);
   ASSERT_TRUE(asset) << error;

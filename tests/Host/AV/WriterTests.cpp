@@ -2,11 +2,13 @@
 // stands at its path.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "Host/AV/AssetWriter.h"
 #include "tests/Host/AV/MediaFixtures.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 extern "C" {
@@ -136,10 +138,22 @@ class WriterOutcomeTest : public ::testing::Test {
 TEST_F(WriterOutcomeTest, FinishedMovieAppearsOnlyWhenComplete) {
   auto writer = StartedWriter();
   EXPECT_FALSE(fs::exists(path_));  // still under its temporary name
+  TestSupport::MoveStepRecorder steps;
   ASSERT_TRUE(writer->FinishWriting()) << writer->error();
+  EXPECT_TRUE(steps.MovedIntoPlace(path_)) << "on disk before it takes its name";
   EXPECT_EQ(writer->status(), AV::WriterStatus::Completed);
   EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"movie.mov"});
   EXPECT_EQ(ProbeVideo(path_).packets, 5);
+}
+
+TEST_F(WriterOutcomeTest, AMovieWhoseDataCannotReachTheDiskFailsAndLeavesNothing) {
+  auto writer = StartedWriter();
+  TestSupport::MoveStepRecorder steps;
+  steps.Fail("sync", EIO);
+  EXPECT_FALSE(writer->FinishWriting());
+  EXPECT_EQ(writer->status(), AV::WriterStatus::Failed);
+  EXPECT_NE(writer->error().description.find("Input/output error"), std::string::npos) << writer->error();
+  EXPECT_TRUE(FolderEntries(folder_).empty());
 }
 
 TEST_F(WriterOutcomeTest, CancelledFailedAndAbandonedMoviesLeaveNothing) {

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "Host/Foundation/Folders.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 using Foundation::UserDefaults;
@@ -41,7 +43,10 @@ TEST(UserDefaults, StoredValuesSurviveARestartWithTheirKindsAndRegisteredOnesAre
     defaults.SetStringList("BadMediaList", {"/a/b c.mov", "/d'e.m4a"});
     defaults.SetStringList("empty", {});
     ASSERT_TRUE(defaults.Synchronize());
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing but the file";
   }
   std::string text = ReadFile(path);
   EXPECT_EQ(text.find("defaultPhotoDuration"), std::string::npos) << text;
@@ -97,41 +102,29 @@ TEST(UserDefaults, TypedReadsConvertBetweenKinds) {
   EXPECT_TRUE(defaults.GetStringList("text number").empty());
 }
 
-TEST(UserDefaults, ACorruptFileIsLoggedAndKeptAsideAndTheRegisteredDefaultsApply) {
-  std::string folder = TestSupport::MakeTempFolder("corrupt");
-  std::string path = folder + "/UserDefaults.json";
-  const std::string damaged = "{\"version\": 1, \"values\": {\"showPopupHelp\": fal";
-  WriteFile(path, damaged);
-
-  testing::internal::CaptureStderr();
-  UserDefaults defaults(path);
-  std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("cannot read the settings file " + path), std::string::npos) << log;
-  EXPECT_NE(log.find(path + ".corrupt"), std::string::npos) << log;
-
-  defaults.RegisterDefaults({{"showPopupHelp", true}});
-  EXPECT_TRUE(defaults.GetBool("showPopupHelp"));
-  defaults.SetInteger("defaultFitMode", 1);
-  ASSERT_TRUE(defaults.Synchronize());
-  EXPECT_EQ(ReadFile(path + ".corrupt"), damaged) << "the damaged file is not lost";
-  EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1);
-}
-
-TEST(UserDefaults, FilesThatAreNotSettingsOrHoldUnknownKindsOfValue) {
+// A file that cannot be read at all is kept aside, the store starts from the registered defaults
+// and the user is told once where the old file is. A value of a kind the store does not hold is
+// left out alone: the other values stay, nothing is kept aside, nobody is told.
+TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOutAlone) {
   std::string folder = TestSupport::MakeTempFolder("kinds");
   struct Case {
     const char* name;
     std::string text;
-    bool keptAside;
+    bool unreadable;
+    const char* loggedKey;  // the value left out, for a file that is read
   };
   const Case cases[] = {
-      {"empty", "", true},
-      {"binary", std::string("\x00\xff\xfe junk", 9), true},
-      {"array", "[1, 2]", true},
-      {"no values", "{\"version\": 1}", true},
-      {"values not an object", "{\"version\": 1, \"values\": 3}", true},
-      {"unknown kinds", "{\"version\": 1, \"values\": {\"good\": 5, \"map\": {\"a\": 1}, \"mixed\": [\"a\", 1], \"none\": null}}",
-       false},
+      {"garbage", "{\"version\": 1, \"values\": {\"showPopupHelp\": fal", true, nullptr},
+      {"binary", std::string("\x00\xff\xfe junk", 9), true, nullptr},
+      {"empty", "", true, nullptr},
+      {"array", "[1, 2]", true, nullptr},
+      {"no values", "{\"version\": 1}", true, nullptr},
+      {"values not an object", "{\"version\": 1, \"values\": 3}", true, nullptr},
+      {"an object", "{\"version\": 1, \"values\": {\"good\": 5, \"bad\": {\"a\": 1}}}", false, "bad"},
+      {"a mixed list", "{\"version\": 1, \"values\": {\"good\": 5, \"bad\": [\"a\", 1]}}", false, "bad"},
+      {"null", "{\"version\": 1, \"values\": {\"good\": 5, \"bad\": null}}", false, "bad"},
+      {"a number too large", "{\"version\": 1, \"values\": {\"bad\": -1e400, \"good\": 5, \"list\": [\"1e400\"]}}",
+       false, "bad"},
   };
   for (const auto& c : cases) {
     std::string path = folder + "/" + c.name + ".json";
@@ -139,15 +132,55 @@ TEST(UserDefaults, FilesThatAreNotSettingsOrHoldUnknownKindsOfValue) {
     testing::internal::CaptureStderr();
     UserDefaults defaults(path);
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(log.empty()) << c.name;
-    EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.keptAside) << c.name;
-    if (!c.keptAside) {
-      EXPECT_EQ(defaults.GetInteger("good"), 5);
-      EXPECT_FALSE(defaults.Get("map").has_value());
-      EXPECT_FALSE(defaults.Get("mixed").has_value());
-      EXPECT_NE(log.find("\"map\""), std::string::npos) << log;
+    EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.unreadable) << c.name;
+    if (c.unreadable) {
+      EXPECT_NE(log.find("cannot read the settings file " + path), std::string::npos) << log;
+      EXPECT_NE(log.find(path + ".corrupt"), std::string::npos) << log;
+      EXPECT_EQ(ReadFile(path + ".corrupt"), c.text) << c.name << ": the damaged file is not lost";
+      EXPECT_EQ(defaults.TakeResetNotice(), path + ".corrupt") << c.name;
+      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt) << c.name << ": told once";
+      defaults.RegisterDefaults({{"showPopupHelp", true}});
+      EXPECT_TRUE(defaults.GetBool("showPopupHelp")) << c.name;
+      defaults.SetInteger("defaultFitMode", 1);
+      ASSERT_TRUE(defaults.Synchronize());
+      EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1) << c.name;
+    } else {
+      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt) << c.name;
+      EXPECT_EQ(defaults.GetInteger("good"), 5) << c.name;
+      EXPECT_FALSE(defaults.Get("bad").has_value()) << c.name;
+      EXPECT_NE(log.find(std::string("\"") + c.loggedKey + "\""), std::string::npos) << log;
     }
   }
+  UserDefaults numbers(folder + "/a number too large.json");
+  EXPECT_EQ(numbers.GetStringList("list"), UserDefaults::StringList{"1e400"}) << "a text stays a text";
+}
+
+// The file is written under a partial name, synced, moved over the old one and its folder synced;
+// when the data cannot reach the disk the old file stays as it was and nothing else is left.
+TEST(UserDefaults, TheFileIsMovedIntoPlaceOnlyOnceItIsOnDisk) {
+  std::string folder = TestSupport::MakeTempFolder("moved");
+  std::string path = folder + "/UserDefaults.json";
+  UserDefaults defaults(path);
+  TestSupport::MoveStepRecorder steps;
+  defaults.SetInteger("defaultFitMode", 1);
+  ASSERT_TRUE(defaults.Synchronize());
+  EXPECT_TRUE(steps.MovedIntoPlace(path));
+  const std::string before = ReadFile(path);
+
+  steps.Fail("sync", EIO);
+  defaults.SetInteger("defaultFitMode", 2);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(defaults.Synchronize());
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Input/output error"), std::string::npos) << log;
+  EXPECT_EQ(ReadFile(path), before);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"UserDefaults.json"});
+  EXPECT_EQ(defaults.GetInteger("defaultFitMode"), 2) << "kept in memory, tried again";
+  steps.Fail("sync", 0);
+  ASSERT_TRUE(defaults.Synchronize());
+  EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 2);
 }
 
 TEST(UserDefaults, AFailedWriteKeepsTheValuesAndReportsFalse) {

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,7 @@
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/Host/Graphics/Fixtures.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -122,10 +125,52 @@ TEST_F(PhotoLibraryTest, ASavedMovieStandsInTheLibraryWholeOrNotAtAll) {
   EXPECT_FALSE(full);
   EXPECT_TRUE(fs::is_empty(root)) << "nothing of the movie is left";
 
+  TestSupport::MoveStepRecorder steps;
   library.SaveVideoFile(movie);
   ASSERT_TRUE(fs::exists(root + "/VID_0001.mp4"));
+  EXPECT_TRUE(steps.MovedIntoPlace(root + "/VID_0001.mp4")) << "on disk before it takes its name";
+  EXPECT_TRUE(steps.MovedIntoPlace(store)) << "the store of identifiers too";
   EXPECT_EQ(fs::file_size(root + "/VID_0001.mp4"), uintmax_t{1} << 20);
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << "no partial file beside it";
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(store).parent_path()), fs::directory_iterator()), 1)
+      << "nothing beside the store";
+
+  steps.Fail("sync", EIO);
+  EXPECT_FALSE(library.SaveVideoFile(movie)) << "a movie whose data cannot reach the disk";
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+// The start removes what a copy into the library left when it was cut short, and nothing else of
+// the folder, which is the user's: the home folder itself when the desktop's pictures folder is
+// switched off. A copy whose writer still runs stays.
+TEST_F(PhotoLibraryTest, OnlyTheLeftPartialCopiesOfSavedMoviesAreRemoved) {
+  const std::string home = TestSupport::MakeTempFolder("home");
+  for (const std::string& folder : {root, home}) {
+    Photos::PhotoLibrary library(folder, store);
+    // As a process of an earlier boot of this machine names them: their writer is gone.
+    Foundation::SetWriterPlaceForTesting(Foundation::WriterPlace{"", "00000001", "", ""});
+    const std::string left = Foundation::PartialPathFor(folder + "/VID_0001.mp4");
+    const std::string leftOther = Foundation::PartialPathFor(folder + "/notes.txt");
+    Foundation::SetWriterPlaceForTesting(std::nullopt);
+    const std::string running = Foundation::PartialPathFor(folder + "/VID_0002.mp4");
+    const std::vector<std::string> others = {".notes.txt.partial", ".backup.partial-journal", ".VID_0003.mp4.partial",
+                                             "VID_0004.mp4", ".bashrc"};
+    for (const std::string& path : {left, leftOther, running}) std::ofstream(path) << "frames";
+    for (const std::string& name : others) std::ofstream(folder + "/" + name) << "theirs";
+    for (const std::string& path : {left, leftOther})
+      fs::last_write_time(path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000))));
+    fs::create_directories(folder + "/Holiday");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(library.RemoveLeftMovieCopies(), 1) << folder;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(left), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(left)) << folder;
+    EXPECT_TRUE(fs::exists(leftOther)) << "no name the movie copy gives";
+    EXPECT_TRUE(fs::exists(running)) << "its writer still runs";
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder + "/Holiday"));
+  }
 }
 
 // A movie still under its partial name has no type of its own: the one it is given counts.

@@ -1,5 +1,6 @@
 // Folder roots, the project list, project files with the asset-library hooks, and file operations.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/Support/ChildCase.h"
+#include "tests/Support/MoveSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -163,100 +168,210 @@ std::vector<std::string> PartialsIn(const std::string& folder) {
   return names;
 }
 
-// A child process that writes a partial file beside each of `paths` and then ends, or, with
-// `stay`, waits until the pipe it reads from is closed. Answers the child's id and the write end.
-struct PartialWriter {
-  pid_t pid = -1;
-  int pipe = -1;
-  std::vector<std::string> partials;
-};
-void EndWriter(PartialWriter& writer) {
-  if (writer.pipe >= 0) close(writer.pipe);
-  writer.pipe = -1;
-  int status = 0;
-  EXPECT_EQ(waitpid(writer.pid, &status, 0), writer.pid);
-}
-PartialWriter WritePartialsInChild(const std::vector<std::string>& paths, bool stay) {
-  int done[2], hold[2];
-  EXPECT_EQ(::pipe(done), 0);
-  EXPECT_EQ(::pipe(hold), 0);
-  PartialWriter writer;
-  writer.pid = fork();
-  if (writer.pid == 0) {
-    close(done[0]);
-    close(hold[1]);
-    for (const std::string& path : paths) {
-      const std::string partial = PI_Paths_PartialPathFor(path);
-      Touch(partial);
-      const std::string line = partial + "\n";
-      if (write(done[1], line.data(), line.size()) < 0) _exit(2);
-    }
-    close(done[1]);
-    char byte;
-    if (stay) while (read(hold[0], &byte, 1) > 0) {}
-    _exit(0);
+// Writers of partial files in processes of their own: the case run again as a child of this
+// program ("ended" writes and ends, "running" writes and stops until it is let go on), each
+// listing what it wrote in the shared home. At the start of a case: true in a child, which has
+// then done its part and ends with the case.
+bool WriterPart(const std::map<std::string, std::vector<std::string>>& pathsByRole) {
+  const std::string& role = TestSupport::ChildRole();
+  const auto paths = pathsByRole.find(role);
+  if (paths == pathsByRole.end()) return false;
+  std::ofstream list(std::string(getenv("TARNWICK_HOME")) + "/partials-" + role);
+  for (const std::string& path : paths->second) {
+    const std::string partial = PI_Paths_PartialPathFor(path);
+    Touch(partial);
+    list << partial << "\n";
   }
-  close(done[1]);
-  close(hold[0]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(done[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  close(done[0]);
-  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-    writer.partials.push_back(text.substr(at, end - at));
-  writer.pipe = hold[1];
-  if (!stay) EndWriter(writer);
-  return writer;
+  list.close();
+  if (role == "running") raise(SIGSTOP);
+  return true;
 }
 
-TEST(PartialFilesTest, PartialNamesTellTheirWriter) {
+// A writer started so: once it has written (an "ended" one has ended, a "running" one waits).
+class PartialWriter {
+ public:
+  explicit PartialWriter(const std::string& role) : pid_(TestSupport::StartCaseAsChild(role)) {
+    int status = 0;
+    if (pid_ <= 0) {
+      ADD_FAILURE() << "the writer could not be started";
+    } else if (role == "running") {
+      while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {}
+      EXPECT_TRUE(WIFSTOPPED(status)) << "the writer stops once it has written";
+    } else {
+      EXPECT_EQ(TestSupport::ExitCodeOf(TestSupport::WaitForChild(pid_)), 0);
+      pid_ = -1;
+    }
+    std::ifstream list(std::string(getenv("TARNWICK_HOME")) + "/partials-" + role);
+    for (std::string line; std::getline(list, line);) partials.push_back(line);
+  }
+  ~PartialWriter() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    TestSupport::WaitForChild(pid_);
+  }
+  // Lets a running writer go on to its end.
+  void End() {
+    ASSERT_GT(pid_, 0);
+    kill(pid_, SIGCONT);
+    EXPECT_EQ(TestSupport::ExitCodeOf(TestSupport::WaitForChild(pid_)), 0);
+    pid_ = -1;
+  }
+  std::vector<std::string> partials;
+
+ private:
+  pid_t pid_;
+};
+
+// A partial file of `path` as this process names it, or as a process at `place` would.
+std::string WritePartial(const std::string& path, const std::optional<Foundation::WriterPlace>& place = std::nullopt) {
+  Foundation::SetWriterPlaceForTesting(place);
+  const std::string partial = PI_Paths_PartialPathFor(path);
+  Foundation::SetWriterPlaceForTesting(std::nullopt);
+  Touch(partial);
+  return partial;
+}
+
+void SetWritten(const std::string& path, std::chrono::sys_seconds when) {
+  fs::last_write_time(path, fs::file_time_type::clock::from_sys(when));
+}
+
+std::chrono::sys_seconds DaysAgo(int days) {
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) - std::chrono::hours(24 * days);
+}
+
+// Before any machine of today booted.
+constexpr std::chrono::sys_seconds kLongAgo{std::chrono::seconds(1000000000)};
+
+// Where no writer runs: another host, another boot, another pid namespace, another start.
+const Foundation::WriterPlace kOtherHost{"00000001", "", "", ""};
+const Foundation::WriterPlace kOtherBoot{"", "00000001", "", ""};
+const Foundation::WriterPlace kOtherPidSpace{"", "", "1", ""};
+const Foundation::WriterPlace kOtherStart{"", "", "", "1"};
+
+TEST(PartialFilesTest, PartialNamesCarryTheAppsMarkAndTheirWriter) {
   const std::string first = PI_Paths_PartialPathFor("/a/b/clip 1.mp4");
-  const std::string prefix = "/a/b/.clip 1.mp4.partial-" + std::to_string(getpid()) + "-";
-  EXPECT_EQ(first.rfind(prefix, 0), 0u) << first;
+  EXPECT_EQ(first.rfind("/a/b/.clip 1.mp4.tw-partial-", 0), 0u) << first;
+  EXPECT_NE(first.find("-" + std::to_string(getpid()) + "-"), std::string::npos) << "the writer's id: " << first;
   EXPECT_NE(PI_Paths_PartialPathFor("/a/b/clip 1.mp4"), first) << "a new name on every call";
-  EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(first).filename().string()));
-  for (const auto& [name, partial] : std::vector<std::pair<std::string, bool>>{
+  const std::string name = fs::path(first).filename().string();
+  const std::string tail = name.substr(name.find(".tw-partial-") + 1);  // "tw-partial-<fields>"
+  for (const auto& [text, partial] : std::vector<std::pair<std::string, bool>>{
+           {name, true}, {name + "-journal", true}, {name.substr(1), false}, {"." + tail, false},
+           {name + "-1", false}, {name.substr(0, name.rfind('-')), false}, {name + "x", false},
            {".clip.mp4.partial", true}, {".Trip.partial-journal", true}, {".clip.mp4.partial-12-0", true},
            {".Trip.partial-12-3-journal", true}, {"clip.mp4.partial", false}, {"clip.mp4.partial-12-0", false},
            {".partial", false}, {".partial-1-2", false}, {".x.partial-a-1", false}, {".x.partial-1", false},
            {".x.partial-1-", false}, {".x.partial-0-1", false}, {".x.partial.mov", false}, {"Trip", false},
            {".hidden", false}}) {
-    EXPECT_EQ(PI_Paths_IsPartialName(name), partial) << name;
+    EXPECT_EQ(PI_Paths_IsPartialName(text), partial) << text;
   }
 }
 
-// Only a writer that is gone leaves a partial file: one that still runs (a second start of the
-// app, say) keeps its own, and so does this process.
-TEST(PartialFilesTest, TheCleanUpRemovesWhatEndedWritersLeftAndNothingOfRunningOnes) {
+// A writer is known by its machine, its boot and its process (its id and when it started): a file
+// of this boot goes once its writer is proven gone, one of an earlier boot of this machine at
+// once; one of another machine, or of a writer this process cannot see (another pid namespace),
+// only once it has not changed for a day.
+TEST(PartialFilesTest, AWriterIsKnownByItsMachineItsBootAndItsProcess) {
   const std::string folder = Documents() + "/UserVideos";
+  if (WriterPart({{"ended", {folder + "/ended.mov"}}, {"running", {folder + "/running.mov"}}})) return;
+  PartialWriter ended("ended");
+  PartialWriter running("running");
+  ASSERT_EQ(ended.partials.size(), 1u);
+  ASSERT_EQ(running.partials.size(), 1u);
+  const std::string mine = WritePartial(folder + "/mine.mov");
   Touch(folder + "/kept.mov");
   Touch(folder + "/.older.mov.partial");  // an older build's name, without a process
   fs::create_directories(folder + "/.odd.partial");
-  PartialWriter ended = WritePartialsInChild({folder + "/ended.mov"}, false);
-  PartialWriter running = WritePartialsInChild({folder + "/running.mov"}, true);
-  ASSERT_EQ(ended.partials.size(), 1u);
-  ASSERT_EQ(running.partials.size(), 1u);
-  const std::string mine = PI_Paths_PartialPathFor(folder + "/mine.mov");
-  Touch(mine);
-  // A partial file that names a running process, but was last written before that process
-  // started: the number belongs to another process now.
-  const std::string reused = PI_Paths_PartialPathFor(folder + "/reused.mov");
-  Touch(reused);
-  fs::last_write_time(reused, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000))));
+  struct Case {
+    const char* what;
+    Foundation::WriterPlace place;
+    std::optional<std::chrono::sys_seconds> written;
+    bool left;
+  };
+  const Case cases[] = {
+      {"another host, just written", kOtherHost, std::nullopt, false},
+      {"another host, unchanged for two days", kOtherHost, DaysAgo(2), true},
+      {"another pid namespace, just written", kOtherPidSpace, std::nullopt, false},
+      {"another pid namespace, unchanged for two days", kOtherPidSpace, DaysAgo(2), true},
+      {"an earlier boot of this host", kOtherBoot, kLongAgo, true},
+      {"another boot, written since this one began (another machine of this name)", kOtherBoot, std::nullopt, false},
+      {"this process's id, another start (the id was another's)", kOtherStart, std::nullopt, true},
+  };
+  std::vector<std::string> files, folders;
+  for (const Case& c : cases) {
+    files.push_back(WritePartial(folder + "/" + c.what + ".mov", c.place));
+    // A folder written under a partial name is judged the same way.
+    Foundation::SetWriterPlaceForTesting(c.place);
+    folders.push_back(PI_Paths_PartialPathFor(folder + "/folders/" + c.what));
+    Foundation::SetWriterPlaceForTesting(std::nullopt);
+    fs::create_directories(folders.back());
+    if (c.written) {
+      SetWritten(files.back(), *c.written);
+      SetWritten(folders.back(), *c.written);
+    }
+  }
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Foundation::IsLeftPartialFile(folders[i]), cases[i].left) << "the folder of " << cases[i].what;
 
-  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 3);
-  EXPECT_FALSE(fs::exists(ended.partials[0]));
+  EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 4 + 2);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(fs::exists(files[i]), !cases[i].left) << cases[i].what;
+  EXPECT_FALSE(fs::exists(ended.partials[0])) << "a writer of this boot that has ended";
   EXPECT_FALSE(fs::exists(folder + "/.older.mov.partial"));
-  EXPECT_FALSE(fs::exists(reused));
   EXPECT_TRUE(fs::exists(running.partials[0])) << "a running writer's file stays";
   EXPECT_TRUE(fs::exists(mine)) << "this process's own file stays";
   EXPECT_TRUE(fs::exists(folder + "/kept.mov"));
   EXPECT_TRUE(fs::is_directory(folder + "/.odd.partial")) << "folders stay";
 
-  EndWriter(running);
+  running.End();
   EXPECT_EQ(PI_Paths_RemovePartialFiles(folder), 1);
   EXPECT_FALSE(fs::exists(running.partials[0])) << "gone once its writer has ended";
-  fs::remove(mine);
+  EXPECT_TRUE(fs::exists(mine));
+}
+
+// The sweep takes only what the app's own scheme names, anywhere; the older names, which carry no
+// mark of the app's, only in Documents and the caches, which hold nothing but the app's files.
+// Another program's look-alikes beside the settings, beside Documents or in any other folder stay.
+TEST(PartialFilesTest, TheSweepTakesOnlyTheAppsOwnNamesOutsideDocumentsAndTheCaches) {
+  const std::string home = getenv("TARNWICK_HOME");
+  struct Folder {
+    std::string path;
+    bool olderNamesAreOurs;
+  };
+  const Folder folders[] = {
+      {Documents() + "/UserVideos/Imported/Trip", true},
+      {Documents() + "/Projects", true},
+      {Caches() + "/RenderFiles/Trip", true},
+      {Foundation::ConfigFolder(), false},
+      {fs::path(Documents()).parent_path().string(), false},  // beside Documents: the photo library's store
+      {home + "/elsewhere", false},
+  };
+  const std::vector<std::string> olderNames = {".notes.txt.partial", ".backup.partial-journal",
+                                               ".clip.mp4.partial-99999999-0"};  // no such process
+  const std::vector<std::string> neverPartial = {"notes.txt.partial", ".partial", ".notes.txt.partial-a-1"};
+  struct Written {
+    std::string left, running;
+    std::vector<std::string> older, others;
+  };
+  std::vector<Written> written;
+  for (const Folder& folder : folders) {
+    Written files;
+    files.left = WritePartial(folder.path + "/clip.mov", kOtherBoot);
+    SetWritten(files.left, kLongAgo);
+    files.running = WritePartial(folder.path + "/take.caf");
+    for (const std::string& name : olderNames) Touch(files.older.emplace_back(folder.path + "/" + name));
+    for (const std::string& name : neverPartial) Touch(files.others.emplace_back(folder.path + "/" + name));
+    written.push_back(files);
+  }
+
+  EXPECT_EQ(PI_Paths_RemoveLeftPartialFiles(), 3 * (1 + 3) + 2) << "our own left files everywhere, the older in ours";
+  EXPECT_EQ(PI_Paths_RemovePartialFiles(home + "/elsewhere"), 1) << "an outside folder: our own name only";
+  for (size_t i = 0; i < std::size(folders); ++i) {
+    const std::string& where = folders[i].path;
+    EXPECT_FALSE(fs::exists(written[i].left)) << where;
+    EXPECT_TRUE(fs::exists(written[i].running)) << where;
+    for (const std::string& path : written[i].older) EXPECT_EQ(fs::exists(path), !folders[i].olderNamesAreOurs) << path;
+    for (const std::string& path : written[i].others) EXPECT_TRUE(fs::exists(path)) << path;
+  }
 }
 
 // The start's clean-up reaches every folder the app writes in: Documents and its folders (movies,
@@ -264,21 +379,22 @@ TEST(PartialFilesTest, TheCleanUpRemovesWhatEndedWritersLeftAndNothingOfRunningO
 TEST(PartialFilesTest, TheStartsCleanUpReachesEveryFolderTheAppWritesIn) {
   const std::string documents = Documents();
   const std::string caches = Caches();
+  if (WriterPart({{"ended",
+                   {documents + "/render.mp4", documents + "/Trip.rado", documents + "/Projects/Big",
+                    documents + "/Projects/Big-journal", documents + "/UserVideos/Imported/Big/a.mov",
+                    documents + "/UserAudio/Imported/Big/b.m4a", documents + "/UserVideos/Imported/Kept/other.mov",
+                    documents + "/Brannoway-17/UserPhotos/Imported/Big/c.jpg", caches + "/RenderFiles/Trip/3.mp4",
+                    caches + "/Trip.rado"}}}))
+    return;
   Touch(documents + "/UserVideos/Imported/Kept/clip.mov");
   Touch(documents + "/Trip.rado");
-  PartialWriter ended = WritePartialsInChild(
-      {documents + "/render.mp4", documents + "/Trip.rado", documents + "/Projects/Big",
-       documents + "/Projects/Big-journal", documents + "/UserVideos/Imported/Big/a.mov",
-       documents + "/UserAudio/Imported/Big/b.m4a", documents + "/UserVideos/Imported/Kept/other.mov",
-       documents + "/Brannoway-17/UserPhotos/Imported/Big/c.jpg", caches + "/RenderFiles/Trip/3.mp4",
-       caches + "/Trip.rado"},
-      false);
+  PartialWriter ended("ended");
   ASSERT_EQ(ended.partials.size(), 10u);
-  PartialWriter running = WritePartialsInChild({documents + "/UserVideos/Imported/Next/d.mov"}, true);
+  const std::string running = WritePartial(documents + "/UserVideos/Imported/Next/d.mov");
 
   EXPECT_EQ(PI_Paths_RemoveLeftPartialFiles(), 10);
   for (const std::string& partial : ended.partials) EXPECT_FALSE(fs::exists(partial)) << partial;
-  EXPECT_EQ(PartialsIn(documents), std::vector<std::string>{fs::relative(running.partials[0], documents).string()});
+  EXPECT_EQ(PartialsIn(documents), std::vector<std::string>{fs::relative(running, documents).string()});
   EXPECT_TRUE(PartialsIn(caches).empty());
   EXPECT_FALSE(fs::exists(documents + "/UserVideos/Imported/Big")) << "an import's own folder goes with its files";
   EXPECT_FALSE(fs::exists(documents + "/UserAudio/Imported/Big"));
@@ -286,7 +402,38 @@ TEST(PartialFilesTest, TheStartsCleanUpReachesEveryFolderTheAppWritesIn) {
   EXPECT_TRUE(fs::exists(documents + "/UserVideos/Imported/Kept/clip.mov")) << "a folder with media stays";
   EXPECT_TRUE(fs::exists(documents + "/Trip.rado"));
   EXPECT_TRUE(fs::is_directory(caches + "/RenderFiles/Trip"));
-  EndWriter(running);
+}
+
+// A move into place puts the data on disk before the name, and the name after: the partial file
+// is synced, moved, then its folder synced. A sync that fails leaves the final name alone.
+TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {
+  const std::string folder = Documents() + "/UserVideos";
+  const std::string source = Caches() + "/source.bin";
+  fs::create_directories(Caches());
+  std::ofstream(source, std::ios::binary) << "frames";
+  TestSupport::MoveStepRecorder steps;
+  const std::string partial = WritePartial(folder + "/a.mov");
+  ASSERT_TRUE(PI_Paths_MovePartialIntoPlace(partial, folder + "/a.mov"));
+  EXPECT_EQ(steps.Steps(), (std::vector<TestSupport::MoveStepRecorder::Step>{
+                               {"sync", partial}, {"rename", folder + "/a.mov"}, {"sync folder", folder}}));
+  ASSERT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/b.mov"));
+  EXPECT_TRUE(steps.MovedIntoPlace(folder + "/b.mov"));
+
+  steps.Fail("sync", EIO);
+  const std::string unsynced = WritePartial(folder + "/c.mov");
+  std::string why;
+  EXPECT_FALSE(PI_Paths_MovePartialIntoPlace(unsynced, folder + "/c.mov", &why));
+  EXPECT_EQ(why, "Input/output error");
+  EXPECT_TRUE(fs::exists(unsynced)) << "left to the caller";
+  EXPECT_FALSE(PI_Paths_CopyFileWhole(source, folder + "/d.mov", &why));
+  EXPECT_EQ(why, "Input/output error");
+  fs::remove(unsynced);
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"a.mov", "b.mov"})) << "nothing else, no partial file";
+
+  steps.Fail("sync", 0);
+  steps.Fail("sync folder", EIO);
+  EXPECT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/e.mov")) << "the name is in place before its folder is synced";
+  EXPECT_EQ(fs::file_size(folder + "/e.mov"), 6u);
 }
 
 TEST(PartialFilesTest, AWholeCopyAppearsUnderItsNameOnlyWhenWhole) {
