@@ -28,11 +28,7 @@ ExportErrorRef PosixError(int code, const char* descriptionKey, std::string reco
 }
 
 // Causes of the folder a movie goes to, which the user can do something about.
-bool IsFolderCause(int error) {
-  for (int cause : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS})
-    if (error == cause) return true;
-  return false;
-}
+bool IsFolderCause(int error) { return PI_Paths_WriteCauseOf(error) != PI_WriteCause::Other; }
 
 }  // namespace
 

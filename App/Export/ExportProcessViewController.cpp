@@ -338,7 +338,7 @@ ExportErrorRef ExportProcessViewController::movieRefusal() const {
        MovieExportFolders(providerName_, PI_Paths_GetDocumentsPath(), Photos::PhotoLibrary::Shared().Root())) {
     // A full disk is told by the room below, with the space needed.
     const int cause = PI_Paths_FolderWriteError(folder);
-    if (cause == EACCES || cause == EPERM || cause == EROFS) return ExportErrorForFolder(cause, folder);
+    if (PI_Paths_WriteCauseOf(cause) == PI_WriteCause::ReadOnly) return ExportErrorForFolder(cause, folder);
   }
   auto project = timeline();
   const int64_t estimate =

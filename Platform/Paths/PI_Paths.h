@@ -119,6 +119,10 @@ bool PI_Paths_CopyFileWhole(const std::string& from, const std::string& to, std:
 // Tests: called after each block written by PI_Paths_CopyFileWhole with the bytes copied so far;
 // an answer other than 0 fails the copy with that system error (a full disk, say).
 void PI_Paths_SetCopyProgressHookForTesting(std::function<int(int64_t copiedBytes)> hook);
+// The kind of cause a failed write's error is: a disk without room, a folder that may not be
+// written, or another.
+enum class PI_WriteCause { Full, ReadOnly, Other };
+PI_WriteCause PI_Paths_WriteCauseOf(int error);
 // What kept a write into `folder` from happening, in the words the user is told: its disk is full,
 // or the folder cannot be written, both naming the folder; another error in the system's words.
 std::string PI_Paths_WriteFailureCause(int error, const std::string& folder);

@@ -9,19 +9,31 @@
 #include "Host/Foundation/Localization.h"
 #include "Platform/Paths/PI_Paths.h"
 
-std::string PI_Paths_WriteFailureCause(int error, const std::string& folder) {
+PI_WriteCause PI_Paths_WriteCauseOf(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_FULL"), folder);
+      return PI_WriteCause::Full;
     case EACCES:
     case EPERM:
     case EROFS:
-      return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_READ_ONLY"), folder);
+      return PI_WriteCause::ReadOnly;
     default:
-      return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_OTHER"), folder, std::strerror(error));
+      return PI_WriteCause::Other;
   }
+}
+
+std::string PI_Paths_WriteFailureCause(int error, const std::string& folder) {
+  switch (PI_Paths_WriteCauseOf(error)) {
+    case PI_WriteCause::Full:
+      return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_FULL"), folder);
+    case PI_WriteCause::ReadOnly:
+      return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_READ_ONLY"), folder);
+    case PI_WriteCause::Other:
+      break;
+  }
+  return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_OTHER"), folder, std::strerror(error));
 }
 
 int PI_Paths_FolderWriteError(const std::string& folder) {
