@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <stdio.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
 #include <string_view>
 
 #include "tests/Support/FullDisk.h"
@@ -34,6 +39,38 @@ bool PassedOn(std::string_view entry) {
                                 "TARNWICK_TEST_CHILD_HOME=", "TARNWICK_TEST_FULL_DISK=", "TARNWICK_TEST_READ_ONLY="})
     if (entry.starts_with(name)) return false;
   return true;
+}
+
+// What each running child writes on its standard output, kept in memory until it is waited for.
+struct ChildOutput {
+  std::string role;
+  int file = -1;
+};
+std::mutex outputsLock;
+std::map<pid_t, ChildOutput> outputs;
+
+// Passes on what the child said, less the test framework's own banners, so that a check failing
+// in the child is read in the parent's output with its file and line.
+void RelayOutput(const ChildOutput& output) {
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(output.file, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+    at += got;
+  }
+  close(output.file);
+  std::istringstream lines(text);
+  std::string relayed;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.starts_with("[") || line.starts_with("Note: Google Test filter")) continue;
+    relayed += "[child \"" + output.role + "\"] " + line + "\n";
+  }
+  if (relayed.empty()) return;
+  fputs(relayed.c_str(), stdout);
+  fflush(stdout);
 }
 
 }  // namespace
@@ -64,20 +101,44 @@ pid_t StartCaseAsChild(const std::string& role, const std::vector<std::string>& 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const int output = memfd_create("child-output", MFD_CLOEXEC);
+  if (output >= 0)
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t child = -1;
   const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? child : -1;
+  if (spawned != 0) {
+    if (output >= 0) close(output);
+    return -1;
+  }
+  if (output >= 0) {
+    std::lock_guard<std::mutex> hold(outputsLock);
+    outputs[child] = ChildOutput{role, output};
+  }
+  return child;
 }
 
 int WaitForChild(pid_t child) {
   if (child <= 0) return -1;
   int status = 0;
+  int waited = -1;
   for (;;) {
-    if (waitpid(child, &status, 0) == child) return status;
-    if (errno != EINTR) return -1;
+    if (waitpid(child, &status, 0) == child) {
+      waited = status;
+      break;
+    }
+    if (errno != EINTR) break;
   }
+  std::unique_lock<std::mutex> hold(outputsLock);
+  auto found = outputs.find(child);
+  if (found == outputs.end()) return waited;
+  ChildOutput output = found->second;
+  outputs.erase(found);
+  hold.unlock();
+  RelayOutput(output);
+  return waited;
 }
 
 int RunCaseAsChild(const std::string& role, const std::vector<std::string>& environment) {

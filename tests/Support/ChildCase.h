@@ -21,8 +21,9 @@ namespace TestSupport {
 const std::string& ChildRole();
 
 // Starts the current case again in a fresh process of this program with `role` and the variables
-// of `environment` ("NAME=value"); its standard output goes nowhere, its errors to ours. Answers
-// its process id, or -1.
+// of `environment` ("NAME=value"); its errors go to ours, and what it writes on its standard output
+// (a failed check's file, line and message) reaches ours when it is waited for. Answers its process
+// id, or -1.
 pid_t StartCaseAsChild(const std::string& role, const std::vector<std::string>& environment = {});
 // The wait status of a child started so, or -1.
 int WaitForChild(pid_t child);
