@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/PartialFiles.h"
@@ -26,6 +25,8 @@ namespace Foundation {
 namespace {
 
 constexpr int kFileVersion = 1;
+// Far more than any settings the app writes: a larger file is no settings file.
+constexpr size_t kLargestFile = 16 * 1024 * 1024;
 
 using Json = nlohmann::json;
 
@@ -163,18 +164,13 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { Load(); 
 UserDefaults::~UserDefaults() { Synchronize(); }
 
 void UserDefaults::Load() {
-  std::error_code error;
-  if (!std::filesystem::exists(path_, error)) return;
-  std::ifstream file(path_, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string problem;
+  const WholeFileRead read = ReadWholeRegularFile(path_, kLargestFile);
+  if (read.outcome == WholeFileRead::Outcome::Missing) return;
+  std::string problem = read.problem;
   Json root;
-  if (!file) {
-    problem = "the file cannot be read";
-  } else {
+  if (read.outcome == WholeFileRead::Outcome::Read) {
     try {
-      root = Json::parse(WithoutOverflowingNumbers(text.str()));
+      root = Json::parse(WithoutOverflowingNumbers(read.bytes));
       if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
         problem = "no \"values\" object";
       }
@@ -183,6 +179,7 @@ void UserDefaults::Load() {
     }
   }
   if (!problem.empty()) {
+    std::error_code error;
     const std::string aside = path_ + ".corrupt";
     std::filesystem::rename(path_, aside, error);
     // A file that cannot be moved aside stays where it is; the store cannot write there either.

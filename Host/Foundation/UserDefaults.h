@@ -26,7 +26,8 @@ class UserDefaults {
   // A store kept in the file at `path`, read now. A missing file is an empty store. A value of a
   // kind the store does not hold (or a number too large for any) is logged and left out, the
   // others kept. A file that cannot be read at all is logged, kept aside as "<path>.corrupt" and
-  // the store starts empty (see TakeResetNotice).
+  // the store starts empty (see TakeResetNotice); so is anything but a regular file of a sane size
+  // (a named pipe, a device, a folder), which is never read from.
   explicit UserDefaults(std::string path);
   // Saves what has not been saved yet.
   ~UserDefaults();

@@ -1,8 +1,12 @@
 // The settings store: registered defaults, typed reads, the file round trip and damaged files.
 #include "Host/Foundation/UserDefaults.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -104,14 +108,20 @@ TEST(UserDefaults, TypedReadsConvertBetweenKinds) {
 
 // A file that cannot be read at all is kept aside, the store starts from the registered defaults
 // and the user is told once where the old file is. A value of a kind the store does not hold is
-// left out alone: the other values stay, nothing is kept aside, nobody is told.
+// left out alone: the other values stay, nothing is kept aside, nobody is told. Whatever stands in
+// the file's place (a named pipe, a link to a device, a folder, a file far too large) is never read
+// from: it is kept aside as it is, and told as garbage is; a link to a sound file is read.
 TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOutAlone) {
   std::string folder = TestSupport::MakeTempFolder("kinds");
+  const std::string good = "{\"version\": 1, \"values\": {\"good\": 5}}";
+  enum class Made { Text, Pipe, LinkToDevice, Folder, TooLarge, LinkToSoundFile };
   struct Case {
     const char* name;
     std::string text;
     bool unreadable;
     const char* loggedKey;  // the value left out, for a file that is read
+    Made made = Made::Text;
+    const char* cause = "";  // what the log says of a file that is not read
   };
   const Case cases[] = {
       {"garbage", "{\"version\": 1, \"values\": {\"showPopupHelp\": fal", true, nullptr},
@@ -125,31 +135,101 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOut
       {"null", "{\"version\": 1, \"values\": {\"good\": 5, \"bad\": null}}", false, "bad"},
       {"a number too large", "{\"version\": 1, \"values\": {\"bad\": -1e400, \"good\": 5, \"list\": [\"1e400\"]}}",
        false, "bad"},
+      {"a named pipe", "", true, nullptr, Made::Pipe, "a named pipe"},
+      {"a link to a device", "", true, nullptr, Made::LinkToDevice, "a character device"},
+      {"a folder", "", true, nullptr, Made::Folder, "a folder"},
+      // Sound settings all the same, but no settings file is so large.
+      {"too large", good + std::string(17 * 1024 * 1024, ' '), true, nullptr, Made::TooLarge, "larger than"},
+      {"a link to a sound file", "{\"version\": 1, \"values\": {\"good\": 5, \"bad\": null}}", false, "bad",
+       Made::LinkToSoundFile},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string path = folder + "/" + c.name + ".json";
-    WriteFile(path, c.text);
+    // A writer of the pipe: it gets through its open only once a reader opens the pipe.
+    std::atomic<bool> pipeOpened{false};
+    std::thread pipeWriter;
+    switch (c.made) {
+      case Made::Text:
+      case Made::TooLarge:
+        WriteFile(path, c.text);
+        break;
+      case Made::Pipe:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        pipeWriter = std::thread([&pipeOpened, path] {
+          // The pipe under either of its names: the store may have moved it aside already.
+          int fd = -1;
+          for (const std::string& name : {path, path + ".corrupt"}) {
+            fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0 || errno != ENOENT) break;
+          }
+          if (fd < 0) return;
+          pipeOpened = true;
+          (void)!write(fd, "garbage", 7);
+          close(fd);
+        });
+        break;
+      case Made::LinkToDevice:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+      case Made::Folder:
+        std::filesystem::create_directories(path + "/inside");
+        break;
+      case Made::LinkToSoundFile:
+        WriteFile(path + ".target", c.text);
+        std::filesystem::create_symlink(path + ".target", path);
+        break;
+    }
     testing::internal::CaptureStderr();
     UserDefaults defaults(path);
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.unreadable) << c.name;
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(path + ".corrupt", error)), c.unreadable);
     if (c.unreadable) {
       EXPECT_NE(log.find("cannot read the settings file " + path), std::string::npos) << log;
       EXPECT_NE(log.find(path + ".corrupt"), std::string::npos) << log;
-      EXPECT_EQ(ReadFile(path + ".corrupt"), c.text) << c.name << ": the damaged file is not lost";
-      EXPECT_EQ(defaults.TakeResetNotice(), path + ".corrupt") << c.name;
-      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt) << c.name << ": told once";
+      EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+      const std::string aside = path + ".corrupt";
+      switch (c.made) {
+        case Made::Text:
+        case Made::TooLarge:
+          EXPECT_EQ(ReadFile(aside), c.text) << "the damaged file is not lost";
+          break;
+        case Made::Pipe: {
+          EXPECT_EQ(std::filesystem::status(aside, error).type(), std::filesystem::file_type::fifo);
+          EXPECT_FALSE(pipeOpened) << "the pipe was opened for reading";
+          // Lets the writer through.
+          const int reader = open(aside.c_str(), O_RDONLY | O_CLOEXEC);
+          char bytes[16];
+          while (reader >= 0 && read(reader, bytes, sizeof bytes) > 0) {
+          }
+          if (reader >= 0) close(reader);
+          break;
+        }
+        case Made::LinkToDevice:
+          EXPECT_EQ(std::filesystem::read_symlink(aside, error), "/dev/zero");
+          break;
+        case Made::Folder:
+          EXPECT_TRUE(std::filesystem::exists(aside + "/inside"));
+          break;
+        case Made::LinkToSoundFile:
+          break;
+      }
+      EXPECT_EQ(defaults.TakeResetNotice(), path + ".corrupt");
+      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt) << "told once";
       defaults.RegisterDefaults({{"showPopupHelp", true}});
-      EXPECT_TRUE(defaults.GetBool("showPopupHelp")) << c.name;
+      EXPECT_TRUE(defaults.GetBool("showPopupHelp"));
       defaults.SetInteger("defaultFitMode", 1);
       ASSERT_TRUE(defaults.Synchronize());
-      EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1) << c.name;
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)));
+      EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1);
     } else {
-      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt) << c.name;
-      EXPECT_EQ(defaults.GetInteger("good"), 5) << c.name;
-      EXPECT_FALSE(defaults.Get("bad").has_value()) << c.name;
+      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt);
+      EXPECT_EQ(defaults.GetInteger("good"), 5);
+      EXPECT_FALSE(defaults.Get("bad").has_value());
       EXPECT_NE(log.find(std::string("\"") + c.loggedKey + "\""), std::string::npos) << log;
     }
+    if (pipeWriter.joinable()) pipeWriter.join();
   }
   UserDefaults numbers(folder + "/a number too large.json");
   EXPECT_EQ(numbers.GetStringList("list"), UserDefaults::StringList{"1e400"}) << "a text stays a text";
