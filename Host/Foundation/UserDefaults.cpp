@@ -102,6 +102,21 @@ std::string WithoutOverflowingNumbers(std::string text) {
   }
 }
 
+// Moves the unreadable file at `path` to the first free name of "<path>.corrupt",
+// "<path>.corrupt-2", ...: never over another file, so one kept aside before stays. Where it is
+// now; nothing, with the cause in `why` (and errno), when it could not be moved.
+std::optional<std::string> KeepAside(const std::string& path, std::string& why) {
+  constexpr int kNames = 1000;
+  for (int n = 1; n <= kNames; ++n) {
+    const std::string aside = n == 1 ? path + ".corrupt" : Format("%@.corrupt-%@", path, n);
+    if (RenameWithoutReplacing(path, aside, &why)) return aside;
+    if (errno != EEXIST && errno != ENOTEMPTY) return std::nullopt;
+  }
+  why = "every name for it is taken";
+  errno = EEXIST;
+  return std::nullopt;
+}
+
 // Writes `contents` under a partial name beside `path` and moves it over `path` once it is on
 // disk, so readers see the old file or the new one, never a part.
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& problem) {
@@ -154,6 +169,7 @@ void UserDefaults::ResetStandardForTesting() {
     standard.stored_.clear();
     standard.registered_.clear();
     standard.dirty_ = false;
+    standard.unreadableInPlace_ = false;
     standard.resetNotice_.reset();
   }
   standard.Load();
@@ -179,14 +195,19 @@ void UserDefaults::Load() {
     }
   }
   if (!problem.empty()) {
-    std::error_code error;
-    const std::string aside = path_ + ".corrupt";
-    std::filesystem::rename(path_, aside, error);
-    // A file that cannot be moved aside stays where it is; the store cannot write there either.
-    const std::string kept = error ? path_ : aside;
-    LogProblem(Format("cannot read the settings file %@ (%@); it was kept as %@ and the registered defaults apply",
-                      path_, problem, kept));
-    resetNotice_ = kept;
+    std::string why;
+    if (const auto aside = KeepAside(path_, why)) {
+      LogProblem(Format("cannot read the settings file %@ (%@); it was kept as %@ and the registered defaults apply",
+                        path_, problem, *aside));
+      resetNotice_ = ResetNotice{*aside, true, ""};
+    } else {
+      LogProblem(
+          Format("cannot read the settings file %@ (%@) nor keep it aside (%@); it stays as it is, the "
+                 "registered defaults apply and no settings are written over it",
+                 path_, problem, why));
+      unreadableInPlace_ = true;
+      resetNotice_ = ResetNotice{path_, false, why};
+    }
     return;
   }
   for (const auto& [key, json] : root["values"].items()) {
@@ -199,7 +220,7 @@ void UserDefaults::Load() {
   }
 }
 
-std::optional<std::string> UserDefaults::TakeResetNotice() {
+std::optional<UserDefaults::ResetNotice> UserDefaults::TakeResetNotice() {
   std::lock_guard<std::mutex> lock(mutex_);
   return std::exchange(resetNotice_, std::nullopt);
 }
@@ -312,6 +333,18 @@ void UserDefaults::Remove(const std::string& key) {
 bool UserDefaults::Synchronize() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!dirty_) return true;
+  if (unreadableInPlace_) {
+    // The old bytes go aside first, or nothing is written.
+    std::string why;
+    if (const auto aside = KeepAside(path_, why)) {
+      LogProblem(Format("the unreadable settings file %@ was kept as %@", path_, *aside));
+    } else if (errno != ENOENT) {
+      LogProblem(
+          Format("the settings are not written: the unreadable file %@ could not be kept aside (%@)", path_, why));
+      return false;
+    }
+    unreadableInPlace_ = false;
+  }
   Json values = Json::object();
   for (const auto& [key, value] : stored_) values[key] = JsonFromValue(value);
   Json root = {{"version", kFileVersion}, {"values", values}};

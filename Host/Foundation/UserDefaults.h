@@ -59,13 +59,21 @@ class UserDefaults {
 
   // Writes the stored values when they changed since the last write: a partial file in the
   // same folder, then moved over the old one, so a crash never leaves half a file. False when
-  // the file could not be written (the values stay in memory and are tried again).
+  // the file could not be written (the values stay in memory and are tried again), also while an
+  // unreadable file at the path cannot be kept aside.
   bool Synchronize();
 
-  // Once after the file could not be read at all and the store began empty: where the old file
-  // is now (its own path when it could not be kept aside), for telling the user that the settings
-  // were reset. Nothing otherwise, and on every later call.
-  std::optional<std::string> TakeResetNotice();
+  // Where the old bytes of a file that could not be read at all are. Kept aside under the first
+  // free name of "<path>.corrupt", "<path>.corrupt-2", ..., so an older one stays; when it cannot
+  // be moved it stays at the path, and nothing is written over it until it can be.
+  struct ResetNotice {
+    std::string keptAs;      // the file that holds them
+    bool movedAside = true;  // false: still at the path, because `problem`
+    std::string problem;
+  };
+  // Once after the file could not be read at all and the store began empty, for telling the user
+  // that the settings were reset. Nothing otherwise, and on every later call.
+  std::optional<ResetNotice> TakeResetNotice();
 
   const std::string& Path() const { return path_; }
 
@@ -77,7 +85,8 @@ class UserDefaults {
   Values stored_;
   Values registered_;
   bool dirty_ = false;
-  std::optional<std::string> resetNotice_;
+  bool unreadableInPlace_ = false;  // the old file is still at the path: never written over
+  std::optional<ResetNotice> resetNotice_;
 };
 
 }  // namespace Foundation

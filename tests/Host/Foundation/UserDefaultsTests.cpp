@@ -8,12 +8,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "Host/Foundation/Folders.h"
+#include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 #include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
@@ -215,8 +218,11 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOut
         case Made::LinkToSoundFile:
           break;
       }
-      EXPECT_EQ(defaults.TakeResetNotice(), path + ".corrupt");
-      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt) << "told once";
+      const auto notice = defaults.TakeResetNotice();
+      ASSERT_TRUE(notice);
+      EXPECT_EQ(notice->keptAs, path + ".corrupt");
+      EXPECT_TRUE(notice->movedAside);
+      EXPECT_FALSE(defaults.TakeResetNotice()) << "told once";
       defaults.RegisterDefaults({{"showPopupHelp", true}});
       EXPECT_TRUE(defaults.GetBool("showPopupHelp"));
       defaults.SetInteger("defaultFitMode", 1);
@@ -224,7 +230,7 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOut
       EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)));
       EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1);
     } else {
-      EXPECT_EQ(defaults.TakeResetNotice(), std::nullopt);
+      EXPECT_FALSE(defaults.TakeResetNotice());
       EXPECT_EQ(defaults.GetInteger("good"), 5);
       EXPECT_FALSE(defaults.Get("bad").has_value());
       EXPECT_NE(log.find(std::string("\"") + c.loggedKey + "\""), std::string::npos) << log;
@@ -233,6 +239,112 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOut
   }
   UserDefaults numbers(folder + "/a number too large.json");
   EXPECT_EQ(numbers.GetStringList("list"), UserDefaults::StringList{"1e400"}) << "a text stays a text";
+}
+
+// An unreadable file is never written over before it is kept aside: under the next free name when
+// ".corrupt" is taken (by a folder, or by a file kept aside before, which stays), and where it
+// cannot be moved it stays as it is, the notice says so and no write takes its place until it can
+// be moved.
+TEST(UserDefaults, AnUnreadableFileIsKeptAsideUnderAFreeNameAndNeverWrittenOver) {
+  const std::string garbage = "{\"version\": 1, \"values\": {\"showPop";
+  enum class Taken { Folder, File, TwoFiles, NoMove };
+  const struct {
+    const char* name;
+    Taken taken;
+    const char* keptAs;  // after the path, or "" where it stays
+  } cases[] = {
+      {"a folder", Taken::Folder, ".corrupt-2"},
+      {"an older file", Taken::File, ".corrupt-2"},
+      {"two older files", Taken::TwoFiles, ".corrupt-3"},
+      {"a move that fails", Taken::NoMove, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = TestSupport::MakeTempFolder(std::string("aside ") + c.name);
+    const std::string path = folder + "/UserDefaults.json";
+    WriteFile(path, garbage);
+    switch (c.taken) {
+      case Taken::Folder:
+        std::filesystem::create_directories(path + ".corrupt");
+        WriteFile(path + ".corrupt/inside", "kept");
+        break;
+      case Taken::TwoFiles:
+        WriteFile(path + ".corrupt-2", "older 2");
+        [[fallthrough]];
+      case Taken::File:
+        WriteFile(path + ".corrupt", "older");
+        break;
+      case Taken::NoMove:
+        break;
+    }
+    TestSupport::MoveStepRecorder steps;
+    if (c.taken == Taken::NoMove) steps.Fail("rename", EACCES);
+    testing::internal::CaptureStderr();
+    UserDefaults defaults(path);
+    const auto notice = defaults.TakeResetNotice();
+    defaults.SetInteger("defaultFitMode", 1);
+    const bool written = defaults.Synchronize();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(notice);
+    if (*c.keptAs) {
+      EXPECT_EQ(notice->keptAs, path + c.keptAs);
+      EXPECT_TRUE(notice->movedAside);
+      EXPECT_EQ(ReadFile(notice->keptAs), garbage) << "the old bytes are where the notice says";
+      EXPECT_TRUE(written);
+      EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1);
+    } else {
+      EXPECT_EQ(notice->keptAs, path);
+      EXPECT_FALSE(notice->movedAside);
+      EXPECT_EQ(notice->problem, std::strerror(EACCES));
+      EXPECT_NE(log.find("nor keep it aside"), std::string::npos) << log;
+      EXPECT_FALSE(written) << "nothing takes the old file's place";
+      EXPECT_EQ(ReadFile(path), garbage);
+      EXPECT_EQ(defaults.GetInteger("defaultFitMode"), 1) << "kept in memory, tried again";
+      // Once it can be moved, it goes aside first.
+      steps.Fail("rename", 0);
+      EXPECT_TRUE(defaults.Synchronize());
+      EXPECT_EQ(ReadFile(path + ".corrupt"), garbage);
+      EXPECT_EQ(UserDefaults(path).GetInteger("defaultFitMode"), 1);
+    }
+    switch (c.taken) {
+      case Taken::Folder:
+        EXPECT_EQ(ReadFile(path + ".corrupt/inside"), "kept");
+        break;
+      case Taken::TwoFiles:
+        EXPECT_EQ(ReadFile(path + ".corrupt-2"), "older 2");
+        [[fallthrough]];
+      case Taken::File:
+        EXPECT_EQ(ReadFile(path + ".corrupt"), "older") << "what was kept aside before stays";
+        break;
+      case Taken::NoMove:
+        break;
+    }
+  }
+}
+
+// In a settings folder that cannot be written the unreadable file stays as it is, and the notice
+// says it could not be kept aside.
+TEST(UserDefaults, AnUnreadableFileInAFolderThatCannotBeWrittenStaysAndIsToldSo) {
+  const std::string folder = TestSupport::TempFolder("read-only settings");
+  const std::string path = folder + "/UserDefaults.json";
+  const std::string garbage = "not settings";
+  if (TestSupport::ChildRole().empty()) WriteFile(path, garbage);
+  const int result = TestSupport::RunOnReadOnlyFolder(folder, [&] {
+    testing::internal::CaptureStderr();
+    UserDefaults defaults(path);
+    const auto notice = defaults.TakeResetNotice();
+    defaults.SetInteger("defaultFitMode", 1);
+    EXPECT_FALSE(defaults.Synchronize());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(notice && !notice->movedAside && notice->keptAs == path);
+    EXPECT_EQ(notice ? notice->problem : "", std::strerror(EROFS));
+    EXPECT_EQ(ReadFile(path), garbage);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
+  EXPECT_EQ(ReadFile(path), garbage);
+  EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
 }
 
 // The file is written under a partial name, synced, moved over the old one and its folder synced;
