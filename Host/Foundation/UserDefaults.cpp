@@ -5,13 +5,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -62,44 +66,77 @@ Json JsonFromValue(const UserDefaults::Value& value) {
   return std::visit([](const auto& v) { return Json(v); }, value);
 }
 
-// Where parsing stopped, and why; nothing is built.
-struct FirstFault : Json::json_sax_t {
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& error) override {
-    end = at;
-    this->token = token;
-    id = error.id;
-    return false;
+// Whether a JSON number is too large for any kind of value (the parser refuses it): one whose
+// magnitude is beyond a double's, not one too small to tell from 0.
+bool IsNumberTooLarge(std::string_view number) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc::result_out_of_range) return false;
+  // Out of range either way: its order of magnitude says which.
+  if (!number.empty() && number.front() == '-') number.remove_prefix(1);
+  const size_t exponentAt = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, exponentAt);
+  long long exponent = 0;
+  if (exponentAt != std::string_view::npos) {
+    std::string_view digits = number.substr(exponentAt + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1000000LL);
+    if (negative) exponent = -exponent;
   }
-  size_t end = 0;  // just after the token
-  std::string token;
-  int id = 0;
-};
+  const size_t point = mantissa.find('.');
+  const long long whole = static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+  long long digit = 0;  // the first digit that is not 0, counted without the point
+  for (char c : mantissa) {
+    if (c == '.') continue;
+    if (c != '0') break;
+    ++digit;
+  }
+  return whole - 1 - digit + exponent > 0;
+}
 
 // The settings file's text with each number too large for any kind of value made null, which the
-// loader then leaves out alone: the rest of the file is sound JSON.
-std::string WithoutOverflowingNumbers(std::string text) {
-  constexpr int kNumberOverflow = 406;
-  for (;;) {
-    FirstFault fault;
-    Json::sax_parse(text, &fault);
-    if (fault.id != kNumberOverflow || fault.token.empty() || fault.end < fault.token.size() ||
-        text.compare(fault.end - fault.token.size(), fault.token.size(), fault.token) != 0)
-      return text;
-    // "null" is shorter than any number that overflows, so this ends.
-    text.replace(fault.end - fault.token.size(), fault.token.size(), "null");
+// loader then leaves out alone: the rest of the file is sound JSON. One pass over the text,
+// however many such numbers it holds.
+std::string WithoutNumbersTooLarge(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    const char c = text[i];
+    size_t end = i + 1;
+    if (c == '"') {
+      // A text, escapes and all: nothing in it is a number.
+      while (end < size && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, size);
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      while (end < size && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                            text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+        ++end;
+      const std::string_view number(text.data() + i, end - i);
+      if (IsNumberTooLarge(number)) {
+        out += "null";
+        i = end;
+        continue;
+      }
+    }
+    out.append(text, i, end - i);
+    i = end;
   }
+  return out;
+}
+
+// The file's JSON. Numbers too large for any kind of value are read as null: the file is looked
+// at again only when the parser refused one.
+Json ParseSettings(const std::string& text) {
+  constexpr int kNumberTooLarge = 406;
+  try {
+    return Json::parse(text);
+  } catch (const Json::out_of_range& e) {
+    if (e.id != kNumberTooLarge) throw;
+  }
+  return Json::parse(WithoutNumbersTooLarge(text));
 }
 
 // Moves the unreadable file at `path` to the first free name of "<path>.corrupt",
@@ -186,7 +223,7 @@ void UserDefaults::Load() {
   Json root;
   if (read.outcome == WholeFileRead::Outcome::Read) {
     try {
-      root = Json::parse(WithoutOverflowingNumbers(read.bytes));
+      root = ParseSettings(read.bytes);
       if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
         problem = "no \"values\" object";
       }
@@ -210,14 +247,20 @@ void UserDefaults::Load() {
     }
     return;
   }
+  // Each value left out is named, up to a few; any more are counted.
+  constexpr int kNamed = 10;
+  int leftOut = 0;
   for (const auto& [key, json] : root["values"].items()) {
     if (auto value = ValueFromJson(json)) {
       stored_[key] = std::move(*value);
-    } else {
+    } else if (++leftOut <= kNamed) {
       LogProblem(Format("the setting \"%@\" in %@ has a kind of value the store does not hold; it is ignored", key,
                         path_));
     }
   }
+  if (leftOut > kNamed)
+    LogProblem(Format("%@ more settings in %@ have a kind of value the store does not hold; they are ignored",
+                      leftOut - kNamed, path_));
 }
 
 std::optional<UserDefaults::ResetNotice> UserDefaults::TakeResetNotice() {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -239,6 +240,50 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndToldOnceAndAWrongValueIsLeftOut
   }
   UserDefaults numbers(folder + "/a number too large.json");
   EXPECT_EQ(numbers.GetStringList("list"), UserDefaults::StringList{"1e400"}) << "a text stays a text";
+}
+
+// Many numbers too large for any kind of value, in every form, are each left out alone and the
+// rest read as written: texts that hold such numbers, numbers too small to tell from 0, lists.
+// The log names the first few and counts the rest.
+TEST(UserDefaults, EveryNumberTooLargeIsLeftOutAloneHoweverManyThereAre) {
+  const std::string path = TestSupport::MakeTempFolder("large numbers") + "/UserDefaults.json";
+  const std::string huge[] = {"1e400",
+                              "-1e400",
+                              "1E+309",
+                              std::string(400, '9'),
+                              "-" + std::string(310, '7') + ".5",
+                              "0.00000001e317",
+                              "1e99999999999999999999"};
+  std::string text = "{\"version\": 1, \"values\": {";
+  constexpr int kCount = 3000;
+  for (int i = 0; i < kCount; ++i) {
+    text += "\"huge " + std::to_string(i) + "\": " + huge[i % std::size(huge)] + ", ";
+    text += "\"good " + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  }
+  text +=
+      "\"tiny\": 1e-400, \"fraction\": 0.000001e-330, \"text\": \"say \\\"1e400\\\" 1e400\", \"escape\": \"\\\\\", "
+      "\"list\": [\"1e400\"], \"real\": 2.5e300, \"last\": -3}}";
+  WriteFile(path, text);
+  testing::internal::CaptureStderr();
+  UserDefaults defaults(path);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(defaults.TakeResetNotice()) << log.substr(0, 500);
+  int kept = 0, leftOut = 0;
+  for (int i = 0; i < kCount; ++i) {
+    kept += defaults.GetInteger("good " + std::to_string(i)) == i;
+    leftOut += !defaults.Get("huge " + std::to_string(i)).has_value();
+  }
+  EXPECT_EQ(kept, kCount);
+  EXPECT_EQ(leftOut, kCount);
+  EXPECT_EQ(defaults.Get("tiny"), Value(0.0));
+  EXPECT_EQ(defaults.Get("fraction"), Value(0.0));
+  EXPECT_EQ(defaults.GetString("text"), "say \"1e400\" 1e400");
+  EXPECT_EQ(defaults.GetString("escape"), "\\");
+  EXPECT_EQ(defaults.GetStringList("list"), UserDefaults::StringList{"1e400"});
+  EXPECT_EQ(defaults.Get("real"), Value(2.5e300));
+  EXPECT_EQ(defaults.GetInteger("last"), -3);
+  EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 11) << "a few named, the rest counted";
+  EXPECT_NE(log.find(std::to_string(kCount - 10) + " more settings"), std::string::npos) << log;
 }
 
 // An unreadable file is never written over before it is kept aside: under the next free name when
