@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "Host/Foundation/FileSystem.h"
@@ -60,6 +61,67 @@ std::optional<UserDefaults::Value> ValueFromJson(const Json& json) {
     }
     default: return std::nullopt;
   }
+}
+
+// What a key holds, as its registered value tells.
+enum class KindOfKey { Switch, Number, Text, List };
+
+KindOfKey KindOf(const UserDefaults::Value& registered) {
+  if (std::holds_alternative<bool>(registered)) return KindOfKey::Switch;
+  if (std::holds_alternative<int64_t>(registered) || std::holds_alternative<double>(registered))
+    return KindOfKey::Number;
+  if (const auto* text = std::get_if<std::string>(&registered))
+    return IsNumberText(*text) ? KindOfKey::Number : KindOfKey::Text;
+  return KindOfKey::List;
+}
+
+// Whether a stored value reads as what its key holds.
+bool Fits(const UserDefaults::Value& stored, KindOfKey kind) {
+  const auto* text = std::get_if<std::string>(&stored);
+  const bool list = std::holds_alternative<UserDefaults::StringList>(stored);
+  const bool number = std::holds_alternative<int64_t>(stored) || std::holds_alternative<double>(stored);
+  switch (kind) {
+    case KindOfKey::Switch:
+      return std::holds_alternative<bool>(stored) || number || (text && IsSwitchText(*text));
+    case KindOfKey::Number:
+      return number || (text && IsNumberText(*text));
+    case KindOfKey::Text:
+      return !list;
+    case KindOfKey::List:
+      return list;
+  }
+  return false;
+}
+
+const char* KindName(const UserDefaults::Value& value) {
+  return std::visit(
+      [](const auto& v) -> const char* {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          return "a switch";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return "a text";
+        } else if constexpr (std::is_same_v<T, UserDefaults::StringList>) {
+          return "a list";
+        } else {
+          return "a number";
+        }
+      },
+      value);
+}
+
+const char* KindName(KindOfKey kind) {
+  switch (kind) {
+    case KindOfKey::Switch:
+      return "a switch";
+    case KindOfKey::Number:
+      return "a number";
+    case KindOfKey::Text:
+      return "a text";
+    case KindOfKey::List:
+      return "a list";
+  }
+  return "";
 }
 
 Json JsonFromValue(const UserDefaults::Value& value) {
@@ -207,6 +269,7 @@ void UserDefaults::ResetStandardForTesting() {
     standard.registered_.clear();
     standard.dirty_ = false;
     standard.unreadableInPlace_ = false;
+    standard.toldMisfits_.clear();
     standard.resetNotice_.reset();
   }
   standard.Load();
@@ -275,8 +338,17 @@ void UserDefaults::RegisterDefaults(const Values& defaults) {
 
 std::optional<UserDefaults::Value> UserDefaults::Get(const std::string& key) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (auto it = stored_.find(key); it != stored_.end()) return it->second;
-  if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+  const auto registered = registered_.find(key);
+  if (auto it = stored_.find(key); it != stored_.end()) {
+    if (registered == registered_.end()) return it->second;
+    const KindOfKey kind = KindOf(registered->second);
+    if (Fits(it->second, kind)) return it->second;
+    if (toldMisfits_.insert(key).second)
+      LogProblem(Format("the setting \"%@\" in %@ is %@ where %@ belongs; its default is used", key, path_,
+                        KindName(it->second), KindName(kind)));
+    return registered->second;
+  }
+  if (registered != registered_.end()) return registered->second;
   return std::nullopt;
 }
 
@@ -365,11 +437,13 @@ UserDefaults::StringList UserDefaults::GetStringList(const std::string& key) con
 void UserDefaults::Set(const std::string& key, Value value) {
   std::lock_guard<std::mutex> lock(mutex_);
   stored_[key] = std::move(value);
+  toldMisfits_.erase(key);
   dirty_ = true;
 }
 
 void UserDefaults::Remove(const std::string& key) {
   std::lock_guard<std::mutex> lock(mutex_);
+  toldMisfits_.erase(key);
   if (stored_.erase(key) > 0) dirty_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,7 +39,11 @@ class UserDefaults {
   // values answer reads while nothing is stored; they are never written to the file.
   void RegisterDefaults(const Values& defaults);
 
-  // The stored value, else the registered one; nothing when the key has neither.
+  // The stored value, else the registered one; nothing when the key has neither. A stored value
+  // whose kind does not fit the registered one is logged once and the registered one answers: a
+  // number key (a registered number, or a text that is one) takes numbers and texts that are
+  // numbers; a switch takes switches, numbers, and "YES", "NO", "true", "false" or a number as
+  // text; a text takes anything but a list; a list only a list.
   std::optional<Value> Get(const std::string& key) const;
   // Typed reads convert as settings are read elsewhere: a text "3" reads as the integer 3 and
   // "YES" as true, a number reads as its text, a missing key as false, 0, 0.0, "" or {}.
@@ -87,6 +92,7 @@ class UserDefaults {
   bool dirty_ = false;
   bool unreadableInPlace_ = false;  // the old file is still at the path: never written over
   std::optional<ResetNotice> resetNotice_;
+  mutable std::set<std::string> toldMisfits_;  // keys whose stored value's kind was told not to fit
 };
 
 }  // namespace Foundation

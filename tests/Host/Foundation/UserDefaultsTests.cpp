@@ -110,6 +110,75 @@ TEST(UserDefaults, TypedReadsConvertBetweenKinds) {
   EXPECT_TRUE(defaults.GetStringList("text number").empty());
 }
 
+// A stored value whose kind does not fit its key's registered one reads as the registered one,
+// told once; what reads as the key's kind (a number as text, "YES" or 1 for a switch) is used.
+TEST(UserDefaults, AValueWhoseKindDoesNotFitItsKeyReadsAsItsDefault) {
+  using List = UserDefaults::StringList;
+  const std::string path = TestSupport::MakeTempFolder("misfits") + "/UserDefaults.json";
+  const struct {
+    Value registered;
+    Value stored;
+    bool fits;
+  } cases[] = {
+      {Value(4.0), Value(std::string("long")), false},
+      {Value(4.0), Value(List{"4"}), false},
+      {Value(4.0), Value(true), false},
+      {Value(4.0), Value(std::string(" 2.5 ")), true},
+      {Value(4.0), Value(int64_t{7}), true},
+      {Value(int64_t{3}), Value(1.5), true},
+      {Value(int64_t{3}), Value(std::string("1.5s")), false},
+      {Value(std::string("3")), Value(std::string("4")), true},
+      {Value(std::string("960")), Value(std::string("high")), false},
+      {Value(std::string("960")), Value(int64_t{1280}), true},
+      {Value(true), Value(std::string("long")), false},
+      {Value(true), Value(List{}), false},
+      {Value(true), Value(std::string("NO")), true},
+      {Value(true), Value(std::string("0")), true},
+      {Value(true), Value(int64_t{0}), true},
+      {Value(false), Value(true), true},
+      {Value(std::string("Camera Roll")), Value(int64_t{5}), true},
+      {Value(std::string("Camera Roll")), Value(List{"a"}), false},
+      {Value(List{"a"}), Value(std::string("a")), false},
+      {Value(List{"a"}), Value(List{"b"}), true},
+  };
+  UserDefaults defaults(path);
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string key = "key " + std::to_string(n++);
+    SCOPED_TRACE(key + ": " + defaults.GetString(key));
+    defaults.RegisterDefaults({{key, c.registered}});
+    defaults.Set(key, c.stored);
+    testing::internal::CaptureStderr();
+    const auto read = defaults.Get(key);
+    const bool asBool = defaults.GetBool(key);
+    const double asDouble = defaults.GetDouble(key);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read, c.fits ? c.stored : c.registered);
+    defaults.Remove(key);
+    EXPECT_EQ(asBool, c.fits ? asBool : defaults.GetBool(key));
+    EXPECT_EQ(asDouble, c.fits ? asDouble : defaults.GetDouble(key));
+    const size_t told = log.find("the setting \"" + key + "\"");
+    EXPECT_EQ(told != std::string::npos, !c.fits) << log;
+    EXPECT_EQ(log.find("the setting", told + 1), std::string::npos) << "told once: " << log;
+  }
+  // From the file too, and told again after the value changed.
+  WriteFile(path, "{\"version\": 1, \"values\": {\"defaultPhotoDuration\": \"long\", \"showPopupHelp\": [\"a\"]}}");
+  UserDefaults fromFile(path);
+  fromFile.RegisterDefaults({{"defaultPhotoDuration", 4.0}, {"showPopupHelp", true}});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(fromFile.GetDouble("defaultPhotoDuration"), 4.0);
+  EXPECT_TRUE(fromFile.GetBool("showPopupHelp"));
+  fromFile.SetString("defaultPhotoDuration", "longer");
+  EXPECT_EQ(fromFile.GetDouble("defaultPhotoDuration"), 4.0);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("\"showPopupHelp\" in " + path + " is a list where a switch belongs"), std::string::npos) << log;
+  const size_t first = log.find("\"defaultPhotoDuration\" in " + path + " is a text where a number belongs");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find("\"defaultPhotoDuration\"", first + 1), std::string::npos) << log;
+  fromFile.SetDouble("defaultPhotoDuration", 2.0);
+  EXPECT_EQ(fromFile.GetDouble("defaultPhotoDuration"), 2.0);
+}
+
 // A file that cannot be read at all is kept aside, the store starts from the registered defaults
 // and the user is told once where the old file is. A value of a kind the store does not hold is
 // left out alone: the other values stay, nothing is kept aside, nobody is told. Whatever stands in
