@@ -170,11 +170,16 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
   } else if (PhotoAccessDecided() && !library_->IsEnumerating()) {
     startDeviceCheckFromDelegate("starting device check");
   }
-  if (const auto kept = Foundation::UserDefaults::Standard().TakeResetNotice()) {
-    PI_Log(AREA_UIAPP, LOG_ERROR, "KivDelegate: the settings could not be read and were reset; the old file is %@", *kept);
-    auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("WARNING"),
-                                                   Foundation::FormatLocalised(Foundation::LocalizedString("SETTINGS_RESET"), *kept),
-                                                   nullptr, Foundation::LocalizedString("OK"));
+  if (const auto reset = Foundation::UserDefaults::Standard().TakeResetNotice()) {
+    PI_Log(AREA_UIAPP, LOG_ERROR, "KivDelegate: the settings could not be read and were reset; the old file is %@",
+           reset->keptAs);
+    // Where the old bytes really are: aside, or still in the settings' place, which is then left alone.
+    const std::string message =
+        reset->movedAside ? Foundation::FormatLocalised(Foundation::LocalizedString("SETTINGS_RESET"), reset->keptAs)
+                          : Foundation::FormatLocalised(Foundation::LocalizedString("SETTINGS_RESET_NOT_KEPT_ASIDE"),
+                                                        reset->problem, reset->keptAs);
+    auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("WARNING"), message, nullptr,
+                                                   Foundation::LocalizedString("OK"));
     alert->show();
   }
 

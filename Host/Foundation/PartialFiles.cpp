@@ -349,6 +349,20 @@ bool MovePartialIntoPlace(const std::string& from, const std::string& to, Placin
   return true;
 }
 
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason) {
+  int error = Step("rename", to);
+  if (error == 0) error = Rename(from, to, Placing::NeverReplace);
+  if (error != 0) {
+    if (reason) *reason = std::strerror(error);
+    errno = error;
+    return false;
+  }
+  std::string folder = std::filesystem::path(to).parent_path().string();
+  if (folder.empty()) folder = ".";
+  SyncPath(folder);
+  return true;
+}
+
 void SetMoveStepHookForTesting(std::function<int(const std::string& step, const std::string& path)> hook) {
   std::lock_guard<std::mutex> lock(gHookMutex);
   gMoveStepHook = std::move(hook);

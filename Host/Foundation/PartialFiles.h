@@ -45,6 +45,11 @@ enum class Placing { NeverReplace, Replace };
 bool MovePartialIntoPlace(const std::string& from, const std::string& to, Placing placing,
                           std::string* reason = nullptr);
 
+// Renames `from` (a file, a folder, a link, a pipe: it is not opened) to `to` unless something is
+// there already ("File exists"), then syncs the folder. False with the system's reason in `reason`
+// (and errno) when it could not be renamed. The test hook below sees its "rename" step.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason = nullptr);
+
 // Tests: sees each step of a move into place before it is made: "sync" with the partial path,
 // "rename" with the final path, "sync folder" with the final path's folder. An answer other than 0
 // fails "sync" or "rename" with that error; a folder that cannot be synced keeps the move.

@@ -1,6 +1,7 @@
 // Leading-number parsing for settings and version texts.
 #include "Host/Foundation/TextNumbers.h"
 
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -14,6 +15,19 @@ std::string_view SkipBlanks(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   return text.substr(i);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  text = SkipBlanks(text);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameLetters(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -54,6 +68,26 @@ bool BoolFromText(std::string_view text) {
   if (text.empty()) return false;
   char c = text.front();
   return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+bool IsNumberText(std::string_view text) {
+  text = Trimmed(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // Digits, not the words "inf" or "nan" that the number reader also takes.
+  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
+    return false;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return end == text.data() + text.size() && (error == std::errc() || error == std::errc::result_out_of_range);
+}
+
+bool IsSwitchText(std::string_view text) {
+  if (IsNumberText(text)) return true;
+  text = Trimmed(text);
+  for (std::string_view word : {"yes", "no", "true", "false"})
+    if (SameLetters(text, word)) return true;
+  return false;
 }
 
 }  // namespace Foundation

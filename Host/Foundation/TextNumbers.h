@@ -17,4 +17,12 @@ double DoubleFromText(std::string_view text);
 // "YES", "true", "1", "007" are true; "NO", "false", "0", "" are false.
 bool BoolFromText(std::string_view text);
 
+// Whether the whole text, blanks around it aside, is one number: "3", " -2.5 ", "1e3" are;
+// "1.5s", "3 4", "" and "abc" are not.
+bool IsNumberText(std::string_view text);
+
+// Whether the text reads as a switch as a whole: a number, or "YES", "NO", "true" or "false" in
+// any case (blanks around it aside).
+bool IsSwitchText(std::string_view text);
+
 }  // namespace Foundation

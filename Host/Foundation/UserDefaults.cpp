@@ -5,18 +5,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/PartialFiles.h"
@@ -26,6 +30,8 @@ namespace Foundation {
 namespace {
 
 constexpr int kFileVersion = 1;
+// Far more than any settings the app writes: a larger file is no settings file.
+constexpr size_t kLargestFile = 16 * 1024 * 1024;
 
 using Json = nlohmann::json;
 
@@ -57,48 +63,157 @@ std::optional<UserDefaults::Value> ValueFromJson(const Json& json) {
   }
 }
 
+// What a key holds, as its registered value tells.
+enum class KindOfKey { Switch, Number, Text, List };
+
+KindOfKey KindOf(const UserDefaults::Value& registered) {
+  if (std::holds_alternative<bool>(registered)) return KindOfKey::Switch;
+  if (std::holds_alternative<int64_t>(registered) || std::holds_alternative<double>(registered))
+    return KindOfKey::Number;
+  if (const auto* text = std::get_if<std::string>(&registered))
+    return IsNumberText(*text) ? KindOfKey::Number : KindOfKey::Text;
+  return KindOfKey::List;
+}
+
+// Whether a stored value reads as what its key holds.
+bool Fits(const UserDefaults::Value& stored, KindOfKey kind) {
+  const auto* text = std::get_if<std::string>(&stored);
+  const bool list = std::holds_alternative<UserDefaults::StringList>(stored);
+  const bool number = std::holds_alternative<int64_t>(stored) || std::holds_alternative<double>(stored);
+  switch (kind) {
+    case KindOfKey::Switch:
+      return std::holds_alternative<bool>(stored) || number || (text && IsSwitchText(*text));
+    case KindOfKey::Number:
+      return number || (text && IsNumberText(*text));
+    case KindOfKey::Text:
+      return !list;
+    case KindOfKey::List:
+      return list;
+  }
+  return false;
+}
+
+const char* KindName(const UserDefaults::Value& value) {
+  return std::visit(
+      [](const auto& v) -> const char* {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          return "a switch";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return "a text";
+        } else if constexpr (std::is_same_v<T, UserDefaults::StringList>) {
+          return "a list";
+        } else {
+          return "a number";
+        }
+      },
+      value);
+}
+
+const char* KindName(KindOfKey kind) {
+  switch (kind) {
+    case KindOfKey::Switch:
+      return "a switch";
+    case KindOfKey::Number:
+      return "a number";
+    case KindOfKey::Text:
+      return "a text";
+    case KindOfKey::List:
+      return "a list";
+  }
+  return "";
+}
+
 Json JsonFromValue(const UserDefaults::Value& value) {
   return std::visit([](const auto& v) { return Json(v); }, value);
 }
 
-// Where parsing stopped, and why; nothing is built.
-struct FirstFault : Json::json_sax_t {
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& error) override {
-    end = at;
-    this->token = token;
-    id = error.id;
-    return false;
+// Whether a JSON number is too large for any kind of value (the parser refuses it): one whose
+// magnitude is beyond a double's, not one too small to tell from 0.
+bool IsNumberTooLarge(std::string_view number) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc::result_out_of_range) return false;
+  // Out of range either way: its order of magnitude says which.
+  if (!number.empty() && number.front() == '-') number.remove_prefix(1);
+  const size_t exponentAt = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, exponentAt);
+  long long exponent = 0;
+  if (exponentAt != std::string_view::npos) {
+    std::string_view digits = number.substr(exponentAt + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1000000LL);
+    if (negative) exponent = -exponent;
   }
-  size_t end = 0;  // just after the token
-  std::string token;
-  int id = 0;
-};
+  const size_t point = mantissa.find('.');
+  const long long whole = static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+  long long digit = 0;  // the first digit that is not 0, counted without the point
+  for (char c : mantissa) {
+    if (c == '.') continue;
+    if (c != '0') break;
+    ++digit;
+  }
+  return whole - 1 - digit + exponent > 0;
+}
 
 // The settings file's text with each number too large for any kind of value made null, which the
-// loader then leaves out alone: the rest of the file is sound JSON.
-std::string WithoutOverflowingNumbers(std::string text) {
-  constexpr int kNumberOverflow = 406;
-  for (;;) {
-    FirstFault fault;
-    Json::sax_parse(text, &fault);
-    if (fault.id != kNumberOverflow || fault.token.empty() || fault.end < fault.token.size() ||
-        text.compare(fault.end - fault.token.size(), fault.token.size(), fault.token) != 0)
-      return text;
-    // "null" is shorter than any number that overflows, so this ends.
-    text.replace(fault.end - fault.token.size(), fault.token.size(), "null");
+// loader then leaves out alone: the rest of the file is sound JSON. One pass over the text,
+// however many such numbers it holds.
+std::string WithoutNumbersTooLarge(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    const char c = text[i];
+    size_t end = i + 1;
+    if (c == '"') {
+      // A text, escapes and all: nothing in it is a number.
+      while (end < size && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, size);
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      while (end < size && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                            text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+        ++end;
+      const std::string_view number(text.data() + i, end - i);
+      if (IsNumberTooLarge(number)) {
+        out += "null";
+        i = end;
+        continue;
+      }
+    }
+    out.append(text, i, end - i);
+    i = end;
   }
+  return out;
+}
+
+// The file's JSON. Numbers too large for any kind of value are read as null: the file is looked
+// at again only when the parser refused one.
+Json ParseSettings(const std::string& text) {
+  constexpr int kNumberTooLarge = 406;
+  try {
+    return Json::parse(text);
+  } catch (const Json::out_of_range& e) {
+    if (e.id != kNumberTooLarge) throw;
+  }
+  return Json::parse(WithoutNumbersTooLarge(text));
+}
+
+// Moves the unreadable file at `path` to the first free name of "<path>.corrupt",
+// "<path>.corrupt-2", ...: never over another file, so one kept aside before stays. Where it is
+// now; nothing, with the cause in `why` (and errno), when it could not be moved.
+std::optional<std::string> KeepAside(const std::string& path, std::string& why) {
+  constexpr int kNames = 1000;
+  for (int n = 1; n <= kNames; ++n) {
+    const std::string aside = n == 1 ? path + ".corrupt" : Format("%@.corrupt-%@", path, n);
+    if (RenameWithoutReplacing(path, aside, &why)) return aside;
+    if (errno != EEXIST && errno != ENOTEMPTY) return std::nullopt;
+  }
+  why = "every name for it is taken";
+  errno = EEXIST;
+  return std::nullopt;
 }
 
 // Writes `contents` under a partial name beside `path` and moves it over `path` once it is on
@@ -153,6 +268,8 @@ void UserDefaults::ResetStandardForTesting() {
     standard.stored_.clear();
     standard.registered_.clear();
     standard.dirty_ = false;
+    standard.unreadableInPlace_ = false;
+    standard.toldMisfits_.clear();
     standard.resetNotice_.reset();
   }
   standard.Load();
@@ -163,18 +280,13 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { Load(); 
 UserDefaults::~UserDefaults() { Synchronize(); }
 
 void UserDefaults::Load() {
-  std::error_code error;
-  if (!std::filesystem::exists(path_, error)) return;
-  std::ifstream file(path_, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string problem;
+  const WholeFileRead read = ReadWholeRegularFile(path_, kLargestFile);
+  if (read.outcome == WholeFileRead::Outcome::Missing) return;
+  std::string problem = read.problem;
   Json root;
-  if (!file) {
-    problem = "the file cannot be read";
-  } else {
+  if (read.outcome == WholeFileRead::Outcome::Read) {
     try {
-      root = Json::parse(WithoutOverflowingNumbers(text.str()));
+      root = ParseSettings(read.bytes);
       if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
         problem = "no \"values\" object";
       }
@@ -183,26 +295,38 @@ void UserDefaults::Load() {
     }
   }
   if (!problem.empty()) {
-    const std::string aside = path_ + ".corrupt";
-    std::filesystem::rename(path_, aside, error);
-    // A file that cannot be moved aside stays where it is; the store cannot write there either.
-    const std::string kept = error ? path_ : aside;
-    LogProblem(Format("cannot read the settings file %@ (%@); it was kept as %@ and the registered defaults apply",
-                      path_, problem, kept));
-    resetNotice_ = kept;
+    std::string why;
+    if (const auto aside = KeepAside(path_, why)) {
+      LogProblem(Format("cannot read the settings file %@ (%@); it was kept as %@ and the registered defaults apply",
+                        path_, problem, *aside));
+      resetNotice_ = ResetNotice{*aside, true, ""};
+    } else {
+      LogProblem(
+          Format("cannot read the settings file %@ (%@) nor keep it aside (%@); it stays as it is, the "
+                 "registered defaults apply and no settings are written over it",
+                 path_, problem, why));
+      unreadableInPlace_ = true;
+      resetNotice_ = ResetNotice{path_, false, why};
+    }
     return;
   }
+  // Each value left out is named, up to a few; any more are counted.
+  constexpr int kNamed = 10;
+  int leftOut = 0;
   for (const auto& [key, json] : root["values"].items()) {
     if (auto value = ValueFromJson(json)) {
       stored_[key] = std::move(*value);
-    } else {
+    } else if (++leftOut <= kNamed) {
       LogProblem(Format("the setting \"%@\" in %@ has a kind of value the store does not hold; it is ignored", key,
                         path_));
     }
   }
+  if (leftOut > kNamed)
+    LogProblem(Format("%@ more settings in %@ have a kind of value the store does not hold; they are ignored",
+                      leftOut - kNamed, path_));
 }
 
-std::optional<std::string> UserDefaults::TakeResetNotice() {
+std::optional<UserDefaults::ResetNotice> UserDefaults::TakeResetNotice() {
   std::lock_guard<std::mutex> lock(mutex_);
   return std::exchange(resetNotice_, std::nullopt);
 }
@@ -214,8 +338,17 @@ void UserDefaults::RegisterDefaults(const Values& defaults) {
 
 std::optional<UserDefaults::Value> UserDefaults::Get(const std::string& key) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (auto it = stored_.find(key); it != stored_.end()) return it->second;
-  if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+  const auto registered = registered_.find(key);
+  if (auto it = stored_.find(key); it != stored_.end()) {
+    if (registered == registered_.end()) return it->second;
+    const KindOfKey kind = KindOf(registered->second);
+    if (Fits(it->second, kind)) return it->second;
+    if (toldMisfits_.insert(key).second)
+      LogProblem(Format("the setting \"%@\" in %@ is %@ where %@ belongs; its default is used", key, path_,
+                        KindName(it->second), KindName(kind)));
+    return registered->second;
+  }
+  if (registered != registered_.end()) return registered->second;
   return std::nullopt;
 }
 
@@ -304,17 +437,31 @@ UserDefaults::StringList UserDefaults::GetStringList(const std::string& key) con
 void UserDefaults::Set(const std::string& key, Value value) {
   std::lock_guard<std::mutex> lock(mutex_);
   stored_[key] = std::move(value);
+  toldMisfits_.erase(key);
   dirty_ = true;
 }
 
 void UserDefaults::Remove(const std::string& key) {
   std::lock_guard<std::mutex> lock(mutex_);
+  toldMisfits_.erase(key);
   if (stored_.erase(key) > 0) dirty_ = true;
 }
 
 bool UserDefaults::Synchronize() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!dirty_) return true;
+  if (unreadableInPlace_) {
+    // The old bytes go aside first, or nothing is written.
+    std::string why;
+    if (const auto aside = KeepAside(path_, why)) {
+      LogProblem(Format("the unreadable settings file %@ was kept as %@", path_, *aside));
+    } else if (errno != ENOENT) {
+      LogProblem(
+          Format("the settings are not written: the unreadable file %@ could not be kept aside (%@)", path_, why));
+      return false;
+    }
+    unreadableInPlace_ = false;
+  }
   Json values = Json::object();
   for (const auto& [key, value] : stored_) values[key] = JsonFromValue(value);
   Json root = {{"version", kFileVersion}, {"values", values}};

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,7 +27,8 @@ class UserDefaults {
   // A store kept in the file at `path`, read now. A missing file is an empty store. A value of a
   // kind the store does not hold (or a number too large for any) is logged and left out, the
   // others kept. A file that cannot be read at all is logged, kept aside as "<path>.corrupt" and
-  // the store starts empty (see TakeResetNotice).
+  // the store starts empty (see TakeResetNotice); so is anything but a regular file of a sane size
+  // (a named pipe, a device, a folder), which is never read from.
   explicit UserDefaults(std::string path);
   // Saves what has not been saved yet.
   ~UserDefaults();
@@ -37,7 +39,11 @@ class UserDefaults {
   // values answer reads while nothing is stored; they are never written to the file.
   void RegisterDefaults(const Values& defaults);
 
-  // The stored value, else the registered one; nothing when the key has neither.
+  // The stored value, else the registered one; nothing when the key has neither. A stored value
+  // whose kind does not fit the registered one is logged once and the registered one answers: a
+  // number key (a registered number, or a text that is one) takes numbers and texts that are
+  // numbers; a switch takes switches, numbers, and "YES", "NO", "true", "false" or a number as
+  // text; a text takes anything but a list; a list only a list.
   std::optional<Value> Get(const std::string& key) const;
   // Typed reads convert as settings are read elsewhere: a text "3" reads as the integer 3 and
   // "YES" as true, a number reads as its text, a missing key as false, 0, 0.0, "" or {}.
@@ -58,13 +64,21 @@ class UserDefaults {
 
   // Writes the stored values when they changed since the last write: a partial file in the
   // same folder, then moved over the old one, so a crash never leaves half a file. False when
-  // the file could not be written (the values stay in memory and are tried again).
+  // the file could not be written (the values stay in memory and are tried again), also while an
+  // unreadable file at the path cannot be kept aside.
   bool Synchronize();
 
-  // Once after the file could not be read at all and the store began empty: where the old file
-  // is now (its own path when it could not be kept aside), for telling the user that the settings
-  // were reset. Nothing otherwise, and on every later call.
-  std::optional<std::string> TakeResetNotice();
+  // Where the old bytes of a file that could not be read at all are. Kept aside under the first
+  // free name of "<path>.corrupt", "<path>.corrupt-2", ..., so an older one stays; when it cannot
+  // be moved it stays at the path, and nothing is written over it until it can be.
+  struct ResetNotice {
+    std::string keptAs;      // the file that holds them
+    bool movedAside = true;  // false: still at the path, because `problem`
+    std::string problem;
+  };
+  // Once after the file could not be read at all and the store began empty, for telling the user
+  // that the settings were reset. Nothing otherwise, and on every later call.
+  std::optional<ResetNotice> TakeResetNotice();
 
   const std::string& Path() const { return path_; }
 
@@ -76,7 +90,9 @@ class UserDefaults {
   Values stored_;
   Values registered_;
   bool dirty_ = false;
-  std::optional<std::string> resetNotice_;
+  bool unreadableInPlace_ = false;  // the old file is still at the path: never written over
+  std::optional<ResetNotice> resetNotice_;
+  mutable std::set<std::string> toldMisfits_;  // keys whose stored value's kind was told not to fit
 };
 
 }  // namespace Foundation

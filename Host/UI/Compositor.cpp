@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Host/Foundation/Format.h"
 #include "Host/GL/Display.h"
 #include "Host/GL/GLFunctions.h"
 #include "Host/Graphics/Context.h"
@@ -382,6 +383,11 @@ bool Compositor::setUp() {
   gl().GenBuffers(1, &indexBuffer_);
   gl().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   gl().BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+  // A target is a texture with a stencil buffer: both must fit what the driver can make.
+  GLint textureSide = 0, bufferSide = 0;
+  gl().GetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+  gl().GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &bufferSide);
+  largestTargetSide_ = std::max(0, std::min(textureSide, bufferSide));
   return gl().GetError() == GL_NO_ERROR;
 }
 
@@ -400,6 +406,15 @@ bool Compositor::ensureTarget(Target& target, int width, int height) {
   if (target.framebuffer && target.width == width && target.height == height) return true;
   destroyTarget(target);
   if (width <= 0 || height <= 0) return false;
+  // Drivers are not asked for more than they can make: some fail far worse than with an error.
+  if (largestTargetSide_ > 0 && (width > largestTargetSide_ || height > largestTargetSide_)) {
+    if (refusedTargetSize_ != std::pair{width, height})
+      LogUIProblem(
+          Foundation::Format("Compositor: a target of %@ x %@ pixels is larger than the GL can make (%@ a side)", width,
+                             height, largestTargetSide_));
+    refusedTargetSize_ = {width, height};
+    return false;
+  }
   target.texture = MakeTexture();
   gl().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl().GenRenderbuffers(1, &target.stencil);

@@ -11,9 +11,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Host/GL/Context.h"
@@ -199,6 +200,8 @@ class Compositor {
   // By depth of nested group opacity. A deeper group's target is added while the one above it is
   // being drawn into, so growing must leave the existing targets where they are.
   std::deque<Target> groupTargets_;
+  int largestTargetSide_ = 0;              // pixels, as the driver tells; 0 while not known
+  std::pair<int, int> refusedTargetSize_;  // the last told, so it is told once
   uint64_t frameCount_ = 0;
   uint64_t textureUploadCount_ = 0;
   uint64_t fullFrameCount_ = 0;

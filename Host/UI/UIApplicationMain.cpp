@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,18 @@ Uint32 wakeUpEventType = 0;
 int WaitMilliseconds(double seconds) {
   if (seconds >= Dispatch::kForever) return -1;
   return int(std::ceil(std::max(0.0, seconds) * 1000));
+}
+
+// The largest of the displays, in window units; nothing when none tells its size.
+std::optional<Size> LargestDisplay() {
+  std::optional<Size> largest;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) continue;
+    if (!largest || double(bounds.w) * bounds.h > largest->width * largest->height)
+      largest = Size{double(bounds.w), double(bounds.h)};
+  }
+  return largest;
 }
 
 }  // namespace
@@ -80,6 +93,7 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
   }
   wakeUpEventType = SDL_RegisterEvents(1);
 
+  UIScreen::setDisplaySize(LargestDisplay());
   const Size first = UIScreen::FirstWindowSize();
   auto glWindow = GL::Window::Create(title, int(first.width), int(first.height));
   if (!glWindow) {

@@ -3,11 +3,13 @@
 // first window's size); the orientation, and the scale, follow the window as it is resized.
 //
 // Settings (user defaults): "UIDeviceIdiom" "phone" or "tablet"; "UIScreenSize" "WxH" points
-// (long side, short side) instead of the idiom's size; "UIScreenScale" a number above 0 instead
-// of the window's own; "UIWindowSize" "WxH" for the first window.
+// (long side, short side, each from 320 to 2048) instead of the idiom's size; "UIScreenScale" a
+// number from 1 to 4 instead of the window's own; "UIWindowSize" "WxH" for the first window, no
+// larger than the display. A value out of its range is left out, with a line on stderr.
 #pragma once
 
 #include <mutex>
+#include <optional>
 
 #include "Host/Foundation/Device.h"
 #include "Host/UI/Geometry.h"
@@ -60,8 +62,14 @@ class UIScreen {
   static Foundation::UserInterfaceIdiom IdiomFromSettings(Size firstWindowSize);
   // The screen's long and short side for an idiom: the setting, else 1024 x 768 or 568 x 320.
   static Size ScreenSizeForIdiom(Foundation::UserInterfaceIdiom idiom);
-  // The setting, else the screen of the settings' idiom, tablets in landscape, phones in portrait.
+  // The setting when it fits on `display` (its size in window units; 4096 x 4096 when it is not
+  // known), else the screen of the settings' idiom, tablets in landscape, phones in portrait,
+  // made smaller to fit on the display.
+  static Size FirstWindowSize(std::optional<Size> display);
+  // The same on the display set below.
   static Size FirstWindowSize();
+  // The host's largest display, once the windowing system tells it (nothing: not known).
+  static void setDisplaySize(std::optional<Size> size);
   // The profile of an idiom shown in a window of that size: portrait when the window is no wider
   // than high; the scale is the setting, else the window's pixels a screen point rounded up (1 to 3).
   static ScreenProfile ProfileForWindow(Foundation::UserInterfaceIdiom idiom, Size windowSize, double pixelRatio);

@@ -334,6 +334,33 @@ TEST_F(SettingsTest, SlidersStoreWhatTheirRangeAllows) {
   EXPECT_EQ(settings->dismissAction(), 0) << "sliders add no actions";
 }
 
+// A setting of a kind its key does not hold shows as its default.
+TEST_F(SettingsTest, ASettingOfAnotherKindShowsAsItsDefault) {
+  Defaults().SetString("defaultPhotoDuration", "long");
+  Defaults().SetStringList("KivDefaultVolume", {"loud"});
+  Defaults().SetString("KivDefaultTimecode2", "fast");
+  Defaults().SetStringList("kivMaintainAudioPitch", {"YES"});
+  Defaults().SetString("defaultFitMode", "wide");
+  auto settings = open();
+  ASSERT_TRUE(settings);
+  auto photo = cell<Projects::SettingsSliderCell>(*settings, "defaultPhotoDuration");
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->sliderValueLabel()->text(), "4.00 seconds");
+  EXPECT_DOUBLE_EQ(photo->slider()->value(), 12);
+  auto volume = cell<Projects::SettingsSliderCell>(*settings, "KivDefaultVolume");
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->sliderValueLabel()->text(), "100%");
+  auto rate = cell<Projects::SettingsStepperCell>(*settings, "KivDefaultTimecode2");
+  ASSERT_TRUE(rate);
+  EXPECT_EQ(rate->stepperValue()->text(), "30 fps");
+  auto pitch = cell<Projects::SettingsSwitchCell>(*settings, "kivMaintainAudioPitch");
+  ASSERT_TRUE(pitch);
+  EXPECT_FALSE(pitch->switchControl()->isSelected());
+  auto fit = cell<Projects::SettingsFitModeCell>(*settings, "defaultFitMode");
+  ASSERT_TRUE(fit);
+  EXPECT_TRUE(fit->buttonAspectFillFocus()->isSelected());
+}
+
 TEST_F(SettingsTest, ARangeWithoutAStepSnapsUpToThousandths) {
   showProjectPage();
   auto anchor = rootView();

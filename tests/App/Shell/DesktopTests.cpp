@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -535,6 +536,69 @@ TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsLogAlone) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, expected) << "every line there, and no hole";
   EXPECT_EQ(handed, (std::vector<std::string>(2, Foundation::FileURLForPath(movie.string()))));
+}
+
+// A start that hands its files to the running app (this process) writes nothing and changes no
+// setting, with the debug-log flags or without: the running app's settings file stays the same
+// file, byte for byte, and the flags do not reach it.
+TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsSettingsAlone) {
+  const std::string runtime = TestSupport::MakeTempFolder("runtime");
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  auto& defaults = Foundation::UserDefaults::Standard();
+  defaults.SetBool(Shell::kDebugLogSetting, true);
+  defaults.SetDouble("defaultPhotoDuration", 6.0);
+  ASSERT_TRUE(defaults.Synchronize());
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string path = defaults.Path();
+  const std::string bytes = read(path);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  const auto namesInConfig = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Foundation::ConfigFolder()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto names = namesInConfig();
+  UI::SingleInstance app(UI::SingleInstance::DefaultSocketPath("tarnwick"));
+  ASSERT_EQ(app.ClaimOrHandOver({}), UI::SingleInstance::Claim::First);
+  size_t handed = 0;
+  app.SetHandler([&](const std::vector<std::string>& urls) { handed += urls.size(); });
+  const fs::path movie = fs::path(TestSupport::MakeTempFolder("outside")) / "clip.mov";
+  WriteFile(movie, "media");
+
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{}, {"--debug-log"}, {"--no-debug-log"}, {"--no-debug-log", "--debug-log"}}) {
+    SCOPED_TRACE(flags.empty() ? std::string("no flag") : flags.front());
+    std::vector<std::string> words = {TARNWICK_APP_PROGRAM};
+    words.insert(words.end(), flags.begin(), flags.end());
+    words.push_back(movie.string());
+    std::vector<char*> arguments;
+    for (auto& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t second = -1;
+    ASSERT_EQ(posix_spawn(&second, arguments[0], nullptr, nullptr, arguments.data(), environ), 0);
+    int status = 0;
+    const bool ended = AppTest::PumpUntil(*harness, [&] { return waitpid(second, &status, WNOHANG) == second; });
+    if (!ended) kill(second, SIGKILL);
+    ASSERT_TRUE(ended) << "the second start ran as another app";
+    EXPECT_EQ(TestSupport::ExitCodeOf(status), 0);
+    EXPECT_EQ(read(path), bytes);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not one written anew";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(namesInConfig(), names) << "nothing else written beside it";
+    EXPECT_TRUE(Foundation::UserDefaults(path).GetBool(Shell::kDebugLogSetting));
+  }
+  EXPECT_EQ(handed, 4u);
+  EXPECT_TRUE(defaults.GetBool(Shell::kDebugLogSetting));
 }
 
 // The library follows the photo and music folders: files added while the app runs reach it

@@ -1,7 +1,9 @@
 // The delegate's life cycle with fakes of the library, the player and the check operations.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -13,13 +15,14 @@
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/PartialFiles.h"
-#include "Host/Foundation/UserDefaults.h"
 #include "Host/Foundation/TypeIdentifiers.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIWindow.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
+#include "tests/Support/MoveSteps.h"
 
 namespace ShellTest {
 namespace {
@@ -191,6 +194,36 @@ TEST_F(UnreadableSettingsStart, TheUserIsToldOnceThatTheSettingsWereResetAndWher
   delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
   harness->runUntilIdle();
   EXPECT_TRUE(ShownAlerts(*harness->window()).empty()) << "told once";
+}
+
+// The alert names the file that really holds the old settings: the next free name where
+// ".corrupt" is taken, or the settings' own file when it could not be moved aside, saying so.
+TEST_F(LifeCycle, TheSettingsResetAlertNamesTheFileThatHoldsTheOldSettings) {
+  const std::string path = Foundation::ConfigFolder() + "/UserDefaults.json";
+  const std::string garbage = "{\"version\": 1, \"values\": {\"showPop";
+  fs::create_directories(path + ".corrupt");
+  std::ofstream(path) << garbage;
+  Foundation::UserDefaults::ResetStandardForTesting();
+  launch();
+  harness->runUntilIdle();
+  EXPECT_EQ(ShownAlerts(*harness->window()), std::vector<std::string>{Foundation::FormatLocalised(
+                                                 Foundation::LocalizedString("SETTINGS_RESET"), path + ".corrupt-2")});
+  DismissAlerts(*harness->window());
+
+  std::ofstream(path) << garbage;
+  TestSupport::MoveStepRecorder steps;
+  steps.Fail("rename", EACCES);
+  Foundation::UserDefaults::ResetStandardForTesting();
+  delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
+  harness->runUntilIdle();
+  EXPECT_EQ(ShownAlerts(*harness->window()),
+            std::vector<std::string>{Foundation::FormatLocalised(
+                Foundation::LocalizedString("SETTINGS_RESET_NOT_KEPT_ASIDE"), std::strerror(EACCES), path)});
+  DismissAlerts(*harness->window());
+  globals().setSetting("defaultFitMode", Foundation::UserDefaults::Value(int64_t{1}));
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), garbage)
+      << "a changed setting does not take the old file's place";
 }
 
 // The start removes what ended writers left: in Documents, beside the settings and among the

@@ -477,6 +477,40 @@ TEST_F(ServicesTest, NewClipsTakeTheUsersDefaults) {
   }
 }
 
+// A settings file written elsewhere, with values of kinds their keys do not hold: the app reads
+// each as its key's default, and new clips take those.
+struct SettingsOfWrongKinds {
+  SettingsOfWrongKinds() {
+    fs::create_directories(Foundation::ConfigFolder());
+    std::ofstream(Foundation::ConfigFolder() + "/UserDefaults.json")
+        << R"({"version": 1, "values": {"defaultPhotoDuration": "long", "defaultTitleDuration": ["6"],
+               "defaultTransitionDuration": {"seconds": 2}, "defaultFitMode": "wide", "KivDefaultVolume": ["loud"],
+               "automaticTransitions": "sometimes", "showPopupHelp": ["no"]}})";
+    Foundation::UserDefaults::ResetStandardForTesting();
+  }
+};
+
+class WrongKindsStart : private SettingsOfWrongKinds, public ServicesTest {};
+
+TEST_F(WrongKindsStart, NewClipsTakeTheDefaultsOfSettingsOfKindsTheirKeysDoNotHold) {
+  const std::pair<LibraryModel::AssetType, double> kinds[] = {
+      {LibraryModel::atPhoto, 4.0}, {LibraryModel::atTitle, 4.0}, {LibraryModel::atVTransition, 1.0}};
+  for (const auto& [type, seconds] : kinds) {
+    SCOPED_TRACE(int(type));
+    auto clip = globals().createClipForAsset(MakeAsset(type, 9));
+    ASSERT_TRUE(clip);
+    const auto duration = clip->GetDuration();
+    EXPECT_NEAR(double(duration.value) / duration.timescale, seconds, 0.02);
+    if (type == LibraryModel::atVTransition) continue;
+    auto media = clip->GetMedia(0);
+    ASSERT_TRUE(media);
+    EXPECT_EQ(int(media->GetFitMode()), 3);
+    EXPECT_DOUBLE_EQ(media->GetVolume(), 1.0);
+  }
+  EXPECT_FALSE(defaults().GetBool("automaticTransitions"));
+  EXPECT_TRUE(defaults().GetBool("showPopupHelp"));
+}
+
 // --- Open-in.
 
 class OpenInTest : public ServicesTest {

@@ -1,10 +1,17 @@
 // Start-up: the registered defaults per device class, the temporary timeline, the screen flips.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <variant>
+
 #include "App/Shell/BundleInfo.h"
 #include "App/Shell/RootViewController.h"
 #include "App/Shell/SceneRegistry.h"
 #include "App/Shell/ShellScenes.h"
+#include "Host/Foundation/Folders.h"
+#include "Host/Foundation/TextNumbers.h"
+#include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Log/PI_Log.h"
 #include "ShellFixture.h"
@@ -32,6 +39,40 @@ TEST(StartupDefaults, TheNineteenDefaultsPerDeviceClass) {
     };
     EXPECT_EQ(values, expected) << (small ? "phone" : "tablet");
   }
+}
+
+// A text, a list and an object under each registered number and switch key, in the settings file:
+// each reads as the key's default, with a line that names the key.
+TEST(StartupDefaults, AValueOfAnotherKindUnderANumberOrSwitchKeyReadsAsItsDefault) {
+  auto& defaults = Foundation::UserDefaults::Standard();
+  const std::string path = Foundation::ConfigFolder() + "/UserDefaults.json";
+  std::filesystem::create_directories(Foundation::ConfigFolder());
+  const auto registered = Shell::RegisteredDefaults(false);
+  // The defaults alone, with nothing stored.
+  Foundation::UserDefaults bare(Foundation::ConfigFolder() + "/none.json");
+  bare.RegisterDefaults(registered);
+  int keys = 0;
+  for (const auto& [key, value] : registered) {
+    const bool number =
+        !std::holds_alternative<std::string>(value) || Foundation::IsNumberText(std::get<std::string>(value));
+    if (!number) continue;  // the camera roll's name is a text
+    ++keys;
+    for (const char* wrong : {"\"long\"", "[\"a\", \"b\"]", "{\"a\": 1}"}) {
+      SCOPED_TRACE(key + " = " + wrong);
+      std::ofstream(path, std::ios::trunc) << "{\"version\": 1, \"values\": {\"" << key << "\": " << wrong << "}}";
+      testing::internal::CaptureStderr();
+      Foundation::UserDefaults::ResetStandardForTesting();
+      defaults.RegisterDefaults(registered);
+      EXPECT_EQ(defaults.Get(key), value);
+      EXPECT_EQ(defaults.GetDouble(key), bare.GetDouble(key));
+      EXPECT_EQ(defaults.GetInteger(key), bare.GetInteger(key));
+      EXPECT_EQ(defaults.GetBool(key), bare.GetBool(key));
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_NE(log.find("\"" + key + "\""), std::string::npos) << log;
+    }
+  }
+  EXPECT_EQ(keys, 18);
+  Foundation::UserDefaults::ResetStandardForTesting();
 }
 
 TEST(StartupDefaults, MachineModels) {

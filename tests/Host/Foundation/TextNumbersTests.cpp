@@ -45,4 +45,22 @@ TEST(TextNumbers, ReadTheNumberThatStartsTheText) {
   EXPECT_TRUE(std::isinf(Foundation::DoubleFromText("1e999")));
 }
 
+TEST(TextNumbers, AWholeTextIsANumberOrASwitchOrNeither) {
+  const struct {
+    const char* text;
+    bool number;
+    bool flag;
+  } cases[] = {
+      {"3", true, true},     {" -2.5 ", true, true}, {"+5", true, true},     {"1e3", true, true},
+      {".5", true, true},    {"1e999", true, true},  {"1.5s", false, false}, {"3 4", false, false},
+      {"", false, false},    {"  ", false, false},   {"abc", false, false},  {"long", false, false},
+      {"inf", false, false}, {"nan", false, false},  {"YES", false, true},   {" no ", false, true},
+      {"True", false, true}, {"FALSE", false, true}, {"yess", false, false}, {"Y", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Foundation::IsNumberText(c.text), c.number) << c.text;
+    EXPECT_EQ(Foundation::IsSwitchText(c.text), c.flag) << c.text;
+  }
+}
+
 }  // namespace

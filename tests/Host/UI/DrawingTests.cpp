@@ -338,6 +338,21 @@ TEST(Compositing, WindowSnapshotsFollowTheScreenScale) {
   EXPECT_TRUE(Near(image, 80, 119, {0, 0, 0, 0}));
 }
 
+// A window too large for the GL at its scale is not drawn, and told once; the driver is never
+// asked for such a target.
+TEST(Compositing, ATargetLargerThanTheGLCanMakeIsRefusedAndToldOnce) {
+  UI::TestHarness harness(UI::TestHarness::Profile(Foundation::UserInterfaceIdiom::Phone, true, 100000));
+  testing::internal::CaptureStderr();
+  const Graphics::Image image = harness.snapshot();
+  const Graphics::Image again = harness.snapshot();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(image);
+  EXPECT_FALSE(again);
+  const size_t told = log.find("larger than the GL can make");
+  EXPECT_NE(told, std::string::npos) << log;
+  EXPECT_EQ(log.find("larger than the GL can make", told + 1), std::string::npos) << "told once: " << log;
+}
+
 TEST(Compositing, SnapshotsWriteAsPNGAndAGoldenComparisonSaysWhatDiffers) {
   UI::TestHarness harness;
   auto box = Filled(Rect(0, 0, 8, 4), Color{1, 0, 0, 1});

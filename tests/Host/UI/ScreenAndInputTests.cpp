@@ -86,6 +86,86 @@ TEST(ScreenProfile, ChosenBySettingsAndByTheWindowSize) {
   EXPECT_EQ(UIScreen::FirstWindowSize(), (Size{800, 600}));
 }
 
+// A screen, scale or window the app cannot lay out or draw is left out alone, with a line on
+// stderr, and the default is used: a scale from 1 to 4, a screen from 320 to 2048 points a side,
+// a window no larger than the display (4096 a side where the display does not tell).
+TEST(ScreenProfile, ASettingOutOfItsRangeIsLeftOutAloneWithALineAndTheDefaultIsUsed) {
+  auto& defaults = Foundation::UserDefaults::Standard();
+  using Value = Foundation::UserDefaults::Value;
+  const std::optional<Size> display = Size{1280, 1024}, unknown;
+  struct Case {
+    const char* key;
+    Value value;
+    bool used;
+    std::optional<Size> display = std::nullopt;
+  };
+  const Case cases[] = {
+      {"UIScreenScale", Value(100000.0), false},
+      {"UIScreenScale", Value(std::string("100000")), false},
+      {"UIScreenScale", Value(int64_t{16}), false},
+      {"UIScreenScale", Value(32.0), false},
+      {"UIScreenScale", Value(30000.0), false},
+      {"UIScreenScale", Value(4.5), false},
+      {"UIScreenScale", Value(0.5), false},
+      {"UIScreenScale", Value(-2.0), false},
+      {"UIScreenScale", Value(std::nan("")), false},
+      {"UIScreenScale", Value(std::string("large")), false},
+      {"UIScreenScale", Value(4.0), true},
+      {"UIScreenScale", Value(std::string("2")), true},
+      {"UIScreenScale", Value(1.0), true},
+      {"UIScreenSize", Value(std::string("100000x100000")), false},
+      {"UIScreenSize", Value(std::string("2049x768")), false},
+      {"UIScreenSize", Value(std::string("1024x319")), false},
+      {"UIScreenSize", Value(std::string("big")), false},
+      {"UIScreenSize", Value(std::string("2048x1536")), true},
+      {"UIScreenSize", Value(std::string("480x320")), true},
+      {"UIWindowSize", Value(std::string("100000x100000")), false, display},
+      {"UIWindowSize", Value(std::string("100000x100000")), false, unknown},
+      {"UIWindowSize", Value(std::string("1281x600")), false, display},
+      {"UIWindowSize", Value(std::string("800x1025")), false, display},
+      {"UIWindowSize", Value(std::string("0.5x0.5")), false, display},
+      {"UIWindowSize", Value(std::string("1280x1024")), true, display},
+      {"UIWindowSize", Value(std::string("3000x2000")), true, unknown},
+  };
+  for (const Case& c : cases) {
+    defaults.SetString("UIDeviceIdiom", "tablet");
+    defaults.Remove("UIScreenScale");
+    defaults.Remove("UIScreenSize");
+    defaults.Remove("UIWindowSize");
+    const ScreenProfile usual = UIScreen::ProfileForWindow(UserInterfaceIdiom::Tablet, {2048, 1536}, 1);
+    const Size usualWindow = UIScreen::FirstWindowSize(c.display);
+    defaults.Set(c.key, c.value);
+    const std::string value = defaults.GetString(c.key);
+    SCOPED_TRACE(std::string(c.key) + " " + value);
+    testing::internal::CaptureStderr();
+    const Size window = UIScreen::FirstWindowSize(c.display);
+    const ScreenProfile profile = UIScreen::ProfileForWindow(UserInterfaceIdiom::Tablet, {2048, 1536}, 1);
+    UIScreen::ProfileForWindow(UserInterfaceIdiom::Tablet, {1024, 768}, 1);  // a resize reads it again
+    const std::string log = testing::internal::GetCapturedStderr();
+    const size_t told = log.find(std::string("the setting \"") + c.key + "\"");
+    if (c.used) {
+      EXPECT_EQ(told, std::string::npos) << log;
+      continue;
+    }
+    EXPECT_NE(told, std::string::npos) << log;
+    EXPECT_EQ(log.find("the setting", told + 1), std::string::npos) << "told once: " << log;
+    EXPECT_EQ(profile, usual);
+    EXPECT_EQ(window, usualWindow);
+  }
+  // What is used, as it is.
+  defaults.Remove("UIWindowSize");
+  defaults.SetString("UIScreenSize", "2048x1536");
+  defaults.SetString("UIScreenScale", "2");
+  const ScreenProfile big = UIScreen::ProfileForWindow(UserInterfaceIdiom::Tablet, {1024, 768}, 1);
+  EXPECT_EQ(big.size, (Size{2048, 1536}));
+  EXPECT_EQ(big.scale, 2);
+  EXPECT_EQ(UIScreen::FirstWindowSize(display), (Size{1280, 960}))
+      << "a screen larger than the display is shown smaller";
+  EXPECT_EQ(UIScreen::FirstWindowSize(unknown), (Size{2048, 1536}));
+  defaults.SetString("UIWindowSize", "1280x1024");
+  EXPECT_EQ(UIScreen::FirstWindowSize(display), (Size{1280, 1024}));
+}
+
 TEST(ScreenProfile, ResizingTheWindowTurnsTheScreenAndTheWindowButKeepsTheIdiom) {
   UI::TestHarness harness(UI::TestHarness::Profile(UserInterfaceIdiom::Phone, true, 2));
   EXPECT_EQ(harness.window()->frame(), Rect(0, 0, 320, 568));
