@@ -2,7 +2,7 @@
 // a picture in picture over a drop zone's default picture, a montage of drop zones), in their own
 // colours wherever a scene clip is drawn: the preview player's frame, the offline renderer's still
 // frame and the movie it renders (which the export takes and the clip's tiles show), read back in
-// numbers.
+// numbers; a turned photo under a pan-and-zoom turned as its tile shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Media/PI_Media.h"
 #include "tests/Components/ObjectModels/RenderPipeline/TimelineCompositionFixture.h"
+#include "tests/Components/ObjectModels/RenderPipeline/TurnedPhoto.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
 
@@ -339,6 +340,80 @@ TEST_F(SceneColourTest, APlayedPictureInPictureShowsEveryFrameOfItsInset) {
   std::vector<int> expected(30);
   for (int frame = 0; frame < 30; ++frame) expected[static_cast<size_t>(frame)] = frame;
   EXPECT_EQ(insets, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A portrait photo with a marked corner under a pan-and-zoom, turned by the user a number of
+// quarter turns in two fit modes: at the motion's start (no zoom yet) the preview's frame and the
+// movie the renderer writes (which the export takes) show it turned as its tile does, with its
+// proportions.
+TEST_F(SceneColourTest, ATurnedPhotoUnderAPanAndZoomIsShownAsItsTileShowsIt) {
+  const std::string photo = folder_ + "/portrait.png";
+  ASSERT_TRUE(TurnedPhoto::WritePhoto(photo));
+  struct Case {
+    int turns;
+    TimelineModel::FitMode fitMode;
+  };
+  std::vector<Case> cases;
+  std::vector<std::shared_ptr<TimelineModel::IClip>> clips;
+  int64_t start = 0;
+  for (TimelineModel::FitMode fitMode : {TimelineModel::fmAspectFit, TimelineModel::fmAspectFillFocus}) {
+    for (int turns = 0; turns < 4; ++turns) {
+      auto clip = SceneClip(kKinds[0], photo, false, start, 200, nullptr);
+      for (int32_t m = 1; m < clip->GetMediaCount(); ++m) {
+        const std::shared_ptr<TimelineModel::IMedia> media = clip->GetMedia(m);
+        if (media->GetAsset()->GetURL() != PI_Paths_FileURLForPath(photo)) continue;
+        media->SetRotation(turns);
+        media->SetFitMode(fitMode, false);
+        media->Save();
+      }
+      clips.push_back(clip);
+      cases.push_back({turns, fitMode});
+      start += 200;
+    }
+  }
+  ASSERT_FALSE(HasFailure());
+  project->UpdateDuration();
+
+  Shown shown;
+  std::unique_ptr<Player> player = StartPlayer(shown);
+  ASSERT_TRUE(player);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(::testing::Message() << c.turns << " turns, fit mode " << c.fitMode << ", preview");
+    player->SetCurrentTime(clips[i]->GetStartTime());
+    ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return shown.frames > int(i); }, 60.0));
+    // The GL read gives the bottom row first.
+    const std::vector<Colour> pixels = ShownPixels();
+    EXPECT_GT(TurnedPhoto::CheckFrame(c.turns, c.fitMode, kWidth, kHeight,
+                                      [&](int x, int y) { return pixels[size_t((kHeight - 1 - y) * kWidth + x)]; }),
+              150);
+  }
+  player->Shutdown();
+
+  Render render(nullptr);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(::testing::Message() << c.turns << " turns, fit mode " << c.fitMode << ", rendered movie");
+    Jobs jobs;
+    ASSERT_TRUE(render.RenderClip(clips[i], project, &Jobs::Record, &jobs, kWidth, kHeight, 1.0));
+    for (int turns = 0; turns < 2000000 && jobs.ended < 1; ++turns) Dispatch::RunLoop::Main().RunOnce(0.01);
+    ASSERT_EQ(jobs.completed, 1);
+    const std::string movie = PI_Paths_LocalPathForURL(clips[i]->GetMedia(0)->GetRenderedURL());
+    auto rendered = AV::Asset::Open(movie);
+    ASSERT_TRUE(rendered) << movie;
+    auto reader = AV::VideoReader::Create(*rendered, *rendered->FirstTrack(AV::MediaType::Video), {}, {});
+    ASSERT_TRUE(reader);
+    std::shared_ptr<AV::VideoFrame> frame = reader->CopyNextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_GT(TurnedPhoto::CheckFrame(c.turns, c.fitMode, kWidth, kHeight,
+                                      [&](int x, int y) { return MediaFixtures::PixelAt(*frame, x, y); }),
+              150);
+  }
+  render.Shutdown();
 }
 
 }  // namespace
