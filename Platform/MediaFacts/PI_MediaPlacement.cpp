@@ -65,7 +65,8 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
     if (quarterTurn && presentationAspect != 0) presentationAspect = 1.0f / presentationAspect;
   }
 
-  int32_t fitMode = media.isEmptyDropZone ? PI_FitStretchToFill : media.fitMode;
+  // A drop zone's own picture fills its place keeping its proportions, whatever the place's shape.
+  int32_t fitMode = media.isEmptyDropZone ? PI_FitAspectFill : media.fitMode;
 
   int32_t outWidth = targetWidth, outHeight = targetHeight;
   float targetAspect = static_cast<float>(targetWidth) / static_cast<float>(targetHeight);

@@ -92,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {kWide, 0, 0, 3413.0f / 1920.0f, 0, 1080 - 3413}},
         PlacementCase{"StretchFillsTheTarget", Picture(2), 1080, 1080, 1920, 1080, kPhotoMovie,
                       {kWide, 0, 0, 1, 0, 0}},
-        PlacementCase{"EmptyDropZoneIsStretchedWhateverItsFitMode", EmptyDropZone(), 1080, 1080, 1920, 1080,
-                      kPhotoMovie, {kWide, 0, 0, 1, 0, 0}},
+        // A drop zone's own picture fills its place keeping its proportions, never stretched.
+        PlacementCase{"EmptyDropZoneIsFilledKeepingItsProportionsWhateverItsFitMode", EmptyDropZone(), 1080, 1080,
+                      1920, 1080, kPhotoMovie, {kWide, 0, 0, kWide, 0, (1080.0f - 1920.0f) / 2}},
         // Media sizes and aspects (composition layers).
         PlacementCase{"AnamorphicMediaFitsByItsDisplayAspect", MediaSized(1440, 1080, 4.0 / 3.0, 0), 0, 0, 1920, 1080,
                       kComposition, {1, 0, 0, 1, 240, 0}},
