@@ -3,6 +3,7 @@
 #include "App/Editor/PlayerController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "App/Editor/PlaybackEntries.h"
 #include "App/Shell/KivGlobals.h"
@@ -404,6 +405,15 @@ void PlayerController::itemStatusChanged(AV::PlayerItemStatus status) {
     });
   });
 
+  if (playFromWhenReady_) {
+    // Asked to play from a time while the item loaded or was replaced (the precision trimmer's
+    // loop, whose borrowed player makes its item anew): the seek runs now, and plays.
+    const Time from = *std::exchange(playFromWhenReady_, std::nullopt);
+    needsSeek_ = false;
+    lastObserveTime_.value = -1;
+    seek(from, false, true);
+    return;
+  }
   if (playerMode_ == PlayerModeTimeline) {
     lastObserveTime_.value = -1;
     observeCurrentTime(nullptr);
@@ -515,6 +525,7 @@ void PlayerController::pause() {
   }
   needsPlay_ = false;
   needsPlayAfterRender_ = false;
+  playFromWhenReady_.reset();
 }
 
 void PlayerController::pausePlayerAtEnd() {
@@ -581,13 +592,20 @@ bool PlayerController::startSeek(Time time, std::function<void(bool finished)> c
 void PlayerController::seek(Time time, bool postCompletion, bool playAtComplete) {
   PI_Log(AREA_UIPLAYER, LOG_DETAIL, "seek to time %lld", time.value);
   std::weak_ptr<UI::UIResponder> self = weak_from_this();
-  startSeek(time, [self, time, postCompletion, playAtComplete](bool) {
+  // Kept until the seek completes: an item that loads, or one that replaces the item while the
+  // seek runs (whose seeks never complete), plays from the time once it is ready.
+  if (playAtComplete) playFromWhenReady_ = time;
+  const bool started = startSeek(time, [self, time, postCompletion, playAtComplete](bool) {
     auto alive = std::static_pointer_cast<PlayerController>(self.lock());
     if (!alive) return;
     // The time asked for, not the one the seek was kept to.
     if (postCompletion) Globals().postSeekComplete(time);
-    if (playAtComplete) alive->startPlaying();
+    if (playAtComplete) {
+      alive->playFromWhenReady_.reset();
+      alive->startPlaying();
+    }
   });
+  if (!started && !isLoading() && playAtComplete) playFromWhenReady_.reset();
 }
 
 void PlayerController::seek(Time time, std::function<void(bool finished)> completion) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "App/Editor/IPlayerController.h"
 #include "App/Editor/PlayerControllerDelegate.h"
@@ -201,6 +202,8 @@ class PlayerController : public IPlayerController, public Shell::KivObserverProt
   bool needsSeek_ = false;
   bool needsPlay_ = false;
   bool needsPlayAfterRender_ = false;
+  // A seek that was to play from its time, asked while the item loaded: run once it is ready.
+  std::optional<Time> playFromWhenReady_;
   bool displayREZAfterRender_ = false;
   // A render completed while the item loaded: its frame went unshown.
   bool renderedWhileLoading_ = false;

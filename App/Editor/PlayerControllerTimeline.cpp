@@ -83,7 +83,10 @@ void PlayerController::observeUpdateTimeline(const void* sender) {
       return;
     }
     const PlaybackEntries& entries = GetPlaybackEntries();
+    // The old item stops; a play asked for while the new one is made still waits for it.
+    const std::optional<Time> playFrom = c.playFromWhenReady_;
     c.pause();
+    c.playFromWhenReady_ = playFrom;
     entries.release(c.playerItem_);
     const Time duration = current->GetDuration();
     if (duration.value == 0) {

@@ -57,11 +57,19 @@ ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error) {
   return converted;
 }
 
-ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder) {
+ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder,
+                                    const std::string& movieName) {
   if (error.code == AV::ErrorCode::WriteFailed) {
     // Where the write failed, and why: as the system said, or as the folder now tells.
     const std::string folder =
         error.path.empty() ? outputFolder : std::filesystem::path(error.path).parent_path().string();
+    // The movie is written under a longer partial name first: its own name may fit, that one not.
+    if (error.systemError == ENAMETOOLONG) {
+      const std::string name =
+          !movieName.empty() ? movieName : std::filesystem::path(error.path).filename().string();
+      return PosixError(ENAMETOOLONG, "EXPORT_ERROR_WRITE",
+                        Foundation::FormatLocalised(Foundation::LocalizedString("EXPORT_NAME_TOO_LONG"), name, folder));
+    }
     const int cause = error.systemError ? error.systemError : PI_Paths_FolderWriteError(folder);
     if (IsFolderCause(cause)) return ExportErrorForFolder(cause, folder);
   }

@@ -38,7 +38,9 @@ ExportErrorRef ExportErrorFromArchive(const Archive::ArchiveError& error);
 // decoded) a recovery that says what to do about the file. A write that failed because its
 // folder is full or cannot be written is told as that, naming the folder: the one of the file
 // being written, else `outputFolder`; its domain is the system's and its code the error number.
-ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder);
+// A name too long for a file there is told as that, naming the movie's `movieName`.
+ExportErrorRef ExportErrorFromMovie(const AV::Error& error, const std::string& outputFolder,
+                                    const std::string& movieName = {});
 // A movie that cannot be written into `folder` for the system's error `cause` (full, read-only):
 // the cause in the user's words, naming the folder.
 ExportErrorRef ExportErrorForFolder(int cause, const std::string& folder);

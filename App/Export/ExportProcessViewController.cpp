@@ -565,7 +565,11 @@ void ExportProcessViewController::finishWriteMovie() {
   if (status == 3) {
     startPublish();
   } else if (status == 4 || status == 5) {
-    finishProcess(ExportErrorFromMovie(error, fs::path(outputFilePath_).parent_path().string()));
+    // A name is told as the user chose it.
+    const fs::path output(outputFilePath_);
+    const std::string chosen = metadata_.stringForKey(WebEngine::WEMetadataFileName);
+    finishProcess(ExportErrorFromMovie(error, output.parent_path().string(),
+                                       chosen.empty() ? output.filename().string() : chosen));
   }
 }
 

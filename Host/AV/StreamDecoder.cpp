@@ -133,6 +133,17 @@ bool StreamDecoder::ReadShort(const AVPacket& packet) const {
   return entry && entry->pos == packet.pos && entry->size > packet.size;
 }
 
+Error StreamDecoder::DamagedData(int libraryError) const {
+  const bool sound = stream_ && stream_->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+  Error error = LibAV::MakeError(ErrorCode::Damaged,
+                                 "\"" + path_ + "\" cannot be decoded: its " + (sound ? "sound" : "picture") +
+                                     " data is damaged (the file is damaged or was not copied whole)",
+                                 libraryError);
+  // The decoder's refusal is no error of the system.
+  error.systemError = 0;
+  return error;
+}
+
 bool StreamDecoder::Feed() {
   if (draining_) return false;
   for (;;) {
@@ -163,7 +174,7 @@ bool StreamDecoder::Feed() {
     if (result == AVERROR(EAGAIN)) return true;  // cannot happen: frames are drained first
     if (result < 0) {
       if (++badPackets_ > kMaxBadPackets) {
-        error_ = LibAV::MakeError(ErrorCode::DecodeFailed, "the media data cannot be decoded", result);
+        error_ = DamagedData(result);
         draining_ = true;
         avcodec_send_packet(codec_.get(), nullptr);
         return true;
@@ -199,7 +210,7 @@ bool StreamDecoder::Next(AVFrame* frame, int64_t& ticks) {
     }
     if (result != AVERROR(EAGAIN)) {
       // A decoder that fails outright: end the stream here.
-      if (!error_) error_ = LibAV::MakeError(ErrorCode::DecodeFailed, "the media data cannot be decoded", result);
+      if (!error_) error_ = DamagedData(result);
       ended_ = true;
       return false;
     }

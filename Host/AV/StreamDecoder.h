@@ -54,6 +54,8 @@ class StreamDecoder {
   int64_t FirstMissingShown(int64_t firstMissing, std::vector<int64_t> inFile);
   // Whether the packet was read short: cut at the file's end, its index entry longer.
   bool ReadShort(const AVPacket& packet) const;
+  // The file's data that the decoder refuses (`libraryError`), told as a damaged file, named.
+  Error DamagedData(int libraryError) const;
 
   std::string path_;
   LibAV::InputPtr input_;

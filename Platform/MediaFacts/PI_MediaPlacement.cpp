@@ -17,9 +17,12 @@ Graphics::AffineTransform Compose(double tx, double ty, double angle, double sx,
 Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementMedia& media, int32_t sourceWidth,
                                                        int32_t sourceHeight, int32_t targetWidth,
                                                        int32_t targetHeight, const PI_PlacementFlags& flags) {
+  // A photo's movie fills the whole target: it was written with the photo placed by its fit mode
+  // and turned by the user's quarter turns already, which are not applied to it again.
+  const bool wholeTarget = media.isRenderedPhoto && !flags.useSourceAspect;
   // Orientation: the user's quarter turns go in front of the file's orientation.
   Graphics::AffineTransform orientation = media.preferredTransform;
-  if (media.rotation != 0) {
+  if (media.rotation != 0 && !wholeTarget) {
     orientation = Graphics::TransformConcat(Graphics::TransformMakeRotationUnsnapped(media.rotation * (-M_PI / 2)),
                                             orientation);
   }
@@ -62,11 +65,11 @@ Graphics::AffineTransform PI_Media_ComputePlacementTransform(const PI_PlacementM
     if (quarterTurn && presentationAspect != 0) presentationAspect = 1.0f / presentationAspect;
   }
 
-  int32_t fitMode = media.isEmptyDropZone ? PI_FitStretchToFill : media.fitMode;
+  // A drop zone's own picture fills its place keeping its proportions, whatever the place's shape.
+  int32_t fitMode = media.isEmptyDropZone ? PI_FitAspectFill : media.fitMode;
 
   int32_t outWidth = targetWidth, outHeight = targetHeight;
   float targetAspect = static_cast<float>(targetWidth) / static_cast<float>(targetHeight);
-  bool wholeTarget = media.isRenderedPhoto && !flags.useSourceAspect;
   if (!wholeTarget && fitMode == PI_FitAspectFit) {
     if (aspect >= targetAspect) {
       outWidth = targetWidth;

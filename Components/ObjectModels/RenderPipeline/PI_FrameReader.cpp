@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <list>
@@ -68,6 +69,27 @@ cairo_surface_t* BufferSurface(const OrsaRender::LockedData& locked, const Orsa:
     return nullptr;
   }
   return surface;
+}
+
+// The placement of a w x h picture into the buffer. A buffer whose pixels are shown other than
+// square (it is stretched over a place of another shape than its own, its pixel aspect says how)
+// takes the picture placed for the shape it is shown in, so the picture keeps its proportions.
+Graphics::AffineTransform BufferPlacement(const std::shared_ptr<TimelineModel::IMedia>& media, int width, int height,
+                                          const Orsa::ImageSettings& settings, bool useCleanAperture,
+                                          bool useSourceAspect) {
+  const double aspect = settings.pixelAspect;
+  if (!(aspect > 0) || std::fabs(aspect - 1.0) < 1e-3) {
+    return PI_Media_GetPlacementTransform(media, width, height, settings.width, settings.height, useCleanAperture,
+                                          useSourceAspect, false, false);
+  }
+  const int32_t shown = std::max<int32_t>(1, int32_t(std::lround(settings.width * aspect)));
+  Graphics::AffineTransform transform = PI_Media_GetPlacementTransform(
+      media, width, height, shown, settings.height, useCleanAperture, useSourceAspect, false, false);
+  const double across = double(settings.width) / shown;
+  transform.a *= across;
+  transform.c *= across;
+  transform.tx *= across;
+  return transform;
 }
 
 // Draws `picture` (w x h) through the placement into the buffer. The buffer is y-down like the
@@ -149,9 +171,7 @@ bool DrawCurrentFrame(PI_ReaderSessionState& session, const std::shared_ptr<Time
   const int width = reader.OutputWidth(), height = reader.OutputHeight();
   if (converted && (converted->Width() != width || converted->Height() != height)) converted = nullptr;
   const Graphics::AffineTransform transform =
-      media->IsMissing() ? Graphics::AffineTransform{}
-                         : PI_Media_GetPlacementTransform(media, width, height, settings.width, settings.height, true,
-                                                          false, false, false);
+      media->IsMissing() ? Graphics::AffineTransform{} : BufferPlacement(media, width, height, settings, true, false);
   if (transform == Graphics::AffineTransform{} && width == settings.width && height == settings.height &&
       reader.CurrentFrameIsOpaque()) {
     OrsaRender::LockedData locked = buffer->Lock(false);
@@ -474,8 +494,7 @@ void PI_RenderAndScalePhotoToOrsaBuffer(const std::shared_ptr<TimelineModel::IMe
       buffer->GetImageSettings(settings);
       // The buffer is y-down, so the placement is asked for a y-down target.
       const Graphics::AffineTransform transform =
-          PI_Media_GetPlacementTransform(loaded, picture.PixelWidth(), picture.PixelHeight(), settings.width,
-                                         settings.height, false, true, false, false);
+          BufferPlacement(loaded, picture.PixelWidth(), picture.PixelHeight(), settings, false, true);
       drawn = DrawPlaced(buffer, picture.Surface(), picture.PixelWidth(), picture.PixelHeight(), transform, false,
                          CAIRO_FILTER_BEST);
     }

@@ -29,6 +29,7 @@ struct PInputData {
   TimelineModel::Time offset;  // where within the clip it starts
   TimelineModel::Time end;     // where within the clip it ends; value 0: no end
   bool isPhoto = false;
+  Orsa::ImageSettings format;  // of its buffers: shaped as the place the scene shows it in
   std::shared_ptr<Orsa::IBuffer> buffer;
   TimelineModel::Time lastRequested;
   bool pending = false;

@@ -2,6 +2,7 @@
 // scene, gathering the input pictures from the source provider, and rendering the frame.
 #include "Components/ObjectModels/RenderPipeline/Player.h"
 
+#include "Components/ObjectModels/RenderPipeline/RenderInstanceSettings.h"
 #include "Components/ObjectModels/RenderPipeline/RenderModelLocks.h"
 #include "Platform/Log/PI_Log.h"
 
@@ -175,6 +176,8 @@ void Player::BuildInputData() {
     PInputData entry;
     entry.media = loadedClip_->GetMedia(i + 1);
     if (!entry.media) continue;
+    entry.format = InputSettingsFor(settings_.input, settings_.render,
+                                    processing_ ? InputShape(*processing_, entry.media->GetSourceRefID()) : 0.0);
     std::shared_ptr<LibraryModel::IAsset> asset = entry.media->GetAsset();
     if (asset && asset->GetAssetType() == LibraryModel::atPhoto) {
       entry.isPhoto = true;
@@ -242,9 +245,9 @@ void Player::ProcessPrepareInputs() {
   const Time r = processTime_ - loadedClip_->GetStartTime();
   bool waiting = false;
   std::shared_ptr<ISourceProvider> provider = Provider();
-  // A fresh input buffer from the instance's pool, in the instance's own input format.
-  auto newBuffer = [this] {
-    Orsa::ImageSettings format = settings_.input;
+  // A fresh input buffer from the instance's pool, in the input's format.
+  auto newBuffer = [this](const PInputData& entry) {
+    Orsa::ImageSettings format = entry.format;
     return renderInstance_->GetBuffer(Orsa::btInput, format, 1, 100, false);
   };
   auto submit = [&](PInputData& entry, Time time) {
@@ -265,7 +268,7 @@ void Player::ProcessPrepareInputs() {
       waiting = true;
     } else if (entry.isPhoto) {
       if (!entry.buffer) {
-        entry.buffer = newBuffer();
+        entry.buffer = newBuffer(entry);
         if (!entry.buffer) continue;
         if (submit(entry, Time(0, timeScale_))) waiting = true;
       }
@@ -284,7 +287,7 @@ void Player::ProcessPrepareInputs() {
       const bool outside = r < entry.offset || (entry.end.value != 0 && r > entry.end);
       const bool alreadyThere = entry.buffer && m == entry.lastRequested;
       if (!outside && !alreadyThere) {
-        entry.buffer = newBuffer();
+        entry.buffer = newBuffer(entry);
         if (!entry.buffer) continue;
         entry.lastRequested = m;
         PI_Log(AREA_RMPLAYER, LOG_DETAIL, "Submitting video request");

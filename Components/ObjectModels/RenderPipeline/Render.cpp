@@ -501,6 +501,7 @@ void Render::MakeInputs(bool retina) {
       image.width /= 2;
       image.height /= 2;
     }
+    image = InputSettingsFor(image, settings_.render, rezInstance_->GetInputShape(media->GetSourceRefID()));
     InputData input;
     input.media = media;
     input.buffer = renderInstance_->GetBuffer(Orsa::btInput, image, 1, 100, false);

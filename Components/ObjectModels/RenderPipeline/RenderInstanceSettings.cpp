@@ -1,6 +1,8 @@
 // The two hosts' render-instance settings.
 #include "Components/ObjectModels/RenderPipeline/RenderInstanceSettings.h"
 
+#include <cmath>
+
 namespace RenderModel {
 
 namespace {
@@ -28,6 +30,23 @@ Orsa::InstanceSettings MakeRendererInstanceSettings(int32_t width, int32_t heigh
   TakeFrameReaderInputs(settings);
   settings.output.rowOrder = Orsa::roTopDown;
   settings.outputType = Orsa::otRead;
+  return settings;
+}
+
+double InputShape(REZAdapter::IIMGProcessing& processing, const std::string& sourceRefID) {
+  for (int32_t i = 0; i < processing.GetExplicitImageCount(); ++i) {
+    if (sourceRefID == processing.GetExplicitImageSourceRefID(i)) return processing.GetExplicitImageShape(i);
+  }
+  return 0.0;
+}
+
+Orsa::ImageSettings InputSettingsFor(const Orsa::ImageSettings& input, const Orsa::ImageSettings& render, double shape) {
+  Orsa::ImageSettings settings = input;
+  if (!(shape > 0) || input.width <= 0 || input.height <= 0 || render.width <= 0 || render.height <= 0) return settings;
+  // The frame and the buffer may differ in shape too.
+  const double own = input.pixelAspect > 0 ? input.pixelAspect : 1.0;
+  const double aspect = own * shape * (double(render.width) * input.height) / (double(render.height) * input.width);
+  if (std::fabs(aspect - own) > 1e-3) settings.pixelAspect = aspect;
   return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Components/ObjectModels/RenderPipeline/Render.h"
+#include "Components/ObjectModels/RenderPipeline/RenderInstanceSettings.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 
 namespace RenderModel {
@@ -44,6 +45,9 @@ class TitleRenderScene final : public ITitleRenderScene {
   }
   bool Process() override { return processing_ && processing_->Process(); }
   bool ResourceEnd() override { return processing_ && processing_->ResourceEnd(); }
+  double GetInputShape(const std::string& sourceRefID) override {
+    return processing_ ? InputShape(*processing_, sourceRefID) : 0.0;
+  }
 
  private:
   std::shared_ptr<REZAdapter::IIMGInstance> instance_;

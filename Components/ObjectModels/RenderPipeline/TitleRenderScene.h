@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Orsa {
 class IInstance;
@@ -31,6 +32,9 @@ class ITitleRenderScene {
   virtual void SetRenderTime(double time) = 0;
   virtual bool Process() = 0;
   virtual bool ResourceEnd() = 0;
+  // The shape of the place the scene shows its input `sourceRefID` in (width over height, in
+  // frame units); 0 when it is not known.
+  virtual double GetInputShape(const std::string& sourceRefID) { return 0.0; }
 };
 
 using TitleRenderSceneFactory = std::shared_ptr<ITitleRenderScene> (*)();

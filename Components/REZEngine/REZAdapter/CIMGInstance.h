@@ -172,6 +172,7 @@ class CIMGInstance final : public IIMGInstance,
   const char* GetExplicitImage(int32_t index, double* start, double* end) override;
   const char* GetExplicitImageSourceRefID(int32_t index) override;
   int32_t GetExplicitImageDropZone(int32_t index) override;
+  double GetExplicitImageShape(int32_t index) override;
   // The id of the render object, -1 when there is none.
   int32_t GetRenderObjectID() const { return renderObjectID_; }
 

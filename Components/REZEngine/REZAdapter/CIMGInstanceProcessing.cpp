@@ -208,4 +208,20 @@ int32_t CIMGInstance::GetExplicitImageDropZone(int32_t index) {
   return provider ? provider->GetParameterList().FindParameter("DropZone").GetValue().AsLong() : 0;
 }
 
+double CIMGInstance::GetExplicitImageShape(int32_t index) {
+  APILock lock;
+  std::shared_ptr<Object> provider = graphFactory_ ? graphFactory_->GetObjectOfClass("ImageExplicit", index) : nullptr;
+  if (!provider) return 0.0;
+  const int32_t id = provider->GetObjectID();
+  for (int32_t i = 0;; ++i) {
+    std::shared_ptr<Object> pip = graphFactory_->GetObjectOfClass("PIP", i);
+    if (!pip) return 0.0;
+    std::shared_ptr<Object> material = pip->FindChild(REZEngine::ctObjectToMaterial, nullptr);
+    if (!material || material->GetParameterList().FindParameter("MainImage").GetValue().AsLong() != id) continue;
+    const double width = pip->GetParameterList().FindParameter("PipWidth").GetValue().AsDouble();
+    const double height = pip->GetParameterList().FindParameter("PipHeight").GetValue().AsDouble();
+    return width > 0 && height > 0 ? width / height : 0.0;
+  }
+}
+
 }  // namespace REZAdapter

@@ -228,6 +228,9 @@ class IIMGProcessing {
   virtual const char* GetExplicitImage(int32_t index, double* start, double* end) = 0;
   virtual const char* GetExplicitImageSourceRefID(int32_t index) = 0;
   virtual int32_t GetExplicitImageDropZone(int32_t index) = 0;
+  // The shape the image is shown in: the width over the height, in frame units (the whole frame
+  // is 1 by 1), of the first picture in picture whose material shows it; 0 when none does.
+  virtual double GetExplicitImageShape(int32_t index) = 0;
 
  protected:
   ~IIMGProcessing() = default;

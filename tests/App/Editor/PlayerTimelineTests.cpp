@@ -355,6 +355,35 @@ TEST_F(TimelinePlayerTest, TheMarkOutStopsOrLoopsToTheMarkIn) {
   controller->pause();
 }
 
+// Moved to another view, as the precision trimmer borrows it for loop play, the player makes its
+// item anew; the loop asked for at once (marks, looping, a seek that plays) plays from the
+// mark-in once the new item is ready, and goes round at the mark-out.
+TEST_F(TimelinePlayerTest, ALoopAskedForWhileTheItemIsMadeAnewPlaysOnceItIsReady) {
+  TimelineOf(4);
+  Listen();
+  controller->view()->removeFromSuperview();
+  harness->window()->addSubview(controller->view());
+  controller->setMarkIn(Time(600, 600));
+  controller->setMarkOut(Time(1200, 600));
+  controller->setUseLoopPlay(true);
+  controller->seek(Time(600, 600), false, true);
+  Settle();
+  EXPECT_NE(controller->playerState(), PlayerStatePlaying) << "no item to play yet";
+  ShowTimeline(4);
+  WaitForSeek();
+  Settle();
+  EXPECT_EQ(controller->playerState(), PlayerStatePlaying);
+  EXPECT_NEAR(MediaSeconds(), 1.0, 0.05) << "from the mark-in";
+  listener->times.clear();
+  Advance(1.2);
+  WaitForSeek();
+  Settle();
+  EXPECT_EQ(controller->playerState(), PlayerStatePlaying) << "looped";
+  EXPECT_NE(std::find(listener->times.begin(), listener->times.end(), 600), listener->times.end());
+  EXPECT_LT(MediaSeconds(), 2.0);
+  controller->pause();
+}
+
 TEST_F(TimelinePlayerTest, ASelectionChangeRendersOnceMoreOnlyOverAScene) {
   TimelineOf(4);
   controller->observeSelectedClip(nullptr);

@@ -11,6 +11,7 @@
 #include "App/Shell/StyledWidgets.h"
 #include "App/Shell/WebProviderTable.h"
 #include "Host/Foundation/Deployment.h"
+#include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Net/URL.h"
@@ -317,7 +318,7 @@ TEST_F(OverlayTest, TheLabelsComeFromTheError) {
 }
 
 // A movie that could not be written is told by its cause: a damaged source as damaged, a folder
-// that is full or cannot be written as that, named; anything else as the media framework's error,
+// that is full or cannot be written as that, named, a name too long for a file as that; anything else as the media framework's error,
 // which the page gives its general recovery.
 TEST_F(OverlayTest, AMovieThatCouldNotBeWrittenIsToldByItsCause) {
   const std::string documents = PI_Paths_GetDocumentsPath();
@@ -344,6 +345,14 @@ TEST_F(OverlayTest, AMovieThatCouldNotBeWrittenIsToldByItsCause) {
        L("EXPORT_ERROR_MEDIA"),
        ""},
       {"an encoder that failed", {AV::ErrorCode::EncodeFailed, "cannot encode"}, L("EXPORT_ERROR_MEDIA"), ""},
+      {"a name too long for a file",
+       {AV::ErrorCode::WriteFailed, "cannot create", ENAMETOOLONG, documents + "/.long.mp4.partial"},
+       L("EXPORT_ERROR_WRITE"),
+       Foundation::FormatLocalised(L("EXPORT_NAME_TOO_LONG"), ".long.mp4.partial", documents)},
+      {"a movie whose sound does not decode",
+       {AV::ErrorCode::Damaged, "\"/m/clip.mp4\" cannot be decoded: its sound data is damaged"},
+       L("EXPORT_ERROR_MEDIA"),
+       L("EXPORT_RECOVER_DAMAGED")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

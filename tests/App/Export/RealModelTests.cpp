@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "App/Export/Archive/ArchiveEngine.h"
+#include "App/Export/ExportMetadataCells.h"
 #include "App/Export/ExportSizeChecks.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
@@ -297,24 +298,42 @@ TEST_F(RealModelTest, TheNetworkCutMidUploadShowsTheOverlayAndTellsTheDelegateOn
   EXPECT_FALSE(fs::exists(movie));
 }
 
-// A source cut short, a movie or a photo, fails the export as a damaged file: the overlay names
-// the file and says what to do about it, not to check the connection and the free space. The
-// photo stays missing, as the preview shows it, and nothing of the movie is left.
+// A damaged source, a movie or a photo cut short or a movie whose sound does not decode, fails
+// the export as a damaged file, to a file as to another app: the overlay names the file and says
+// what to do about it, not to check the connection and the free space. The photo stays missing,
+// as the preview shows it, and nothing of the movie is left.
 TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
   namespace MF = MediaFixtures;
   struct Case {
     const char* name;
     LibraryModel::AssetType type;
     const char* says;
+    bool damagedSound = false;
+    const char* provider = "file";
   } cases[] = {{"a movie cut short", LibraryModel::atVideo, "\" breaks off at "},
-               {"a photo cut short", LibraryModel::atPhoto, "\" cannot be decoded"}};
+               {"a photo cut short", LibraryModel::atPhoto, "\" cannot be decoded"},
+               {"a movie whose sound does not decode", LibraryModel::atVideo,
+                "\" cannot be decoded: its sound data is damaged", true},
+               {"the same, for another app", LibraryModel::atVideo, "\" cannot be decoded: its sound data is damaged",
+                true, "Other App"}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder->calls.clear();
     makeProject("Damaged " + std::to_string(++n), 0);
     std::string path;
-    if (c.type == LibraryModel::atVideo) {
+    if (c.damagedSound) {
+      // Its pictures whole, nearly every byte of its sound packets changed.
+      const std::string whole = folder + "/sound" + std::to_string(n) + ".mp4";
+      path = folder + "/noise" + std::to_string(n) + ".mp4";
+      std::string why;
+      ASSERT_TRUE(MF::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=30:duration=4", "-f", "lavfi", "-i",
+                                 "sine=frequency=440:duration=4", "-c:v", "libx264", "-c:a", "aac", "-shortest",
+                                 whole},
+                                &why))
+          << why;
+      ASSERT_TRUE(MF::RunFfmpeg({"-i", whole, "-c", "copy", "-bsf:a", "noise=amount=1", path}, &why)) << why;
+    } else if (c.type == LibraryModel::atVideo) {
       // Its index in front, its data cut to 40 %.
       const std::string whole = writeMovie("whole" + std::to_string(n) + ".mp4", 64, 48, 60);
       path = folder + "/cut" + std::to_string(n) + ".mp4";
@@ -342,7 +361,7 @@ TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
     ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
     const size_t movies = MoviesUnder(Photos::PhotoLibrary::Shared().Root()).size();
 
-    openPage(ExportProcessShareMovie, "file");
+    openPage(ExportProcessShareMovie, c.provider);
     formDone();
     ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
     ASSERT_TRUE(shownOverlay()) << "no Share Complete";
@@ -360,6 +379,36 @@ TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
     for (const auto& entry : fs::directory_iterator(documents()))
       EXPECT_TRUE(entry.is_directory()) << entry.path() << " left";
   }
+}
+
+// A movie for another app under a name too long for a file in Documents (as it is written there
+// first, under its partial name) is refused saying that the name is too long, naming it, not that
+// media may be damaged or the connection be checked; nothing of the movie is left.
+TEST_F(RealModelTest, AMovieForAnotherAppUnderANameTooLongSaysTheNameIsTooLong) {
+  makeProject("Long name", 1);
+  openPage(ExportProcessShareMovie, "Other App");
+  auto form = shownForm();
+  ASSERT_TRUE(form);
+  const auto& rows = form->cellArray();
+  const auto row = std::find(rows.begin(), rows.end(), "filename");
+  ASSERT_NE(row, rows.end());
+  auto field = std::dynamic_pointer_cast<ExportTextFieldCell>(form->cellForRow(int(row - rows.begin())));
+  ASSERT_TRUE(field);
+  ASSERT_TRUE(field->textField()->becomeFirstResponder());
+  field->textField()->setText(std::string(200, 'n'));
+  formDone();
+  ASSERT_GE(page->metadata().stringForKey(WEMetadataFileName).size(), 200u);
+  ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
+  ASSERT_TRUE(shownOverlay()) << "no Share Complete";
+  EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_WRITE"));
+  const std::string told = shownOverlay()->recoveryLabel()->text();
+  EXPECT_EQ(told, Foundation::FormatLocalised(L("EXPORT_NAME_TOO_LONG"),
+                                              page->metadata().stringForKey(WEMetadataFileName), documents()));
+  EXPECT_EQ(shownOverlay()->reasonLabel()->text().find("damaged"), std::string::npos);
+  shownOverlay()->pressedOk();
+  harness->advance(1);
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(ENAMETOOLONG)}));
+  for (const auto& entry : fs::directory_iterator(documents())) EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
 // On a Documents folder that cannot be written the movie export says so and names the folder,

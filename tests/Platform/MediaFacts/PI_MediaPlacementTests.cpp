@@ -45,9 +45,10 @@ PI_PlacementMedia EmptyDropZone() {
   return media;
 }
 
-PI_PlacementMedia RenderedPhoto(bool rendered) {
+PI_PlacementMedia RenderedPhoto(bool rendered, int32_t rotation = 0) {
   PI_PlacementMedia media = MediaSized(1920, 1080, 1920.0 / 1080.0, 0);
   media.isRenderedPhoto = rendered;
+  media.rotation = rotation;
   return media;
 }
 
@@ -91,13 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {kWide, 0, 0, 3413.0f / 1920.0f, 0, 1080 - 3413}},
         PlacementCase{"StretchFillsTheTarget", Picture(2), 1080, 1080, 1920, 1080, kPhotoMovie,
                       {kWide, 0, 0, 1, 0, 0}},
-        PlacementCase{"EmptyDropZoneIsStretchedWhateverItsFitMode", EmptyDropZone(), 1080, 1080, 1920, 1080,
-                      kPhotoMovie, {kWide, 0, 0, 1, 0, 0}},
+        // A drop zone's own picture fills its place keeping its proportions, never stretched.
+        PlacementCase{"EmptyDropZoneIsFilledKeepingItsProportionsWhateverItsFitMode", EmptyDropZone(), 1080, 1080,
+                      1920, 1080, kPhotoMovie, {kWide, 0, 0, kWide, 0, (1080.0f - 1920.0f) / 2}},
         // Media sizes and aspects (composition layers).
         PlacementCase{"AnamorphicMediaFitsByItsDisplayAspect", MediaSized(1440, 1080, 4.0 / 3.0, 0), 0, 0, 1920, 1080,
                       kComposition, {1, 0, 0, 1, 240, 0}},
         PlacementCase{"RenderedPhotoFillsTheWholeTarget", RenderedPhoto(true), 0, 0, 1080, 1080, kComposition,
                       {kTall, 0, 0, 1, 0, 0}},
+        // The movie of a turned photo was written turned: it is not turned again.
+        PlacementCase{"TurnedRenderedPhotoFillsTheWholeTargetUnturned", RenderedPhoto(true, 1), 0, 0, 1280, 720,
+                      kComposition, {kTwoThirds, 0, 0, kTwoThirds, 0, 0}},
+        PlacementCase{"TurnedRenderedPhotoFrameIsNotTurnedAgain", RenderedPhoto(true, 3), 1920, 1080, 960, 540,
+                      kVideoFrame, {0.5, 0, 0, 0.5, 0, 0}},
+        PlacementCase{"TurnedPhotoWithSourceAspectIsTurned", RenderedPhoto(true, 2), 1920, 1080, 1920, 1080,
+                      kPhotoMovie, {-1, 0, 0, -1, 1920, 1080}},
         PlacementCase{"RenderedPhotoWithSourceAspectFollowsItsFitMode", RenderedPhoto(true), 1920, 1080, 1080, 1080,
                       kPhotoMovie, {kTall, 0, 0, 607.0f / 1080.0f, 0, (1080.0f - 607.0f) / 2}},
         PlacementCase{"AudioOnlyMediaWithoutSizesIsLeftAlone", MediaSized(0, 0, 0, 3), 0, 0, 1280, 720, kComposition,

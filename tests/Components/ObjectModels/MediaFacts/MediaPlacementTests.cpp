@@ -22,13 +22,13 @@ std::shared_ptr<TimelineModel::Media> TimelineMedia(LibraryModel::AssetType type
 }
 
 TEST(PlacementOfMediaTest, ReadsTheMediaItem) {
-  // An empty drop zone is stretched whatever its fit mode.
+  // An empty drop zone fills its place keeping its proportions whatever its fit mode.
   auto dropZone = TimelineMedia(LibraryModel::atPhoto, "file:///content/REZ-Templates/-Assets/DropZone01.jpg");
   dropZone->SetPlaceholder(true);
   dropZone->SetFitMode(TimelineModel::fmAspectFit, false);
   Graphics::AffineTransform t = PI_Media_GetPlacementTransform(dropZone, 1080, 1080, 1920, 1080, false, true, false, false);
   EXPECT_NEAR(t.a, kWide, 1e-4);
-  EXPECT_NEAR(t.d, 1, 1e-4);
+  EXPECT_NEAR(t.d, kWide, 1e-4);
 
   // A user quarter turn and the media's own sizes (composition layers).
   auto video = TimelineMedia(LibraryModel::atVideo, "file:///clip.mp4");

@@ -1,14 +1,16 @@
 // A project on movies written at test time, filled from its files as the app fills media: its
 // timeline composition plays through the player and exports through the export pump with the
 // expected pictures before, inside and after a cross-dissolve; pictures of non-square pixels and
-// pictures turned by the user or stored turned, placed by each fit mode.
+// pictures turned by the user or stored turned, placed by each fit mode; photos turned by the user.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <optional>
 
 #include "Components/ObjectModels/MediaFacts/MediaFill.h"
+#include "Components/ObjectModels/RenderPipeline/PhotoToVideo.h"
 #include "Host/AV/Asset.h"
 #include "Host/AV/CompositionExport.h"
 #include "Host/AV/ImageGenerator.h"
@@ -16,8 +18,10 @@
 #include "Host/AV/Player.h"
 #include "Host/AV/VideoReader.h"
 #include "Host/Dispatch/Clock.h"
+#include "Host/Dispatch/MainQueue.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "tests/Components/ObjectModels/RenderPipeline/TimelineCompositionFixture.h"
+#include "tests/Components/ObjectModels/RenderPipeline/TurnedPhoto.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
 
@@ -348,6 +352,93 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"StoredClockwiseFillFocus", 0, 3, TimelineModel::fmAspectFillFocus},
                       // A portrait movie turned back by the user fills the frame upright.
                       TurnCase{"StoredClockwiseTurnedBack", 1, 3, TimelineModel::fmAspectFit}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A portrait photo (grey, its top-left corner marked white) turned by the user in each fit mode,
+// written as the photo's movie and played by the composition: the preview's composed frame and
+// the exported movie show it turned as its tile does, counter-clockwise a quarter a turn, with
+// its own proportions.
+struct PhotoTurnCase {
+  const char* name;
+  int turns;
+  TimelineModel::FitMode fitMode;
+};
+
+void PrintTo(const PhotoTurnCase& c, std::ostream* os) { *os << c.name; }
+
+class PhotoTurnTest : public CompositionTest::ProjectTest, public ::testing::WithParamInterface<PhotoTurnCase> {
+ protected:
+  static constexpr int kFrameWidth = 480, kFrameHeight = 270;
+  static int Check(const PhotoTurnCase& c, const AV::VideoFrame& frame, const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(frame.Width(), kFrameWidth);
+    EXPECT_EQ(frame.Height(), kFrameHeight);
+    return TurnedPhoto::CheckFrame(c.turns, c.fitMode, kFrameWidth, kFrameHeight,
+                                   [&](int x, int y) { return PixelAt(frame, x, y); });
+  }
+};
+
+TEST_P(PhotoTurnTest, TheTurnedPhotoIsShownAsItsTileShowsIt) {
+  const PhotoTurnCase& c = GetParam();
+  PI_Media_RegisterFillHook();
+  const std::string folder = TestSupport::MakeTempFolder("photo-turns");
+  const std::string photo = folder + "/portrait.png";
+  ASSERT_TRUE(TurnedPhoto::WritePhoto(photo));
+  NewProject();
+  std::shared_ptr<TimelineModel::IClip> clip =
+      Place(Primary(), Known(MakeAsset(LibraryModel::atPhoto, PI_Paths_FileURLForPath(photo), 1.0, "portrait")), 0,
+            200);
+  clip->GetMedia(0)->SetFitMode(c.fitMode, false);
+  clip->GetMedia(0)->SetRotation(c.turns);
+  project->UpdateDuration();
+  std::atomic<bool> written{false};
+  // Told on the main queue, which wakes its loop.
+  RenderPhotosToVideo(project, PhotoRunCompletion([&] { Dispatch::MainQueue().Async([&] { written = true; }); }));
+  ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return written.load(); }, 60.0));
+  ASSERT_TRUE(clip->GetMedia(0)->HasRenderedURL());
+  const CompositionSet set = BuildTimelineComposition(project, kFrameWidth, kFrameHeight, true, true);
+  ASSERT_TRUE(set);
+
+  // The preview composes its frames as the export does.
+  AV::VideoCompositor compositor(set.composition, *set.videoComposition);
+  AV::Error error;
+  std::shared_ptr<AV::VideoFrame> composed = compositor.Compose(AV::Time(100, 600), &error);
+  ASSERT_TRUE(composed) << error;
+  EXPECT_GT(Check(c, *composed, "preview"), 200);
+
+  const std::string path = folder + "/export.mp4";
+  auto writer = AV::AssetWriter::Create(path, AV::FileType::MPEG4);
+  ASSERT_TRUE(writer);
+  AV::VideoEncoderSettings video;
+  video.width = kFrameWidth;
+  video.height = kFrameHeight;
+  ASSERT_TRUE(writer->AddVideoInput(video));
+  AV::CompositionReader reader(set.composition, *set.videoComposition, *set.audioMix);
+  ASSERT_TRUE(AV::ExportComposition(reader, *writer, {}, nullptr, &error)) << error;
+  const auto exported = AV::Asset::Open(path);
+  ASSERT_TRUE(exported);
+  auto frames = AV::VideoReader::Create(*exported, *exported->FirstTrack(AV::MediaType::Video), {}, {});
+  ASSERT_TRUE(frames);
+  std::shared_ptr<AV::VideoFrame> frame;
+  for (int i = 0; i < 5; ++i) frame = frames->CopyNextFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_GT(Check(c, *frame, "exported"), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, PhotoTurnTest,
+    ::testing::Values(PhotoTurnCase{"UprightFit", 0, TimelineModel::fmAspectFit},
+                      PhotoTurnCase{"QuarterFit", 1, TimelineModel::fmAspectFit},
+                      PhotoTurnCase{"HalfFit", 2, TimelineModel::fmAspectFit},
+                      PhotoTurnCase{"ThreeQuartersFit", 3, TimelineModel::fmAspectFit},
+                      PhotoTurnCase{"UprightFillFocus", 0, TimelineModel::fmAspectFillFocus},
+                      PhotoTurnCase{"QuarterFillFocus", 1, TimelineModel::fmAspectFillFocus},
+                      PhotoTurnCase{"HalfFill", 2, TimelineModel::fmAspectFill},
+                      PhotoTurnCase{"ThreeQuartersFillFocus", 3, TimelineModel::fmAspectFillFocus}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

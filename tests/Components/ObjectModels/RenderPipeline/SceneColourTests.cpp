@@ -2,7 +2,7 @@
 // a picture in picture over a drop zone's default picture, a montage of drop zones), in their own
 // colours wherever a scene clip is drawn: the preview player's frame, the offline renderer's still
 // frame and the movie it renders (which the export takes and the clip's tiles show), read back in
-// numbers.
+// numbers; a turned photo under a pan-and-zoom turned as its tile shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Media/PI_Media.h"
 #include "tests/Components/ObjectModels/RenderPipeline/TimelineCompositionFixture.h"
+#include "tests/Components/ObjectModels/RenderPipeline/TurnedPhoto.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/TestHome.h"
 
@@ -159,12 +160,12 @@ class SceneColourTest : public CompositionTest::ProjectTest {
   }
 
   // A clip of the scene on the primary track (start and duration at 600 a second), its inputs as
-  // the content library gives them (read from the scene): the first drop zone shows the source,
-  // the others their default pictures (or the photo `others`). The first default picture left
-  // showing is in `placeholder`.
+  // the content library gives them (read from the scene): the first drop zone (or input `zone`)
+  // shows the source, the others their default pictures (or the photo `others`). The first
+  // default picture left showing is in `placeholder`.
   std::shared_ptr<TimelineModel::IClip> SceneClip(const Kind& kind, const std::string& source, bool movie,
                                                   int64_t start, int64_t duration, std::string* placeholder,
-                                                  const std::string& others = "") {
+                                                  const std::string& others = "", int zone = -1) {
     const std::string scene = Foundation::BundleContentFolder() + "/" + kind.scene;
     auto title = REZAdapter::CreateREZInstance();
     EXPECT_TRUE(title->Initialize("instanceInternal", 0));
@@ -188,7 +189,9 @@ class SceneColourTest : public CompositionTest::ProjectTest {
     EXPECT_FALSE(inputs.empty()) << kind.name;
     auto clip = std::static_pointer_cast<TimelineModel::Clip>(Place(Primary(), Known(asset), start, duration));
     // The zone the user filled: the picture in picture's inset, any other scene's first zone.
-    const size_t filled = inputs.size() > 1 && std::string(kind.name) == "picture in picture" ? 1 : 0;
+    const size_t filled = zone >= 0                                                            ? size_t(zone)
+                          : inputs.size() > 1 && std::string(kind.name) == "picture in picture" ? 1
+                                                                                                 : 0;
     for (size_t i = 0; i < inputs.size(); ++i) {
       const bool user = i == filled;
       const std::string path = user ? source : others.empty() ? inputs[i].image : others;
@@ -339,6 +342,175 @@ TEST_F(SceneColourTest, APlayedPictureInPictureShowsEveryFrameOfItsInset) {
   std::vector<int> expected(30);
   for (int frame = 0; frame < 30; ++frame) expected[static_cast<size_t>(frame)] = frame;
   EXPECT_EQ(insets, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A portrait photo with a marked corner under a pan-and-zoom, turned by the user a number of
+// quarter turns in two fit modes: at the motion's start (no zoom yet) the preview's frame and the
+// movie the renderer writes (which the export takes) show it turned as its tile does, with its
+// proportions.
+TEST_F(SceneColourTest, ATurnedPhotoUnderAPanAndZoomIsShownAsItsTileShowsIt) {
+  const std::string photo = folder_ + "/portrait.png";
+  ASSERT_TRUE(TurnedPhoto::WritePhoto(photo));
+  struct Case {
+    int turns;
+    TimelineModel::FitMode fitMode;
+  };
+  std::vector<Case> cases;
+  std::vector<std::shared_ptr<TimelineModel::IClip>> clips;
+  int64_t start = 0;
+  for (TimelineModel::FitMode fitMode : {TimelineModel::fmAspectFit, TimelineModel::fmAspectFillFocus}) {
+    for (int turns = 0; turns < 4; ++turns) {
+      auto clip = SceneClip(kKinds[0], photo, false, start, 200, nullptr);
+      for (int32_t m = 1; m < clip->GetMediaCount(); ++m) {
+        const std::shared_ptr<TimelineModel::IMedia> media = clip->GetMedia(m);
+        if (media->GetAsset()->GetURL() != PI_Paths_FileURLForPath(photo)) continue;
+        media->SetRotation(turns);
+        media->SetFitMode(fitMode, false);
+        media->Save();
+      }
+      clips.push_back(clip);
+      cases.push_back({turns, fitMode});
+      start += 200;
+    }
+  }
+  ASSERT_FALSE(HasFailure());
+  project->UpdateDuration();
+
+  Shown shown;
+  std::unique_ptr<Player> player = StartPlayer(shown);
+  ASSERT_TRUE(player);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(::testing::Message() << c.turns << " turns, fit mode " << c.fitMode << ", preview");
+    player->SetCurrentTime(clips[i]->GetStartTime());
+    ASSERT_TRUE(Dispatch::RunLoop::Main().RunUntil([&] { return shown.frames > int(i); }, 60.0));
+    // The GL read gives the bottom row first.
+    const std::vector<Colour> pixels = ShownPixels();
+    EXPECT_GT(TurnedPhoto::CheckFrame(c.turns, c.fitMode, kWidth, kHeight,
+                                      [&](int x, int y) { return pixels[size_t((kHeight - 1 - y) * kWidth + x)]; }),
+              150);
+  }
+  player->Shutdown();
+
+  Render render(nullptr);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(::testing::Message() << c.turns << " turns, fit mode " << c.fitMode << ", rendered movie");
+    Jobs jobs;
+    ASSERT_TRUE(render.RenderClip(clips[i], project, &Jobs::Record, &jobs, kWidth, kHeight, 1.0));
+    for (int turns = 0; turns < 2000000 && jobs.ended < 1; ++turns) Dispatch::RunLoop::Main().RunOnce(0.01);
+    ASSERT_EQ(jobs.completed, 1);
+    const std::string movie = PI_Paths_LocalPathForURL(clips[i]->GetMedia(0)->GetRenderedURL());
+    auto rendered = AV::Asset::Open(movie);
+    ASSERT_TRUE(rendered) << movie;
+    auto reader = AV::VideoReader::Create(*rendered, *rendered->FirstTrack(AV::MediaType::Video), {}, {});
+    ASSERT_TRUE(reader);
+    std::shared_ptr<AV::VideoFrame> frame = reader->CopyNextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_GT(TurnedPhoto::CheckFrame(c.turns, c.fitMode, kWidth, kHeight,
+                                      [&](int x, int y) { return MediaFixtures::PixelAt(*frame, x, y); }),
+              150);
+  }
+  render.Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// A square photo and a 16:9 movie, each with a red square in its middle, in drop zones of two
+// montages (the zones of "Segue A" are nearly square, those of "Nine Up" have the frame's shape),
+// filled and fitted: in the movie the renderer writes (which the export takes) the red square
+// stays square, never stretched to the zone's shape.
+TEST_F(SceneColourTest, AMediumInADropZoneKeepsItsProportions) {
+  const std::string photo = folder_ + "/square.png";
+  {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        const bool mark = x >= 150 && x < 250 && y >= 150 && y < 250;
+        pixels.insert(pixels.end(), {uint8_t(mark ? 0 : 255), 0, uint8_t(mark ? 255 : 0), 255});
+      }
+    }
+    ASSERT_TRUE(Graphics::WritePNGFile(Graphics::Image::FromPixels(400, 400, pixels.data(), 400 * 4), photo));
+  }
+  const std::string movie = folder_ + "/wide.mp4";
+  std::string why;
+  ASSERT_TRUE(MediaFixtures::RunFfmpeg({"-f", "lavfi", "-i",
+                                        "color=c=blue:s=320x180:d=1:r=30,drawbox=x=130:y=60:w=60:h=60:color=red:t=fill",
+                                        "-c:v", "libx264", "-pix_fmt", "yuv444p", movie},
+                                       &why))
+      << why;
+  const Kind segue{"segue", "REZ-Templates/Tribute/02 - Segue A.ixl", LibraryModel::atMontage, 0.0};
+  const Kind& nineUp = kKinds[2];
+  struct Case {
+    const Kind* kind;
+    int zone;
+    bool movie;
+    TimelineModel::FitMode fitMode;
+  };
+  std::vector<Case> cases;
+  for (const Kind* kind : {&segue, &nineUp}) {
+    for (int zone : {0, 1}) {
+      for (bool isMovie : {false, true}) {
+        for (TimelineModel::FitMode fitMode : {TimelineModel::fmAspectFill, TimelineModel::fmAspectFit}) {
+          cases.push_back({kind, kind == &nineUp ? zone * 4 : zone, isMovie, fitMode});
+        }
+      }
+    }
+  }
+  std::vector<std::shared_ptr<TimelineModel::IClip>> clips;
+  int64_t start = 0;
+  for (const Case& c : cases) {
+    auto clip = SceneClip(*c.kind, c.movie ? movie : photo, c.movie, start, 200, nullptr, "", c.zone);
+    for (int32_t m = 1; m < clip->GetMediaCount(); ++m) {
+      const std::shared_ptr<TimelineModel::IMedia> media = clip->GetMedia(m);
+      if (media->GetAsset()->GetTitle() != "source") continue;
+      media->SetFitMode(c.fitMode, false);
+      media->Save();
+    }
+    clips.push_back(clip);
+    start += 200;
+  }
+  ASSERT_FALSE(HasFailure());
+  project->UpdateDuration();
+
+  constexpr int kMovieWidth = 640, kMovieHeight = 360;
+  Render render(nullptr);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(::testing::Message() << c.kind->name << ", zone " << c.zone << ", " << (c.movie ? "movie" : "photo")
+                                      << ", fit mode " << c.fitMode);
+    Jobs jobs;
+    ASSERT_TRUE(render.RenderClip(clips[i], project, &Jobs::Record, &jobs, kMovieWidth, kMovieHeight, 1.0));
+    for (int turns = 0; turns < 2000000 && jobs.ended < 1; ++turns) Dispatch::RunLoop::Main().RunOnce(0.01);
+    ASSERT_EQ(jobs.completed, 1);
+    const std::string rendered = PI_Paths_LocalPathForURL(clips[i]->GetMedia(0)->GetRenderedURL());
+    auto asset = AV::Asset::Open(rendered);
+    ASSERT_TRUE(asset) << rendered;
+    auto reader = AV::VideoReader::Create(*asset, *asset->FirstTrack(AV::MediaType::Video), {}, {});
+    ASSERT_TRUE(reader);
+    std::shared_ptr<AV::VideoFrame> frame;
+    for (int k = 0; k < 6; ++k) frame = reader->CopyNextFrame();
+    ASSERT_TRUE(frame);
+    int left = kMovieWidth, right = -1, top = kMovieHeight, bottom = -1;
+    for (int y = 0; y < kMovieHeight; ++y) {
+      for (int x = 0; x < kMovieWidth; ++x) {
+        const Colour p = MediaFixtures::PixelAt(*frame, x, y);
+        if (p.r < 180 || p.g > 90 || p.b > 90) continue;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, left) << "the red square is shown";
+    const double width = right - left + 1, height = bottom - top + 1;
+    EXPECT_GT(width, 12);
+    EXPECT_NEAR(width / height, 1.0, 0.12) << width << " x " << height;
+  }
+  render.Shutdown();
 }
 
 }  // namespace

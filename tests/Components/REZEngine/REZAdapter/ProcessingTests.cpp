@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "Components/REZEngine/REZAdapter/CIMGInstance.h"
 #include "Components/REZEngine/REZEngine/GraphFactory.h"
@@ -172,7 +173,30 @@ TEST_F(ProcessingTest, ExplicitImagesTheirSpansNamesAndDropZones) {
     EXPECT_EQ(end, -7.0);
     EXPECT_STREQ(processing->GetExplicitImageSourceRefID(index), "");
     EXPECT_EQ(processing->GetExplicitImageDropZone(index), 0);
+    EXPECT_EQ(processing->GetExplicitImageShape(index), 0.0);
   }
+}
+
+// The shape an image is shown in: that of the picture in picture whose material shows it, in
+// frame units; none for an image no picture in picture shows.
+TEST_F(ProcessingTest, AnExplicitImageIsShownInItsPictureInPicturesShape) {
+  const int32_t shown = edit->CreateObject("ImageExplicit", scene, -1, false);
+  const int32_t alone = edit->CreateObject("ImageExplicit", scene, -1, false);
+  const int32_t other = edit->CreateObject("PIP", scene, -1, false);
+  const int32_t pip = edit->CreateObject("PIP", scene, -1, false);
+  ASSERT_GE(pip, 0);
+  for (const auto& [object, image, width] : {std::tuple{other, -1, 0.3}, std::tuple{pip, shown, 0.48}}) {
+    instance->SetParmDouble(object, "PipWidth", width);
+    instance->SetParmDouble(object, "PipHeight", 0.9);
+    const auto wrapper = edit->GetObjectByID(object);
+    ASSERT_TRUE(wrapper);
+    const int32_t material = wrapper->GetChild(REZEngine::ctObjectToMaterial, 0);
+    ASSERT_GE(material, 0);
+    instance->SetParmLong(material, "MainImage", image);
+  }
+  ASSERT_EQ(processing->GetExplicitImageCount(), 2);
+  EXPECT_NEAR(processing->GetExplicitImageShape(0), 0.48 / 0.9, 1e-9);
+  EXPECT_EQ(processing->GetExplicitImageShape(1), 0.0) << "image " << alone << " is shown in none";
 }
 
 }  // namespace
