@@ -640,26 +640,42 @@ void ProjectViewController::pressedDuplicate() {
   }
   reloadTable();
   selectProjectAtTimelineIndex(copy, true);
+  // The overlay answers for this copy, whatever is selected when it closes (an archive handed
+  // in meanwhile is selected when it comes in).
+  copyBeingNamed_ = manager->OpenTimeline(copy, 0);
+  copySourceName_ = timeline->GetName();
   makeTemporaryTimelineCurrent();
   NamingController::presentWithDelegate(self(), L("DUPLICATE_PROJECT"), "duplicate", manager->GetTimelineName(copy));
 }
 
-void ProjectViewController::keepSelectedCopy(const std::string& name) {
-  if (selectedTimelineIndex_ == -1) return;
+void ProjectViewController::keepCopyBeingNamed(const std::string& name) {
+  auto copy = std::exchange(copyBeingNamed_, nullptr);
+  if (!copy) return;
   auto manager = Manager();
   // A taken or unchanged name keeps the copy under the name it was given.
-  if (name != manager->GetTimelineName(selectedTimelineIndex_) && !manager->HasTimeline(name))
+  if (name != copy->GetName() && !manager->HasTimeline(name))
     KivGlobals::sharedGlobals().trackWithPage("Project", "renameProject");
-  auto copy = manager->OpenTimeline(selectedTimelineIndex_, 0);
-  const int kept = copy ? manager->KeepDuplicate(copy, name) : -1;
+  const int kept = manager->KeepDuplicate(copy, name);
   reloadTable();
   if (kept < 0) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the copy could not be kept as %@", name);
-    selectProjectAtTimelineIndex(previousSelectedIndex_, true);
+    selectProjectAtTimelineIndex(manager->GetTimelineIndexForName(copySourceName_), true);
     showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("PROJECT_DUPLICATE_FAILED")), L("OK"));
     return;
   }
   selectProjectAtTimelineIndex(kept, true);
+}
+
+void ProjectViewController::discardCopyBeingNamed() {
+  auto copy = std::exchange(copyBeingNamed_, nullptr);
+  if (!copy || !isValidLogin()) return;
+  makeTemporaryTimelineCurrent();
+  KivGlobals::sharedGlobals().trackWithPage("Project", "deleteProject");
+  auto manager = Manager();
+  manager->DeleteTimeline(copy);
+  reloadTable();
+  // The project that was copied, where the list has it now.
+  selectProjectAtTimelineIndex(manager->GetTimelineIndexForName(copySourceName_), true);
 }
 
 void ProjectViewController::pressedDelete() {
@@ -736,14 +752,12 @@ void ProjectViewController::namingControllerDidCompleteWithName(const std::strin
   } else if (identifier == "rename") {
     renameSelectedProject(name);
   } else if (identifier == "duplicate") {
-    keepSelectedCopy(name);
+    keepCopyBeingNamed(name);
   }
 }
 
 void ProjectViewController::namingControllerDidCancelWithIdentifier(const std::string& identifier) {
-  if (identifier != "duplicate") return;
-  deleteCurrentProject();
-  selectProjectAtTimelineIndex(previousSelectedIndex_, true);
+  if (identifier == "duplicate") discardCopyBeingNamed();
 }
 
 void ProjectViewController::exportImportCompleteWithError(

@@ -1,5 +1,6 @@
 // The project thumbnails (made once, stored as JPEG, put only into a cell still showing their
 // project) and the imports of project archives from the import button or from outside.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include "App/Export/ExportProcessType.h"
 #include "App/Export/ExportProcessViewController.h"
 #include "App/Projects/Browser/ProjectBrowserImages.h"
+#include "App/Projects/NamingController.h"
 #include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
 #include "BrowserFixture.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -170,6 +173,53 @@ TEST_F(Imports, ACorruptArchiveShowsTheErrorOverlayAndChangesNothing) {
   EXPECT_EQ(names(), std::vector<std::string>{"Alps"});
   EXPECT_EQ(page()->selectedTimelineIndex(), 0);
   EXPECT_TRUE(fs::exists(archive));
+}
+
+// An archive handed in while the copy's naming overlay is up: the import takes no name of the
+// copy, is selected, and the overlay's Cancel or OK then acts on the copy alone.
+TEST_F(Imports, TheCopysOverlayActsOnTheCopyWhateverAnImportSelectedMeanwhile) {
+  makeProjects({"Trip"});
+  const std::string archive = makeArchive("Trip 1");
+  showBrowser();
+  std::vector<std::string> imports;
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "OK" : "Cancel");
+    page()->selectProjectAtTimelineIndex(manager()->GetTimelineIndexForName("Trip"), false);
+    page()->pressedDuplicate();
+    harness->advance(0.5);
+    auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
+    ASSERT_TRUE(overlay);
+    ASSERT_EQ(overlay->name(), "Trip 1");
+    ASSERT_TRUE(globals().performOpenIn(PI_Paths_FileURLForPath(archive)));
+    harness->advance(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return !importRunning(); }));
+    harness->advance(1);
+    const std::string imported = selectedName();
+    ASSERT_TRUE(imported.starts_with("Trip 1 ")) << "the import is selected under a name of its own: " << imported;
+    imports.push_back(imported);
+    ASSERT_EQ(naming(), overlay) << "the overlay is still up";
+    keep ? overlay->pressedOk() : overlay->pressedCancel();
+    harness->advance(1);
+    EXPECT_TRUE(takeAlerts().empty());
+    std::vector<std::string> expected = {"Trip"};
+    if (keep) expected.push_back("Trip 1");
+    expected.insert(expected.end(), imports.begin(), imports.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(PI_Paths_GetProjectsPath()))
+      files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, expected) << "each listed project in place, nothing else";
+    for (const std::string& name : imports) {
+      auto project = std::dynamic_pointer_cast<TimelineModel::Timeline>(
+          manager()->OpenTimeline(manager()->GetTimelineIndexForName(name), 2));
+      ASSERT_TRUE(project) << name;
+      EXPECT_EQ(project->GetOpenError(), "") << name << " is whole";
+      EXPECT_EQ(project->GetTrackCount(), 4) << name;
+    }
+    EXPECT_EQ(selectedName(), keep ? "Trip 1" : "Trip") << "the kept copy, or the project copied";
+  }
 }
 
 TEST_F(Imports, TheImportButtonOpensTheChooserForAProjectAndSelectsWhatCameIn) {
