@@ -170,6 +170,8 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool RewriteReferences(const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs, bool onlyOwnURLs);
 
   bool Fail(const std::string& why);
+  // With the result code that tells a file held by another program from one that is no project.
+  bool Fail(const std::string& why, int resultCode);
   bool CreateTables(std::string& error);
   bool CheckIntegrity(std::string& why);
   bool RewriteRenderFolder(const std::string& oldName, const std::string& newName, bool created);
