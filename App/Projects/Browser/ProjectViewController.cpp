@@ -418,10 +418,8 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
     // Its name and what is the matter, no length, dates, notes or thumbnail.
     cell.createdValue()->setText(L(unopened == Unopened::Held ? "PROJECT_IN_USE_LABEL" : "PROJECT_DAMAGED_LABEL"));
     for (const auto& label : {cell.modifiedValue(), cell.durationValue(), cell.fpsValue()}) label->setText("");
-    if (auto notes = cell.notesView()) {
-      notes->setText("");
-      notes->setHidden(true);
-    }
+    if (auto notes = cell.notesView()) notes->setText("");
+    cell.setNotesWritable(false);
     if (auto notes = cell.notesBackground()) notes->setHidden(true);
     cell.projectIcon()->setImage(BrowserImageNamed("projectPageEmptyThumbnail"));
     return;
@@ -881,6 +879,9 @@ void ProjectViewController::handleLongPress(UI::UIGestureRecognizer& recognizer)
 // --- Notes.
 
 bool ProjectViewController::textViewShouldBeginEditing(UI::UITextView& textView) {
+  // A project whose file does not open cannot store notes: they are not written at all.
+  if (selectedTimelineIndex_ != -1 && UnopenedState(Manager()->OpenTimeline(selectedTimelineIndex_, 0)) != Unopened::No)
+    return false;
   if (textView.text() == L("TAPNOTES")) textView.setText("");
   return true;
 }
@@ -894,7 +895,16 @@ void ProjectViewController::textViewDidEndEditing(UI::UITextView& textView) {
   }
   if (selectedTimelineIndex_ == -1) return;
   auto timeline = Manager()->OpenTimeline(selectedTimelineIndex_, 0);
-  if (!timeline || UnopenedState(timeline) != Unopened::No || timeline->SetNotes(text)) return;
+  if (!timeline) return;
+  if (const Unopened unopened = UnopenedState(timeline); unopened != Unopened::No) {
+    // Nothing is written to a file that does not open: the field is emptied again, and told.
+    textView.setText("");
+    const std::string why = Foundation::FormatLocalised(
+        L(unopened == Unopened::Held ? "PROJECT_IN_USE" : "PROJECT_DAMAGED"), timeline->GetName());
+    showAlert(kAlertPlain, L("ERROR"), L("NOTES_NOT_SAVED") + " " + why, L("OK"));
+    return;
+  }
+  if (timeline->SetNotes(text)) return;
   // Not stored: the field shows what is, and the user is told.
   const std::string stored = timeline->GetNotes();
   textView.setText(stored.empty() ? L("TAPNOTES") : stored);

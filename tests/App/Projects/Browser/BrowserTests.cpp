@@ -682,6 +682,47 @@ TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
     EXPECT_FALSE(entry.path().string().ends_with("-journal")) << entry.path();
 }
 
+// A damaged project's row, selected, shows no notes to write and a tap there starts none; a text
+// that reaches the page anyway is told as not saved and the field is emptied. Nothing is written,
+// and a whole project's row, in a cell a damaged one had, takes notes again.
+TEST_F(DamagedProjects, TheirNotesCannotBeWritten) {
+  showBrowser();
+  for (int row = 2; row <= int(std::size(kDamaged)) + 1; ++row) {
+    SCOPED_TRACE(kDamaged[row - 2]);
+    tapRow(row);
+    ASSERT_EQ(page()->selectedTimelineIndex(), row - 1);
+    auto notes = cell(row)->notesView();
+    EXPECT_TRUE(notes->isHidden());
+    EXPECT_FALSE(notes->isUserInteractionEnabled());
+    EXPECT_FALSE(page()->textViewShouldBeginEditing(*notes));
+    harness->tap(harness->centerOf(*notes));
+    harness->advance(0.6);
+    EXPECT_FALSE(std::dynamic_pointer_cast<UI::UITextView>(UI::UIApplication::shared().firstResponder()))
+        << "no notes are being written";
+    takeAlerts();  // the tap on the selected row tried to open it
+    notes->setText("Powder");
+    page()->textViewDidEndEditing(*notes);
+    std::vector<std::string> messages;
+    EXPECT_EQ(takeAlerts(&messages), std::vector<std::string>{L("ERROR")});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(L("NOTES_NOT_SAVED"))) << messages[0];
+    EXPECT_NE(messages[0].find(kDamaged[row - 2]), std::string::npos) << messages[0];
+    EXPECT_EQ(notes->text(), "");
+    EXPECT_TRUE(notes->isHidden());
+  }
+  EXPECT_EQ(changed(), std::vector<std::string>{}) << "no note reached a file";
+  page()->reloadTable();
+  tapRow(1);
+  auto alps = cell(1)->notesView();
+  EXPECT_FALSE(alps->isHidden());
+  EXPECT_TRUE(alps->isUserInteractionEnabled());
+  EXPECT_TRUE(page()->textViewShouldBeginEditing(*alps));
+  alps->setText("Snow");
+  page()->textViewDidEndEditing(*alps);
+  EXPECT_TRUE(takeAlerts().empty());
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
+}
+
 // After a double tap or a two-finger tap that could not open a project, the list answers taps,
 // double taps and long presses again.
 TEST_F(DamagedProjects, AfterAFailedOpenTheListAnswersAgain) {
