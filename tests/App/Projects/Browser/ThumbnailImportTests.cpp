@@ -1,5 +1,7 @@
 // The project thumbnails (made once, stored as JPEG, put only into a cell still showing their
 // project) and the imports of project archives from the import button or from outside.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "App/Projects/NamingController.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/ObjectModels/TimelineModel/TimelineManager.h"
 #include "BrowserFixture.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -65,6 +68,47 @@ TEST_F(Thumbnails, AThumbnailIsMadeOnceStoredAsJPEGAndReadBackWithoutARequest) {
   EXPECT_TRUE(picons->requests.empty());
   EXPECT_EQ(page()->thumbnailRequestCount(), 1) << "a stored icon needs no request";
   EXPECT_TRUE(showsThumbnail(1));
+}
+
+// The list makes a missing thumbnail (a commit of an edit drops it) without touching the date the
+// last edit set: the file, a fresh open and the row keep it.
+TEST_F(Thumbnails, MakingAThumbnailKeepsTheModifiedDate) {
+  makeProjects({"Alps"});
+  const std::string path = PI_Paths_GetProjectsPath() + "/Alps";
+  const std::string edited = "2014-05-01 13:02:03 +0200";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, ("UPDATE Timeline SET icon=NULL, modDate='" + edited + "';").c_str(), nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const auto storedDate = [&] {
+    std::string date;
+    sqlite3* reader = nullptr;
+    sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(
+        reader, "SELECT modDate FROM Timeline;",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+          return 0;
+        },
+        &date, nullptr);
+    sqlite3_close(reader);
+    return date;
+  };
+  showBrowser();
+  const std::string shown = cell(1)->modifiedValue()->text();
+  EXPECT_NE(shown.find("2014"), std::string::npos) << shown;
+  ASSERT_EQ(picons->requests.size(), 1u) << "the thumbnail is missing";
+  picons->answer(0.5);
+  harness->runUntilIdle();
+  EXPECT_TRUE(showsThumbnail(1));
+  EXPECT_FALSE(manager()->OpenTimeline(0, 0)->GetIcon().empty()) << "stored";
+  EXPECT_EQ(storedDate(), edited);
+  EXPECT_EQ(TimelineModel::TimelineManager().OpenTimeline(0, 0)->GetModDate(), edited) << "a fresh open";
+  page()->reloadTable();
+  harness->runUntilIdle();
+  EXPECT_EQ(cell(1)->modifiedValue()->text(), shown);
 }
 
 TEST_F(Thumbnails, AThumbnailLandsOnlyInACellStillShowingItsProject) {
