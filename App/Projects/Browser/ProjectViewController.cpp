@@ -2,6 +2,8 @@
 // gestures, the notes and the keyboard.
 #include "App/Projects/Browser/ProjectViewController.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -74,6 +76,17 @@ std::string WithWriteCause(const std::string& message) {
     error = PI_Paths_FolderWriteError(folder.string());
   }
   return error == 0 ? message : message + " " + PI_Paths_WriteFailureCause(error, folder.string());
+}
+
+// The same for a write into one project's file, which may be kept from happening by the file
+// itself where its folder can be written: one that may only be read is named.
+std::string WithProjectWriteCause(const std::string& message, const TimelineModel::ITimeline& timeline) {
+  const std::string told = WithWriteCause(message);
+  if (told != message) return told;
+  const std::string path = timeline.GetPath();
+  if (path.empty() || access(path.c_str(), W_OK) == 0 || PI_Paths_WriteCauseOf(errno) != PI_WriteCause::ReadOnly)
+    return message;
+  return message + " " + Foundation::FormatLocalised(L("PROJECT_CAUSE_READ_ONLY"), timeline.GetName(), path);
 }
 
 }  // namespace
@@ -909,7 +922,7 @@ void ProjectViewController::textViewDidEndEditing(UI::UITextView& textView) {
   const std::string stored = timeline->GetNotes();
   textView.setText(stored.empty() ? L("TAPNOTES") : stored);
   PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the notes of %@ could not be stored", timeline->GetName());
-  showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("NOTES_NOT_SAVED")), L("OK"));
+  showAlert(kAlertPlain, L("ERROR"), WithProjectWriteCause(L("NOTES_NOT_SAVED"), *timeline), L("OK"));
 }
 
 // --- Keyboard.

@@ -325,6 +325,18 @@ class UnwritableDocuments : public TabletBrowser {
     makeProjects({"Alps"});
     ASSERT_TRUE(manager()->OpenTimeline(0, 0)->SetNotes("Snow"));
   }
+  // On the list, the user writes "Powder" over the notes "Snow" of Alps; the notes' field.
+  std::shared_ptr<UI::UITextView> writeANoteOnAlps() {
+    showBrowser();
+    takeAlerts();
+    page()->selectProjectAtTimelineIndex(0, false);
+    auto notes = cell(1)->notesView();
+    EXPECT_EQ(notes->text(), "Snow");
+    page()->textViewShouldBeginEditing(*notes);
+    notes->setText("Powder");
+    page()->textViewDidEndEditing(*notes);
+    return notes;
+  }
   // The child's check: 0 when each message holds the cause's words and names the folder.
   int everyWriteTellsItsCause(const std::string& words) {
     const std::string folder = PI_Paths_GetProjectsPath();
@@ -337,14 +349,7 @@ class UnwritableDocuments : public TabletBrowser {
       EXPECT_NE(messages[0].find(words), std::string::npos) << messages[0];
       EXPECT_NE(messages[0].find(folder), std::string::npos) << messages[0];
     };
-    showBrowser();
-    takeAlerts();
-    page()->selectProjectAtTimelineIndex(0, false);
-    auto notes = cell(1)->notesView();
-    EXPECT_EQ(notes->text(), "Snow");
-    page()->textViewShouldBeginEditing(*notes);
-    notes->setText("Powder");
-    page()->textViewDidEndEditing(*notes);
+    auto notes = writeANoteOnAlps();
     told("NOTES_NOT_SAVED");
     EXPECT_EQ(notes->text(), "Snow") << "the field shows what is stored";
     EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
@@ -379,6 +384,41 @@ TEST_F(UnwritableDocuments, OnAReadOnlyDocumentsFolder) {
   EXPECT_EQ(result, 0) << "the child's check failed";
   EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
   EXPECT_EQ(ProjectFiles(), std::vector<std::string>{"Alps"});
+}
+
+// A project whose database alone may only be read, in a folder that can be written: a note
+// says in plain words that the project cannot be written and names its file, not the database's
+// own words; the field shows the stored note. The child runs as a user other than root, who
+// writes anywhere.
+TEST_F(UnwritableDocuments, OnAReadOnlyProjectDatabase) {
+  const std::string path = PI_Paths_GetProjectsPath() + "/Alps";
+  if (TestSupport::ChildRole() == "read-only-database") {
+    ASSERT_TRUE(TestSupport::BecomeUnprivilegedUser());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    auto notes = writeANoteOnAlps();
+    std::vector<std::string> messages;
+    EXPECT_EQ(takeAlerts(&messages), std::vector<std::string>{L("ERROR")});
+    EXPECT_EQ(messages, std::vector<std::string>{L("NOTES_NOT_SAVED") + " " +
+                                                 Foundation::FormatLocalised(L("PROJECT_CAUSE_READ_ONLY"), "Alps", path)});
+    for (const std::string& message : messages)
+      EXPECT_EQ(message.find("readonly database"), std::string::npos) << "no words of the database: " << message;
+    EXPECT_EQ(notes->text(), "Snow") << "the field shows what is stored";
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  makeAlps();
+  const std::string before = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  const int status = TestSupport::RunCaseAsChild("read-only-database");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks failed (status " << status << ")";
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), before);
+  manager()->Refresh();
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
 }
 
 TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) {
