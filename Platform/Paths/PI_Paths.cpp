@@ -2,6 +2,9 @@
 // sub-folder, project files, render and voice-over paths, small file operations and unique names.
 #include "Platform/Paths/PI_Paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -170,6 +173,29 @@ bool PI_Paths_IsContentPath(const std::string& pathOrURL) {
 
 std::string PI_Paths_GetProjectsPath() { return DocumentsRoot(false) + "/Projects"; }
 
+namespace {
+
+// Whether the file itself (never a link's target) begins as every SQLite database does.
+bool BeginsAsADatabase(const fs::path& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its NUL, 16 bytes
+  const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  char start[sizeof kHeader] = {};
+  const ssize_t got = pread(file, start, sizeof start, 0);
+  close(file);
+  return got == static_cast<ssize_t>(sizeof start) && std::memcmp(start, kHeader, sizeof start) == 0;
+}
+
+// A hidden file (a desktop's folder settings, a file manager's store) or a side file SQLite keeps
+// beside a database, unless it is a database itself: a project of such a name stays listed.
+bool IsSomeoneElsesSideFile(const std::string& name, const fs::path& path) {
+  const bool hidden = name.starts_with(".");
+  const bool side = name.ends_with("-wal") || name.ends_with("-shm");
+  return (hidden || side) && !BeginsAsADatabase(path);
+}
+
+}  // namespace
+
 bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager) {
   std::string folder = PI_Paths_GetProjectsPath();
   CreateFolder(folder);
@@ -183,6 +209,7 @@ bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager) {
     // name, whole or not: one that does not open is shown as damaged, never left out unseen.
     std::error_code kindError;
     if (PI_Paths_IsPartialName(name) || !fs::is_regular_file(it->path(), kindError)) continue;
+    if (IsSomeoneElsesSideFile(name, it->path())) continue;
     manager.SetTimelinePath(name, it->path().string());
   }
   return anyEntry;

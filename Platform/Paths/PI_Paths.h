@@ -61,7 +61,8 @@ bool PI_Paths_IsContentPath(const std::string& pathOrURL);
 // Documents root / "Projects", where the project databases lie; nothing is created.
 std::string PI_Paths_GetProjectsPath();
 // Lists every file of Documents / "Projects" (which it creates) as a project, also one that is
-// no whole project; not journals, not projects being made, not folders.
+// no whole project; not journals, not projects being made, not folders, and not hidden files or
+// SQLite's "-wal" and "-shm" side files unless they are databases themselves.
 bool PI_Paths_EnumerateProjects(PI_TimelinePathReceiver& manager);
 // Whether an imported file (its file URL) is still used elsewhere and must stay.
 using PI_KeepImportedFile = std::function<bool(const std::string& fileURL)>;

@@ -45,6 +45,8 @@ std::string ImportedMediaFolder(int64_t assetType, const std::string& name) {
 }
 
 bool NameTaken(const std::string& name) {
+  // A listed name is taken also while its file is not in place: a copy the user has not kept yet.
+  if (TimelineModel::GetTimelineManager()->HasTimeline(name)) return true;
   std::error_code error;
   if (fs::exists(fs::symlink_status(fs::path(ProjectsFolder()) / name, error))) return true;
   for (const char* folder : kMediaFolders) {

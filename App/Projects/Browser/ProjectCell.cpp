@@ -71,6 +71,7 @@ void ProjectCell::prepareForReuse() {
   UITableViewCell::prepareForReuse();
   shownProject_.clear();
   picturesWholeRow_ = false;
+  notesWritable_ = true;
   setNeedsLayout();
   projectBackground_->setHidden(false);
   projectBackground_->layer().setCornerRadius(0);
@@ -96,13 +97,21 @@ void ProjectCell::prepareForReuse() {
   }
 }
 
+void ProjectCell::setNotesWritable(bool writable) {
+  notesWritable_ = writable;
+  if (!notesView_) return;
+  if (!writable) notesView_->resignFirstResponder();
+  notesView_->setUserInteractionEnabled(writable && isSelected());
+  if (!writable) notesView_->setHidden(true);
+}
+
 void ProjectCell::setSelected(bool selected, bool animated) {
   UITableViewCell::setSelected(selected, animated);
   if (notesBackground_ && notesView_) {
-    notesView_->setUserInteractionEnabled(selected);
+    notesView_->setUserInteractionEnabled(selected && notesWritable_);
     const std::string& text = notesView_->text();
     const bool placeholder = text.empty() || text == Foundation::LocalizedString("TAPNOTES");
-    notesView_->setHidden(!selected && placeholder);
+    notesView_->setHidden(!notesWritable_ || (!selected && placeholder));
   }
   if (animated) {
     UI::UIView::animateWithDuration(kSelectionSeconds, [this, selected] { applySelectionLook(selected); });

@@ -56,6 +56,10 @@ class ProjectCell : public UI::UITableViewCell {
   // project than the one the cell shows now is not put in.
   const std::string& shownProject() const { return shownProject_; }
   void setShownProject(std::string name) { shownProject_ = std::move(name); }
+  // Whether the notes may be written (until the next reset): not for a project whose file does
+  // not open, which cannot store them; its notes stay hidden, selected or not.
+  bool notesWritable() const { return notesWritable_; }
+  void setNotesWritable(bool writable);
   // The create row: the picture takes the whole row (until the next reset).
   bool picturesWholeRow() const { return picturesWholeRow_; }
   void setPicturesWholeRow(bool whole) {
@@ -75,6 +79,7 @@ class ProjectCell : public UI::UITableViewCell {
   std::shared_ptr<UI::UITextView> notesView_;
   std::string shownProject_;
   bool picturesWholeRow_ = false;
+  bool notesWritable_ = true;
 };
 
 }  // namespace Projects

@@ -2,6 +2,8 @@
 // gestures, the notes and the keyboard.
 #include "App/Projects/Browser/ProjectViewController.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -74,6 +76,17 @@ std::string WithWriteCause(const std::string& message) {
     error = PI_Paths_FolderWriteError(folder.string());
   }
   return error == 0 ? message : message + " " + PI_Paths_WriteFailureCause(error, folder.string());
+}
+
+// The same for a write into one project's file, which may be kept from happening by the file
+// itself where its folder can be written: one that may only be read is named.
+std::string WithProjectWriteCause(const std::string& message, const TimelineModel::ITimeline& timeline) {
+  const std::string told = WithWriteCause(message);
+  if (told != message) return told;
+  const std::string path = timeline.GetPath();
+  if (path.empty() || access(path.c_str(), W_OK) == 0 || PI_Paths_WriteCauseOf(errno) != PI_WriteCause::ReadOnly)
+    return message;
+  return message + " " + Foundation::FormatLocalised(L("PROJECT_CAUSE_READ_ONLY"), timeline.GetName(), path);
 }
 
 }  // namespace
@@ -418,10 +431,8 @@ void ProjectViewController::fillProjectCell(ProjectCell& cell, int index) {
     // Its name and what is the matter, no length, dates, notes or thumbnail.
     cell.createdValue()->setText(L(unopened == Unopened::Held ? "PROJECT_IN_USE_LABEL" : "PROJECT_DAMAGED_LABEL"));
     for (const auto& label : {cell.modifiedValue(), cell.durationValue(), cell.fpsValue()}) label->setText("");
-    if (auto notes = cell.notesView()) {
-      notes->setText("");
-      notes->setHidden(true);
-    }
+    if (auto notes = cell.notesView()) notes->setText("");
+    cell.setNotesWritable(false);
     if (auto notes = cell.notesBackground()) notes->setHidden(true);
     cell.projectIcon()->setImage(BrowserImageNamed("projectPageEmptyThumbnail"));
     return;
@@ -640,26 +651,42 @@ void ProjectViewController::pressedDuplicate() {
   }
   reloadTable();
   selectProjectAtTimelineIndex(copy, true);
+  // The overlay answers for this copy, whatever is selected when it closes (an archive handed
+  // in meanwhile is selected when it comes in).
+  copyBeingNamed_ = manager->OpenTimeline(copy, 0);
+  copySourceName_ = timeline->GetName();
   makeTemporaryTimelineCurrent();
   NamingController::presentWithDelegate(self(), L("DUPLICATE_PROJECT"), "duplicate", manager->GetTimelineName(copy));
 }
 
-void ProjectViewController::keepSelectedCopy(const std::string& name) {
-  if (selectedTimelineIndex_ == -1) return;
+void ProjectViewController::keepCopyBeingNamed(const std::string& name) {
+  auto copy = std::exchange(copyBeingNamed_, nullptr);
+  if (!copy) return;
   auto manager = Manager();
   // A taken or unchanged name keeps the copy under the name it was given.
-  if (name != manager->GetTimelineName(selectedTimelineIndex_) && !manager->HasTimeline(name))
+  if (name != copy->GetName() && !manager->HasTimeline(name))
     KivGlobals::sharedGlobals().trackWithPage("Project", "renameProject");
-  auto copy = manager->OpenTimeline(selectedTimelineIndex_, 0);
-  const int kept = copy ? manager->KeepDuplicate(copy, name) : -1;
+  const int kept = manager->KeepDuplicate(copy, name);
   reloadTable();
   if (kept < 0) {
     PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the copy could not be kept as %@", name);
-    selectProjectAtTimelineIndex(previousSelectedIndex_, true);
+    selectProjectAtTimelineIndex(manager->GetTimelineIndexForName(copySourceName_), true);
     showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("PROJECT_DUPLICATE_FAILED")), L("OK"));
     return;
   }
   selectProjectAtTimelineIndex(kept, true);
+}
+
+void ProjectViewController::discardCopyBeingNamed() {
+  auto copy = std::exchange(copyBeingNamed_, nullptr);
+  if (!copy || !isValidLogin()) return;
+  makeTemporaryTimelineCurrent();
+  KivGlobals::sharedGlobals().trackWithPage("Project", "deleteProject");
+  auto manager = Manager();
+  manager->DeleteTimeline(copy);
+  reloadTable();
+  // The project that was copied, where the list has it now.
+  selectProjectAtTimelineIndex(manager->GetTimelineIndexForName(copySourceName_), true);
 }
 
 void ProjectViewController::pressedDelete() {
@@ -736,14 +763,12 @@ void ProjectViewController::namingControllerDidCompleteWithName(const std::strin
   } else if (identifier == "rename") {
     renameSelectedProject(name);
   } else if (identifier == "duplicate") {
-    keepSelectedCopy(name);
+    keepCopyBeingNamed(name);
   }
 }
 
 void ProjectViewController::namingControllerDidCancelWithIdentifier(const std::string& identifier) {
-  if (identifier != "duplicate") return;
-  deleteCurrentProject();
-  selectProjectAtTimelineIndex(previousSelectedIndex_, true);
+  if (identifier == "duplicate") discardCopyBeingNamed();
 }
 
 void ProjectViewController::exportImportCompleteWithError(
@@ -867,6 +892,9 @@ void ProjectViewController::handleLongPress(UI::UIGestureRecognizer& recognizer)
 // --- Notes.
 
 bool ProjectViewController::textViewShouldBeginEditing(UI::UITextView& textView) {
+  // A project whose file does not open cannot store notes: they are not written at all.
+  if (selectedTimelineIndex_ != -1 && UnopenedState(Manager()->OpenTimeline(selectedTimelineIndex_, 0)) != Unopened::No)
+    return false;
   if (textView.text() == L("TAPNOTES")) textView.setText("");
   return true;
 }
@@ -880,12 +908,21 @@ void ProjectViewController::textViewDidEndEditing(UI::UITextView& textView) {
   }
   if (selectedTimelineIndex_ == -1) return;
   auto timeline = Manager()->OpenTimeline(selectedTimelineIndex_, 0);
-  if (!timeline || UnopenedState(timeline) != Unopened::No || timeline->SetNotes(text)) return;
+  if (!timeline) return;
+  if (const Unopened unopened = UnopenedState(timeline); unopened != Unopened::No) {
+    // Nothing is written to a file that does not open: the field is emptied again, and told.
+    textView.setText("");
+    const std::string why = Foundation::FormatLocalised(
+        L(unopened == Unopened::Held ? "PROJECT_IN_USE" : "PROJECT_DAMAGED"), timeline->GetName());
+    showAlert(kAlertPlain, L("ERROR"), L("NOTES_NOT_SAVED") + " " + why, L("OK"));
+    return;
+  }
+  if (timeline->SetNotes(text)) return;
   // Not stored: the field shows what is, and the user is told.
   const std::string stored = timeline->GetNotes();
   textView.setText(stored.empty() ? L("TAPNOTES") : stored);
   PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the notes of %@ could not be stored", timeline->GetName());
-  showAlert(kAlertPlain, L("ERROR"), WithWriteCause(L("NOTES_NOT_SAVED")), L("OK"));
+  showAlert(kAlertPlain, L("ERROR"), WithProjectWriteCause(L("NOTES_NOT_SAVED"), *timeline), L("OK"));
 }
 
 // --- Keyboard.

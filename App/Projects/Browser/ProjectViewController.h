@@ -162,8 +162,10 @@ class ProjectViewController : public UI::UIViewController,
   std::string dateText(const std::string& stored, bool modified) const;
   void makeTemporaryTimelineCurrent();
   void renameSelectedProject(const std::string& name);
-  // Completing a duplicate: the copy is kept, under that name when it is free.
-  void keepSelectedCopy(const std::string& name);
+  // The naming overlay of a duplicate closes: its copy is kept, under that name when it is free,
+  // or removed; the selection and the list may have changed since it opened.
+  void keepCopyBeingNamed(const std::string& name);
+  void discardCopyBeingNamed();
   void showAlert(int tag, const std::string& title, const std::string& message, const std::string& cancel,
                  const std::vector<std::string>& others = {});
   // The row under a gesture in that state that may act: none while events are ignored, when the
@@ -179,6 +181,9 @@ class ProjectViewController : public UI::UIViewController,
   bool phoneLayout_;
   int selectedTimelineIndex_ = -1;
   int previousSelectedIndex_ = -1;
+  // The copy the duplicate's naming overlay is up for, and the project it was made from.
+  std::shared_ptr<TimelineModel::ITimeline> copyBeingNamed_;
+  std::string copySourceName_;
   Foundation::DateFormatter newDateFormatter_;
   mutable std::map<std::pair<int, int>, std::unique_ptr<Foundation::DateFormatter>> shownFormatters_;
   std::shared_ptr<UI::UIActivityIndicatorView> activityIndicator_;

@@ -34,9 +34,10 @@ Database& Database::operator=(Database&& other) noexcept {
   return *this;
 }
 
-bool Database::Open(const std::string& path, OpenMode mode) {
+bool Database::Open(const std::string& path, OpenMode mode, Links links) {
   Close();
   int flags = SQLITE_OPEN_NOMUTEX;
+  if (links == Links::Refused) flags |= SQLITE_OPEN_NOFOLLOW;
   switch (mode) {
     case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;

@@ -51,6 +51,10 @@ enum class OpenMode {
   ReadOnly,
 };
 
+// Whether a path that is itself a symbolic link opens: followed, or refused (nothing is then read
+// or written through the link).
+enum class Links { Followed, Refused };
+
 class Database {
  public:
   Database() = default;
@@ -62,7 +66,7 @@ class Database {
 
   // Closes any open connection first. False when the file cannot be opened (see ErrorMessage).
   // A statement waits up to kBusyTimeoutMilliseconds for a lock held elsewhere before it fails.
-  bool Open(const std::string& path, OpenMode mode);
+  bool Open(const std::string& path, OpenMode mode, Links links = Links::Followed);
   static constexpr int kBusyTimeoutMilliseconds = 5000;
   // How long statements wait for such a lock from now on; 0 fails them at once.
   void SetBusyTimeout(int milliseconds);

@@ -37,7 +37,9 @@ class ITimelineManager : public PI_TimelinePathReceiver {
   // be a file name or the database cannot be made (then no file is left behind).
   virtual std::shared_ptr<ITimeline> CreateTimeline(const std::string& name, Timecode mode) = 0;
   // 0 when renamed; -1, with the project as it was, when the name is refused or taken or a file
-  // operation fails. The timeline is left open with mode 0 (under the new or the old name).
+  // operation fails. The timeline is left open with mode 0 (under the new or the old name). A
+  // render folder under a free name belongs to no project and gives way, here as in a create and
+  // a kept copy.
   virtual int32_t RenameTimeline(const std::shared_ptr<ITimeline>& timeline, const std::string& newName) = 0;
   // 0 when the database, the render folder and the imported media folders are gone; -1, with the
   // project kept (and open again with mode 0), when the database cannot be removed.

@@ -248,7 +248,8 @@ void Timeline::SetIcon(int32_t size, const uint8_t* bytes) {
   } else {
     icon_.assign(bytes, bytes + size);
   }
-  WriteProjectRow();
+  // A thumbnail is no edit of the user's: the modification date stays the last edit's.
+  if (archive_) archive_->WriteProjectData(TimelineArchive::ModDate::Kept);
 }
 
 bool Timeline::SetNotes(const std::string& notes) {

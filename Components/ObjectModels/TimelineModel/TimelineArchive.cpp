@@ -2,6 +2,8 @@
 // closing, the asset lookup, the asset made for an unknown stored URL, and the reference fix-ups.
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -44,6 +46,42 @@ std::string ExtensionOf(const std::string& url) {
   return extension;
 }
 
+// What a connection that may only read tells of a file that is there before it is opened for
+// writing: a whole project database, a file that is none (or held by another program), or one
+// it cannot tell, whose hot journal only a connection that writes can roll back.
+struct FileLook {
+  enum Kind { Project, Refused, Unsure } kind = Refused;
+  std::string why;
+  int code = 0;  // SQLite's primary result code of a refusal
+};
+
+FileLook LookAtExistingFile(const std::string& path) {
+  SQLite::Database reader;
+  if (!reader.Open(path, SQLite::OpenMode::ReadOnly, SQLite::Links::Refused))
+    return {FileLook::Refused, reader.ErrorMessage(), reader.ErrorCode()};
+  {
+    SQLite::Statement check = reader.Prepare("PRAGMA quick_check(1);");
+    if (check.Step() != SQLite::StepResult::Row) {
+      if (reader.ErrorCode() == SQLITE_READONLY) return {FileLook::Unsure, {}, 0};
+      return {FileLook::Refused, check.ErrorMessage(), reader.ErrorCode()};
+    }
+    const std::string answer = check.ColumnText(0);
+    if (answer != "ok") return {FileLook::Refused, "the file is damaged (" + answer + ")", SQLITE_CORRUPT};
+  }
+  {
+    // A database with no tables (also a file of a byte or two, which SQLite reads as one) is no
+    // project: it is never made one.
+    SQLite::Statement objects = reader.Prepare("SELECT count(*) FROM sqlite_master;");
+    if (objects.Step() != SQLite::StepResult::Row) return {FileLook::Refused, objects.ErrorMessage(), reader.ErrorCode()};
+    if (objects.ColumnInt(0) == 0) return {FileLook::Refused, "not a project database (it holds no tables)", SQLITE_NOTADB};
+  }
+  SQLite::Statement row = reader.Prepare("SELECT count(*) FROM Timeline;");
+  if (!row.IsValid()) return {FileLook::Refused, "not a project database (" + row.ErrorMessage() + ")", SQLITE_NOTADB};
+  if (row.Step() != SQLite::StepResult::Row) return {FileLook::Refused, row.ErrorMessage(), reader.ErrorCode()};
+  if (row.ColumnInt(0) == 0) return {FileLook::Refused, "the project row is missing", SQLITE_NOTADB};
+  return {FileLook::Project, {}, 0};
+}
+
 }  // namespace
 
 TimelineArchive::TimelineArchive(ITimeline* timeline, std::string name, std::string path)
@@ -57,9 +95,11 @@ TimelineArchive::~TimelineArchive() {
 
 int32_t TimelineArchive::GetCurrentVersion() { return kProjectSchemaVersion; }
 
-bool TimelineArchive::Fail(const std::string& why) {
+bool TimelineArchive::Fail(const std::string& why) { return Fail(why, database_.ErrorCode()); }
+
+bool TimelineArchive::Fail(const std::string& why, int resultCode) {
   PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot open project database %s: %s", path_, why);
-  heldAtOpen_ = ProjectWriteErrorFor(database_.ErrorCode(), why).failure == ProjectWriteFailure::InUse;
+  heldAtOpen_ = ProjectWriteErrorFor(resultCode, why).failure == ProjectWriteFailure::InUse;
   CloseConnection();
   openError_ = why;
   return false;
@@ -77,13 +117,27 @@ bool TimelineArchive::Open(int32_t openMode) {
     unjournalledBehind_ = false;
     // SQLite would make an empty path a throw-away file: every edit would be lost at closing.
     if (path_.empty()) return Fail("the project has no database file");
+    // Only a file this open makes, or one that is a whole project already, is opened for
+    // writing: anything else in its place (another program's file, a link to a file elsewhere)
+    // is read at most, and never changed.
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path_, statusError);
+    const bool existed = std::filesystem::exists(status);
+    if (std::filesystem::is_symlink(status)) return Fail("the file is a link, which is not followed", SQLITE_CANTOPEN);
     // A project's file is never empty once it is made (it is made whole under another name):
     // one that is empty now lost its contents, and must not become a new project.
     std::error_code sizeError;
-    if (std::filesystem::is_regular_file(path_, sizeError) && std::filesystem::file_size(path_, sizeError) == 0 &&
-        !sizeError)
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path_, sizeError) == 0 && !sizeError)
       return Fail("the file is damaged (it is empty)");
-    if (!database_.Open(path_, SQLite::OpenMode::ReadWriteCreate)) return Fail(database_.ErrorMessage());
+    bool checked = false;
+    if (existed && std::filesystem::is_regular_file(status)) {
+      const FileLook look = LookAtExistingFile(path_);
+      if (look.kind == FileLook::Refused) return Fail(look.why, look.code);
+      checked = look.kind == FileLook::Project;
+    }
+    if (!database_.Open(path_, existed ? SQLite::OpenMode::ReadWrite : SQLite::OpenMode::ReadWriteCreate,
+                        SQLite::Links::Refused))
+      return Fail(database_.ErrorMessage());
     // A rollback journal that is deleted at each commit, and the folder synced after the delete: a
     // committed unit survives a power loss too, not only the end of the process.
     database_.Execute("PRAGMA synchronous=EXTRA;");
@@ -92,7 +146,7 @@ bool TimelineArchive::Open(int32_t openMode) {
     // a connection that still has one, and the file would stay open.
     std::string why;
     // A damaged file must not open as a project that then loses every edit.
-    if (!CheckIntegrity(why)) return Fail(why);
+    if (!checked && !CheckIntegrity(why)) return Fail(why);
 
     SQLite::Statement objects = database_.Prepare("SELECT count(*) FROM sqlite_master;");
     const bool counted = objects.Step() == SQLite::StepResult::Row;
@@ -102,6 +156,14 @@ bool TimelineArchive::Open(int32_t openMode) {
     if (!counted) return Fail(why);
 
     bool created = false;
+    if (empty && existed) {
+      // A file whose making was cut short is empty once its journal is rolled back: as damaged as
+      // one found empty. Neither becomes a project.
+      std::error_code emptyError;
+      if (std::filesystem::file_size(path_, emptyError) == 0 && !emptyError)
+        return Fail("the file is damaged (it is empty)", SQLITE_NOTADB);
+      return Fail("not a project database (it holds no tables)", SQLITE_NOTADB);
+    }
     if (empty) {
       if (!CreateTables(why)) return Fail("the project could not be created (" + why + ")");
       created = true;

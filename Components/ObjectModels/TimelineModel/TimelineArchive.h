@@ -131,7 +131,10 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool DeleteMedia(Media& media);
   void ShiftClipRows(Track& track, Time from, int64_t amount);
   bool WriteTimelineVolume();
-  bool WriteProjectData();
+  // The project row as the timeline holds it. A change of the user's moves the modification date;
+  // the app's own thumbnail leaves the date the last edit set (ModDate::Kept).
+  enum class ModDate { Now, Kept };
+  bool WriteProjectData(ModDate modDate = ModDate::Now);
   void ClearRenderedURLs();
   void SuspendWrites(bool suspend) { suspended_ = suspend; }
   void UpdateTimelineDuration();
@@ -170,6 +173,8 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool RewriteReferences(const ReferencePairs& urlPairs, const ReferencePairs& signaturePairs, bool onlyOwnURLs);
 
   bool Fail(const std::string& why);
+  // With the result code that tells a file held by another program from one that is no project.
+  bool Fail(const std::string& why, int resultCode);
   bool CreateTables(std::string& error);
   bool CheckIntegrity(std::string& why);
   bool RewriteRenderFolder(const std::string& oldName, const std::string& newName, bool created);

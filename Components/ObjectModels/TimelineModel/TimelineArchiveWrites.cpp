@@ -597,7 +597,7 @@ bool TimelineArchive::WriteTimelineVolume() {
   return written;
 }
 
-bool TimelineArchive::WriteProjectData() {
+bool TimelineArchive::WriteProjectData(ModDate modDate) {
   if (!CanWrite()) return false;
   TALock lock;
   if (!open_ || !timeline_) return false;
@@ -610,15 +610,16 @@ bool TimelineArchive::WriteProjectData() {
   const std::string now = ProjectDateNow();
   SQLite::CachedStatement update = database_.Cached(
       "UPDATE Timeline SET icon = ?, durationValue = ?, durationScale = ?, timecode = ?, renderID = ?, notes = ?, "
-      "modDate = ?;");
+      "modDate = coalesce(?, modDate);");
+  const bool moves = modDate == ModDate::Now;
   const bool written = (icon.empty() ? update->Bind(1, nullptr) : update->Bind(1, std::span<const uint8_t>(icon))) &&
                        update->BindFrom(2, duration.value, duration.timescale, timeline_->GetTimecode(), renderID,
-                                       timeline_->GetNotes(), now) &&
-                       update->Run();
+                                       timeline_->GetNotes()) &&
+                       (moves ? update->Bind(7, now) : update->Bind(7, nullptr)) && update->Run();
   if (written) {
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated projectData renderID=%ld\n", renderID);
     // The project keeps the modification time it stored: a list of projects shows the last edit.
-    timeline_->SetModDate(now);
+    if (moves) timeline_->SetModDate(now);
   } else {
     WriteFailed();
   }

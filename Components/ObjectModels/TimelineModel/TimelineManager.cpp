@@ -205,6 +205,9 @@ std::shared_ptr<ITimeline> TimelineManager::CreateTimeline(const std::string& na
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot open the new project %s: %s", candidate, timeline->GetOpenError());
     return nullptr;
   }
+  // The free name's render folder, if one was left, is no listed project's: the new one starts
+  // without its files.
+  files_->DeleteProjectFiles(candidate, false);
   SetTimelinePath(candidate, path);
   RememberOpen(timeline);
   return timeline;
@@ -241,6 +244,9 @@ int32_t TimelineManager::RenameTimeline(const std::shared_ptr<ITimeline>& projec
     RemoveDatabaseFile(newPath);
     return giveUp("the stored references could not be rewritten");
   }
+  // A render folder under the new name is no listed project's (the name is free): it was left
+  // by a write cut short, and the project's own takes its place.
+  files_->DeleteProjectFiles(newName, false);
   if (!files_->MoveRenderFolder(oldName, newName)) {
     RemoveDatabaseFile(newPath);
     return giveUp("the render folder could not be moved");
@@ -371,6 +377,9 @@ int32_t TimelineManager::KeepDuplicate(const std::shared_ptr<ITimeline>& project
     archive.Open(omRowOnly);
     if (!archive.IsOpen() || !archive.RenameProject(keptName)) why = "the stored references could not be rewritten";
   }
+  // The kept name is the copy's own or a free one: a render folder under it is no listed
+  // project's (a kill while a copy was kept leaves one), and the source's copy takes its place.
+  if (why.empty()) files_->DeleteProjectFiles(keptName, false);
   const bool renderCopied = why.empty() && files_->CopyRenderFolder(copy.sourceName, keptName);
   if (why.empty() && !renderCopied) why = "the render folder could not be copied";
   if (std::string reason; why.empty() && !PI_Paths_MovePartialIntoPlace(copy.path, keptPath, &reason))

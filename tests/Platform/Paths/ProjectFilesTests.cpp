@@ -160,6 +160,27 @@ TEST(ProjectListTest, EveryFileButJournalsPartialFilesAndFoldersIsListed) {
   EXPECT_EQ(manager.paths, expected);
 }
 
+// Hidden files (a desktop's folder settings, a file manager's store) and SQLite's side files
+// beside a project are no projects and are not listed; a database of such a name still is.
+TEST(ProjectListTest, HiddenFilesAndSideFilesAreNotListedUnlessTheyAreDatabases) {
+  const std::string projects = Documents() + "/Projects";
+  TouchDatabase(projects + "/Trip");
+  std::ofstream(projects + "/.directory") << "[Desktop Entry]\nIcon=folder-videos\n";
+  std::ofstream(projects + "/.DS_Store", std::ios::binary) << std::string("\0\0\0\1Bud1\0\0\x10\0", 12);
+  std::ofstream(projects + "/Trip-wal", std::ios::binary) << std::string("\x37\x7f\x06\x82\0\x2d\xe2\x18", 8);
+  std::ofstream(projects + "/Trip-shm", std::ios::binary) << std::string(32768, '\0');
+  std::ofstream(projects + "/Gone-wal", std::ios::binary) << std::string("\x37\x7f\x06\x83", 4);
+  TouchDatabase(projects + "/.Hidden trip");  // a project the user named so
+  TouchDatabase(projects + "/Ski-wal");
+  TouchDatabase(Documents() + "/elsewhere");
+  fs::create_symlink(Documents() + "/elsewhere", projects + "/.link to a database");
+  RecordingManager manager;
+  EXPECT_TRUE(PI_Paths_EnumerateProjects(manager));
+  std::map<std::string, std::string> expected;
+  for (const char* name : {"Trip", ".Hidden trip", "Ski-wal"}) expected[name] = projects + "/" + name;
+  EXPECT_EQ(manager.paths, expected);
+}
+
 // The partial files in `folder`, by name.
 std::vector<std::string> PartialsIn(const std::string& folder) {
   std::vector<std::string> names;

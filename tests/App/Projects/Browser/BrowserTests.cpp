@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "App/Export/ExportImportViewController.h"
@@ -24,6 +25,7 @@
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/Support/ChildCase.h"
 #include "tests/Support/FullDisk.h"
+#include "tests/Support/TestHome.h"
 
 namespace BrowserTest {
 namespace {
@@ -323,6 +325,18 @@ class UnwritableDocuments : public TabletBrowser {
     makeProjects({"Alps"});
     ASSERT_TRUE(manager()->OpenTimeline(0, 0)->SetNotes("Snow"));
   }
+  // On the list, the user writes "Powder" over the notes "Snow" of Alps; the notes' field.
+  std::shared_ptr<UI::UITextView> writeANoteOnAlps() {
+    showBrowser();
+    takeAlerts();
+    page()->selectProjectAtTimelineIndex(0, false);
+    auto notes = cell(1)->notesView();
+    EXPECT_EQ(notes->text(), "Snow");
+    page()->textViewShouldBeginEditing(*notes);
+    notes->setText("Powder");
+    page()->textViewDidEndEditing(*notes);
+    return notes;
+  }
   // The child's check: 0 when each message holds the cause's words and names the folder.
   int everyWriteTellsItsCause(const std::string& words) {
     const std::string folder = PI_Paths_GetProjectsPath();
@@ -335,14 +349,7 @@ class UnwritableDocuments : public TabletBrowser {
       EXPECT_NE(messages[0].find(words), std::string::npos) << messages[0];
       EXPECT_NE(messages[0].find(folder), std::string::npos) << messages[0];
     };
-    showBrowser();
-    takeAlerts();
-    page()->selectProjectAtTimelineIndex(0, false);
-    auto notes = cell(1)->notesView();
-    EXPECT_EQ(notes->text(), "Snow");
-    page()->textViewShouldBeginEditing(*notes);
-    notes->setText("Powder");
-    page()->textViewDidEndEditing(*notes);
+    auto notes = writeANoteOnAlps();
     told("NOTES_NOT_SAVED");
     EXPECT_EQ(notes->text(), "Snow") << "the field shows what is stored";
     EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
@@ -377,6 +384,41 @@ TEST_F(UnwritableDocuments, OnAReadOnlyDocumentsFolder) {
   EXPECT_EQ(result, 0) << "the child's check failed";
   EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
   EXPECT_EQ(ProjectFiles(), std::vector<std::string>{"Alps"});
+}
+
+// A project whose database alone may only be read, in a folder that can be written: a note
+// says in plain words that the project cannot be written and names its file, not the database's
+// own words; the field shows the stored note. The child runs as a user other than root, who
+// writes anywhere.
+TEST_F(UnwritableDocuments, OnAReadOnlyProjectDatabase) {
+  const std::string path = PI_Paths_GetProjectsPath() + "/Alps";
+  if (TestSupport::ChildRole() == "read-only-database") {
+    ASSERT_TRUE(TestSupport::BecomeUnprivilegedUser());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    auto notes = writeANoteOnAlps();
+    std::vector<std::string> messages;
+    EXPECT_EQ(takeAlerts(&messages), std::vector<std::string>{L("ERROR")});
+    EXPECT_EQ(messages, std::vector<std::string>{L("NOTES_NOT_SAVED") + " " +
+                                                 Foundation::FormatLocalised(L("PROJECT_CAUSE_READ_ONLY"), "Alps", path)});
+    for (const std::string& message : messages)
+      EXPECT_EQ(message.find("readonly database"), std::string::npos) << "no words of the database: " << message;
+    EXPECT_EQ(notes->text(), "Snow") << "the field shows what is stored";
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  makeAlps();
+  const std::string before = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  const int status = TestSupport::RunCaseAsChild("read-only-database");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks failed (status " << status << ")";
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), before);
+  manager()->Refresh();
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
 }
 
 TEST_F(TabletBrowser, DeletingAsksThenSelectsNothingAndTurnsTheProjectToolsOff) {
@@ -538,10 +580,16 @@ TEST_F(TabletBrowser, OpeningADamagedProjectTellsWhyAndThePageStays) {
 
 // Beside a whole project, files under project names that are none: one cut short, one with a
 // garbled page and one with a garbled header, damaged after they were made as a disk or another
-// program would damage them, and an empty file and a text file.
+// program would damage them, an empty file, a file of one byte and a text file, a database
+// without tables, and links to each kind outside the app's folders. Beside them files that are
+// no projects at all: a desktop's and a file manager's hidden files, and SQLite's side files.
 class DamagedProjects : public TabletBrowser {
  protected:
-  static constexpr const char* kDamaged[] = {"Cut short", "Garbled", "Garbled header", "Text", "Zero bytes"};
+  static constexpr const char* kDamaged[] = {
+      "Cut short",         "Garbled",          "Garbled header",   "Link to a project", "Link to cut short",
+      "Link to no tables", "Link to one byte", "Link to text",     "No tables",         "One byte",
+      "Text",              "Zero bytes"};
+  static constexpr const char* kNoProjects[] = {".DS_Store", ".directory", "Alps-shm", "Alps-wal"};
   void SetUp() override {
     makeProjects({"Alps", "Cut short", "Garbled", "Garbled header"});
     std::filesystem::resize_file(projects() / "Cut short", std::filesystem::file_size(projects() / "Cut short") / 2);
@@ -552,6 +600,23 @@ class DamagedProjects : public TabletBrowser {
     Overwrite(projects() / "Garbled header", 0, header);
     std::ofstream(projects() / "Text") << "Shopping list: film, batteries\n";
     std::ofstream(projects() / "Zero bytes");
+    std::ofstream(projects() / "One byte") << "x";
+    MakeDatabaseWithoutTables(projects() / "No tables");
+    std::ofstream(projects() / ".directory") << "[Desktop Entry]\nIcon=folder-videos\n";
+    std::ofstream(projects() / ".DS_Store", std::ios::binary) << std::string("\0\0\0\1Bud1\0\0\x10\0", 12);
+    std::ofstream(projects() / "Alps-wal", std::ios::binary) << std::string("\x37\x7f\x06\x82\0\x2d\xe2\x18", 8);
+    std::ofstream(projects() / "Alps-shm", std::ios::binary) << std::string(32768, '\0');
+    // Outside the app's folders: a whole project, and files of the damaged kinds.
+    makeProjects({"Outside"});
+    std::filesystem::rename(projects() / "Outside", elsewhere / "Project");
+    std::filesystem::copy_file(projects() / "Cut short", elsewhere / "Cut short");
+    MakeDatabaseWithoutTables(elsewhere / "No tables");
+    std::ofstream(elsewhere / "One byte") << "x";
+    std::ofstream(elsewhere / "Text") << "Packing list\n";
+    for (const auto& [link, target] : {std::pair{"Link to a project", "Project"}, {"Link to cut short", "Cut short"},
+                                       {"Link to no tables", "No tables"}, {"Link to one byte", "One byte"},
+                                       {"Link to text", "Text"}})
+      std::filesystem::create_symlink(elsewhere / target, projects() / link);
     damaged = stored();
     manager()->Refresh();
   }
@@ -561,25 +626,57 @@ class DamagedProjects : public TabletBrowser {
     file.seekp(at);
     file << bytes;
   }
+  // Its header page and nothing else, as SQLite writes a database whose only setting was made.
+  static void MakeDatabaseWithoutTables(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version=7;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
   static std::string Bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  std::vector<std::string> stored() const {
-    std::vector<std::string> bytes;
-    for (const char* name : kDamaged) bytes.push_back(Bytes(projects() / name));
-    return bytes;
+  // Every file but the ones the app made (the whole project "Alps", and the files SQLite keeps
+  // beside it, which it may mend when it opens the project), by name: a link as where it leads,
+  // each file by its bytes; and the files outside that the links reach.
+  std::map<std::string, std::string> stored() const {
+    std::map<std::string, std::string> files;
+    for (const auto& folder : {projects(), elsewhere})
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (folder == projects() && name.starts_with("Alps")) continue;
+        files[entry.path().string()] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string()
+                                                          : Bytes(entry.path());
+      }
+    return files;
   }
-  std::vector<std::string> damaged;
+  // The files of stored() that changed, came or went since the set-up.
+  std::vector<std::string> changed() const {
+    const std::map<std::string, std::string> now = stored();
+    std::vector<std::string> paths;
+    for (const auto& [path, bytes] : now)
+      if (!damaged.contains(path) || damaged.at(path) != bytes) paths.push_back(path);
+    for (const auto& [path, bytes] : damaged)
+      if (!now.contains(path)) paths.push_back(path + " (gone)");
+    return paths;
+  }
+  const std::filesystem::path elsewhere = TestSupport::MakeTempFolder("elsewhere");
+  std::map<std::string, std::string> damaged;
 };
 
 // Every file that is no whole project is listed by its name as damaged, without length, dates,
 // notes or thumbnail; opening it says so in plain words; nothing is ever written to it.
 TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
+  // As a start does: the sweep of what cut-short writes left, then the list.
+  PI_Paths_RemoveLeftPartialFiles();
   showBrowser();
   ASSERT_TRUE(page());
-  ASSERT_EQ(names(), (std::vector<std::string>{"Alps", "Cut short", "Garbled", "Garbled header", "Text", "Zero bytes"}));
-  for (int row = 2; row <= 6; ++row) {
+  std::vector<std::string> listed = {"Alps"};
+  listed.insert(listed.end(), std::begin(kDamaged), std::end(kDamaged));
+  ASSERT_EQ(names(), listed) << "hidden files and side files are no projects";
+  const int rows = int(std::size(kDamaged));
+  for (int row = 2; row <= rows + 1; ++row) {
     SCOPED_TRACE(kDamaged[row - 2]);
     auto shown = cell(row);
     ASSERT_TRUE(shown);
@@ -602,7 +699,7 @@ TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
   note.setText("A note for a damaged project");
   page()->textViewDidEndEditing(note);
 
-  for (int row = 2; row <= 6; ++row) {
+  for (int row = 2; row <= rows + 1; ++row) {
     const std::string name = kDamaged[row - 2];
     SCOPED_TRACE(name);
     takeAlerts();
@@ -618,9 +715,52 @@ TEST_F(DamagedProjects, AreListedAsDamagedToldInPlainWordsAndNeverWritten) {
   }
   page()->reloadTable();
   harness->runUntilIdle();
-  EXPECT_EQ(stored(), damaged) << "nothing was written to the damaged files";
+  EXPECT_EQ(changed(), std::vector<std::string>{}) << "nothing was written to a file the app did not make";
   for (const char* name : kDamaged)
     EXPECT_FALSE(std::filesystem::exists(projects() / (std::string(name) + "-journal"))) << name;
+  for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
+    EXPECT_FALSE(entry.path().string().ends_with("-journal")) << entry.path();
+}
+
+// A damaged project's row, selected, shows no notes to write and a tap there starts none; a text
+// that reaches the page anyway is told as not saved and the field is emptied. Nothing is written,
+// and a whole project's row, in a cell a damaged one had, takes notes again.
+TEST_F(DamagedProjects, TheirNotesCannotBeWritten) {
+  showBrowser();
+  for (int row = 2; row <= int(std::size(kDamaged)) + 1; ++row) {
+    SCOPED_TRACE(kDamaged[row - 2]);
+    tapRow(row);
+    ASSERT_EQ(page()->selectedTimelineIndex(), row - 1);
+    auto notes = cell(row)->notesView();
+    EXPECT_TRUE(notes->isHidden());
+    EXPECT_FALSE(notes->isUserInteractionEnabled());
+    EXPECT_FALSE(page()->textViewShouldBeginEditing(*notes));
+    harness->tap(harness->centerOf(*notes));
+    harness->advance(0.6);
+    EXPECT_FALSE(std::dynamic_pointer_cast<UI::UITextView>(UI::UIApplication::shared().firstResponder()))
+        << "no notes are being written";
+    takeAlerts();  // the tap on the selected row tried to open it
+    notes->setText("Powder");
+    page()->textViewDidEndEditing(*notes);
+    std::vector<std::string> messages;
+    EXPECT_EQ(takeAlerts(&messages), std::vector<std::string>{L("ERROR")});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(L("NOTES_NOT_SAVED"))) << messages[0];
+    EXPECT_NE(messages[0].find(kDamaged[row - 2]), std::string::npos) << messages[0];
+    EXPECT_EQ(notes->text(), "");
+    EXPECT_TRUE(notes->isHidden());
+  }
+  EXPECT_EQ(changed(), std::vector<std::string>{}) << "no note reached a file";
+  page()->reloadTable();
+  tapRow(1);
+  auto alps = cell(1)->notesView();
+  EXPECT_FALSE(alps->isHidden());
+  EXPECT_TRUE(alps->isUserInteractionEnabled());
+  EXPECT_TRUE(page()->textViewShouldBeginEditing(*alps));
+  alps->setText("Snow");
+  page()->textViewDidEndEditing(*alps);
+  EXPECT_TRUE(takeAlerts().empty());
+  EXPECT_EQ(manager()->OpenTimeline(0, 0)->GetNotes(), "Snow");
 }
 
 // After a double tap or a two-finger tap that could not open a project, the list answers taps,
@@ -649,7 +789,7 @@ TEST_F(DamagedProjects, AfterAFailedOpenTheListAnswersAgain) {
   doubleTapRow(1);
   harness->advance(0.5);
   EXPECT_TRUE(editorOpened()) << "a double tap opens the whole project";
-  EXPECT_EQ(stored(), damaged);
+  EXPECT_EQ(changed(), std::vector<std::string>{});
 }
 
 // The list shows each project's stored modification time each time it is shown, also for the

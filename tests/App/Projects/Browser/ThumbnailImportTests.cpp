@@ -1,5 +1,8 @@
 // The project thumbnails (made once, stored as JPEG, put only into a cell still showing their
 // project) and the imports of project archives from the import button or from outside.
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,10 @@
 #include "App/Export/ExportProcessType.h"
 #include "App/Export/ExportProcessViewController.h"
 #include "App/Projects/Browser/ProjectBrowserImages.h"
+#include "App/Projects/NamingController.h"
 #include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/TimelineModel/Timeline.h"
+#include "Components/ObjectModels/TimelineModel/TimelineManager.h"
 #include "BrowserFixture.h"
 #include "Host/Graphics/Context.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -62,6 +68,47 @@ TEST_F(Thumbnails, AThumbnailIsMadeOnceStoredAsJPEGAndReadBackWithoutARequest) {
   EXPECT_TRUE(picons->requests.empty());
   EXPECT_EQ(page()->thumbnailRequestCount(), 1) << "a stored icon needs no request";
   EXPECT_TRUE(showsThumbnail(1));
+}
+
+// The list makes a missing thumbnail (a commit of an edit drops it) without touching the date the
+// last edit set: the file, a fresh open and the row keep it.
+TEST_F(Thumbnails, MakingAThumbnailKeepsTheModifiedDate) {
+  makeProjects({"Alps"});
+  const std::string path = PI_Paths_GetProjectsPath() + "/Alps";
+  const std::string edited = "2014-05-01 13:02:03 +0200";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, ("UPDATE Timeline SET icon=NULL, modDate='" + edited + "';").c_str(), nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const auto storedDate = [&] {
+    std::string date;
+    sqlite3* reader = nullptr;
+    sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(
+        reader, "SELECT modDate FROM Timeline;",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+          return 0;
+        },
+        &date, nullptr);
+    sqlite3_close(reader);
+    return date;
+  };
+  showBrowser();
+  const std::string shown = cell(1)->modifiedValue()->text();
+  EXPECT_NE(shown.find("2014"), std::string::npos) << shown;
+  ASSERT_EQ(picons->requests.size(), 1u) << "the thumbnail is missing";
+  picons->answer(0.5);
+  harness->runUntilIdle();
+  EXPECT_TRUE(showsThumbnail(1));
+  EXPECT_FALSE(manager()->OpenTimeline(0, 0)->GetIcon().empty()) << "stored";
+  EXPECT_EQ(storedDate(), edited);
+  EXPECT_EQ(TimelineModel::TimelineManager().OpenTimeline(0, 0)->GetModDate(), edited) << "a fresh open";
+  page()->reloadTable();
+  harness->runUntilIdle();
+  EXPECT_EQ(cell(1)->modifiedValue()->text(), shown);
 }
 
 TEST_F(Thumbnails, AThumbnailLandsOnlyInACellStillShowingItsProject) {
@@ -170,6 +217,53 @@ TEST_F(Imports, ACorruptArchiveShowsTheErrorOverlayAndChangesNothing) {
   EXPECT_EQ(names(), std::vector<std::string>{"Alps"});
   EXPECT_EQ(page()->selectedTimelineIndex(), 0);
   EXPECT_TRUE(fs::exists(archive));
+}
+
+// An archive handed in while the copy's naming overlay is up: the import takes no name of the
+// copy, is selected, and the overlay's Cancel or OK then acts on the copy alone.
+TEST_F(Imports, TheCopysOverlayActsOnTheCopyWhateverAnImportSelectedMeanwhile) {
+  makeProjects({"Trip"});
+  const std::string archive = makeArchive("Trip 1");
+  showBrowser();
+  std::vector<std::string> imports;
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "OK" : "Cancel");
+    page()->selectProjectAtTimelineIndex(manager()->GetTimelineIndexForName("Trip"), false);
+    page()->pressedDuplicate();
+    harness->advance(0.5);
+    auto overlay = std::dynamic_pointer_cast<Projects::NamingController>(naming());
+    ASSERT_TRUE(overlay);
+    ASSERT_EQ(overlay->name(), "Trip 1");
+    ASSERT_TRUE(globals().performOpenIn(PI_Paths_FileURLForPath(archive)));
+    harness->advance(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return !importRunning(); }));
+    harness->advance(1);
+    const std::string imported = selectedName();
+    ASSERT_TRUE(imported.starts_with("Trip 1 ")) << "the import is selected under a name of its own: " << imported;
+    imports.push_back(imported);
+    ASSERT_EQ(naming(), overlay) << "the overlay is still up";
+    keep ? overlay->pressedOk() : overlay->pressedCancel();
+    harness->advance(1);
+    EXPECT_TRUE(takeAlerts().empty());
+    std::vector<std::string> expected = {"Trip"};
+    if (keep) expected.push_back("Trip 1");
+    expected.insert(expected.end(), imports.begin(), imports.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(PI_Paths_GetProjectsPath()))
+      files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, expected) << "each listed project in place, nothing else";
+    for (const std::string& name : imports) {
+      auto project = std::dynamic_pointer_cast<TimelineModel::Timeline>(
+          manager()->OpenTimeline(manager()->GetTimelineIndexForName(name), 2));
+      ASSERT_TRUE(project) << name;
+      EXPECT_EQ(project->GetOpenError(), "") << name << " is whole";
+      EXPECT_EQ(project->GetTrackCount(), 4) << name;
+    }
+    EXPECT_EQ(selectedName(), keep ? "Trip 1" : "Trip") << "the kept copy, or the project copied";
+  }
 }
 
 TEST_F(Imports, TheImportButtonOpensTheChooserForAProjectAndSelectsWhatCameIn) {

@@ -114,9 +114,10 @@ TEST_F(ProjectCrashTest, AKilledEditorReopensAtTheLastCommittedUnit) {
   }
 }
 
-// A kill while a new project file is made leaves either that project or an empty file. An empty
-// file is refused as damaged and left alone: it cannot be told from a project that lost its
-// contents (the app makes new projects under another name and moves them into place when whole).
+// A kill while a new project file is made leaves either that project or an empty file, also once
+// a journal left beside it is rolled back. An empty file is refused as damaged and left alone: it
+// cannot be told from a project that lost its contents, nor from another program's database
+// (the app makes new projects under another name and moves them into place when whole).
 TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
   if (TestSupport::ChildRole() == "maker") {
     FaultFiles::Arm(ChildNumber("TARNWICK_TEST_KILL_AT"));
@@ -133,9 +134,10 @@ TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
         "maker", {"TARNWICK_TEST_PROJECT=" + name, "TARNWICK_TEST_KILL_AT=" + std::to_string(killAt)});
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << killAt << ": status " << status;
     auto reopened = std::make_shared<TimelineArchive>(nullptr, name, ProjectPath(name));
-    if (std::filesystem::file_size(ProjectPath(name)) == 0) {
+    const bool hotJournal = std::filesystem::exists(ProjectPath(name) + "-journal");
+    if (std::filesystem::file_size(ProjectPath(name)) == 0 || (hotJournal && !reopened->Open(0))) {
       EXPECT_FALSE(reopened->Open(0)) << killAt;
-      EXPECT_EQ(reopened->GetOpenError(), "the file is damaged (it is empty)");
+      EXPECT_EQ(reopened->GetOpenError(), "the file is damaged (it is empty)") << killAt;
       EXPECT_EQ(std::filesystem::file_size(ProjectPath(name)), 0u) << killAt;
       continue;
     }

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "ProjectDatabaseFixture.h"
+#include "tests/Support/TestHome.h"
 
 namespace TimelineTest {
 namespace {
@@ -270,6 +271,15 @@ TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
     file.seekp(4096 * 3);
     file << std::string(4096, '\xA5');
   }
+  // SQLite reads a file of one byte, and a database whose header is all it holds, as databases
+  // without tables; links lead to files outside the app's folders.
+  std::ofstream(folder + "One byte") << "x";
+  ASSERT_TRUE(RunSQL(folder + "No tables", "PRAGMA user_version=7;"));
+  const std::string elsewhere = TestSupport::MakeTempFolder("elsewhere");
+  { Timeline outside("Outside", elsewhere + "/Outside", tc30, 2); }
+  ASSERT_TRUE(RunSQL(elsewhere + "/No tables", "PRAGMA user_version=7;"));
+  std::filesystem::create_symlink(elsewhere + "/Outside", folder + "Link to a project");
+  std::filesystem::create_symlink(elsewhere + "/No tables", folder + "Link to no tables");
   struct Case {
     const char* name;
     std::string path;
@@ -284,6 +294,10 @@ TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
       {"another program's database", folder + "Foreign", "not a project database"},
       {"a damaged page", folder + "Damaged", ""},
       {"an empty file, which must not become a new project", folder + "Empty", "damaged (it is empty)"},
+      {"a file of one byte", folder + "One byte", "not a project database (it holds no tables)"},
+      {"a database without tables", folder + "No tables", "not a project database (it holds no tables)"},
+      {"a link to a whole project elsewhere", folder + "Link to a project", "a link, which is not followed"},
+      {"a link to a database without tables", folder + "Link to no tables", "a link, which is not followed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,9 +315,11 @@ TEST_F(ProjectSchemaTest, OpeningFailsWithAClearErrorAndWritesNothing) {
     timeline.SetVolume(0.5, true);
     if (file) {
       EXPECT_EQ(FileBytes(c.path), before);
+      EXPECT_FALSE(std::filesystem::exists(c.path + "-journal"));
     }
   }
   EXPECT_FALSE(std::filesystem::exists(folder + "Nowhere"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere + "/Outside-journal"));
 }
 
 // A whole project that another program holds while it is opened fails to open as held, not as

@@ -299,6 +299,64 @@ TEST_F(TimelineManagerTest, ACopyLiesUnderAPartialNameUntilItIsKept) {
   EXPECT_TRUE(removed.empty());
 }
 
+// A render folder of no listed project (left by a kill while a copy was kept, say) gives way to
+// a kept copy, a renamed project and a new one under its name: each succeeds, and the folder then
+// holds only that project's files. Listed projects' folders are left alone.
+TEST_F(TimelineManagerTest, ARenderFolderOfNoListedProjectGivesWayUnderItsName) {
+  const auto renderFiles = [](const std::string& name) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(RenderFolder(name), error))
+      names.insert(fs::relative(entry.path(), RenderFolder(name)).string());
+    return names;
+  };
+  const auto leaveStale = [](const std::string& name) {
+    MakeRenderFile(name, 9);
+    fs::create_directories(RenderFolder(name) + "/left");
+    std::ofstream(RenderFolder(name) + "/left/part.mp4") << "cut short";
+  };
+  ASSERT_TRUE(manager->CreateTimeline("Trip", tc30));
+  StoreRenderedMedia("Trip");
+  ASSERT_TRUE(manager->CreateTimeline("Beach", tc30));
+  StoreRenderedMedia("Beach");
+  ASSERT_TRUE(manager->CreateTimeline("Plain", tc30));
+  ASSERT_TRUE(manager->CreateTimeline("Listed", tc30));
+  MakeRenderFile("Listed", 1);
+  const std::set<std::string> ownFiles = {"3.mp4"};
+
+  struct Case {
+    const char* what;
+    const char* name;  // the name the stale folder has, which the project takes
+    std::function<bool()> run;
+    std::set<std::string> files;  // the folder's afterwards
+  };
+  const auto keep = [&](const std::string& wanted) {
+    const int32_t copy = manager->DuplicateTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName("Trip"), 0));
+    return copy >= 0 && manager->KeepDuplicate(manager->OpenTimeline(copy, 0), wanted) >= 0;
+  };
+  const auto rename = [&](const std::string& from, const std::string& to) {
+    return manager->RenameTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName(from), 0), to) == 0;
+  };
+  const Case cases[] = {
+      {"a copy kept under its given name", "Trip 1", [&] { return keep("Trip 1"); }, ownFiles},
+      {"a copy kept under a name of the user's", "Holiday", [&] { return keep("Holiday"); }, ownFiles},
+      {"a rename", "Coast", [&] { return rename("Beach", "Coast"); }, ownFiles},
+      {"a rename of a project that has rendered nothing", "Shore", [&] { return rename("Plain", "Shore"); }, {}},
+      {"a new project", "Fresh", [&] { return manager->CreateTimeline("Fresh", tc30) != nullptr; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    leaveStale(c.name);
+    EXPECT_TRUE(c.run());
+    EXPECT_TRUE(manager->HasTimeline(c.name));
+    EXPECT_EQ(renderFiles(c.name), c.files);
+  }
+  EXPECT_EQ(renderFiles("Trip"), ownFiles);
+  EXPECT_EQ(renderFiles("Listed"), std::set<std::string>{"1.mp4"}) << "a listed project's folder stays as it is";
+  EXPECT_EQ(Rendered("Coast", 1), OurRenderURL("Coast", 3));
+  EXPECT_EQ(Rendered("Holiday", 1), OurRenderURL("Holiday", 3));
+}
+
 // Each failing step of a rename, duplicate or delete leaves the project's files as they were: no
 // database at a new path, nothing half renamed, no copy, nothing deleted.
 TEST_F(TimelineManagerTest, AFailingFileOperationLeavesTheProjectAsItWas) {
