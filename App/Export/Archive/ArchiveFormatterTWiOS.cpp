@@ -532,6 +532,14 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     }
     engine_.importStepDone(record.stagedPath);
   }
+  // Each folder is marked with the project until the project stands: a kill between their moves
+  // leaves folders that the next start removes, as no project came for them.
+  for (const auto& [own, partial] : staged.folders) {
+    if (!PI_Paths_MarkFolderUntilPlaced(partial, projectPath, &why)) {
+      PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the media folder %@ could not be marked (%@)", own, why);
+      return finish(AEError::writeError(errno, fs::path(own).parent_path().string()));
+    }
+  }
   for (auto& [own, partial] : staged.folders) {
     if (!PI_Paths_MovePartialIntoPlace(partial, own, &why)) {
       PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the media folder %@ could not be moved into place (%@)", own, why);
@@ -543,6 +551,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the project %@ could not be moved into place (%@)", name, why);
     return fail(AEError::kCannotWrite);
   }
+  for (const auto& [own, partial] : staged.folders) PI_Paths_DropFolderMarks(own);
   engine_.importStepDone(projectPath);
   manager->Refresh();
 

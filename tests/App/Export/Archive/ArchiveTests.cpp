@@ -28,6 +28,7 @@
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
@@ -1204,32 +1205,34 @@ TEST_F(ArchiveEngineTest, DesktopFormatNamesEachMediasWholeTurn) {
 namespace ArchiveTest {
 namespace {
 
-// Whether `path` lies under a partial name below `root`: its own, or a folder's on the way.
-bool UnderAPartialName(const std::string& path, const std::string& root) {
-  for (const fs::path& part : fs::path(path).lexically_relative(root)) {
-    if (PI_Paths_IsPartialName(part.string())) return true;
-  }
-  return false;
-}
-
 // An import killed at any moment: after each file it has written whole under its partial name,
-// after each has taken its name in the media folder (itself under a partial name), and after the
-// project is in place. Each killed import runs as a fresh process of this program. Until the
-// project is in place nothing of it is listed and nothing stands under a final name; the next
-// start's clean-up then leaves nothing of the import behind, and the archive imports whole under
-// its own name.
+// and at every step of every move into place (the data's sync, the rename, the folder's sync), of
+// its media, their folders and the project. Each killed import runs as a fresh process of this
+// program. Until the project is in place nothing of it is listed; after the next start's clean-up
+// nothing of it is left, or the whole project stands, and the archive then imports whole under its
+// own name. The test removes nothing itself: what the start leaves is what it checks, and a whole
+// project goes through the app's own delete.
 TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject) {
   const std::string archive = std::string(getenv("TARNWICK_HOME")) + "/tmp/kill/Big.rado";
-  if (const std::string& role = TestSupport::ChildRole(); role.starts_with("import-killed-after-")) {
-    const size_t killAt = std::stoul(role.substr(std::strlen("import-killed-after-")));
+  // The import's moments: each file written whole, each step of a move within Documents.
+  const auto everyMoment = [this](ArchiveEngine& engine, TestSupport::MoveStepRecorder& moves,
+                                  const std::function<void(const std::string&)>& moment) {
+    engine.setImportStepObserverForTesting([moment](const std::string& path) { moment("written " + path); });
+    moves.OnStep([this, moment](const TestSupport::MoveStepRecorder::Step& step) {
+      if (step.second.starts_with(documents_)) moment(step.first + " " + step.second);
+    });
+  };
+  if (const std::string& role = TestSupport::ChildRole(); role.starts_with("import-killed-at-")) {
+    const size_t killAt = std::stoul(role.substr(std::strlen("import-killed-at-")));
     Outcome outcome;
     auto engine = Import(archive, outcome);
+    TestSupport::MoveStepRecorder moves;
     size_t seen = 0;
-    engine->setImportStepObserverForTesting([&](const std::string&) {
+    everyMoment(*engine, moves, [&](const std::string&) {
       if (++seen == killAt) kill(getpid(), SIGKILL);
     });
     Run(engine, outcome);
-    _exit(3);  // the step never came
+    _exit(3);  // the moment never came
   }
   std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
   std::vector<std::vector<uint8_t>> bytes;
@@ -1238,7 +1241,14 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
     assets.push_back(AddUserFile(documents_ + "/UserPhotos/shot" + std::to_string(i) + ".png", bytes.back(),
                                  LibraryModel::atPhoto, "sig-shot-" + std::to_string(i)));
   }
+  // A sound beside the photos: the import fills two media folders.
+  assets.push_back(AddUserFile(documents_ + "/UserAudio/tone.wav", WaveBytes(), LibraryModel::atAudio, "sig-tone"));
   std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Big", {assets[0], assets[1], assets[2]});
+  const auto audio = timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+  ASSERT_TRUE(audio);
+  auto tone = audio->CreateClipWithDuration(
+      assets[3], TimelineModel::Time(30, TimelineModel::Time::GetTimeScale(TimelineModel::tc30)));
+  ASSERT_TRUE(tone && audio->InsertClipAtTime(tone, TimelineModel::Time(0, 600)));
   ASSERT_EQ(TestSupport::MakeTempFolder("kill"), fs::path(archive).parent_path().string());
   Outcome written;
   Run(Export(kFormatTWiOS, timeline, archive, written), written);
@@ -1247,56 +1257,80 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
   ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
   for (const auto& asset : assets) library_->RemoveAsset(asset);
   for (int i = 0; i < 3; ++i) fs::remove(documents_ + "/UserPhotos/shot" + std::to_string(i) + ".png");
+  fs::remove(documents_ + "/UserAudio/tone.wav");
   const std::vector<std::string> before = AllFiles();
   const std::string project = documents_ + "/Projects/Big";
   const std::string media = documents_ + "/UserPhotos/Imported/Big";
-  auto removeBig = [&] {
+  const std::string sounds = documents_ + "/UserAudio/Imported/Big";
+  // A whole project goes as the user deletes it; then nothing of it may be left.
+  auto deleteBig = [&] {
     manager_->Refresh();
     if (manager_->HasTimeline("Big")) {
       ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
     }
-    for (int i = 0; i < 3; ++i) {
-      const std::string file = media + "/shot" + std::to_string(i) + ".png";
-      if (auto asset = library_->GetAssetForURL(PI_Paths_FileURLForPath(file))) library_->RemoveAsset(asset);
-      fs::remove(file);
-    }
-    fs::remove(media);
-    ASSERT_EQ(AllFiles(), before);
+    EXPECT_EQ(AllFiles(), before);
+    EXPECT_FALSE(fs::exists(media));
+    EXPECT_FALSE(fs::exists(sounds));
   };
 
   // The moments of a whole import, in order.
-  std::vector<std::string> steps;
+  std::vector<std::string> moments;
   {
     Outcome outcome;
     auto engine = Import(archive, outcome);
-    engine->setImportStepObserverForTesting([&](const std::string& path) { steps.push_back(path); });
+    TestSupport::MoveStepRecorder moves;
+    everyMoment(*engine, moves, [&](const std::string& moment) { moments.push_back(moment); });
     Run(engine, outcome);
     ASSERT_FALSE(outcome.error) << outcome.error->Description();
     ASSERT_EQ(engine->importProjectName(), "Big");
-    removeBig();
+    deleteBig();
   }
-  // The database and three media written whole, the three media named in their folder, the project last.
-  ASSERT_EQ(steps.size(), 8u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(steps[i]).filename().string())) << steps[i];
-  for (size_t i = 4; i < 7; ++i) EXPECT_TRUE(UnderAPartialName(steps[i], documents_)) << steps[i];
-  EXPECT_EQ(steps.back(), project);
+  // Every move is seen, the folders' and the project's too, the project's last.
+  const auto at = [&](const std::string& moment) {
+    return size_t(std::find(moments.begin(), moments.end(), moment) - moments.begin());
+  };
+  for (const std::string& folder : {media, sounds}) {
+    EXPECT_LT(at("rename " + folder), at("rename " + project)) << folder;
+    EXPECT_LT(at("sync folder " + fs::path(folder).parent_path().string()), at("rename " + project)) << folder;
+  }
+  const size_t placed = at("rename " + project) + 1;  // from this moment on the project is in place
+  ASSERT_LT(placed, moments.size());
+  EXPECT_EQ(moments[placed], "sync folder " + documents_ + "/Projects");
+  EXPECT_EQ(moments.back(), "written " + project);
 
-  for (size_t killAt = 1; killAt <= steps.size(); ++killAt) {
-    SCOPED_TRACE("killed after step " + std::to_string(killAt) + ": " + steps[killAt - 1]);
-    const int status = TestSupport::RunCaseAsChild("import-killed-after-" + std::to_string(killAt));
+  for (size_t killAt = 1; killAt <= moments.size(); ++killAt) {
+    SCOPED_TRACE("killed at " + std::to_string(killAt) + ": " + moments[killAt - 1]);
+    const int status = TestSupport::RunCaseAsChild("import-killed-at-" + std::to_string(killAt));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     library_->CloseLibrary();
     ASSERT_TRUE(library_->OpenLibrary(false));
     manager_->Refresh();
+    const bool whole = killAt > placed;
+    EXPECT_EQ(manager_->GetTimelineCount(), whole ? 1 : 0) << "the whole project or nothing is listed";
 
-    if (killAt < steps.size()) {
-      EXPECT_EQ(manager_->GetTimelineCount(), 0) << "nothing of the import is listed";
-      for (const std::string& file : AllFiles()) {
-        if (std::find(before.begin(), before.end(), file) != before.end()) continue;
-        EXPECT_TRUE(UnderAPartialName(file, documents_)) << file << " stands under a final name";
-      }
-    } else {
-      ASSERT_EQ(manager_->GetTimelineCount(), 1) << "the whole project";
+    // The next start: what the kill left goes, folders and all; a folder that a live writer
+    // fills stays.
+    const std::string live = PI_Paths_PartialPathFor(documents_ + "/UserVideos/Imported/Live");
+    WriteBytes(live + "/clip.mov", {1, 2, 3});
+    PI_Paths_RemoveLeftPartialFiles();
+    EXPECT_TRUE(fs::exists(live + "/clip.mov")) << "a live writer's folder stays";
+    fs::remove_all(live);
+    EXPECT_TRUE(PartialFiles().empty());
+    manager_->Refresh();
+    if (!whole) {
+      EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
+      EXPECT_FALSE(fs::exists(media));
+      EXPECT_FALSE(fs::exists(sounds));
+      // And the archive comes in whole, under its own name.
+      Outcome again;
+      auto engine = Import(archive, again);
+      Run(engine, again);
+      ASSERT_FALSE(again.error) << again.error->Description();
+      EXPECT_EQ(engine->importProjectName(), "Big");
+      manager_->Refresh();
+    }
+    ASSERT_EQ(manager_->GetTimelineCount(), 1) << "the whole project";
+    {
       std::shared_ptr<TimelineModel::ITimeline> imported = manager_->OpenTimeline(0, 2);
       ASSERT_TRUE(imported);
       EXPECT_EQ(imported->GetName(), "Big");
@@ -1307,30 +1341,13 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
         EXPECT_EQ(url, PI_Paths_FileURLForPath(media + "/shot" + std::to_string(c) + ".png"));
         EXPECT_EQ(ReadBytes(PI_Paths_PathForFileURL(url)), bytes[c]);
       }
-    }
-
-    // The next start: what the kill left under partial names goes, folders and all; a folder
-    // that a live writer fills stays.
-    const std::string live = PI_Paths_PartialPathFor(documents_ + "/UserVideos/Imported/Live");
-    WriteBytes(live + "/clip.mov", {1, 2, 3});
-    PI_Paths_RemoveLeftPartialFiles();
-    EXPECT_TRUE(fs::exists(live + "/clip.mov")) << "a live writer's folder stays";
-    fs::remove_all(live);
-    EXPECT_TRUE(PartialFiles().empty());
-    if (killAt < steps.size()) {
-      EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
-      EXPECT_FALSE(fs::exists(media));
-      // And the archive comes in whole, under its own name.
-      Outcome again;
-      auto engine = Import(archive, again);
-      Run(engine, again);
-      ASSERT_FALSE(again.error) << again.error->Description();
-      EXPECT_EQ(engine->importProjectName(), "Big");
-      manager_->Refresh();
-      EXPECT_EQ(manager_->GetTimelineCount(), 1);
+      const auto song = imported->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+      ASSERT_TRUE(song && song->GetClipCount() == 1);
+      EXPECT_EQ(song->GetClip(0)->GetMedia(0)->GetAsset()->GetURL(), PI_Paths_FileURLForPath(sounds + "/tone.wav"));
+      manager_->CloseTimeline(imported);
     }
     // Back to the start for the next moment.
-    removeBig();
+    deleteBig();
   }
 }
 
