@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -74,16 +75,22 @@ void WriteMovie(const std::string& path, int frames, AV::FileType type = AV::Fil
   ASSERT_TRUE(writer->FinishWriting());
 }
 
-// A second of 16-bit stereo PCM in a WAV file.
-std::vector<uint8_t> WaveBytes() {
-  const uint32_t rate = 44100, frames = 44100, data = frames * 4;
+// 16-bit stereo PCM in a WAV file: a second of a saw tooth, or `frames` of noise from `noise`.
+std::vector<uint8_t> WaveBytes(uint32_t frames = 44100, uint32_t noise = 0) {
+  const uint32_t rate = 44100, data = frames * 4;
   std::vector<uint8_t> bytes;
   auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i))); };
   auto put16 = [&](uint16_t v) { bytes.push_back(v & 0xFF), bytes.push_back(v >> 8); };
   auto text = [&](const char* t) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(t[i])); };
   text("RIFF"), put32(36 + data), text("WAVE"), text("fmt "), put32(16), put16(1), put16(2), put32(rate),
       put32(rate * 4), put16(4), put16(16), text("data"), put32(data);
-  for (uint32_t i = 0; i < frames; ++i) put16(static_cast<uint16_t>((i % 100) * 300)), put16(0);
+  for (uint32_t i = 0; i < frames; ++i) {
+    if (noise == 0) {
+      put16(static_cast<uint16_t>((i % 100) * 300)), put16(0);
+    } else {
+      put16(static_cast<uint16_t>((noise = noise * 1103515245u + 12345u) >> 16)), put16(static_cast<uint16_t>(noise));
+    }
+  }
   return bytes;
 }
 
@@ -953,6 +960,91 @@ TEST_F(ArchiveDevicesTest, MediaAreSharedBetweenImportsOnlyWhenTheirContentIsThe
   const std::vector<uint8_t> goodBytes = ReadBytes(clips[0]);
   EXPECT_EQ(std::string(goodBytes.begin(), goodBytes.end()), whole);
   EXPECT_EQ(ClipFiles(bad), std::vector<std::string>{badCopy});
+}
+
+// A medium this device may hold (a library file of the archive's signature and size) is compared
+// with the archive's chunk as the chunk is read: the progress moves all the while and a cancel
+// stops the import within the block in hand, whether the file proves the same or not. The archive
+// is read once: a medium that is copied is not read again.
+TEST_F(ArchiveDevicesTest, AKnownMediumIsComparedAsItIsReadWithProgressAndCancel) {
+  const std::string movie = documents_ + "/UserAudio/big.wav";
+  const std::vector<uint8_t> own = WaveBytes((8 << 20) / 4, 12345);  // 8 MiB
+  const auto asset = AddUserFile(movie, own, LibraryModel::atAudio, "sig-big");
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Known", {});
+  const auto audio = timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+  ASSERT_TRUE(audio);
+  auto song = audio->CreateClipWithDuration(
+      asset, TimelineModel::Time(300, TimelineModel::Time::GetTimeScale(TimelineModel::tc30)));
+  ASSERT_TRUE(song && audio->InsertClipAtTime(song, TimelineModel::Time(0, 600)));
+  const std::string archive = TestSupport::MakeTempFolder("known") + "/Known.rado";
+  Outcome written;
+  Run(ArchiveFixture::Export(kFormatTWiOS, timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  timeline.reset();
+  ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Known"), 0)), 0);
+  const uint64_t archiveSize = fs::file_size(archive);
+  const std::string other = Damaged(std::string(own.begin(), own.end()));
+
+  struct Row {
+    const char* what;
+    bool sameFile;
+    bool cancel;
+  };
+  for (const Row& row :
+       {Row{"the same file, imported", true, false}, Row{"another file of its size, imported", false, false},
+        Row{"the same file, cancelled", true, true}, Row{"another file of its size, cancelled", false, true}}) {
+    SCOPED_TRACE(row.what);
+    if (row.sameFile) {
+      WriteBytes(movie, own);
+    } else {
+      WriteBytes(movie, std::vector<uint8_t>(other.begin(), other.end()));
+    }
+    const std::vector<std::string> before = AllFiles();
+    Outcome outcome;
+    auto engine = ArchiveFixture::Import(archive, outcome);
+    std::atomic<uint64_t> read{0};
+    std::atomic<int64_t> readAtCancel{-1};
+    engine->setArchiveReadObserverForTesting([&](uint64_t bytes) { read += bytes; });
+    // The reports made while the medium is read, on the archive's queue.
+    std::vector<float> reports;
+    engine->setProgressObserverForTesting([&](int32_t stage, const std::string& item, float progress) {
+      if (stage != asImporting || item != "big.wav") return;
+      reports.push_back(progress);
+      if (row.cancel && reports.size() == 2) {
+        readAtCancel = int64_t(read.load());
+        engine->cancelProcess();
+      }
+    });
+    Run(engine, outcome);
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_FALSE(outcome.error);
+    ASSERT_GE(reports.size(), 2u) << "the progress moves while the medium is read";
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    if (row.cancel) {
+      EXPECT_EQ(engine->stage(), asCancelled);
+      EXPECT_EQ(reports.size(), 2u) << "nothing more after the cancel";
+      ASSERT_GE(readAtCancel.load(), 0);
+      EXPECT_LT(uint64_t(readAtCancel.load()), archiveSize / 4) << "cancelled within the medium's first blocks";
+      EXPECT_EQ(read.load(), uint64_t(readAtCancel.load())) << "nothing read after the cancel";
+      manager_->Refresh();
+      EXPECT_EQ(manager_->GetTimelineCount(), 0);
+      EXPECT_EQ(AllFiles(), before) << "a cancelled import leaves nothing";
+      continue;
+    }
+    EXPECT_GT(reports.size(), own.size() / kImportBlockSize / 2) << "a report for the blocks as they go";
+    EXPECT_EQ(read.load(), archiveSize) << "every byte of the archive read once";
+    const std::vector<std::string> clips = ClipFiles(engine->importProjectName());
+    ASSERT_EQ(clips.size(), 1u);
+    const std::vector<uint8_t> bytes = ReadBytes(clips[0]);
+    EXPECT_TRUE(bytes == own) << clips[0] << " is not the archive's medium";
+    EXPECT_EQ(clips[0] == movie, row.sameFile) << "this device's file only when it is the same";
+    EXPECT_EQ(fs::exists(documents_ + "/UserAudio/Imported/Known"), !row.sameFile);
+    if (row.sameFile) {
+      EXPECT_FALSE(fs::exists(documents_ + "/UserAudio/Imported")) << "no folder made for nothing";
+    }
+    ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Known"), 0)), 0);
+    EXPECT_EQ(AllFiles(), before);
+  }
 }
 
 // One movie used twice is one archived medium; nothing is missing, so none is counted.
