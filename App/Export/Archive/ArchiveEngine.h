@@ -115,6 +115,9 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
   void copyMedia();
   void copyPHPhoto(MediaInfo& info);
   void copyPhoto(MediaInfo& info);
+  // The temporary copy byte for byte from the file `source`; `missing`, a file of the bundle, stands
+  // in for a file that is not there.
+  void copyWholeFile(MediaInfo& info, const std::string& source, const char* missing);
   void copyAVMedia(size_t index, AV::ExportPreset preset);
   void copiedMedia();
 

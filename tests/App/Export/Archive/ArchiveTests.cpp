@@ -25,9 +25,11 @@
 #include "Host/AV/PresetExport.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/Format.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
+#include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/ChildCase.h"
 #include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
@@ -1047,6 +1049,79 @@ TEST_F(ArchiveDevicesTest, AKnownMediumIsComparedAsItIsReadWithProgressAndCancel
   }
 }
 
+// Songs of the user's music (outside Documents) go into an archive and come back with every
+// clip's times as they were made, whole and trimmed to their last seconds: a song keeps its
+// length on the way, and the first open of the imported project changes no clip. An mp3 states
+// a length a little longer than its sound, which a copy in another container would lose.
+TEST_F(ArchiveDevicesTest, SongsComeBackWithEveryClipsTimesAsTheyWereMade) {
+  const std::string music = TestSupport::MakeTempFolder("music");
+  const std::vector<std::vector<std::string>> kinds = {
+      {"song.mp3", "-c:a", "libmp3lame", "-b:a", "128k"}, {"song.m4a", "-c:a", "aac"}, {"song.wav"}};
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Songs", {});
+  const TimelineModel::Timecode mode = timeline->GetTimecode();
+  const int32_t scale = TimelineModel::Time::GetTimeScale(mode);
+  std::vector<std::string> songs;
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const std::string path = music + "/" + kinds[k][0];
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-ac", "2"};
+    arguments.insert(arguments.end(), kinds[k].begin() + 1, kinds[k].end());
+    arguments.push_back(path);
+    std::string why;
+    ASSERT_TRUE(MediaFixtures::RunFfmpeg(arguments, &why)) << why;
+    const std::string url = PI_Paths_FileURLForPath(path);
+    ASSERT_TRUE(PI_Library_AddUserFile(*library_, url)) << path;
+    const auto asset = library_->GetAssetForURL(url);
+    ASSERT_TRUE(asset);
+    songs.push_back(path);
+    // The whole song, and its last five seconds later on the same track.
+    const auto track = timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, static_cast<int32_t>(k));
+    ASSERT_TRUE(track) << k;
+    auto whole = track->CreateClip(asset);
+    ASSERT_TRUE(whole && track->InsertClipAtTime(whole, TimelineModel::Time(0, scale)));
+    const TimelineModel::Time five(5 * scale, scale);
+    auto last = track->CreateClipWithDuration(asset, five);
+    ASSERT_TRUE(last && track->InsertClipAtTime(last, whole->GetDuration() + five));
+    last->GetMedia(0)->SetStartTime(whole->GetDuration() - five);
+    last->GetMedia(0)->Save();
+  }
+  // The clips' and their media's times as stored, track by track.
+  const auto storedTimes = [&](const std::string& name) {
+    SQLite::Database db;
+    std::vector<std::string> times;
+    if (!db.Open(documents_ + "/Projects/" + name, SQLite::OpenMode::ReadOnly)) return times;
+    SQLite::Statement rows = db.Prepare(
+        "SELECT c.trackid, c.startTime, c.duration, m.startTime, m.duration FROM Clips c JOIN Media m ON "
+        "m.clipid = c.clipid ORDER BY c.trackid, c.startTime;");
+    while (rows.Step() == SQLite::StepResult::Row) {
+      times.push_back(Foundation::Format("track %d: %lld+%lld [%lld+%lld]", rows.ColumnInt(0), rows.ColumnInt64(1),
+                                         rows.ColumnInt64(2), rows.ColumnInt64(3), rows.ColumnInt64(4)));
+    }
+    return times;
+  };
+  timeline.reset();
+  const std::vector<std::string> made = storedTimes("Songs");
+  ASSERT_EQ(made.size(), 2 * kinds.size());
+  const std::string archive = TestSupport::MakeTempFolder("songs") + "/Songs.rado";
+  Outcome written;
+  Run(ArchiveFixture::Export(kFormatTWiOS, manager_->OpenTimeline(manager_->GetTimelineIndexForName("Songs"), 2),
+                             archive, written),
+      written);
+  ASSERT_FALSE(written.error);
+
+  // Another device: no such songs.
+  for (const std::string& song : songs) {
+    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(song)));
+    fs::remove(song);
+  }
+  const std::string name = Import(archive);
+  ASSERT_EQ(storedTimes(name), made) << "as imported";
+  const std::vector<std::string> clips = ClipFiles(name);  // opened for editing, as the editor does
+  ASSERT_EQ(clips.size(), 2 * kinds.size());
+  for (const std::string& clip : clips)
+    EXPECT_TRUE(clip.find("/UserAudio/Imported/" + name + "/") != std::string::npos) << clip;
+  EXPECT_EQ(storedTimes(name), made) << "after the open";
+}
+
 // One movie used twice is one archived medium; nothing is missing, so none is counted.
 TEST_F(ArchiveDevicesTest, AMovieUsedTwiceIsArchivedOnceAndNothingIsCountedMissing) {
   const std::string outside = TestSupport::MakeTempFolder("twice");
@@ -1127,7 +1202,7 @@ TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
       {"stream copy", "Video" + std::to_string(ids[0]) + ".mov", ""},
       {"medium quality after a failed stream copy", "Video" + std::to_string(ids[1]) + ".avi", ""},
       {"substitute video", "Video" + std::to_string(ids[2]) + ".mov", bundle + "/MissingVideo.mov"},
-      {"mp3 to m4a", "Audio" + std::to_string(ids[3]) + ".m4a", ""},
+      {"a song's file as it is", "Audio" + std::to_string(ids[3]) + ".mp3", ""},
       {"photo-library photo, named by its file's type", "Photo" + std::to_string(ids[4]) + ".png", ""},
       {"missing photo, named by its substitute's type", "Photo" + std::to_string(ids[5]) + ".png",
        bundle + "/MissingPhoto.png"},
@@ -1147,6 +1222,11 @@ TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
   std::error_code ignored;
   EXPECT_TRUE(fs::is_empty(ArchiveEngine::temporaryFolderForTimeline("Copies"), ignored));
   EXPECT_EQ(ReadBytes(documents_ + "/Copies.rado").size() > 10000, true);
+  const std::vector<uint8_t> song = ReadBytes(outside + "/song.mp3");
+  EXPECT_EQ(
+      PayloadsByURL(ChunksOf(ReadBytes(documents_ + "/Copies.rado")))[PI_Paths_FileURLForPath(outside + "/song.mp3")],
+      std::string(song.begin(), song.end()))
+      << "the song byte for byte";
   PI_Library_SetPhotoLibrary(nullptr);
 }
 
