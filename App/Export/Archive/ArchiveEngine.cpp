@@ -131,7 +131,11 @@ std::shared_ptr<ArchiveEngine> ArchiveEngine::exportArchiveWithFormat(
 std::shared_ptr<ArchiveEngine> ArchiveEngine::importArchiveWithFilePath(const std::string& filePath,
                                                                         ProgressBlock progress,
                                                                         CompletionBlock completion) {
-  const std::string format = getFormatForExtension(fs::path(filePath).filename().string()).value_or("");
+  // A file without an extension is judged by its bytes, as the app's own archive (the one format
+  // that is read) which tells what it found.
+  const fs::path file = fs::path(filePath).filename();
+  const std::string format =
+      getFormatForExtension(file.string()).value_or(file.extension().empty() ? kFormatTWiOS : "");
   return std::make_shared<ArchiveEngine>(format, adImport, nullptr, filePath, std::move(progress),
                                          std::move(completion));
 }
@@ -191,7 +195,10 @@ void ArchiveEngine::updateImportProjectName(const std::string& name) {
 void ArchiveEngine::processArchive() {
   // A run that cannot go anywhere ends at once, so the page that waits for it never hangs.
   if (!formatter_ || (direction_ == adExport && !timeline_)) {
-    completeArchiveProcess(AEError::errorWithCode(AEError::kWrongFormat));
+    // A file to import whose name tells no archive of ours is refused naming it.
+    completeArchiveProcess(direction_ == adImport && !formatter_
+                               ? AEError::importError(AEError::ImportCause::NotAnArchive, filePath_)
+                               : AEError::errorWithCode(AEError::kWrongFormat));
     return;
   }
   if (direction_ == adImport) {

@@ -347,17 +347,24 @@ void ArchiveFormatterTWiOS::writeArchiveFile() {
 
 void ArchiveFormatterTWiOS::readArchiveFile() {
   const std::string path = engine_.filePath();
-  uint64_t archiveSize = 0;
-  double modified = 0;
-  std::FILE* file = FileFacts(path, archiveSize, modified) ? std::fopen(path.c_str(), "rb") : nullptr;
+  // Opened without waiting, and read only as a regular file: a pipe or a device would hold the
+  // queue, or never end.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat facts {};
+  const int openError = fd < 0 || fstat(fd, &facts) != 0 ? errno : 0;
+  std::FILE* file = openError == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0 ? fdopen(fd, "rb") : nullptr;
   if (!file) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kCannotOpen));
+    if (fd >= 0) close(fd);
+    using Cause = AEError::ImportCause;
+    const Cause cause = openError != 0 ? Cause::CannotRead : !S_ISREG(facts.st_mode) ? Cause::NotAFile : Cause::Empty;
+    engine_.completeArchiveProcess(AEError::importError(cause, path, openError));
     return;
   }
+  const uint64_t archiveSize = static_cast<uint64_t>(facts.st_size);
   ArchiveInput input(file, static_cast<int64_t>(archiveSize), [this](uint64_t bytes) { engine_.archiveRead(bytes); });
   uint64_t magic = 0;
   if (!input.ReadWord(magic) || (magic != kMagicTWiOS && magic != kMagicTWiOSEnded)) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kWrongFormat));
+    engine_.completeArchiveProcess(AEError::importError(AEError::ImportCause::NotAnArchive, path));
     return;
   }
   uint64_t version = 0;

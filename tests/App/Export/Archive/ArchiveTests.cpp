@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -395,6 +396,70 @@ TEST_F(ArchiveEngineTest, ImportErrorsWriteNothing) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, 5) << name;
   }
+}
+
+// An archive that cannot be imported is refused naming the file and the cause: empty, not an
+// archive (judged by its bytes where its name has no extension), not a regular file (a device, a
+// pipe, which must not hold the import, a folder), or not readable, with the system's reason. The
+// error's code is the table's and nothing is written. An archive of ours without an extension is
+// judged by its bytes too, and comes in. The cases run in a child that is not root where the test
+// runs as root, who may read any file.
+TEST_F(ArchiveEngineTest, AnArchiveThatCannotBeImportedIsRefusedByNameAndCause) {
+  const std::string folder = std::string(getenv("TARNWICK_HOME")) + "/tmp/refused";
+  if (TestSupport::ChildRole() == "refused") {
+    ASSERT_TRUE(TestSupport::BecomeUnprivilegedUser());
+    ASSERT_EQ(chmod((folder + "/secret.rado").c_str(), 0), 0);
+    struct Row {
+      const char* what;
+      std::string path;
+      int code;
+      std::string told;
+    };
+    const std::vector<Row> rows = {
+        {"empty", folder + "/empty.rado", 5, "“empty.rado” is empty: there is no project in it."},
+        {"text", folder + "/notes.rado", 5, "“notes.rado” is not a Tarnwick project archive."},
+        {"text without an extension", folder + "/holiday", 5, "“holiday” is not a Tarnwick project archive."},
+        {"an extension of no archive", folder + "/notes.xyz", 5, "“notes.xyz” is not a Tarnwick project archive."},
+        {"a device", "/dev/zero", 1, "“zero” is not a regular file, so it cannot be a project archive."},
+        {"a pipe", folder + "/pipe.rado", 1, "“pipe.rado” is not a regular file, so it cannot be a project archive."},
+        {"a folder", folder + "/trip.rado", 1, "“trip.rado” is not a regular file, so it cannot be a project archive."},
+        {"not readable", folder + "/secret.rado", 1, "“secret.rado” cannot be read (Permission denied)."},
+        {"not there", folder + "/gone.rado", 1, "“gone.rado” cannot be read (No such file or directory)."},
+    };
+    const std::vector<std::string> before = AllFiles();
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      Outcome outcome;
+      Run(Import(row.path, outcome), outcome);
+      ASSERT_EQ(outcome.completions, 1);
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code, row.code);
+      EXPECT_EQ(outcome.error->Description(), AEError::getErrorData().at(row.code).at(kErrorDescriptionKey));
+      EXPECT_EQ(outcome.error->userInfo.at(kErrorRecoverySuggestionKey), row.told);
+      EXPECT_EQ(AllFiles(), before) << "nothing written";
+    }
+    return;
+  }
+  ASSERT_EQ(TestSupport::MakeTempFolder("refused"), folder);
+  WriteBytes(folder + "/empty.rado", {});
+  for (const char* name : {"notes.rado", "holiday", "notes.xyz", "secret.rado"})
+    WriteBytes(folder + "/" + name, {'h', 'i', '\n'});
+  ASSERT_EQ(mkfifo((folder + "/pipe.rado").c_str(), 0644), 0);
+  fs::create_directories(folder + "/trip.rado");
+  const int status = TestSupport::RunCaseAsChild("refused");
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks";
+
+  // An archive of ours named without an extension.
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject(
+      "Bare", {AddUserFile(documents_ + "/UserPhotos/bare.png", PhotoBytes(9), LibraryModel::atPhoto, "sig-bare")});
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, folder + "/Trip", written), written);
+  ASSERT_FALSE(written.error);
+  Outcome outcome;
+  auto engine = Import(folder + "/Trip", outcome);
+  Run(engine, outcome);
+  EXPECT_FALSE(outcome.error) << outcome.error->Description();
+  EXPECT_EQ(engine->importProjectName(), "Trip");
 }
 
 TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
