@@ -92,6 +92,16 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A movie of six small frames with its sound (or the sound alone), as a file handed in.
+bool WriteSmallMovie(const fs::path& path, bool withVideo = true) {
+  MediaFixtures::ClipRecipe recipe;
+  recipe.width = 32;
+  recipe.height = 32;
+  recipe.frameCount = 6;
+  recipe.withVideo = withVideo;
+  return MediaFixtures::WriteClip(path.string(), recipe);
+}
+
 class DesktopTest : public ShellFixture {
  protected:
   DesktopTest() : ShellFixture(Tablet()) {
@@ -413,11 +423,7 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
   launch();
   Alerts();
   const fs::path folder = TestSupport::MakeTempFolder("handed in");
-  MediaFixtures::ClipRecipe recipe;
-  recipe.width = 32;
-  recipe.height = 32;
-  recipe.frameCount = 6;
-  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "whole.mp4").string(), recipe));
+  ASSERT_TRUE(WriteSmallMovie(folder / "whole.mp4"));
   std::ifstream in(folder / "whole.mp4", std::ios::binary);
   const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   WriteFile(folder / "empty.mp4", "");
@@ -500,11 +506,7 @@ TEST_F(DesktopTest, AFileOfNoTypeIsJudgedByItsBytesAtStartAndWhileRunning) {
   ASSERT_TRUE(assets->OpenLibrary(true));
   globals().setLibraryForTesting(Shell::MakeLibraryAccess(assets));
   const fs::path folder = TestSupport::MakeTempFolder("no type");
-  MediaFixtures::ClipRecipe recipe;
-  recipe.width = 32;
-  recipe.height = 32;
-  recipe.frameCount = 6;
-  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "holiday").string(), recipe));
+  ASSERT_TRUE(WriteSmallMovie(folder / "holiday"));
   ASSERT_TRUE(
       MediaFixtures::RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-f", "wav", (folder / "tune").string()}));
   WriteFile(folder / "notes", "things to film\n");
@@ -644,13 +646,8 @@ class FollowingTest : public DesktopTest {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
   }
   static void WriteMedia(const std::string& path, bool withVideo) {
-    MediaFixtures::ClipRecipe recipe;
-    recipe.width = 32;
-    recipe.height = 32;
-    recipe.frameCount = 6;
-    recipe.withVideo = withVideo;
     fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(MediaFixtures::WriteClip(path, recipe));
+    ASSERT_TRUE(WriteSmallMovie(path, withVideo));
   }
   static int Count(LibraryModel::AssetType type) { return LibraryModel::GetAssetLibrary()->GetAssetCount(type); }
 
