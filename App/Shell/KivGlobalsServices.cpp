@@ -187,7 +187,16 @@ bool KivGlobals::performOpenIn(const std::string& url) {
   if (error) return RefuseOpenIn("OPEN_IN_COPY_FAILED", source.filename().string(), error.message() + ".");
   // The type of the file's own name: a URL's escapes are undone, "#" and "?" are part of the name.
   const std::string sourceName = source.filename().string();
-  const auto mime = MIMETypeForFileName(sourceName);
+  std::string takenName = sourceName;
+  auto mime = MIMETypeForFileName(sourceName);
+  // A name that tells no type leaves it to the bytes: a movie or a sound is taken in as one, under
+  // its name with its container's extension; anything else goes to the import, which says what it is.
+  if (!mime && fs::is_regular_file(status)) {
+    if (const std::string extension = AV::Asset::ExtensionForContents(source.string()); !extension.empty()) {
+      takenName = sourceName + "." + extension;
+      mime = MIMETypeForFileName(takenName);
+    }
+  }
   if (!mime || Contains(*mime, ".rado") || *mime == Foundation::kProjectArchiveMIMEType) {
     if (auto importer = std::dynamic_pointer_cast<ProjectArchiveImport>(projectManager_)) {
       importer->importProjectFromURL(url);
@@ -202,7 +211,7 @@ bool KivGlobals::performOpenIn(const std::string& url) {
   if (!fs::is_regular_file(status)) return RefuseOpenIn("OPEN_IN_NOT_MEDIA", sourceName);
   if (fs::file_size(source, error) == 0 && !error) return RefuseOpenIn("OPEN_IN_EMPTY", sourceName);
 
-  const std::string name = CopyNameFor(sourceName);
+  const std::string name = CopyNameFor(takenName);
   if (!PI_Paths_IsValidName(name)) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in refused: the file name cannot be used");
     ShowInformation(L("ERROR"), L("OPEN_IN_REFUSED_NAME"));

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Host/AV/LibAVSupport.h"
 
@@ -145,6 +147,31 @@ std::shared_ptr<const Asset> Asset::Open(const std::string& path, Error* error) 
 }
 
 bool Asset::BeginsAsMedia(const std::string& path) { return LibAV::StartsAsTakenContainer(path); }
+
+std::string Asset::ExtensionForContents(const std::string& path) {
+  std::vector<uint8_t> head;
+  const char* container = LibAV::TakenContainerOf(path, &head);
+  if (!container) return std::string();
+  const std::string name = container;
+  if (name.rfind("mov,", 0) == 0) {
+    // The family of the MPEG-4 file: its brand tells a QuickTime movie, a sound and a phone's movie.
+    const std::string brand = head.size() >= 12 && std::equal(head.begin() + 4, head.begin() + 8, "ftyp")
+                                  ? std::string(head.begin() + 8, head.begin() + 12)
+                                  : std::string("qt  ");
+    if (brand == "qt  ") return "mov";
+    if (brand == "M4A " || brand == "M4B ") return "m4a";
+    if (brand.rfind("3gp", 0) == 0) return "3gp";
+    if (brand.rfind("3g2", 0) == 0) return "3g2";
+    return "mp4";
+  }
+  static const std::pair<const char*, const char*> kExtensions[] = {
+      {"mp3", "mp3"},   {"wav", "wav"}, {"aiff", "aiff"}, {"caf", "caf"}, {"avi", "avi"},          {"mpeg", "mpg"},
+      {"mpegts", "ts"}, {"aac", "aac"}, {"flac", "flac"}, {"ogg", "ogg"}, {"matroska,webm", "mkv"}};
+  for (const auto& [format, extension] : kExtensions) {
+    if (name == format) return extension;
+  }
+  return std::string();
+}
 
 std::vector<const AssetTrack*> Asset::TracksWithMediaType(MediaType type) const {
   std::vector<const AssetTrack*> result;

@@ -20,6 +20,9 @@ class Asset {
   // Whether the file at `path` begins as a movie or sound file of a container Open takes, whole
   // or not: one that begins so and does not open is damaged; one that does not is no media.
   static bool BeginsAsMedia(const std::string& path);
+  // The usual file-name extension of the container the file at `path` begins as ("mov", "mp4",
+  // "m4a", "mp3", "wav", ...), by its bytes alone; "" when it begins as no media Open takes.
+  static std::string ExtensionForContents(const std::string& path);
 
   const std::string& Path() const { return path_; }
   const std::string& FormatName() const { return formatName_; }  // the container, e.g. "mov,mp4,..."

@@ -148,11 +148,11 @@ InputPtr OpenInput(const std::string& path, Error* error) {
   return input;
 }
 
-bool StartsAsTakenContainer(const std::string& path) {
+const char* TakenContainerOf(const std::string& path, std::vector<uint8_t>* head) {
   // As much as the library itself looks at before it gives up on a file.
   constexpr size_t kProbeBytes = 1 << 20;
   std::vector<uint8_t> bytes = Foundation::ReadFileHead(path, kProbeBytes);
-  if (bytes.empty()) return false;
+  if (bytes.empty()) return nullptr;
   const int size = int(bytes.size());
   bytes.resize(bytes.size() + AVPROBE_PADDING_SIZE, 0);
   // The bytes alone decide: no file name, whose extension would count for a container.
@@ -162,8 +162,15 @@ bool StartsAsTakenContainer(const std::string& path) {
   probe.buf_size = size;
   int score = AVPROBE_SCORE_RETRY;
   const AVInputFormat* format = av_probe_input_format2(&probe, 1, &score);
-  return format && av_match_list(format->name, kFormatWhitelist, ',') > 0;
+  if (!format || av_match_list(format->name, kFormatWhitelist, ',') <= 0) return nullptr;
+  if (head) {
+    bytes.resize(size_t(size));
+    *head = std::move(bytes);
+  }
+  return format->name;
 }
+
+bool StartsAsTakenContainer(const std::string& path) { return TakenContainerOf(path, nullptr) != nullptr; }
 
 CodecPtr OpenDecoder(AVFormatContext* input, int streamIndex, Error* error, int threads) {
   AVStream* stream = input->streams[streamIndex];

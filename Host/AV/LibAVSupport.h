@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -63,6 +64,9 @@ InputPtr OpenInput(const std::string& path, Error* error);
 // Whether the first bytes of the local file at `path` are those of one of the containers
 // OpenInput takes, whole or not: a file that starts so and does not open is a damaged one.
 bool StartsAsTakenContainer(const std::string& path);
+// The library's name of that container ("mov,mp4,m4a,3gp,3g2,mj2", "mp3", ...), null for none;
+// `head` (optional) gets the first bytes looked at.
+const char* TakenContainerOf(const std::string& path, std::vector<uint8_t>* head);
 
 // A decoder for one stream of an open input (threads as the machine allows).
 // `threads`: the decoder's threads, 0 for as many as the machine suits.

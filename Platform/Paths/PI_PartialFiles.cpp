@@ -4,15 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/PartialFiles.h"
 #include "Platform/Log/PI_Log.h"
@@ -56,17 +59,54 @@ bool PI_Paths_IsPartialName(const std::string& name) { return Foundation::IsPart
 
 namespace {
 
+// The own name of a folder's mark: no file of the folder's own has it, since a name that a writer
+// is given never starts with a dot.
+constexpr const char* kFolderMark = ".placed-with";
+// What a mark holds at most: one path.
+constexpr size_t kFolderMarkBytes = 4096;
+
+bool IsFolderMark(const std::string& name) {
+  return name.rfind(std::string(".") + kFolderMark + ".", 0) == 0 && Foundation::IsPartialName(name);
+}
+
+// Whether the path that the mark at `mark` names is there: nothing when the mark cannot be read.
+std::optional<bool> AwaitedIsThere(const fs::path& mark) {
+  const std::vector<uint8_t> bytes = Foundation::ReadFileHead(mark.string(), kFolderMarkBytes + 1);
+  if (bytes.empty() || bytes.size() > kFolderMarkBytes || std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+    return std::nullopt;
+  // A relative path starts from the folder that holds the marked one, so that it holds wherever
+  // the home has moved.
+  const fs::path named(std::string(bytes.begin(), bytes.end()));
+  const fs::path awaited = named.is_absolute() ? named : mark.parent_path().parent_path() / named;
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(awaited, error);
+  if (error && status.type() != fs::file_type::not_found) return std::nullopt;
+  return fs::exists(status);
+}
+
 // Removes the left partial files in `folder` and, below `depth`, in its folders (links are not
 // followed), and an import's media folders left under partial names; an imported media folder
-// that held only such files goes too.
+// that held only such files goes too, and a marked folder whose writer is gone and whose awaited
+// path never came.
 int RemoveLeftPartialFilesIn(const fs::path& folder, int depth, Foundation::PartialNames names) {
   int removed = 0;
   std::vector<fs::path> folders;
   std::error_code error;
+  bool unplaced = false;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code entryError;
     const fs::file_status status = it->symlink_status(entryError);
     if (entryError) continue;
+    if (fs::is_regular_file(status) && IsFolderMark(it->path().filename().string())) {
+      if (!Foundation::IsLeftPartialFile(it->path().string(), names)) continue;
+      // What the folder waited for is there (or the mark says nothing): only the mark goes.
+      if (AwaitedIsThere(it->path()).value_or(true)) {
+        if (fs::remove(it->path(), entryError)) ++removed;
+        continue;
+      }
+      unplaced = true;
+      break;
+    }
     if (fs::is_directory(status)) {
       // An import's media folder, written under a partial name, goes whole once its writer is
       // gone; a live writer's is left as it is.
@@ -86,6 +126,13 @@ int RemoveLeftPartialFilesIn(const fs::path& folder, int depth, Foundation::Part
     if (fs::remove(it->path(), entryError)) {
       ++removed;
       PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", path);
+    }
+  }
+  if (unplaced) {
+    // Its writer went before what the folder belongs to took its place: nothing else has it.
+    if (fs::remove_all(folder, error) != static_cast<std::uintmax_t>(-1) && !error) {
+      PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "removed %@, left by a write that did not finish", folder.string());
+      return removed + 1;
     }
   }
   for (const fs::path& inner : folders) {
@@ -124,6 +171,33 @@ int PI_Paths_RemoveLeftPartialFiles() {
          RemoveLeftPartialFilesIn(PI_Paths_GetCachesPath(), kDepth, older) +
          RemoveLeftPartialFilesIn(Foundation::ConfigFolder(), 0, own) +
          RemoveLeftPartialFilesIn(fs::path(Foundation::DocumentsFolder()).parent_path(), 0, own);
+}
+
+bool PI_Paths_MarkFolderUntilPlaced(const std::string& folder, const std::string& awaited, std::string* reason) {
+  const fs::path parent = fs::path(folder).parent_path();
+  const fs::path relative = fs::path(awaited).lexically_relative(parent);
+  const std::string text = relative.empty() ? awaited : relative.string();
+  const std::string mark = PI_Paths_PartialPathFor((fs::path(folder) / kFolderMark).string());
+  const int fd = open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int failure = fd < 0 ? errno : 0;
+  if (failure == 0 && !WriteAll(fd, text.data(), text.size())) failure = errno;
+  // On disk before the folder moves: a power cut must not leave the folder without its mark.
+  if (failure == 0 && fsync(fd) != 0) failure = errno;
+  if (fd >= 0 && close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return true;
+  if (fd >= 0) unlink(mark.c_str());
+  Report(reason, SystemReason(failure));
+  errno = failure;
+  return false;
+}
+
+void PI_Paths_DropFolderMarks(const std::string& folder) {
+  std::error_code error;
+  std::vector<fs::path> marks;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (IsFolderMark(it->path().filename().string())) marks.push_back(it->path());
+  }
+  for (const fs::path& mark : marks) fs::remove(mark, error);
 }
 
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason) {

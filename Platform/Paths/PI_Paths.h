@@ -107,8 +107,18 @@ int PI_Paths_RemovePartialFiles(const std::string& folder);
 // The start's clean-up: the same anywhere in Documents and the caches folder (open-in copies,
 // imports, archives, movies, renders), and right in the settings' folder and the folder of the
 // photo library's store, where only the app's own names go; an imported media folder that held
-// only such files goes with them. Answers how many files went.
+// only such files goes with them, and so does a folder whose mark names a path that never came
+// (PI_Paths_MarkFolderUntilPlaced). Answers how many files went.
 int PI_Paths_RemoveLeftPartialFiles();
+// A folder that takes its place before what it belongs to (an import's media folders, just before
+// their project) carries a mark naming that path, written under a partial name of the writer's,
+// until the writer drops it. A start that finds the mark of a writer that is gone removes the
+// folder whole when the path named is not there, or only the mark when it is. False, with errno
+// and `reason` (optional), when the mark cannot be written.
+bool PI_Paths_MarkFolderUntilPlaced(const std::string& folder, const std::string& awaited,
+                                    std::string* reason = nullptr);
+// Drops the marks of `folder`: what it waited for is in place.
+void PI_Paths_DropFolderMarks(const std::string& folder);
 // Moves the whole file `from` to `to`, which must not exist yet (it is never replaced): the file
 // reaches the disk before it takes its name, and the name reaches it after.
 bool PI_Paths_MovePartialIntoPlace(const std::string& from, const std::string& to, std::string* reason = nullptr);

@@ -1,6 +1,10 @@
 // The archive error table and the factory.
 #include "App/Export/Archive/AEError.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -57,6 +61,33 @@ ArchiveError AEError::writeError(int error, const std::string& folder) {
   result.code = kCannotWrite;
   result.userInfo = getErrorData().at(kCannotWrite);
   result.userInfo[kErrorRecoverySuggestionKey] = PI_Paths_WriteFailureCause(error, folder);
+  PI_SystemLog("ArchiveEngine Error %d - %@", result.code, DictionaryText(result.userInfo));
+  return result;
+}
+
+ArchiveError AEError::importError(ImportCause cause, const std::string& path, int error) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::string why;
+  switch (cause) {
+    case ImportCause::NotAFile:
+      why = "“" + name + "” is not a regular file, so it cannot be a project archive.";
+      break;
+    case ImportCause::CannotRead:
+      why = "“" + name + "” cannot be read (" + std::strerror(error != 0 ? error : EIO) + ").";
+      break;
+    case ImportCause::Empty:
+      why = "“" + name + "” is empty: there is no project in it.";
+      break;
+    case ImportCause::NotAnArchive:
+      why = "“" + name + "” is not a Tarnwick project archive.";
+      break;
+  }
+  const bool opened = cause == ImportCause::Empty || cause == ImportCause::NotAnArchive;
+  ArchiveError result;
+  result.domain = kArchiveErrorDomain;
+  result.code = opened ? kWrongFormat : kCannotOpen;
+  result.userInfo = getErrorData().at(result.code);
+  result.userInfo[kErrorRecoverySuggestionKey] = why;
   PI_SystemLog("ArchiveEngine Error %d - %@", result.code, DictionaryText(result.userInfo));
   return result;
 }

@@ -39,6 +39,11 @@ class AEError {
   // Code 2 for a write into `folder` that the system refused with `error`: its suggestion tells the
   // cause in the user's words (the disk is full, the folder cannot be written), naming the folder.
   static ArchiveError writeError(int error, const std::string& folder);
+  // Why the file at `path`, given to an import, is no archive that can be read: code 1 when it
+  // cannot be opened (no regular file, or the system's `error`), code 5 when it is empty or does
+  // not begin as a project archive. The suggestion names the file and the cause.
+  enum class ImportCause { NotAFile, CannotRead, Empty, NotAnArchive };
+  static ArchiveError importError(ImportCause cause, const std::string& path, int error = 0);
   // An error of another domain (the file system's, the media framework's), logged the same way.
   static ArchiveError platformError(const std::string& domain, int32_t code, const std::string& description);
   static const std::map<int32_t, std::map<std::string, std::string>>& getErrorData();

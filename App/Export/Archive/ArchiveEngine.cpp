@@ -72,6 +72,13 @@ std::string FileNameOfURL(const std::string& fileURL) {
   return fs::path(PI_Paths_PathForFileURL(fileURL)).filename().string();
 }
 
+// Whether the URL names a regular file of this device.
+bool IsLocalFile(const std::string& url) {
+  uint64_t size = 0;
+  double modified = 0;
+  return url.starts_with("file:") && FileFacts(PI_Paths_LocalPathForURL(url), size, modified);
+}
+
 // The file of a photo-library item, "" when this device has none.
 std::string PhotoFileOf(const std::string& url) {
   if (url.starts_with("assets-library:")) {
@@ -124,7 +131,11 @@ std::shared_ptr<ArchiveEngine> ArchiveEngine::exportArchiveWithFormat(
 std::shared_ptr<ArchiveEngine> ArchiveEngine::importArchiveWithFilePath(const std::string& filePath,
                                                                         ProgressBlock progress,
                                                                         CompletionBlock completion) {
-  const std::string format = getFormatForExtension(fs::path(filePath).filename().string()).value_or("");
+  // A file without an extension is judged by its bytes, as the app's own archive (the one format
+  // that is read) which tells what it found.
+  const fs::path file = fs::path(filePath).filename();
+  const std::string format =
+      getFormatForExtension(file.string()).value_or(file.extension().empty() ? kFormatTWiOS : "");
   return std::make_shared<ArchiveEngine>(format, adImport, nullptr, filePath, std::move(progress),
                                          std::move(completion));
 }
@@ -184,7 +195,10 @@ void ArchiveEngine::updateImportProjectName(const std::string& name) {
 void ArchiveEngine::processArchive() {
   // A run that cannot go anywhere ends at once, so the page that waits for it never hangs.
   if (!formatter_ || (direction_ == adExport && !timeline_)) {
-    completeArchiveProcess(AEError::errorWithCode(AEError::kWrongFormat));
+    // A file to import whose name tells no archive of ours is refused naming it.
+    completeArchiveProcess(direction_ == adImport && !formatter_
+                               ? AEError::importError(AEError::ImportCause::NotAnArchive, filePath_)
+                               : AEError::errorWithCode(AEError::kWrongFormat));
     return;
   }
   if (direction_ == adImport) {
@@ -302,11 +316,12 @@ void ArchiveEngine::buildMediaArray() {
             const std::string folder = temporaryFolderForTimeline(name);
             std::error_code ignored;
             fs::create_directories(folder, ignored);
+            // The copy keeps the file's own container: an mp3 in another would lose the length it
+            // states beyond its sound (its encoder's padding), which its clips were made to.
             std::string extension = Lower(PathExtension(url));
             // A photo-library URL names no file type: the photo's own file does.
             if (extension.empty() && info.assetType == LibraryModel::atPhoto)
               extension = Lower(PathExtension(PhotoFileOf(url)));
-            if (extension == "mp3") extension = "m4a";
             const std::string file =
                 Foundation::Format("%@%d.%@", KindWord(info.assetType), media->GetMediaID(), extension);
             info.exportFileURL = PI_Paths_FileURLForPath((fs::path(folder) / file).string());
@@ -341,6 +356,10 @@ void ArchiveEngine::copyMedia() {
     MediaInfo& info = self->mediaInfoArray_[index];
     if (!info.temporaryCopy) {
       self->copiedMedia();
+    } else if (info.assetType == LibraryModel::atAudio && IsLocalFile(info.originalURL)) {
+      // A song file of this device goes as it is: another container would not keep the length it
+      // states, which its clips were made to.
+      self->copyWholeFile(info, PI_Paths_LocalPathForURL(info.originalURL), "tone.aif");
     } else if (info.assetType != LibraryModel::atPhoto) {
       self->copyAVMedia(index, AV::ExportPreset::Passthrough);
     } else if (info.originalURL.starts_with("photoid:")) {
@@ -401,11 +420,14 @@ void ArchiveEngine::copyPhoto(MediaInfo& info) {
       return;
     }
   }
-  const std::string source = PI_Paths_LocalPathForURL(info.originalURL);
+  copyWholeFile(info, PI_Paths_LocalPathForURL(info.originalURL), "MissingPhoto.png");
+}
+
+void ArchiveEngine::copyWholeFile(MediaInfo& info, const std::string& source, const char* missing) {
   uint64_t size = 0;
   double modified = 0;
   if (source.empty() || !FileFacts(source, size, modified)) {
-    substitute(info, "MissingPhoto.png");
+    substitute(info, missing);
     copiedMedia();
     return;
   }
@@ -422,7 +444,7 @@ void ArchiveEngine::copyPhoto(MediaInfo& info) {
   }
   if (result == 3) {
     out.Discard();
-    substitute(info, "MissingPhoto.png");
+    substitute(info, missing);
   } else if (result != 0 || !out.Commit()) {
     completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
     return;

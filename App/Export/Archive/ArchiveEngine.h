@@ -115,6 +115,9 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
   void copyMedia();
   void copyPHPhoto(MediaInfo& info);
   void copyPhoto(MediaInfo& info);
+  // The temporary copy byte for byte from the file `source`; `missing`, a file of the bundle, stands
+  // in for a file that is not there.
+  void copyWholeFile(MediaInfo& info, const std::string& source, const char* missing);
   void copyAVMedia(size_t index, AV::ExportPreset preset);
   void copiedMedia();
 
@@ -130,6 +133,14 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
   }
   void importStepDone(const std::string& path) const {
     if (importStepObserver_) importStepObserver_(path);
+  }
+  // Test hook: called on the archive queue after each read an import makes of the archive, with
+  // the bytes it read.
+  void setArchiveReadObserverForTesting(std::function<void(uint64_t bytes)> observer) {
+    archiveReadObserver_ = std::move(observer);
+  }
+  void archiveRead(uint64_t bytes) const {
+    if (archiveReadObserver_) archiveReadObserver_(bytes);
   }
   // Test hook: called on the copying thread after each block of an audio or video copy.
   void setCopyObserverForTesting(std::function<void(double sessionProgress)> observer) {
@@ -160,6 +171,7 @@ class ArchiveEngine : public std::enable_shared_from_this<ArchiveEngine> {
   std::function<void(double)> copyObserver_;
   ProgressBlock progressObserver_;
   std::function<void(const std::string&)> importStepObserver_;
+  std::function<void(uint64_t)> archiveReadObserver_;
 };
 
 }  // namespace Archive

@@ -12,6 +12,8 @@
 namespace Archive {
 
 inline constexpr size_t kBlockSize = 32768;
+// An import reads its archive in larger blocks: each is compared, written and reported once.
+inline constexpr size_t kImportBlockSize = 1 << 20;
 
 // The archive being written. Nothing stands at the path until Commit renames the partial file
 // (over an older file of that name, which stays until then); a writer dropped without Commit

@@ -3,12 +3,16 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -18,7 +22,6 @@
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
-#include "Host/Foundation/Digest.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
@@ -140,6 +143,16 @@ struct ImportUndo {
     return !error;
   }
 
+  // Removes the folders made on the way that nothing came into.
+  void DropEmptyFolders() {
+    std::error_code ignored;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) fs::remove(*folder, ignored);
+    std::erase_if(folders, [](const std::string& folder) {
+      std::error_code error;
+      return !fs::exists(folder, error);
+    });
+  }
+
   void RollBack() {
     std::error_code ignored;
     for (auto file = files.rbegin(); file != files.rend(); ++file) fs::remove(*file, ignored);
@@ -172,7 +185,9 @@ struct StagedFolders {
 
 class ArchiveInput {
  public:
-  explicit ArchiveInput(std::FILE* file, int64_t size) : file_(file), size_(size) {}
+  // `read` (optional) hears the bytes of each read.
+  ArchiveInput(std::FILE* file, int64_t size, std::function<void(uint64_t)> read)
+      : file_(file), size_(size), read_(std::move(read)) {}
   ~ArchiveInput() {
     if (file_) std::fclose(file_);
   }
@@ -182,6 +197,7 @@ class ArchiveInput {
     uint8_t bytes[8];
     if (Remaining() < 8 || std::fread(bytes, 1, 8, file_) != 8) return false;
     position_ += 8;
+    if (read_) read_(8);
     value = 0;
     for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
     return true;
@@ -189,6 +205,7 @@ class ArchiveInput {
   bool Read(void* bytes, size_t count) {
     if (std::fread(bytes, 1, count, file_) != count) return false;
     position_ += static_cast<int64_t>(count);
+    if (read_) read_(count);
     return true;
   }
   bool Skip(int64_t count) {
@@ -206,6 +223,48 @@ class ArchiveInput {
   std::FILE* file_;
   int64_t size_;
   int64_t position_ = 0;
+  std::function<void(uint64_t)> read_;
+};
+
+// A file of this device read side by side with an archive's chunk of the same size, to prove the
+// two the same byte for byte.
+class KnownFile {
+ public:
+  // Nothing to compare (Same() false) unless `path` is a regular file of `size` bytes.
+  KnownFile(const std::string& path, int64_t size) {
+    if (path.empty()) return;
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat facts {};
+    if (fd_ < 0 || fstat(fd_, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size != size) Stop();
+  }
+  ~KnownFile() { Stop(); }
+  KnownFile(const KnownFile&) = delete;
+  KnownFile& operator=(const KnownFile&) = delete;
+
+  // The next `count` bytes of the file against `bytes`; after the first difference nothing more
+  // is read.
+  void Compare(const char* bytes, size_t count) {
+    if (fd_ < 0) return;
+    block_.resize(count);
+    for (size_t done = 0; done < count;) {
+      const ssize_t got = read(fd_, block_.data() + done, count - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return Stop();
+      done += static_cast<size_t>(got);
+    }
+    if (std::memcmp(block_.data(), bytes, count) != 0) Stop();
+  }
+  // Whether every byte compared so far was the same.
+  bool Same() const { return fd_ >= 0; }
+
+ private:
+  void Stop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  int fd_ = -1;
+  std::vector<char> block_;
 };
 
 }  // namespace
@@ -290,17 +349,24 @@ void ArchiveFormatterTWiOS::writeArchiveFile() {
 
 void ArchiveFormatterTWiOS::readArchiveFile() {
   const std::string path = engine_.filePath();
-  uint64_t archiveSize = 0;
-  double modified = 0;
-  std::FILE* file = FileFacts(path, archiveSize, modified) ? std::fopen(path.c_str(), "rb") : nullptr;
+  // Opened without waiting, and read only as a regular file: a pipe or a device would hold the
+  // queue, or never end.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat facts {};
+  const int openError = fd < 0 || fstat(fd, &facts) != 0 ? errno : 0;
+  std::FILE* file = openError == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0 ? fdopen(fd, "rb") : nullptr;
   if (!file) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kCannotOpen));
+    if (fd >= 0) close(fd);
+    using Cause = AEError::ImportCause;
+    const Cause cause = openError != 0 ? Cause::CannotRead : !S_ISREG(facts.st_mode) ? Cause::NotAFile : Cause::Empty;
+    engine_.completeArchiveProcess(AEError::importError(cause, path, openError));
     return;
   }
-  ArchiveInput input(file, static_cast<int64_t>(archiveSize));
+  const uint64_t archiveSize = static_cast<uint64_t>(facts.st_size);
+  ArchiveInput input(file, static_cast<int64_t>(archiveSize), [this](uint64_t bytes) { engine_.archiveRead(bytes); });
   uint64_t magic = 0;
   if (!input.ReadWord(magic) || (magic != kMagicTWiOS && magic != kMagicTWiOSEnded)) {
-    engine_.completeArchiveProcess(AEError::errorWithCode(AEError::kWrongFormat));
+    engine_.completeArchiveProcess(AEError::importError(AEError::ImportCause::NotAnArchive, path));
     return;
   }
   uint64_t version = 0;
@@ -330,7 +396,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   std::vector<ImportRecord> records;
   bool databaseRead = false;
   bool endSeen = false;
-  std::vector<char> buffer(kBlockSize);
+  std::vector<char> buffer(kImportBlockSize);
   // The write the system refused, for the message: its error and the folder.
   int writeError = 0;
   std::string writeFolder;
@@ -341,23 +407,34 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   };
 
   // Copies exactly `size` bytes out to the partial file `partial` and puts it on disk: 0 done,
-  // 1 cancelled, 2 cannot write, 3 truncated. Nothing stands under a final name until the whole
-  // project does: a kill at any moment leaves only partial names, which the next start removes.
-  auto copyOut = [&](const std::string& partial, int64_t size, int64_t at) {
+  // 1 cancelled, 2 cannot write, 3 truncated, 4 the same as the file at `known`, which then stands
+  // in (the copy goes again). The chunk is read once, compared on the way with `known` when there
+  // is one; `head` (optional) gets its first bytes. Nothing stands under a final name until the
+  // whole project does: a kill at any moment leaves only partial names, which the next start removes.
+  auto copyOut = [&](const std::string& partial, int64_t size, int64_t at, const std::string& known = std::string(),
+                     std::vector<uint8_t>* head = nullptr) {
     const fs::path folder = fs::path(partial).parent_path();
+    KnownFile same(known, size);
     std::FILE* out = std::fopen(partial.c_str(), "wbx");
-    if (!out) return input.Skip(size) ? refused(errno, folder) : 3;
-    undo.files.push_back(partial);
+    // A folder that cannot take the copy is no reason to stop while the chunk may still prove to
+    // be this device's file.
+    int refusal = out ? 0 : (errno != 0 ? errno : EIO);
+    if (!out && !same.Same()) return input.Skip(size) ? refused(refusal, folder) : 3;
+    if (out) undo.files.push_back(partial);
     int64_t done = 0;
     int result = 0;
     while (done < size) {
-      const size_t want = static_cast<size_t>(std::min<int64_t>(kBlockSize, size - done));
+      const size_t want = static_cast<size_t>(std::min<int64_t>(kImportBlockSize, size - done));
       if (!input.Read(buffer.data(), want)) {
         result = 3;
         break;
       }
-      if (std::fwrite(buffer.data(), 1, want, out) != want) {
-        result = refused(errno, folder);
+      if (head && done == 0)
+        head->assign(buffer.begin(), buffer.begin() + static_cast<long>(std::min<size_t>(want, 4096)));
+      same.Compare(buffer.data(), want);
+      if (out && refusal == 0 && std::fwrite(buffer.data(), 1, want, out) != want) refusal = errno != 0 ? errno : EIO;
+      if (refusal != 0 && !same.Same()) {
+        result = refused(refusal, folder);
         break;
       }
       done += static_cast<int64_t>(want);
@@ -367,38 +444,17 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         break;
       }
     }
+    if (result == 0 && same.Same()) {
+      if (out) std::fclose(out);
+      std::error_code ignored;
+      fs::remove(partial, ignored);
+      undo.files.erase(std::remove(undo.files.begin(), undo.files.end(), partial), undo.files.end());
+      return 4;
+    }
     if (result == 0 && (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0)) result = refused(errno, folder);
-    if (std::fclose(out) != 0 && result == 0) result = refused(errno, folder);
+    if (out && std::fclose(out) != 0 && result == 0) result = refused(errno, folder);
     if (result == 0) engine_.importStepDone(partial);
     return result;
-  };
-  // Whether the next `size` bytes of the archive are the file at `known`, by size and content
-  // hash. Read past when they are; the read position is back where it was when not.
-  auto samePayload = [&](const std::string& known, int64_t size) {
-    uint64_t knownSize = 0;
-    double knownDate = 0;
-    if (!FileFacts(known, knownSize, knownDate) || static_cast<int64_t>(knownSize) != size) return false;
-    const Foundation::Bytes own = Foundation::FileDigest(Foundation::DigestKind::SHA256, known);
-    if (own.empty()) return false;
-    const int64_t start = input.Position();
-    Foundation::DigestStream payload(Foundation::DigestKind::SHA256);
-    for (int64_t done = 0; done < size;) {
-      const size_t want = static_cast<size_t>(std::min<int64_t>(kBlockSize, size - done));
-      if (!input.Read(buffer.data(), want)) break;
-      payload.Update(buffer.data(), want);
-      done += static_cast<int64_t>(want);
-    }
-    if (input.Position() == start + size && payload.Finish() == own) return true;
-    input.SeekTo(start);
-    return false;
-  };
-  // The first bytes of the next chunk, the read position left as it was.
-  auto peek = [&](int64_t size) {
-    const int64_t start = input.Position();
-    std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(size, 4096)));
-    if (!input.Read(head.data(), head.size())) head.clear();
-    input.SeekTo(start);
-    return head;
   };
   auto finish = [&](const ArchiveResult& error) {
     undo.RollBack();
@@ -472,33 +528,42 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     } else if (id == kChunkFile && !records.empty() && !records.back().fileRead) {
       ImportRecord& record = records.back();
       record.fileRead = true;
-      if (!record.knownPath.empty() && samePayload(record.knownPath, size)) {
+      // A folder that cannot be made matters only once the medium proves to be no file of this
+      // device's.
+      std::error_code error;
+      const std::string folder = staged.For(record.folder, undo, error);
+      if (folder.empty() && record.knownPath.empty()) {
+        refused(error.value(), NearestFolderThere(record.folder));
+        return failForCopy(2);
+      }
+      engine_.updateProgressWithStage(asImporting, fs::path(record.newPath).filename().string(), at / total);
+      if (!folder.empty()) {
+        record.stagedPath = (fs::path(folder) / fs::path(record.newPath).filename()).string();
+        record.partialPath = PI_Paths_PartialPathFor(record.stagedPath);
+      }
+      std::vector<uint8_t> head;
+      const int result = copyOut(record.partialPath, size, at, record.knownPath, &head);
+      if (result == 4) {
+        // This device's file of the same signature is the same byte for byte: it stands in.
         record.linked = true;
         record.newUrl = record.knownUrl;
         continue;
       }
+      if (result == 2 && folder.empty()) refused(error.value(), NearestFolderThere(record.folder));
+      if (result != 0) return failForCopy(result);
       // A photo archived without its type in its name (as older archives hold library photos)
       // is named by its bytes, so this device takes it for a photo.
       if (record.assetType == LibraryModel::atPhoto && fs::path(record.newPath).extension().string().size() <= 1) {
-        const std::string extension = Graphics::PictureExtensionFor(peek(size));
+        const std::string extension = Graphics::PictureExtensionFor(head);
         std::string stem = fs::path(record.newPath).filename().string();
         while (!stem.empty() && stem.back() == '.') stem.pop_back();
         const std::string named = extension.empty() ? std::string() : placeFor(record, stem + "." + extension);
         if (!named.empty()) {
           record.newPath = named;
           record.newUrl = fullToToken(PI_Paths_FileURLForPath(named));
+          record.stagedPath = (fs::path(folder) / fs::path(named).filename()).string();
         }
       }
-      std::error_code error;
-      const std::string folder = staged.For(record.folder, undo, error);
-      if (folder.empty()) {
-        refused(error.value(), NearestFolderThere(record.folder));
-        return failForCopy(2);
-      }
-      engine_.updateProgressWithStage(asImporting, fs::path(record.newPath).filename().string(), 0);
-      record.stagedPath = (fs::path(folder) / fs::path(record.newPath).filename()).string();
-      record.partialPath = PI_Paths_PartialPathFor(record.stagedPath);
-      if (const int result = copyOut(record.partialPath, size, at); result != 0) return failForCopy(result);
     } else if (id == kChunkEnd) {
       endSeen = true;
       if (!input.Skip(size)) return fail(AEError::kWrongFormat);
@@ -534,6 +599,26 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     }
     engine_.importStepDone(record.stagedPath);
   }
+  // A folder whose media all proved to be this device's files stays empty: it goes.
+  std::erase_if(staged.folders, [&](const std::pair<std::string, std::string>& folder) {
+    if (std::any_of(records.begin(), records.end(), [&](const ImportRecord& record) {
+          return record.fileRead && !record.linked && record.folder == folder.first;
+        }))
+      return false;
+    std::error_code ignored;
+    fs::remove(folder.second, ignored);
+    std::erase(undo.trees, folder.second);
+    return true;
+  });
+  undo.DropEmptyFolders();
+  // Each folder is marked with the project until the project stands: a kill between their moves
+  // leaves folders that the next start removes, as no project came for them.
+  for (const auto& [own, partial] : staged.folders) {
+    if (!PI_Paths_MarkFolderUntilPlaced(partial, projectPath, &why)) {
+      PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the media folder %@ could not be marked (%@)", own, why);
+      return finish(AEError::writeError(errno, fs::path(own).parent_path().string()));
+    }
+  }
   for (auto& [own, partial] : staged.folders) {
     if (!PI_Paths_MovePartialIntoPlace(partial, own, &why)) {
       PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the media folder %@ could not be moved into place (%@)", own, why);
@@ -545,6 +630,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the project %@ could not be moved into place (%@)", name, why);
     return fail(AEError::kCannotWrite);
   }
+  for (const auto& [own, partial] : staged.folders) PI_Paths_DropFolderMarks(own);
   engine_.importStepDone(projectPath);
   manager->Refresh();
 

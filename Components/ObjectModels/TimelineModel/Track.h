@@ -139,7 +139,8 @@ class Track : public ITrack {
   void DeleteClipRow(IClip& clip);
   // Takes the first entry holding the clip off the list; false when there is none.
   bool TakeOff(const IClip* clip);
-  void ValidateClipMedia(IClip& clip, const IClip* previous);
+  // `opening`: the pass of a project just read, which changes no clip's length.
+  void ValidateClipMedia(IClip& clip, const IClip* previous, bool opening);
   Time MediaEnd(const IMedia& media) const;
   // The source time that a length of the timeline shows at the media's speed (none for a still).
   Time SourceSpan(const IMedia& media, Time onTimeline) const;

@@ -53,10 +53,10 @@ std::shared_ptr<IClip> Track::DuplicateClip(const std::shared_ptr<IClip>& clip) 
 
 void Track::ValidateClipMedia(IClip& clip) {
   const int32_t index = GetClipIndex(&clip);
-  ValidateClipMedia(clip, index > 0 ? clips_[index - 1].get() : nullptr);
+  ValidateClipMedia(clip, index > 0 ? clips_[index - 1].get() : nullptr, false);
 }
 
-void Track::ValidateClipMedia(IClip& clip, const IClip* previous) {
+void Track::ValidateClipMedia(IClip& clip, const IClip* previous, bool opening) {
   if (clip.GetMediaCount() == 0) {
     const AssetType type = clip.GetAssetType();
     auto* concrete = dynamic_cast<Clip*>(&clip);
@@ -127,7 +127,9 @@ void Track::ValidateClipMedia(IClip& clip, const IClip* previous) {
     // A media must not play past the end of its source (by half a frame or more: a change of frame
     // rate rounds lengths to the new frame): its in-point moves earlier, and when the whole source
     // is too short at its speed, the media (and a clip it fills) gets shorter. A source without an
-    // end (the blank video is a movie of unlimited length) has nothing to play past.
+    // end (the blank video is a movie of unlimited length) has nothing to play past. An open keeps
+    // every length as it was made: a source that reads shorter here (a copy, another reckoning of
+    // its container's length) plays what it has.
     const Time span = Time::Multiply(media->GetDuration(), mode_, media->GetSpeed());
     const Time sourceEnd = Time::Rescale(media->GetMaxDuration(), timescale_);
     const bool unlimited = media->GetMaxDuration().value == Time::kInfiniteValue;
@@ -136,9 +138,14 @@ void Track::ValidateClipMedia(IClip& clip, const IClip* previous) {
                              Time::Rescale(sourceEnd, start.timescale).value;
     if (!media->HasInfiniteDuration() && !unlimited && !media->IsMissing() && media->GetSpeed() != 0 &&
         full.value > 0 && 2 * overrun >= step_) {
-      warn("Media ends after its source");
-      media->SetStartTime(Larger(At(0), full - span));
-      if (span > full) {
+      const Time earlier = Larger(At(0), full - span);
+      const bool shorten = span > full && !opening;
+      if (earlier != start || shorten) {
+        warn("Media ends after its source");
+        media->SetStartTime(earlier);
+        changed = true;
+      }
+      if (shorten) {
         const Time fits =
             Time::TruncateToStep(At(SaturatingTicks(static_cast<double>(full.value) / media->GetSpeed())), step_);
         media->SetDuration(fits);
@@ -147,7 +154,6 @@ void Track::ValidateClipMedia(IClip& clip, const IClip* previous) {
           UpdateClipRow(clip, false);
         }
       }
-      changed = true;
     }
 
     const Time fadeIn = media->GetFadeInDuration();

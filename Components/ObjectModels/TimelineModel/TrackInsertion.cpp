@@ -350,7 +350,7 @@ void Track::NormaliseClips(Time from, bool loadCheck, bool everyClip) {
             UpdateClipRow(*clip, true);
           }
         }
-        if (!covered) ValidateClipMedia(*clip, previous);
+        if (!covered) ValidateClipMedia(*clip, previous, loadCheck);
       } else if (!everyClip) {
         left.push_back(clip.get());
       }
@@ -417,7 +417,7 @@ void Track::NormaliseClips(Time from, bool loadCheck, bool everyClip) {
           PI_Log(AREA_TIMELINE, LOG_WARNING, " - Transition at time 0, deleting");
           doomed.push_back(clips_[i]);
         }
-        ValidateClipMedia(clip, previous);
+        ValidateClipMedia(clip, previous, loadCheck);
       } else if (!everyClip) {
         left.push_back(&clip);
       }

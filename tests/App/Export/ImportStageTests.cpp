@@ -3,6 +3,7 @@
 // folders the media land in, and bad input on the way.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <future>
@@ -298,6 +299,50 @@ TEST_F(ImportStageTest, AReceivedArchiveNeedsNoSignInAndGoesAfterOnlyWhenItCameT
       EXPECT_TRUE(hasProject(recorder->items->front()));
     }
     fs::remove(path);
+  }
+}
+
+// An archive received that cannot be imported is refused on the page by its name and cause: the
+// overlay says it is empty, no archive (a file of no extension judged by its bytes) or no regular
+// file, and the page waits on no pipe or device.
+TEST_F(ImportStageTest, AReceivedArchiveThatCannotBeImportedIsToldByNameAndCause) {
+  std::ofstream(folder + "/empty.rado").close();
+  std::ofstream(folder + "/notes") << "things to film\n";
+  ASSERT_EQ(mkfifo((folder + "/pipe.rado").c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    const char* description;
+    std::string recovery;
+    Calls calls;
+  } cases[] = {
+      {folder + "/empty.rado",
+       "This file is not the correct format",
+       "“empty.rado” is empty: there is no project in it.",
+       {"complete ArchiveEngine 5"}},
+      {folder + "/notes",
+       "This file is not the correct format",
+       "“notes” is not a Tarnwick project archive.",
+       {"complete ArchiveEngine 5"}},
+      {folder + "/pipe.rado",
+       "Cannot open file",
+       "“pipe.rado” is not a regular file, so it cannot be a project archive.",
+       {"complete ArchiveEngine 1"}},
+      {"/dev/zero",
+       "Cannot open file",
+       "“zero” is not a regular file, so it cannot be a project archive.",
+       {"complete ArchiveEngine 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    recorder->calls.clear();
+    openReceived(c.path);
+    ASSERT_TRUE(waitForOverlay());
+    EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), c.description);
+    EXPECT_EQ(shownOverlay()->recoveryLabel()->text(), c.recovery);
+    shownOverlay()->pressedOk();
+    ASSERT_TRUE(waitForCalls(c.calls.size()));
+    harness->advance(1);
+    EXPECT_EQ(recorder->calls, c.calls);
   }
 }
 

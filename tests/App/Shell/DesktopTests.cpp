@@ -93,6 +93,16 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A movie of six small frames with its sound (or the sound alone), as a file handed in.
+bool WriteSmallMovie(const fs::path& path, bool withVideo = true) {
+  MediaFixtures::ClipRecipe recipe;
+  recipe.width = 32;
+  recipe.height = 32;
+  recipe.frameCount = 6;
+  recipe.withVideo = withVideo;
+  return MediaFixtures::WriteClip(path.string(), recipe);
+}
+
 class DesktopTest : public ShellFixture {
  protected:
   DesktopTest() : ShellFixture(Tablet()) {
@@ -414,11 +424,7 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
   launch();
   Alerts();
   const fs::path folder = TestSupport::MakeTempFolder("handed in");
-  MediaFixtures::ClipRecipe recipe;
-  recipe.width = 32;
-  recipe.height = 32;
-  recipe.frameCount = 6;
-  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "whole.mp4").string(), recipe));
+  ASSERT_TRUE(WriteSmallMovie(folder / "whole.mp4"));
   std::ifstream in(folder / "whole.mp4", std::ios::binary);
   const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   WriteFile(folder / "empty.mp4", "");
@@ -488,6 +494,60 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
     EXPECT_LT(copied.size(), name.size()) << "shortened";
     EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << "the start of its own name";
     EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "no letter cut in two";
+  }
+}
+
+// A file whose name tells no type is judged by its bytes, handed in at start as on the command
+// line and to the running app: a movie and a sound without an extension are taken in as a movie
+// and a sound, under their names with their containers' extensions; an archive that cannot be
+// imported (empty, no archive, a device, a pipe) goes to the import, which names it and the cause,
+// and the hand-in neither waits on it nor copies anything of it.
+TEST_F(DesktopTest, AFileOfNoTypeIsJudgedByItsBytesAtStartAndWhileRunning) {
+  auto assets = LibraryModel::GetAssetLibrary();
+  ASSERT_TRUE(assets->OpenLibrary(true));
+  globals().setLibraryForTesting(Shell::MakeLibraryAccess(assets));
+  const fs::path folder = TestSupport::MakeTempFolder("no type");
+  ASSERT_TRUE(WriteSmallMovie(folder / "holiday"));
+  ASSERT_TRUE(
+      MediaFixtures::RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-f", "wav", (folder / "tune").string()}));
+  WriteFile(folder / "notes", "things to film\n");
+  WriteFile(folder / "empty.rado", "");
+  ASSERT_EQ(mkfifo((folder / "pipe.rado").c_str(), 0644), 0);
+  const std::vector<std::string> archives = {(folder / "notes").string(), (folder / "empty.rado").string(),
+                                             (folder / "pipe.rado").string(), "/dev/zero"};
+  std::vector<std::string> paths = {(folder / "holiday").string(), (folder / "tune").string()};
+  paths.insert(paths.end(), archives.begin(), archives.end());
+  const std::vector<std::string> urls = UI::FileURLsOfArguments(paths);
+  ASSERT_EQ(urls.size(), paths.size());
+  std::vector<std::string> archiveURLs(urls.begin() + 2, urls.end());
+
+  struct Round {
+    const char* when;
+    std::string movie, sound;  // the copies' names
+  };
+  for (const Round& round :
+       {Round{"at start", "holiday.mp4", "tune.wav"}, Round{"while running", "holiday 1.mp4", "tune 1.wav"}}) {
+    SCOPED_TRACE(round.when);
+    if (!delegate) {
+      // As the program starts: the files are handed over once the app has launched, before its
+      // run loop turns.
+      delegate = std::make_shared<Shell::KivAppDelegate>(library);
+      delegate->setWindow(harness->window());
+      UI::UIApplication::shared().setDelegate(delegate);
+      delegate->didFinishLaunchingWithOptions(UI::UIApplication::shared(), {});
+    }
+    for (const std::string& url : urls) UI::UIApplication::shared().openURL(url);
+    ASSERT_TRUE(waitForOpenIns());
+    EXPECT_EQ(Alerts(), std::vector<std::string>(2, Foundation::LocalizedString("NEW_ASSET_DESCRIPTION")));
+    for (const fs::path& copy : {Media("UserVideos") / round.movie, Media("UserAudio") / round.sound}) {
+      EXPECT_TRUE(fs::is_regular_file(copy)) << copy;
+      EXPECT_TRUE(assets->HasAssetForURL(PI_Paths_FileURLForPath(copy.string()))) << copy;
+    }
+    auto page = std::dynamic_pointer_cast<ProjectPageDouble>(globals().projectManager());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->importedURLs, archiveURLs) << "what is no media goes to the import";
+    page->importedURLs.clear();
+    EXPECT_EQ(assets->GetAssetCount(LibraryModel::atUndefined), round.movie == "holiday.mp4" ? 2 : 4);
   }
 }
 
@@ -650,13 +710,8 @@ class FollowingTest : public DesktopTest {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
   }
   static void WriteMedia(const std::string& path, bool withVideo) {
-    MediaFixtures::ClipRecipe recipe;
-    recipe.width = 32;
-    recipe.height = 32;
-    recipe.frameCount = 6;
-    recipe.withVideo = withVideo;
     fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(MediaFixtures::WriteClip(path, recipe));
+    ASSERT_TRUE(WriteSmallMovie(path, withVideo));
   }
   static int Count(LibraryModel::AssetType type) { return LibraryModel::GetAssetLibrary()->GetAssetCount(type); }
 

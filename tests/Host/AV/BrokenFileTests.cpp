@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "Host/AV/Asset.h"
 #include "Host/AV/AudioReader.h"
@@ -177,6 +179,44 @@ TEST(LocalFilesOnlyTest, OpensNothingButPlainLocalFiles) {
   fs::copy_file(clip, folder + "/http:clip.mp4");
   AV::Error error;
   EXPECT_TRUE(AV::Asset::Open(folder + "/http:clip.mp4", &error)) << error;
+}
+
+// A file is named by its bytes alone, whatever its own name: each container the app takes gets
+// its usual extension, and what begins as no media gets none.
+TEST(ExtensionForContentsTest, EachContainerIsToldItsExtensionByItsBytes) {
+  const std::string folder = TestSupport::MakeTempFolder("by bytes");
+  ClipRecipe movie;
+  movie.frameCount = 3;
+  ASSERT_TRUE(WriteClip(folder + "/a", movie));
+  ClipRecipe quickTime = movie;
+  quickTime.fileType = AV::FileType::QuickTimeMovie;
+  ASSERT_TRUE(WriteClip(folder + "/b", quickTime));
+  struct Case {
+    const char* name;
+    std::vector<std::string> make;  // ffmpeg's arguments before the file, none for a file made above
+    std::string extension;
+  };
+  const Case cases[] = {
+      {"a", {}, "mp4"},
+      {"b", {}, "mov"},
+      {"c", {"-f", "lavfi", "-i", "sine=duration=1", "-f", "wav"}, "wav"},
+      {"d", {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "libmp3lame", "-f", "mp3"}, "mp3"},
+      {"e", {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", "-f", "ipod"}, "m4a"},
+      {"f", {"-f", "lavfi", "-i", "sine=duration=1", "-f", "aiff"}, "aiff"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    if (!c.make.empty()) {
+      std::vector<std::string> arguments = c.make;
+      arguments.push_back(path);
+      std::string why;
+      ASSERT_TRUE(RunFfmpeg(arguments, &why)) << why;
+    }
+    EXPECT_EQ(AV::Asset::ExtensionForContents(path), c.extension) << c.extension;
+  }
+  WriteAll(folder + "/notes", "this is not a movie\n");
+  EXPECT_EQ(AV::Asset::ExtensionForContents(folder + "/notes"), "");
+  EXPECT_EQ(AV::Asset::ExtensionForContents(folder + "/missing"), "");
 }
 
 }  // namespace

@@ -425,6 +425,57 @@ TEST(PartialFilesTest, TheStartsCleanUpReachesEveryFolderTheAppWritesIn) {
   EXPECT_TRUE(fs::is_directory(caches + "/RenderFiles/Trip"));
 }
 
+// A folder put in place before its project carries a mark naming the project until the project
+// stands. A start that finds the mark of a writer that is gone removes the folder whole when the
+// project never came, and only the mark when it did; a live writer's mark stays, and so does a
+// folder whose mark names nothing.
+TEST(PartialFilesTest, AFolderMarkedUntilItsProjectStandsGoesWholeOnlyWhenTheProjectNeverCame) {
+  const std::string documents = Documents();
+  struct Case {
+    const char* what;
+    std::string folder, project;
+    bool ended, projectThere, markReadable;
+    bool folderStays, markStays;
+  };
+  const std::string portal = documents + "/Brannoway-17";
+  const Case cases[] = {
+      {"the writer gone, no project", documents + "/UserPhotos/Imported/Gone", documents + "/Projects/Gone", true,
+       false, true, false, false},
+      {"the writer gone, the project there", documents + "/UserPhotos/Imported/Stands", documents + "/Projects/Stands",
+       true, true, true, true, false},
+      {"a portal user's, the writer gone, no project", portal + "/UserAudio/Imported/Far", portal + "/Projects/Far",
+       true, false, true, false, false},
+      {"the writer still runs", documents + "/UserVideos/Imported/Live", documents + "/Projects/Live", false, false,
+       true, true, true},
+      {"a mark that names nothing", documents + "/Imported/Mute", documents + "/Projects/Mute", true, false, false,
+       true, false},
+  };
+  std::vector<std::string> marks;
+  for (const Case& c : cases) {
+    Touch(c.folder + "/a.png");
+    if (c.projectThere) TouchDatabase(c.project);
+    if (c.ended) Foundation::SetWriterPlaceForTesting(kOtherBoot);
+    ASSERT_TRUE(PI_Paths_MarkFolderUntilPlaced(c.folder, c.project)) << c.what;
+    Foundation::SetWriterPlaceForTesting(std::nullopt);
+    const std::vector<std::string> partials = PartialsIn(c.folder);
+    ASSERT_EQ(partials.size(), 1u) << c.what;
+    marks.push_back(c.folder + "/" + partials[0]);
+    if (!c.markReadable) std::ofstream(marks.back(), std::ios::trunc).close();
+    if (c.ended) SetWritten(marks.back(), kLongAgo);
+  }
+  PI_Paths_RemoveLeftPartialFiles();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(fs::exists(c.folder + "/a.png"), c.folderStays) << c.what;
+    EXPECT_EQ(fs::exists(c.folder), c.folderStays) << c.what;
+    EXPECT_EQ(fs::exists(marks[i]), c.markStays) << c.what;
+    EXPECT_EQ(fs::exists(c.project), c.projectThere) << c.what;
+  }
+  // The writer drops its own marks once the project stands.
+  PI_Paths_DropFolderMarks(cases[3].folder);
+  EXPECT_EQ(Listing(cases[3].folder), std::vector<std::string>{"a.png"});
+}
+
 // A move into place puts the data on disk before the name, and the name after: the partial file
 // is synced, moved, then its folder synced. A sync that fails leaves the final name alone.
 TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {

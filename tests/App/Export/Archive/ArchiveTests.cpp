@@ -4,10 +4,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -24,10 +26,13 @@
 #include "Host/AV/PresetExport.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/Format.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
+#include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
@@ -73,16 +78,22 @@ void WriteMovie(const std::string& path, int frames, AV::FileType type = AV::Fil
   ASSERT_TRUE(writer->FinishWriting());
 }
 
-// A second of 16-bit stereo PCM in a WAV file.
-std::vector<uint8_t> WaveBytes() {
-  const uint32_t rate = 44100, frames = 44100, data = frames * 4;
+// 16-bit stereo PCM in a WAV file: a second of a saw tooth, or `frames` of noise from `noise`.
+std::vector<uint8_t> WaveBytes(uint32_t frames = 44100, uint32_t noise = 0) {
+  const uint32_t rate = 44100, data = frames * 4;
   std::vector<uint8_t> bytes;
   auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i))); };
   auto put16 = [&](uint16_t v) { bytes.push_back(v & 0xFF), bytes.push_back(v >> 8); };
   auto text = [&](const char* t) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(t[i])); };
   text("RIFF"), put32(36 + data), text("WAVE"), text("fmt "), put32(16), put16(1), put16(2), put32(rate),
       put32(rate * 4), put16(4), put16(16), text("data"), put32(data);
-  for (uint32_t i = 0; i < frames; ++i) put16(static_cast<uint16_t>((i % 100) * 300)), put16(0);
+  for (uint32_t i = 0; i < frames; ++i) {
+    if (noise == 0) {
+      put16(static_cast<uint16_t>((i % 100) * 300)), put16(0);
+    } else {
+      put16(static_cast<uint16_t>((noise = noise * 1103515245u + 12345u) >> 16)), put16(static_cast<uint16_t>(noise));
+    }
+  }
   return bytes;
 }
 
@@ -385,6 +396,70 @@ TEST_F(ArchiveEngineTest, ImportErrorsWriteNothing) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, 5) << name;
   }
+}
+
+// An archive that cannot be imported is refused naming the file and the cause: empty, not an
+// archive (judged by its bytes where its name has no extension), not a regular file (a device, a
+// pipe, which must not hold the import, a folder), or not readable, with the system's reason. The
+// error's code is the table's and nothing is written. An archive of ours without an extension is
+// judged by its bytes too, and comes in. The cases run in a child that is not root where the test
+// runs as root, who may read any file.
+TEST_F(ArchiveEngineTest, AnArchiveThatCannotBeImportedIsRefusedByNameAndCause) {
+  const std::string folder = std::string(getenv("TARNWICK_HOME")) + "/tmp/refused";
+  if (TestSupport::ChildRole() == "refused") {
+    ASSERT_TRUE(TestSupport::BecomeUnprivilegedUser());
+    ASSERT_EQ(chmod((folder + "/secret.rado").c_str(), 0), 0);
+    struct Row {
+      const char* what;
+      std::string path;
+      int code;
+      std::string told;
+    };
+    const std::vector<Row> rows = {
+        {"empty", folder + "/empty.rado", 5, "“empty.rado” is empty: there is no project in it."},
+        {"text", folder + "/notes.rado", 5, "“notes.rado” is not a Tarnwick project archive."},
+        {"text without an extension", folder + "/holiday", 5, "“holiday” is not a Tarnwick project archive."},
+        {"an extension of no archive", folder + "/notes.xyz", 5, "“notes.xyz” is not a Tarnwick project archive."},
+        {"a device", "/dev/zero", 1, "“zero” is not a regular file, so it cannot be a project archive."},
+        {"a pipe", folder + "/pipe.rado", 1, "“pipe.rado” is not a regular file, so it cannot be a project archive."},
+        {"a folder", folder + "/trip.rado", 1, "“trip.rado” is not a regular file, so it cannot be a project archive."},
+        {"not readable", folder + "/secret.rado", 1, "“secret.rado” cannot be read (Permission denied)."},
+        {"not there", folder + "/gone.rado", 1, "“gone.rado” cannot be read (No such file or directory)."},
+    };
+    const std::vector<std::string> before = AllFiles();
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      Outcome outcome;
+      Run(Import(row.path, outcome), outcome);
+      ASSERT_EQ(outcome.completions, 1);
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code, row.code);
+      EXPECT_EQ(outcome.error->Description(), AEError::getErrorData().at(row.code).at(kErrorDescriptionKey));
+      EXPECT_EQ(outcome.error->userInfo.at(kErrorRecoverySuggestionKey), row.told);
+      EXPECT_EQ(AllFiles(), before) << "nothing written";
+    }
+    return;
+  }
+  ASSERT_EQ(TestSupport::MakeTempFolder("refused"), folder);
+  WriteBytes(folder + "/empty.rado", {});
+  for (const char* name : {"notes.rado", "holiday", "notes.xyz", "secret.rado"})
+    WriteBytes(folder + "/" + name, {'h', 'i', '\n'});
+  ASSERT_EQ(mkfifo((folder + "/pipe.rado").c_str(), 0644), 0);
+  fs::create_directories(folder + "/trip.rado");
+  const int status = TestSupport::RunCaseAsChild("refused");
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks";
+
+  // An archive of ours named without an extension.
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject(
+      "Bare", {AddUserFile(documents_ + "/UserPhotos/bare.png", PhotoBytes(9), LibraryModel::atPhoto, "sig-bare")});
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, folder + "/Trip", written), written);
+  ASSERT_FALSE(written.error);
+  Outcome outcome;
+  auto engine = Import(folder + "/Trip", outcome);
+  Run(engine, outcome);
+  EXPECT_FALSE(outcome.error) << outcome.error->Description();
+  EXPECT_EQ(engine->importProjectName(), "Trip");
 }
 
 TEST_F(ArchiveEngineTest, HostileArchivesGiveAClearErrorAndTouchNothing) {
@@ -954,6 +1029,164 @@ TEST_F(ArchiveDevicesTest, MediaAreSharedBetweenImportsOnlyWhenTheirContentIsThe
   EXPECT_EQ(ClipFiles(bad), std::vector<std::string>{badCopy});
 }
 
+// A medium this device may hold (a library file of the archive's signature and size) is compared
+// with the archive's chunk as the chunk is read: the progress moves all the while and a cancel
+// stops the import within the block in hand, whether the file proves the same or not. The archive
+// is read once: a medium that is copied is not read again.
+TEST_F(ArchiveDevicesTest, AKnownMediumIsComparedAsItIsReadWithProgressAndCancel) {
+  const std::string movie = documents_ + "/UserAudio/big.wav";
+  const std::vector<uint8_t> own = WaveBytes((8 << 20) / 4, 12345);  // 8 MiB
+  const auto asset = AddUserFile(movie, own, LibraryModel::atAudio, "sig-big");
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Known", {});
+  const auto audio = timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+  ASSERT_TRUE(audio);
+  auto song = audio->CreateClipWithDuration(
+      asset, TimelineModel::Time(300, TimelineModel::Time::GetTimeScale(TimelineModel::tc30)));
+  ASSERT_TRUE(song && audio->InsertClipAtTime(song, TimelineModel::Time(0, 600)));
+  const std::string archive = TestSupport::MakeTempFolder("known") + "/Known.rado";
+  Outcome written;
+  Run(ArchiveFixture::Export(kFormatTWiOS, timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  timeline.reset();
+  ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Known"), 0)), 0);
+  const uint64_t archiveSize = fs::file_size(archive);
+  const std::string other = Damaged(std::string(own.begin(), own.end()));
+
+  struct Row {
+    const char* what;
+    bool sameFile;
+    bool cancel;
+  };
+  for (const Row& row :
+       {Row{"the same file, imported", true, false}, Row{"another file of its size, imported", false, false},
+        Row{"the same file, cancelled", true, true}, Row{"another file of its size, cancelled", false, true}}) {
+    SCOPED_TRACE(row.what);
+    if (row.sameFile) {
+      WriteBytes(movie, own);
+    } else {
+      WriteBytes(movie, std::vector<uint8_t>(other.begin(), other.end()));
+    }
+    const std::vector<std::string> before = AllFiles();
+    Outcome outcome;
+    auto engine = ArchiveFixture::Import(archive, outcome);
+    std::atomic<uint64_t> read{0};
+    std::atomic<int64_t> readAtCancel{-1};
+    engine->setArchiveReadObserverForTesting([&](uint64_t bytes) { read += bytes; });
+    // The reports made while the medium is read, on the archive's queue.
+    std::vector<float> reports;
+    engine->setProgressObserverForTesting([&](int32_t stage, const std::string& item, float progress) {
+      if (stage != asImporting || item != "big.wav") return;
+      reports.push_back(progress);
+      if (row.cancel && reports.size() == 2) {
+        readAtCancel = int64_t(read.load());
+        engine->cancelProcess();
+      }
+    });
+    Run(engine, outcome);
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_FALSE(outcome.error);
+    ASSERT_GE(reports.size(), 2u) << "the progress moves while the medium is read";
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    if (row.cancel) {
+      EXPECT_EQ(engine->stage(), asCancelled);
+      EXPECT_EQ(reports.size(), 2u) << "nothing more after the cancel";
+      ASSERT_GE(readAtCancel.load(), 0);
+      EXPECT_LT(uint64_t(readAtCancel.load()), archiveSize / 4) << "cancelled within the medium's first blocks";
+      EXPECT_EQ(read.load(), uint64_t(readAtCancel.load())) << "nothing read after the cancel";
+      manager_->Refresh();
+      EXPECT_EQ(manager_->GetTimelineCount(), 0);
+      EXPECT_EQ(AllFiles(), before) << "a cancelled import leaves nothing";
+      continue;
+    }
+    EXPECT_GT(reports.size(), own.size() / kImportBlockSize / 2) << "a report for the blocks as they go";
+    EXPECT_EQ(read.load(), archiveSize) << "every byte of the archive read once";
+    const std::vector<std::string> clips = ClipFiles(engine->importProjectName());
+    ASSERT_EQ(clips.size(), 1u);
+    const std::vector<uint8_t> bytes = ReadBytes(clips[0]);
+    EXPECT_TRUE(bytes == own) << clips[0] << " is not the archive's medium";
+    EXPECT_EQ(clips[0] == movie, row.sameFile) << "this device's file only when it is the same";
+    EXPECT_EQ(fs::exists(documents_ + "/UserAudio/Imported/Known"), !row.sameFile);
+    if (row.sameFile) {
+      EXPECT_FALSE(fs::exists(documents_ + "/UserAudio/Imported")) << "no folder made for nothing";
+    }
+    ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Known"), 0)), 0);
+    EXPECT_EQ(AllFiles(), before);
+  }
+}
+
+// Songs of the user's music (outside Documents) go into an archive and come back with every
+// clip's times as they were made, whole and trimmed to their last seconds: a song keeps its
+// length on the way, and the first open of the imported project changes no clip. An mp3 states
+// a length a little longer than its sound, which a copy in another container would lose.
+TEST_F(ArchiveDevicesTest, SongsComeBackWithEveryClipsTimesAsTheyWereMade) {
+  const std::string music = TestSupport::MakeTempFolder("music");
+  const std::vector<std::vector<std::string>> kinds = {
+      {"song.mp3", "-c:a", "libmp3lame", "-b:a", "128k"}, {"song.m4a", "-c:a", "aac"}, {"song.wav"}};
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Songs", {});
+  const TimelineModel::Timecode mode = timeline->GetTimecode();
+  const int32_t scale = TimelineModel::Time::GetTimeScale(mode);
+  std::vector<std::string> songs;
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const std::string path = music + "/" + kinds[k][0];
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-ac", "2"};
+    arguments.insert(arguments.end(), kinds[k].begin() + 1, kinds[k].end());
+    arguments.push_back(path);
+    std::string why;
+    ASSERT_TRUE(MediaFixtures::RunFfmpeg(arguments, &why)) << why;
+    const std::string url = PI_Paths_FileURLForPath(path);
+    ASSERT_TRUE(PI_Library_AddUserFile(*library_, url)) << path;
+    const auto asset = library_->GetAssetForURL(url);
+    ASSERT_TRUE(asset);
+    songs.push_back(path);
+    // The whole song, and its last five seconds later on the same track.
+    const auto track = timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, static_cast<int32_t>(k));
+    ASSERT_TRUE(track) << k;
+    auto whole = track->CreateClip(asset);
+    ASSERT_TRUE(whole && track->InsertClipAtTime(whole, TimelineModel::Time(0, scale)));
+    const TimelineModel::Time five(5 * scale, scale);
+    auto last = track->CreateClipWithDuration(asset, five);
+    ASSERT_TRUE(last && track->InsertClipAtTime(last, whole->GetDuration() + five));
+    last->GetMedia(0)->SetStartTime(whole->GetDuration() - five);
+    last->GetMedia(0)->Save();
+  }
+  // The clips' and their media's times as stored, track by track.
+  const auto storedTimes = [&](const std::string& name) {
+    SQLite::Database db;
+    std::vector<std::string> times;
+    if (!db.Open(documents_ + "/Projects/" + name, SQLite::OpenMode::ReadOnly)) return times;
+    SQLite::Statement rows = db.Prepare(
+        "SELECT c.trackid, c.startTime, c.duration, m.startTime, m.duration FROM Clips c JOIN Media m ON "
+        "m.clipid = c.clipid ORDER BY c.trackid, c.startTime;");
+    while (rows.Step() == SQLite::StepResult::Row) {
+      times.push_back(Foundation::Format("track %d: %lld+%lld [%lld+%lld]", rows.ColumnInt(0), rows.ColumnInt64(1),
+                                         rows.ColumnInt64(2), rows.ColumnInt64(3), rows.ColumnInt64(4)));
+    }
+    return times;
+  };
+  timeline.reset();
+  const std::vector<std::string> made = storedTimes("Songs");
+  ASSERT_EQ(made.size(), 2 * kinds.size());
+  const std::string archive = TestSupport::MakeTempFolder("songs") + "/Songs.rado";
+  Outcome written;
+  Run(ArchiveFixture::Export(kFormatTWiOS, manager_->OpenTimeline(manager_->GetTimelineIndexForName("Songs"), 2),
+                             archive, written),
+      written);
+  ASSERT_FALSE(written.error);
+
+  // Another device: no such songs.
+  for (const std::string& song : songs) {
+    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(song)));
+    fs::remove(song);
+  }
+  const std::string name = Import(archive);
+  ASSERT_EQ(storedTimes(name), made) << "as imported";
+  const std::vector<std::string> clips = ClipFiles(name);  // opened for editing, as the editor does
+  ASSERT_EQ(clips.size(), 2 * kinds.size());
+  for (const std::string& clip : clips)
+    EXPECT_TRUE(clip.find("/UserAudio/Imported/" + name + "/") != std::string::npos) << clip;
+  EXPECT_EQ(storedTimes(name), made) << "after the open";
+}
+
 // One movie used twice is one archived medium; nothing is missing, so none is counted.
 TEST_F(ArchiveDevicesTest, AMovieUsedTwiceIsArchivedOnceAndNothingIsCountedMissing) {
   const std::string outside = TestSupport::MakeTempFolder("twice");
@@ -1034,7 +1267,7 @@ TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
       {"stream copy", "Video" + std::to_string(ids[0]) + ".mov", ""},
       {"medium quality after a failed stream copy", "Video" + std::to_string(ids[1]) + ".avi", ""},
       {"substitute video", "Video" + std::to_string(ids[2]) + ".mov", bundle + "/MissingVideo.mov"},
-      {"mp3 to m4a", "Audio" + std::to_string(ids[3]) + ".m4a", ""},
+      {"a song's file as it is", "Audio" + std::to_string(ids[3]) + ".mp3", ""},
       {"photo-library photo, named by its file's type", "Photo" + std::to_string(ids[4]) + ".png", ""},
       {"missing photo, named by its substitute's type", "Photo" + std::to_string(ids[5]) + ".png",
        bundle + "/MissingPhoto.png"},
@@ -1054,6 +1287,11 @@ TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
   std::error_code ignored;
   EXPECT_TRUE(fs::is_empty(ArchiveEngine::temporaryFolderForTimeline("Copies"), ignored));
   EXPECT_EQ(ReadBytes(documents_ + "/Copies.rado").size() > 10000, true);
+  const std::vector<uint8_t> song = ReadBytes(outside + "/song.mp3");
+  EXPECT_EQ(
+      PayloadsByURL(ChunksOf(ReadBytes(documents_ + "/Copies.rado")))[PI_Paths_FileURLForPath(outside + "/song.mp3")],
+      std::string(song.begin(), song.end()))
+      << "the song byte for byte";
   PI_Library_SetPhotoLibrary(nullptr);
 }
 
@@ -1204,32 +1442,34 @@ TEST_F(ArchiveEngineTest, DesktopFormatNamesEachMediasWholeTurn) {
 namespace ArchiveTest {
 namespace {
 
-// Whether `path` lies under a partial name below `root`: its own, or a folder's on the way.
-bool UnderAPartialName(const std::string& path, const std::string& root) {
-  for (const fs::path& part : fs::path(path).lexically_relative(root)) {
-    if (PI_Paths_IsPartialName(part.string())) return true;
-  }
-  return false;
-}
-
 // An import killed at any moment: after each file it has written whole under its partial name,
-// after each has taken its name in the media folder (itself under a partial name), and after the
-// project is in place. Each killed import runs as a fresh process of this program. Until the
-// project is in place nothing of it is listed and nothing stands under a final name; the next
-// start's clean-up then leaves nothing of the import behind, and the archive imports whole under
-// its own name.
+// and at every step of every move into place (the data's sync, the rename, the folder's sync), of
+// its media, their folders and the project. Each killed import runs as a fresh process of this
+// program. Until the project is in place nothing of it is listed; after the next start's clean-up
+// nothing of it is left, or the whole project stands, and the archive then imports whole under its
+// own name. The test removes nothing itself: what the start leaves is what it checks, and a whole
+// project goes through the app's own delete.
 TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject) {
   const std::string archive = std::string(getenv("TARNWICK_HOME")) + "/tmp/kill/Big.rado";
-  if (const std::string& role = TestSupport::ChildRole(); role.starts_with("import-killed-after-")) {
-    const size_t killAt = std::stoul(role.substr(std::strlen("import-killed-after-")));
+  // The import's moments: each file written whole, each step of a move within Documents.
+  const auto everyMoment = [this](ArchiveEngine& engine, TestSupport::MoveStepRecorder& moves,
+                                  const std::function<void(const std::string&)>& moment) {
+    engine.setImportStepObserverForTesting([moment](const std::string& path) { moment("written " + path); });
+    moves.OnStep([this, moment](const TestSupport::MoveStepRecorder::Step& step) {
+      if (step.second.starts_with(documents_)) moment(step.first + " " + step.second);
+    });
+  };
+  if (const std::string& role = TestSupport::ChildRole(); role.starts_with("import-killed-at-")) {
+    const size_t killAt = std::stoul(role.substr(std::strlen("import-killed-at-")));
     Outcome outcome;
     auto engine = Import(archive, outcome);
+    TestSupport::MoveStepRecorder moves;
     size_t seen = 0;
-    engine->setImportStepObserverForTesting([&](const std::string&) {
+    everyMoment(*engine, moves, [&](const std::string&) {
       if (++seen == killAt) kill(getpid(), SIGKILL);
     });
     Run(engine, outcome);
-    _exit(3);  // the step never came
+    _exit(3);  // the moment never came
   }
   std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
   std::vector<std::vector<uint8_t>> bytes;
@@ -1238,7 +1478,14 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
     assets.push_back(AddUserFile(documents_ + "/UserPhotos/shot" + std::to_string(i) + ".png", bytes.back(),
                                  LibraryModel::atPhoto, "sig-shot-" + std::to_string(i)));
   }
+  // A sound beside the photos: the import fills two media folders.
+  assets.push_back(AddUserFile(documents_ + "/UserAudio/tone.wav", WaveBytes(), LibraryModel::atAudio, "sig-tone"));
   std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Big", {assets[0], assets[1], assets[2]});
+  const auto audio = timeline->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+  ASSERT_TRUE(audio);
+  auto tone = audio->CreateClipWithDuration(
+      assets[3], TimelineModel::Time(30, TimelineModel::Time::GetTimeScale(TimelineModel::tc30)));
+  ASSERT_TRUE(tone && audio->InsertClipAtTime(tone, TimelineModel::Time(0, 600)));
   ASSERT_EQ(TestSupport::MakeTempFolder("kill"), fs::path(archive).parent_path().string());
   Outcome written;
   Run(Export(kFormatTWiOS, timeline, archive, written), written);
@@ -1247,56 +1494,80 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
   ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
   for (const auto& asset : assets) library_->RemoveAsset(asset);
   for (int i = 0; i < 3; ++i) fs::remove(documents_ + "/UserPhotos/shot" + std::to_string(i) + ".png");
+  fs::remove(documents_ + "/UserAudio/tone.wav");
   const std::vector<std::string> before = AllFiles();
   const std::string project = documents_ + "/Projects/Big";
   const std::string media = documents_ + "/UserPhotos/Imported/Big";
-  auto removeBig = [&] {
+  const std::string sounds = documents_ + "/UserAudio/Imported/Big";
+  // A whole project goes as the user deletes it; then nothing of it may be left.
+  auto deleteBig = [&] {
     manager_->Refresh();
     if (manager_->HasTimeline("Big")) {
       ASSERT_EQ(manager_->DeleteTimeline(manager_->OpenTimeline(manager_->GetTimelineIndexForName("Big"), 0)), 0);
     }
-    for (int i = 0; i < 3; ++i) {
-      const std::string file = media + "/shot" + std::to_string(i) + ".png";
-      if (auto asset = library_->GetAssetForURL(PI_Paths_FileURLForPath(file))) library_->RemoveAsset(asset);
-      fs::remove(file);
-    }
-    fs::remove(media);
-    ASSERT_EQ(AllFiles(), before);
+    EXPECT_EQ(AllFiles(), before);
+    EXPECT_FALSE(fs::exists(media));
+    EXPECT_FALSE(fs::exists(sounds));
   };
 
   // The moments of a whole import, in order.
-  std::vector<std::string> steps;
+  std::vector<std::string> moments;
   {
     Outcome outcome;
     auto engine = Import(archive, outcome);
-    engine->setImportStepObserverForTesting([&](const std::string& path) { steps.push_back(path); });
+    TestSupport::MoveStepRecorder moves;
+    everyMoment(*engine, moves, [&](const std::string& moment) { moments.push_back(moment); });
     Run(engine, outcome);
     ASSERT_FALSE(outcome.error) << outcome.error->Description();
     ASSERT_EQ(engine->importProjectName(), "Big");
-    removeBig();
+    deleteBig();
   }
-  // The database and three media written whole, the three media named in their folder, the project last.
-  ASSERT_EQ(steps.size(), 8u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(steps[i]).filename().string())) << steps[i];
-  for (size_t i = 4; i < 7; ++i) EXPECT_TRUE(UnderAPartialName(steps[i], documents_)) << steps[i];
-  EXPECT_EQ(steps.back(), project);
+  // Every move is seen, the folders' and the project's too, the project's last.
+  const auto at = [&](const std::string& moment) {
+    return size_t(std::find(moments.begin(), moments.end(), moment) - moments.begin());
+  };
+  for (const std::string& folder : {media, sounds}) {
+    EXPECT_LT(at("rename " + folder), at("rename " + project)) << folder;
+    EXPECT_LT(at("sync folder " + fs::path(folder).parent_path().string()), at("rename " + project)) << folder;
+  }
+  const size_t placed = at("rename " + project) + 1;  // from this moment on the project is in place
+  ASSERT_LT(placed, moments.size());
+  EXPECT_EQ(moments[placed], "sync folder " + documents_ + "/Projects");
+  EXPECT_EQ(moments.back(), "written " + project);
 
-  for (size_t killAt = 1; killAt <= steps.size(); ++killAt) {
-    SCOPED_TRACE("killed after step " + std::to_string(killAt) + ": " + steps[killAt - 1]);
-    const int status = TestSupport::RunCaseAsChild("import-killed-after-" + std::to_string(killAt));
+  for (size_t killAt = 1; killAt <= moments.size(); ++killAt) {
+    SCOPED_TRACE("killed at " + std::to_string(killAt) + ": " + moments[killAt - 1]);
+    const int status = TestSupport::RunCaseAsChild("import-killed-at-" + std::to_string(killAt));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     library_->CloseLibrary();
     ASSERT_TRUE(library_->OpenLibrary(false));
     manager_->Refresh();
+    const bool whole = killAt > placed;
+    EXPECT_EQ(manager_->GetTimelineCount(), whole ? 1 : 0) << "the whole project or nothing is listed";
 
-    if (killAt < steps.size()) {
-      EXPECT_EQ(manager_->GetTimelineCount(), 0) << "nothing of the import is listed";
-      for (const std::string& file : AllFiles()) {
-        if (std::find(before.begin(), before.end(), file) != before.end()) continue;
-        EXPECT_TRUE(UnderAPartialName(file, documents_)) << file << " stands under a final name";
-      }
-    } else {
-      ASSERT_EQ(manager_->GetTimelineCount(), 1) << "the whole project";
+    // The next start: what the kill left goes, folders and all; a folder that a live writer
+    // fills stays.
+    const std::string live = PI_Paths_PartialPathFor(documents_ + "/UserVideos/Imported/Live");
+    WriteBytes(live + "/clip.mov", {1, 2, 3});
+    PI_Paths_RemoveLeftPartialFiles();
+    EXPECT_TRUE(fs::exists(live + "/clip.mov")) << "a live writer's folder stays";
+    fs::remove_all(live);
+    EXPECT_TRUE(PartialFiles().empty());
+    manager_->Refresh();
+    if (!whole) {
+      EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
+      EXPECT_FALSE(fs::exists(media));
+      EXPECT_FALSE(fs::exists(sounds));
+      // And the archive comes in whole, under its own name.
+      Outcome again;
+      auto engine = Import(archive, again);
+      Run(engine, again);
+      ASSERT_FALSE(again.error) << again.error->Description();
+      EXPECT_EQ(engine->importProjectName(), "Big");
+      manager_->Refresh();
+    }
+    ASSERT_EQ(manager_->GetTimelineCount(), 1) << "the whole project";
+    {
       std::shared_ptr<TimelineModel::ITimeline> imported = manager_->OpenTimeline(0, 2);
       ASSERT_TRUE(imported);
       EXPECT_EQ(imported->GetName(), "Big");
@@ -1307,30 +1578,13 @@ TEST_F(ArchiveEngineTest, AnImportKilledAtAnyMomentListsNothingOrTheWholeProject
         EXPECT_EQ(url, PI_Paths_FileURLForPath(media + "/shot" + std::to_string(c) + ".png"));
         EXPECT_EQ(ReadBytes(PI_Paths_PathForFileURL(url)), bytes[c]);
       }
-    }
-
-    // The next start: what the kill left under partial names goes, folders and all; a folder
-    // that a live writer fills stays.
-    const std::string live = PI_Paths_PartialPathFor(documents_ + "/UserVideos/Imported/Live");
-    WriteBytes(live + "/clip.mov", {1, 2, 3});
-    PI_Paths_RemoveLeftPartialFiles();
-    EXPECT_TRUE(fs::exists(live + "/clip.mov")) << "a live writer's folder stays";
-    fs::remove_all(live);
-    EXPECT_TRUE(PartialFiles().empty());
-    if (killAt < steps.size()) {
-      EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
-      EXPECT_FALSE(fs::exists(media));
-      // And the archive comes in whole, under its own name.
-      Outcome again;
-      auto engine = Import(archive, again);
-      Run(engine, again);
-      ASSERT_FALSE(again.error) << again.error->Description();
-      EXPECT_EQ(engine->importProjectName(), "Big");
-      manager_->Refresh();
-      EXPECT_EQ(manager_->GetTimelineCount(), 1);
+      const auto song = imported->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+      ASSERT_TRUE(song && song->GetClipCount() == 1);
+      EXPECT_EQ(song->GetClip(0)->GetMedia(0)->GetAsset()->GetURL(), PI_Paths_FileURLForPath(sounds + "/tone.wav"));
+      manager_->CloseTimeline(imported);
     }
     // Back to the start for the next moment.
-    removeBig();
+    deleteBig();
   }
 }
 

@@ -134,6 +134,32 @@ TEST_F(TrackDuplicationTest, MediaRepairs) {
   EXPECT_FALSE(FileOfURLExists(photoMovie));
 }
 
+// An open changes no clip's length. Sources that read a little shorter on this device than when
+// the clips were made (a copy of another reckoning, a container whose stated length was its
+// encoder's): every clip keeps its length in the model and in the file; a trimmed clip's in-point
+// comes back far enough for it to end with its source. An edit that runs a media past its source
+// is still cut to what the source has (above).
+TEST_F(TrackDuplicationTest, AnOpenKeepsEveryClipsLengthWhereItsSourceReadsShorter) {
+  NewProject();
+  const std::string name = project->GetName(), path = project->GetPath();
+  Append(Make(Primary(), VideoSource("V", 2.0), 1200));
+  Place(Music(), AudioSource("Song", 20.0), 0, 12000);
+  Place(Music(), AudioSource("Song", 20.0), 13200, 3000, 9000);
+  ASSERT_EQ(Layout(Primary()), "V@0+1200[0+1200]");
+  ASSERT_EQ(Layout(Music()), "Song@0+12000[0+12000] Song@13200+3000[9000+3000]");
+  project.reset();
+  // The same sources, a frame and more shorter.
+  Known(MakeAsset(atVideo, "file:///Media/V.mov", 1.9, "V"));
+  Known(MakeAsset(atAudio, "file:///Media/Song.m4a", 19.9, "Song"));
+  project = std::make_shared<Timeline>(name, path, tc30, omEdit);
+  EXPECT_EQ(Layout(Primary()), "V@0+1200[0+1200]");
+  EXPECT_EQ(Layout(Music()), "Song@0+12000[0+12000] Song@13200+3000[8940+3000]");
+  project.reset();
+  project = std::make_shared<Timeline>(name, path, tc30, omEdit);
+  EXPECT_EQ(Layout(Primary()), "V@0+1200[0+1200]") << "as stored";
+  EXPECT_EQ(Layout(Music()), "Song@0+12000[0+12000] Song@13200+3000[8940+3000]") << "as stored";
+}
+
 TEST_F(TrackDuplicationTest, TimecodeChange) {
   NewProject();
   Append(Video("A", 620));
