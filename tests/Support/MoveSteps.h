@@ -1,5 +1,6 @@
-// The steps of every move into place made while a recorder lives (Foundation::MovePartialIntoPlace),
-// for tests that check a writer puts its file in place through it.
+// The steps of every move into place made while a recorder lives (Foundation::MovePartialIntoPlace)
+// and the syncs the system was asked for meanwhile, for tests that check a writer puts its file in
+// place through it and that its data and its name reach the disk.
 #pragma once
 
 #include <map>
@@ -12,21 +13,26 @@ namespace TestSupport {
 
 class MoveStepRecorder {
  public:
-  using Step = std::pair<std::string, std::string>;  // "sync", "rename" or "sync folder", and the path
+  // "sync", "rename" or "sync folder" as the move tells them, with the path; and "fsync" for each
+  // sync the system made, with the path of what it synced as the system names it then.
+  using Step = std::pair<std::string, std::string>;
 
   MoveStepRecorder();
   ~MoveStepRecorder();
   MoveStepRecorder(const MoveStepRecorder&) = delete;
   MoveStepRecorder& operator=(const MoveStepRecorder&) = delete;
 
-  // From now on the step `step` fails with `error` (0: it goes ahead again).
+  // From now on the step `step` ("sync", "rename" or "sync folder") fails with `error` (0: it goes
+  // ahead again).
   void Fail(const std::string& step, int error);
   std::vector<Step> Steps() const;
-  // Whether the steps hold, in this order and one after the other, the sync of a partial file beside
-  // `path`, the rename to `path` and the sync of its folder.
+  // Whether the steps hold, in this order, the sync of a partial file beside `path` (told and made
+  // by the system), the rename to `path`, and the sync of its folder (told and made).
   bool MovedIntoPlace(const std::string& path) const;
 
  private:
+  friend void NoteSystemSync(const std::string& path);
+
   mutable std::mutex mutex_;
   std::vector<Step> steps_;
   std::map<std::string, int> failures_;

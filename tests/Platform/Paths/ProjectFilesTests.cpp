@@ -404,18 +404,23 @@ TEST(PartialFilesTest, TheStartsCleanUpReachesEveryFolderTheAppWritesIn) {
   EXPECT_TRUE(fs::is_directory(caches + "/RenderFiles/Trip"));
 }
 
-// A move into place puts the data on disk before the name, and the name after: the partial file
-// is synced, moved, then its folder synced. A sync that fails leaves the final name alone.
+// A move into place puts the data on disk before the name, and the name after: the system syncs
+// the partial file, the file takes its name, then the system syncs its folder. A sync that fails
+// leaves the final name alone.
 TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {
-  const std::string folder = Documents() + "/UserVideos";
+  const std::string folder = fs::weakly_canonical(Documents()).string() + "/UserVideos";
   const std::string source = Caches() + "/source.bin";
   fs::create_directories(Caches());
   std::ofstream(source, std::ios::binary) << "frames";
   TestSupport::MoveStepRecorder steps;
   const std::string partial = WritePartial(folder + "/a.mov");
   ASSERT_TRUE(PI_Paths_MovePartialIntoPlace(partial, folder + "/a.mov"));
-  EXPECT_EQ(steps.Steps(), (std::vector<TestSupport::MoveStepRecorder::Step>{
-                               {"sync", partial}, {"rename", folder + "/a.mov"}, {"sync folder", folder}}));
+  EXPECT_EQ(steps.Steps(), (std::vector<TestSupport::MoveStepRecorder::Step>{{"sync", partial},
+                                                                             {"fsync", partial},
+                                                                             {"rename", folder + "/a.mov"},
+                                                                             {"sync folder", folder},
+                                                                             {"fsync", folder}}))
+      << "the file's data, its name, then its folder's entry, each made by the system";
   ASSERT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/b.mov"));
   EXPECT_TRUE(steps.MovedIntoPlace(folder + "/b.mov"));
 
@@ -434,6 +439,7 @@ TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {
   steps.Fail("sync folder", EIO);
   EXPECT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/e.mov")) << "the name is in place before its folder is synced";
   EXPECT_EQ(fs::file_size(folder + "/e.mov"), 6u);
+  EXPECT_FALSE(steps.MovedIntoPlace(folder + "/e.mov")) << "its folder was not synced";
 }
 
 TEST(PartialFilesTest, AWholeCopyAppearsUnderItsNameOnlyWhenWhole) {
