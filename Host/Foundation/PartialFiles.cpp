@@ -288,13 +288,34 @@ int SyncPath(const std::string& path) {
   return result;
 }
 
+// A plain rename onto a name where nothing stands. Between the look and the rename another
+// writer may make the name: a file there would be replaced, which is why this comes last; a
+// folder that holds something never is (the system refuses it), and one that holds nothing
+// loses nothing.
+int RenameOntoNothing(const std::string& from, const std::string& to) {
+  struct stat target {};
+  if (lstat(to.c_str(), &target) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  if (rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno == ENOTEMPTY ? EEXIST : errno;
+}
+
 int Rename(const std::string& from, const std::string& to, Placing placing) {
   if (placing == Placing::Replace) return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   const int renameError = errno;
   if (renameError != EINVAL && renameError != ENOSYS) return renameError;
-  // A file system without the no-replace rename: a hard link never replaces either.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  // A file system without the no-replace rename (NFS, say). A folder cannot be linked: it moves
+  // by a plain rename onto nothing.
+  struct stat source {};
+  if (lstat(from.c_str(), &source) != 0) return errno;
+  if (S_ISDIR(source.st_mode)) return RenameOntoNothing(from, to);
+  // A hard link never replaces either; where files cannot be linked, the plain rename.
+  if (link(from.c_str(), to.c_str()) != 0) {
+    const int linkError = errno;
+    if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS) return linkError;
+    return RenameOntoNothing(from, to);
+  }
   unlink(from.c_str());
   return 0;
 }

@@ -39,9 +39,11 @@ enum class Placing { NeverReplace, Replace };
 
 // Moves the whole partial file (or folder) `from` to `to`: its data reaches the disk first, then
 // it takes the final name, then that name's folder reaches the disk, so that a power cut leaves
-// what was there before or the whole new file. With NeverReplace an existing `to` stays and the
-// move fails ("File exists"). False, with the system's reason in `reason`, when the data could not
-// be written out or the name not taken (errno tells it too); `from` is then left to the caller.
+// what was there before or the whole new file. With NeverReplace an existing `to` (a file, or a
+// folder, empty or not) stays and the move fails ("File exists"), on a file system without the
+// rename that never replaces (NFS) too. False, with the system's reason in `reason`, when the
+// data could not be written out or the name not taken (errno tells it too); `from` is then left
+// to the caller.
 bool MovePartialIntoPlace(const std::string& from, const std::string& to, Placing placing,
                           std::string* reason = nullptr);
 

@@ -1,11 +1,14 @@
-// The move-step recorder over the partial files' test hook, and the test program's own fsync and
-// fdatasync, which stand before the C library's: they see what the system is asked for.
+// The move-step recorder over the partial files' test hook, and the test program's own fsync,
+// fdatasync and renameat2, which stand before the C library's: they see what the system is asked
+// for, and can answer as another file system would.
 #include "tests/Support/MoveSteps.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,6 +22,7 @@ namespace {
 
 std::mutex gRecorderMutex;
 MoveStepRecorder* gRecorder = nullptr;  // the one that lives, under gRecorderMutex
+std::atomic<int> gNoReplaceRefusals{0};
 
 // The path the system has for an open descriptor.
 std::string PathOfDescriptor(int fd) {
@@ -108,6 +112,10 @@ bool MoveStepRecorder::MovedIntoPlace(const std::string& path) const {
   return false;
 }
 
+NoReplaceRenameUnsupported::NoReplaceRenameUnsupported() { ++gNoReplaceRefusals; }
+
+NoReplaceRenameUnsupported::~NoReplaceRenameUnsupported() { --gNoReplaceRefusals; }
+
 }  // namespace TestSupport
 
 // Before the C library's, for the whole test program: a sync is seen, then made.
@@ -121,4 +129,13 @@ extern "C" int fdatasync(int fd) {
   static auto* const next = TestSupport::Next<int(int)>("fdatasync");
   TestSupport::NoteSystemSync(TestSupport::PathOfDescriptor(fd));
   return next(fd);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+  static auto* const next = TestSupport::Next<int(int, const char*, int, const char*, unsigned int)>("renameat2");
+  if ((flags & RENAME_NOREPLACE) && TestSupport::gNoReplaceRefusals.load() > 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return next(fromFolder, from, toFolder, to, flags);
 }

@@ -1,6 +1,7 @@
 // The steps of every move into place made while a recorder lives (Foundation::MovePartialIntoPlace)
 // and the syncs the system was asked for meanwhile, for tests that check a writer puts its file in
-// place through it and that its data and its name reach the disk.
+// place through it and that its data and its name reach the disk. And a file system without the
+// no-replace rename, as NFS is.
 #pragma once
 
 #include <map>
@@ -36,6 +37,16 @@ class MoveStepRecorder {
   mutable std::mutex mutex_;
   std::vector<Step> steps_;
   std::map<std::string, int> failures_;
+};
+
+// While one lives, the rename that never replaces answers EINVAL, as it does on a file system
+// that has none (NFS); other renames are made as ever.
+class NoReplaceRenameUnsupported {
+ public:
+  NoReplaceRenameUnsupported();
+  ~NoReplaceRenameUnsupported();
+  NoReplaceRenameUnsupported(const NoReplaceRenameUnsupported&) = delete;
+  NoReplaceRenameUnsupported& operator=(const NoReplaceRenameUnsupported&) = delete;
 };
 
 }  // namespace TestSupport

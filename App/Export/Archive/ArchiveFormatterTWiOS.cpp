@@ -527,21 +527,24 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     // A media chunk the archive never gave: the project marks that media missing.
     if (record.linked || !record.fileRead) continue;
     if (!PI_Paths_MovePartialIntoPlace(record.partialPath, record.stagedPath, &why)) {
+      const int error = errno;
       PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: %@ could not be moved into place (%@)", record.newPath, why);
-      return fail(AEError::kCannotWrite);
+      return finish(AEError::writeError(error, record.folder));
     }
     engine_.importStepDone(record.stagedPath);
   }
   for (auto& [own, partial] : staged.folders) {
     if (!PI_Paths_MovePartialIntoPlace(partial, own, &why)) {
+      const int error = errno;
       PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the media folder %@ could not be moved into place (%@)", own, why);
-      return fail(AEError::kCannotWrite);
+      return finish(AEError::writeError(error, fs::path(own).parent_path().string()));
     }
     std::replace(undo.trees.begin(), undo.trees.end(), partial, own);
   }
   if (!PI_Paths_MovePartialIntoPlace(databasePartial, projectPath, &why)) {
+    const int error = errno;
     PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the project %@ could not be moved into place (%@)", name, why);
-    return fail(AEError::kCannotWrite);
+    return finish(AEError::writeError(error, ProjectsFolder()));
   }
   engine_.importStepDone(projectPath);
   manager->Refresh();

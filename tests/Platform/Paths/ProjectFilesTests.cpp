@@ -442,6 +442,72 @@ TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {
   EXPECT_FALSE(steps.MovedIntoPlace(folder + "/e.mov")) << "its folder was not synced";
 }
 
+// A file or a folder moves into place on a file system without the rename that never replaces
+// (NFS answers it EINVAL) as on one with it, and never over anything that stands at its name: a
+// file, or a folder, empty or not.
+TEST(PartialFilesTest, FilesAndFoldersMoveIntoPlaceWithoutTheNoReplaceRename) {
+  const std::string folder = Documents() + "/UserVideos/Imported";
+  enum class Kind { Nothing, File, EmptyFolder, Folder };
+  struct Case {
+    const char* what;
+    Kind moved;
+    Kind there;
+  };
+  const Case cases[] = {
+      {"a file onto nothing", Kind::File, Kind::Nothing},
+      {"a file onto a file", Kind::File, Kind::File},
+      {"a file onto a folder", Kind::File, Kind::Folder},
+      {"a folder onto nothing", Kind::Folder, Kind::Nothing},
+      {"a folder onto a folder that holds something", Kind::Folder, Kind::Folder},
+      {"a folder onto an empty folder", Kind::Folder, Kind::EmptyFolder},
+      {"a folder onto a file", Kind::Folder, Kind::File},
+  };
+  // What stands at `path`: "file <bytes>", "folder <names>" or "".
+  auto whatIsAt = [](const std::string& path) -> std::string {
+    if (fs::is_regular_file(path)) {
+      std::ifstream in(path);
+      return "file " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    if (!fs::is_directory(path)) return "";
+    std::string names = "folder";
+    for (const std::string& name : Listing(path)) names += " " + name;
+    return names;
+  };
+  auto make = [](Kind kind, const std::string& path, const std::string& bytes) {
+    if (kind == Kind::File) {
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path) << bytes;
+    } else if (kind != Kind::Nothing) {
+      fs::create_directories(path);
+      if (kind == Kind::Folder) std::ofstream(path + "/" + bytes + ".png") << bytes;
+    }
+  };
+  for (const bool withoutNoReplace : {false, true}) {
+    std::optional<TestSupport::NoReplaceRenameUnsupported> nfs;
+    if (withoutNoReplace) nfs.emplace();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (withoutNoReplace ? ", without the no-replace rename" : ""));
+      const std::string target = folder + "/" + c.what + (withoutNoReplace ? " (nfs)" : "");
+      const std::string partial = PI_Paths_PartialPathFor(target);
+      make(c.moved, partial, "new");
+      make(c.there, target, "old");
+      const std::string moving = whatIsAt(partial);
+      const std::string standing = whatIsAt(target);
+      std::string why;
+      const bool moved = PI_Paths_MovePartialIntoPlace(partial, target, &why);
+      EXPECT_EQ(moved, c.there == Kind::Nothing);
+      if (moved) {
+        EXPECT_EQ(whatIsAt(target), moving) << "it stands whole at its name";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(partial)));
+      } else {
+        EXPECT_EQ(why, "File exists") << "the cause";
+        EXPECT_EQ(whatIsAt(target), standing) << "what stood there is untouched";
+        EXPECT_EQ(whatIsAt(partial), moving) << "left whole to the caller";
+      }
+    }
+  }
+}
+
 TEST(PartialFilesTest, AWholeCopyAppearsUnderItsNameOnlyWhenWhole) {
   const std::string folder = Documents() + "/UserVideos";
   Touch(folder + "/kept.mov");

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "App/Export/Archive/AEError.h"
@@ -24,10 +26,12 @@
 #include "Host/AV/PresetExport.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 namespace ArchiveTest {
@@ -278,7 +282,11 @@ TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
     library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
     fs::remove(trip.photoPaths[i]);
   }
-  for (const char* expected : {"Trip 1", "Trip 2"}) {
+  // The third on a file system without the rename that never replaces (NFS): its media folders
+  // move into place all the same.
+  for (const char* expected : {"Trip 1", "Trip 2", "Trip 3"}) {
+    std::optional<TestSupport::NoReplaceRenameUnsupported> nfs;
+    if (std::string(expected) == "Trip 3") nfs.emplace();
     Outcome outcome;
     auto engine = Import(archive, outcome);
     EXPECT_EQ(engine->format(), kFormatTWiOS);
@@ -307,6 +315,51 @@ TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
       EXPECT_EQ(track->GetClip(c)->GetMedia(0)->GetAsset()->GetURL(), PI_Paths_FileURLForPath(want[c])) << c;
     }
     EXPECT_EQ(track->GetClip(0)->GetMedia(0)->GetSignature(), "sig-photo-0");
+  }
+}
+
+// A move into place the system refuses, of a medium, a media folder or the project, fails the
+// import with the cause in the user's words, naming the folder, and leaves nothing of it.
+TEST_F(ArchiveEngineTest, AMoveIntoPlaceThatIsRefusedIsToldWithItsCause) {
+  TripFixture trip = MakeTrip(
+      *this, documents_,
+      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
+        return AddUserFile(p, b, LibraryModel::atPhoto, s);
+      },
+      [&](const auto& assets) { return MakeProject("Trip", assets); });
+  const std::string archive = TestSupport::MakeTempFolder("incoming") + "/Trip.rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, trip.timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  for (int i = 1; i < 3; ++i) {
+    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
+    fs::remove(trip.photoPaths[i]);
+  }
+  const std::vector<std::string> before = AllFiles();
+  const std::string media = documents_ + "/UserPhotos/Imported";
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& path)> refused;  // the rename to `path` is refused
+    std::string folder;                                    // the folder the message names
+  };
+  const Case cases[] = {
+      {"a medium", [](const std::string& path) { return path.ends_with(".png"); }, media + "/Trip 1"},
+      {"a media folder", [&](const std::string& path) { return path == media + "/Trip 1"; }, media},
+      {"the project", [&](const std::string& path) { return path == documents_ + "/Projects/Trip 1"; },
+       documents_ + "/Projects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Foundation::SetMoveStepHookForTesting([&](const std::string& step, const std::string& path) {
+      return step == "rename" && c.refused(path) ? EACCES : 0;
+    });
+    Outcome outcome;
+    Run(Import(archive, outcome), outcome);
+    Foundation::SetMoveStepHookForTesting({});
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, AEError::kCannotWrite);
+    EXPECT_EQ(outcome.error->userInfo.at(kErrorRecoverySuggestionKey), PI_Paths_WriteFailureCause(EACCES, c.folder));
+    EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
   }
 }
 
