@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "Host/Foundation/FileSystem.h"
 
 namespace Foundation {
 namespace {
@@ -336,9 +339,15 @@ std::string PartialPathFor(const std::string& path) {
     }
   }
   const std::filesystem::path file(path);
-  const std::string name = "." + file.filename().string() + std::string(kOwnMark) + host + "-" + boot + "-" + space +
-                           "-" + std::to_string(getpid()) + "-" + start + "-" + std::to_string(counter.fetch_add(1));
-  return (file.parent_path() / name).string();
+  const std::string tail = std::string(kOwnMark) + host + "-" + boot + "-" + space + "-" + std::to_string(getpid()) +
+                           "-" + start + "-" + std::to_string(counter.fetch_add(1));
+  // The tail makes the name unique: the final name's part gives way to it, so that the partial
+  // name, and a database's journal beside it, fit the folder's limit whatever the final name's
+  // length. At least one byte of it stays.
+  const std::string folder = file.parent_path().string();
+  const size_t longest = LongestFileName(folder.empty() ? "." : folder, kJournalSuffix);
+  const size_t room = std::max<size_t>(longest > tail.size() + 1 ? longest - tail.size() - 1 : 0, 1);
+  return (file.parent_path() / ("." + ShortenedName(file.filename().string(), room, false) + tail)).string();
 }
 
 bool IsPartialName(const std::string& name) { return Parse(name).kind != PartialName::Kind::None; }

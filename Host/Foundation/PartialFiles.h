@@ -14,6 +14,8 @@ namespace Foundation {
 // a new name on every call. <host> is a short digest of the host name, <boot> the first digits of
 // the boot id, <pid space> the process-id namespace the id belongs to and <start> when the process
 // started (clock ticks after the boot); both 0 where the process cannot see itself in /proc.
+// <name> is the final name, or as much of its start as leaves room for the rest and a journal's
+// "-journal" in the folder's limit on a name (LongestFileName).
 std::string PartialPathFor(const std::string& path);
 
 // A partial file's name: this scheme's, the older ".<name>.partial-<process id>-<n>" and

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/PartialFiles.h"
 #include "Platform/Log/PI_Log.h"
@@ -51,6 +52,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 std::string PI_Paths_PartialPathFor(const std::string& path) { return Foundation::PartialPathFor(path); }
+
+size_t PI_Paths_LongestFileName(const std::string& folder, const std::string& sideSuffix) {
+  return Foundation::LongestFileName(folder, sideSuffix);
+}
 
 bool PI_Paths_IsPartialName(const std::string& name) { return Foundation::IsPartialName(name); }
 

@@ -2,6 +2,7 @@
 #include "App/Export/Archive/ArchiveEngine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -190,6 +191,12 @@ void ArchiveEngine::processArchive() {
   if (direction_ == adImport) {
     formatter_->readArchive();
   } else if (direction_ == adExport) {
+    // A name its folder cannot take is refused before anything is collected or written.
+    const fs::path file(filePath_);
+    if (file.filename().string().size() > Foundation::LongestFileName(file.parent_path().string())) {
+      completeArchiveProcess(AEError::writeError(ENAMETOOLONG, file.parent_path().string()));
+      return;
+    }
     buildMediaArray();
   }
 }

@@ -19,6 +19,7 @@
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
 #include "Host/Foundation/Digest.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
@@ -311,13 +312,15 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     return;
   }
 
-  // The name: the file's name without ".rado", one safe component, free in Projects and in
-  // every Imported folder, so no earlier project's media are touched.
+  // The name: the file's name without ".rado", one safe component within the longest name a
+  // project may have (the end of it giving way to a number), free in Projects and in every
+  // Imported folder, so no earlier project's media are touched.
   std::string base = fs::path(path).filename().string();
   for (size_t at; (at = base.find(".rado")) != std::string::npos;) base.erase(at, 5);
-  base = SafeFileName(base, "Imported Project");
+  const size_t longest = TimelineModel::LongestProjectName();
+  base = Foundation::ShortenedName(SafeFileName(base, "Imported Project"), longest, false);
   std::string name = base;
-  for (int n = 1; NameTaken(name); ++n) name = Foundation::Format("%@ %d", base, n);
+  for (int n = 1; NameTaken(name); ++n) name = Foundation::NumberedName(base, n, longest);
 
   const std::string projectPath = (fs::path(ProjectsFolder()) / name).string();
   const std::string databasePartial = PI_Paths_PartialPathFor(projectPath);
@@ -339,10 +342,10 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   };
 
   // Copies exactly `size` bytes out to the partial file `partial` and puts it on disk: 0 done,
-  // 1 cancelled, 2 cannot write, 3 truncated. Nothing stands under a final name until the whole
-  // project does: a kill at any moment leaves only partial names, which the next start removes.
-  auto copyOut = [&](const std::string& partial, int64_t size, int64_t at) {
-    const fs::path folder = fs::path(partial).parent_path();
+  // 1 cancelled, 2 cannot write (told for `folder`, where the file goes once whole), 3 truncated.
+  // Nothing stands under a final name until the whole project does: a kill at any moment leaves
+  // only partial names, which the next start removes.
+  auto copyOut = [&](const std::string& partial, int64_t size, int64_t at, const fs::path& folder) {
     std::FILE* out = std::fopen(partial.c_str(), "wbx");
     if (!out) return input.Skip(size) ? refused(errno, folder) : 3;
     undo.files.push_back(partial);
@@ -435,7 +438,8 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
       }
       engine_.updateImportProjectName(name);
       engine_.updateProgressWithStage(asImporting, name, at / total);
-      if (const int result = copyOut(databasePartial, size, at); result != 0) return failForCopy(result);
+      if (const int result = copyOut(databasePartial, size, at, ProjectsFolder()); result != 0)
+        return failForCopy(result);
       databaseRead = true;
     } else if (id == kChunkDescription) {
       if (size > kMaxDescriptionSize) return fail(AEError::kWrongFormat);
@@ -496,7 +500,8 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
       engine_.updateProgressWithStage(asImporting, fs::path(record.newPath).filename().string(), 0);
       record.stagedPath = (fs::path(folder) / fs::path(record.newPath).filename()).string();
       record.partialPath = PI_Paths_PartialPathFor(record.stagedPath);
-      if (const int result = copyOut(record.partialPath, size, at); result != 0) return failForCopy(result);
+      if (const int result = copyOut(record.partialPath, size, at, record.folder); result != 0)
+        return failForCopy(result);
     } else if (id == kChunkEnd) {
       endSeen = true;
       if (!input.Skip(size)) return fail(AEError::kWrongFormat);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -264,6 +265,40 @@ TEST(PartialFilesTest, PartialNamesCarryTheAppsMarkAndTheirWriter) {
            {".x.partial-1-", false}, {".x.partial-0-1", false}, {".x.partial.mov", false}, {"Trip", false},
            {".hidden", false}}) {
     EXPECT_EQ(PI_Paths_IsPartialName(text), partial) << text;
+  }
+}
+
+// Every name a folder takes, up to the longest, has a partial name that fits with a journal
+// beside it: the start of the name (whole letters) gives way to the tail, which keeps it unique.
+TEST(PartialFilesTest, EveryNameUpToTheLongestHasAPartialNameThatFitsWithItsJournal) {
+  const std::string folder = Documents() + "/Projects";
+  fs::create_directories(folder);
+  const size_t longest = PI_Paths_LongestFileName(folder);
+  const std::string letter = "\xE2\x82\xAC";  // three bytes
+  std::string letters;
+  while (letters.size() + letter.size() <= longest) letters += letter;
+  for (const std::string& name :
+       {std::string("a"), std::string(150, 'b'), std::string(longest - 8, 'c'), std::string(longest, 'd'), letters}) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    const std::string partial = PI_Paths_PartialPathFor(folder + "/" + name);
+    const std::string partialName = fs::path(partial).filename().string();
+    EXPECT_LE(partialName.size() + std::strlen("-journal"), longest);
+    EXPECT_TRUE(PI_Paths_IsPartialName(partialName));
+    EXPECT_TRUE(PI_Paths_IsPartialName(partialName + "-journal"));
+    const std::string start = partialName.substr(1, partialName.rfind(".tw-partial-") - 1);
+    EXPECT_FALSE(start.empty());
+    EXPECT_TRUE(name.starts_with(start)) << partialName;
+    EXPECT_NE(static_cast<unsigned char>(name[std::min(start.size(), name.size() - 1)]) & 0xC0, 0x80)
+        << "no letter cut in two";
+    EXPECT_NE(PI_Paths_PartialPathFor(folder + "/" + name), partial) << "a new name on every call";
+    // Written, with its journal, and moved into place under the whole name.
+    std::ofstream(partial) << "whole";
+    std::ofstream(partial + "-journal") << "journal";
+    ASSERT_TRUE(fs::exists(partial + "-journal"));
+    fs::remove(partial + "-journal");
+    std::string why;
+    EXPECT_TRUE(PI_Paths_MovePartialIntoPlace(partial, folder + "/" + name, &why)) << why;
+    EXPECT_TRUE(fs::exists(folder + "/" + name));
   }
 }
 

@@ -363,6 +363,77 @@ TEST_F(ArchiveEngineTest, AMoveIntoPlaceThatIsRefusedIsToldWithItsCause) {
   }
 }
 
+// Names at the longest and a byte past: an archive of a project of the longest name, written
+// under the longest name its folder takes, and one a byte past refused before anything is written,
+// the limit named; that archive imported twice as a project under the safe length of its name
+// (the second numbered), its media of 199 to 255 bytes copied in whole, cut to the safe length
+// with their extension kept.
+TEST_F(ArchiveEngineTest, NamesUpToTheLongestAreWrittenWholeAndOnePastIsRefused) {
+  const std::string folder = TestSupport::MakeTempFolder("long");
+  const size_t longest = PI_Paths_LongestFileName(folder);
+  const size_t lengths[] = {199, 200, 201, PI_Paths_LongestFileName(documents_)};
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  std::vector<std::string> mediaNames;
+  for (size_t i = 0; i < std::size(lengths); ++i) {
+    mediaNames.push_back(std::string(lengths[i] - 4, char('a' + i)) + ".png");
+    assets.push_back(AddUserFile(documents_ + "/UserPhotos/" + mediaNames.back(), PhotoBytes(uint8_t(50 * i)),
+                                 LibraryModel::atPhoto, "sig-long-" + std::to_string(i)));
+  }
+  const std::shared_ptr<TimelineModel::ITimeline> timeline =
+      MakeProject(std::string(TimelineModel::LongestProjectName(), 'L'), assets);
+  ASSERT_TRUE(timeline);
+
+  Outcome refused;
+  Run(Export(kFormatTWiOS, timeline, folder + "/" + std::string(longest + 1 - 5, 'e') + ".rado", refused), refused);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, AEError::kCannotWrite);
+  const std::string told = refused.error->userInfo.at(kErrorRecoverySuggestionKey);
+  EXPECT_NE(told.find("at most " + std::to_string(longest) + " bytes"), std::string::npos) << told;
+  EXPECT_NE(told.find(folder), std::string::npos) << told;
+  EXPECT_TRUE(refused.stages.empty()) << "refused before anything is collected";
+  EXPECT_TRUE(fs::is_empty(folder));
+
+  const std::string archive = folder + "/" + std::string(longest - 5, 'e') + ".rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, archive, written), written);
+  ASSERT_FALSE(written.error) << written.error->Description();
+  ASSERT_TRUE(fs::exists(archive));
+
+  for (const auto& asset : assets) {
+    fs::remove(PI_Paths_PathForFileURL(asset->GetURL()));
+    library_->RemoveAsset(asset);
+  }
+  std::string first;
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE("import " + std::to_string(n + 1));
+    Outcome outcome;
+    auto engine = Import(archive, outcome);
+    Run(engine, outcome);
+    ASSERT_FALSE(outcome.error) << outcome.error->Description();
+    const std::string name = engine->importProjectName();
+    EXPECT_LE(name.size(), TimelineModel::LongestProjectName());
+    if (n == 0) {
+      first = name;
+    } else {
+      EXPECT_EQ(name, first + " 1");
+    }
+    EXPECT_TRUE(fs::exists(documents_ + "/Projects/" + name));
+    for (size_t i = 0; i < mediaNames.size(); ++i) {
+      const std::string kept = mediaNames[i].size() <= kLongestSafeName
+                                   ? mediaNames[i]
+                                   : std::string(kLongestSafeName - 4, char('a' + i)) + ".png";
+      const std::string copy = documents_ + "/UserPhotos/Imported/" + name + "/" + kept;
+      EXPECT_EQ(ReadBytes(copy), PhotoBytes(uint8_t(50 * i))) << copy;
+    }
+    manager_->Refresh();
+    const std::shared_ptr<TimelineModel::ITimeline> imported =
+        manager_->OpenTimeline(manager_->GetTimelineIndexForName(name), 2);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(imported->SetNotes("imported")) << "the project takes an edit, through its journal";
+  }
+  EXPECT_TRUE(PartialFiles().empty());
+}
+
 // A media whose URL holds escapes (as other programs store "'" and blanks) is described and
 // imported under its file's own name.
 TEST_F(ArchiveEngineTest, AnEscapedMediaURLIsDescribedAndImportedByItsFileName) {
