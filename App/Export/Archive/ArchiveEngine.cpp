@@ -379,20 +379,12 @@ void ArchiveEngine::copyPHPhoto(MediaInfo& info) {
     copiedMedia();
     return;
   }
-  const std::string path = PI_Paths_PathForFileURL(info.exportFileURL);
-  const std::string part = PI_Paths_PartialPathFor(path);
-  std::ofstream out(part, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  out.close();
-  std::error_code error;
-  if (!out) {
-    fs::remove(part, error);
-    completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
-    return;
-  }
-  if (!Foundation::MovePartialIntoPlace(part, path, Foundation::Placing::Replace)) {
-    fs::remove(part, error);
-    completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
+  // A write refused (no room, whatever room was left; a folder that cannot be written) is told
+  // with its cause.
+  ArchiveOutput out(PI_Paths_PathForFileURL(info.exportFileURL));
+  if (!out.Open() || !out.Write(data.data(), data.size()) || !out.Commit()) {
+    out.Discard();
+    completeArchiveProcess(OutputFailure(out));
     return;
   }
   copiedMedia();
@@ -418,7 +410,7 @@ void ArchiveEngine::copyPhoto(MediaInfo& info) {
   }
   ArchiveOutput out(PI_Paths_PathForFileURL(info.exportFileURL));
   if (!out.Open()) {
-    completeArchiveProcess(AEError::platformError("posix", errno, "Cannot create " + info.baseName));
+    completeArchiveProcess(OutputFailure(out));
     return;
   }
   const int result = out.CopyFile(source, size, [this](uint64_t) { return !isCancelled(); });
@@ -431,7 +423,8 @@ void ArchiveEngine::copyPhoto(MediaInfo& info) {
     out.Discard();
     substitute(info, "MissingPhoto.png");
   } else if (result != 0 || !out.Commit()) {
-    completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
+    out.Discard();
+    completeArchiveProcess(OutputFailure(out));
     return;
   }
   copiedMedia();
@@ -480,6 +473,12 @@ void ArchiveEngine::copyAVMedia(size_t index, AV::ExportPreset preset) {
         self->completeArchiveProcess(std::nullopt);
       } else if (status == AV::ExportStatus::Completed) {
         self->copiedMedia();
+      } else if (error.code == AV::ErrorCode::WriteFailed &&
+                 PI_Paths_WriteCauseOf(error.systemError) != PI_WriteCause::Other) {
+        // No room for the copy, or a folder that cannot take it: another way of copying, or a
+        // stand-in, would hide what the user can mend.
+        const std::string folder = fs::path(PI_Paths_PathForFileURL(info.exportFileURL)).parent_path().string();
+        self->completeArchiveProcess(AEError::writeError(error.systemError, folder));
       } else if (preset == AV::ExportPreset::Passthrough) {
         PI_Log(AREA_ARCHIVE, LOG_WARNING, "Stream copy of %@ failed (%@), trying medium quality", info.baseName,
                error.description);

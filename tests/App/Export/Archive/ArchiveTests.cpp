@@ -31,6 +31,7 @@
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 #include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
@@ -105,14 +106,13 @@ TEST(ArchiveTables, FormatsAndErrors) {
 
   EXPECT_FALSE(AEError::errorWithCode(0));
   struct Row { int code; const char* description; const char* suggestion; };
-  for (const Row& row : {Row{1, "Cannot open file", "Check the support forums"},
-                         Row{2, "Cannot write file", "Please free up storage space on your iPad"},
-                         Row{3, "Cannot access photo", "Please check the photos in your project"},
-                         Row{4, "Cannot read photo", "Please check the photos in your project"},
-                         Row{5, "This file is not the correct format",
-                             "Please check that the file was exported from Tarnwick for iPad"},
-                         Row{6, "This file is from a newer version of Tarnwick for iPad",
-                             "Please update Tarnwick and try again."}}) {
+  for (const Row& row :
+       {Row{1, "Cannot open file", "Check the support forums"},
+        Row{2, "Cannot write file", "Please free up space on the disk, or choose a folder that can be written"},
+        Row{3, "Cannot access photo", "Please check the photos in your project"},
+        Row{4, "Cannot read photo", "Please check the photos in your project"},
+        Row{5, "This file is not the correct format", "Please check that the file was exported from Tarnwick"},
+        Row{6, "This file is from a newer version of Tarnwick", "Please update Tarnwick and try again."}}) {
     const ArchiveResult error = AEError::errorWithCode(row.code);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain, "ArchiveEngine");
@@ -1106,6 +1106,58 @@ TEST_F(ArchiveDevicesTest, AMovieUsedTwiceIsArchivedOnceAndNothingIsCountedMissi
 // ---- Media copies ----
 
 class ArchiveCopyTest : public ArchiveFixture {};
+
+// A write that finds no room, with a little room left (not none), is told as such, naming the
+// folder, wherever an archive's export meets it: the copy of a photo from outside the app's
+// folders, the copy of a movie (never a stand-in in its place), and the archive itself.
+TEST_F(ArchiveCopyTest, AWriteWithoutRoomIsToldAsSuchWhateverRoomIsLeft) {
+  const std::string home = getenv("TARNWICK_HOME");
+  constexpr uintmax_t kLeft = 4096;
+  const std::string outside = TestSupport::MakeTempFolder("outside");
+  std::vector<uint8_t> big = PhotoBytes(9);
+  big.resize(1 << 20, 0x33);  // only copied here, never decoded
+  WriteMovie(outside + "/movie.mov", 600);
+  struct Case {
+    const char* what;
+    std::string source;
+    LibraryModel::AssetType type;
+    std::string folder;  // where the write that fails goes
+  };
+  const std::string copies = PI_Paths_GetCachesPath() + "/RenderFiles/";
+  const Case cases[] = {
+      {"a photo copied", outside + "/big.png", LibraryModel::atPhoto, copies + "Room 0"},
+      {"a movie copied", outside + "/movie.mov", LibraryModel::atVideo, copies + "Room 1"},
+      {"the archive", documents_ + "/UserPhotos/own.png", LibraryModel::atPhoto, documents_},
+  };
+  std::vector<std::shared_ptr<TimelineModel::ITimeline>> projects;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::vector<uint8_t> bytes = c.type == LibraryModel::atVideo ? ReadBytes(c.source) : big;
+    ASSERT_GT(bytes.size(), 2 * kLeft) << c.what;
+    projects.push_back(MakeProject("Room " + std::to_string(i),
+                                   {AddUserFile(c.source, bytes, c.type, "sig-room-" + std::to_string(i))}));
+  }
+  const int result = TestSupport::RunOnFullDisk(home, [&] {
+    const fs::path filler = fs::path(home) / ".filler";
+    fs::resize_file(filler, fs::file_size(filler) - kLeft);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(cases[i].what);
+      const std::string archive = documents_ + "/Room " + std::to_string(i) + ".rado";
+      Outcome outcome;
+      Run(Export(kFormatTWiOS, projects[i], archive, outcome), outcome);
+      EXPECT_TRUE(outcome.error) << "no archive is said to be saved";
+      if (!outcome.error) continue;
+      EXPECT_EQ(outcome.error->code, AEError::kCannotWrite);
+      EXPECT_EQ(outcome.error->userInfo.at(kErrorRecoverySuggestionKey),
+                PI_Paths_WriteFailureCause(ENOSPC, cases[i].folder));
+      EXPECT_FALSE(fs::exists(archive));
+      EXPECT_TRUE(PartialFiles().empty());
+    }
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's checks failed";
+}
 
 TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
   const std::string outside = TestSupport::MakeTempFolder("outside");
