@@ -175,9 +175,52 @@ TEST_F(RealModelTest, AnExportToPhotosKilledMidWayLeavesNothingInDocumentsAfterT
     const int status = TestSupport::RunCaseAsChild(step);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     const std::vector<std::string> left = filesIn(documents());
-    EXPECT_FALSE(left.empty()) << "the kill left the movie's partial files";
+    // Once in Photos the movie's copy is gone at once, before its alert is answered.
+    EXPECT_EQ(left.empty(), std::string(step) == "in photos") << "the kill left the movie's partial files";
     for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
     EXPECT_EQ(MoviesUnder(library).size(), std::string(step) == "in photos" ? 1u : 0u);
+    PI_Paths_RemoveLeftPartialFiles();  // as the next start does
+    EXPECT_TRUE(filesIn(documents()).empty()) << "nothing is left in Documents";
+  }
+}
+
+// An upload killed while the service has not answered yet, or with "Share Complete" still on
+// screen, leaves nothing in Documents after the next start: the movie never stands under its own
+// name, and goes as soon as the upload ends.
+TEST_F(RealModelTest, AnUploadKilledMidWayOrAtItsEndLeavesNothingInDocumentsAfterTheNextStart) {
+  makeProject("Uploaded", 1);
+  const std::string& role = TestSupport::ChildRole();
+  if (!role.empty()) {
+    LocalServer server;
+    Answer answer = Answer::JSON(R"({"id":"m-1"})");
+    if (role == "uploading") {
+      // The service takes the movie and does not answer while the child lives.
+      answer.pieces = {answer.body};
+      answer.gate = std::make_shared<TestSupport::PieceGate>();
+    }
+    server.script("POST", "/upload", {answer});
+    auto s = script("Youtube");
+    s->base = server.baseURL();
+    s->upload = ServiceScript::Upload::Http;
+    openPage(ExportProcessShareMovie, "Youtube");
+    formDone();
+    if (role == "uploading" && waitFor([&] { return server.count("/upload") > 0; })) kill(getpid(), SIGKILL);
+    if (role == "share complete" && waitFor([&] { return shownAlert() != nullptr; })) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  auto filesIn = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+    return names;
+  };
+  for (const char* step : {"uploading", "share complete"}) {
+    SCOPED_TRACE(step);
+    const int status = TestSupport::RunCaseAsChild(step);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<std::string> left = filesIn(documents());
+    EXPECT_EQ(left.empty(), std::string(step) == "share complete") << "only the movie on its way is left";
+    for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
     PI_Paths_RemoveLeftPartialFiles();  // as the next start does
     EXPECT_TRUE(filesIn(documents()).empty()) << "nothing is left in Documents";
   }
