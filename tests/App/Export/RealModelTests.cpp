@@ -59,6 +59,14 @@ std::vector<fs::path> MoviesUnder(const std::string& folder) {
   return movies;
 }
 
+// The names of the files (not folders) right in `folder`.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 // A listener that takes one connection, reads a little of the request and hangs up.
 class CuttingServer {
  public:
@@ -164,23 +172,17 @@ TEST_F(RealModelTest, AnExportToPhotosKilledMidWayLeavesNothingInDocumentsAfterT
     if (shownAlert() && !MoviesUnder(library).empty()) kill(getpid(), SIGKILL);
     _exit(1);
   }
-  auto filesIn = [](const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-    return names;
-  };
   for (const char* step : {"writing", "in photos"}) {
     SCOPED_TRACE(step);
     const int status = TestSupport::RunCaseAsChild(step);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    const std::vector<std::string> left = filesIn(documents());
+    const std::vector<std::string> left = FilesIn(documents());
     // Once in Photos the movie's copy is gone at once, before its alert is answered.
     EXPECT_EQ(left.empty(), std::string(step) == "in photos") << "the kill left the movie's partial files";
     for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
     EXPECT_EQ(MoviesUnder(library).size(), std::string(step) == "in photos" ? 1u : 0u);
     PI_Paths_RemoveLeftPartialFiles();  // as the next start does
-    EXPECT_TRUE(filesIn(documents()).empty()) << "nothing is left in Documents";
+    EXPECT_TRUE(FilesIn(documents()).empty()) << "nothing is left in Documents";
   }
 }
 
@@ -208,21 +210,15 @@ TEST_F(RealModelTest, AnUploadKilledMidWayOrAtItsEndLeavesNothingInDocumentsAfte
     if (role == "share complete" && waitFor([&] { return shownAlert() != nullptr; })) kill(getpid(), SIGKILL);
     _exit(1);
   }
-  auto filesIn = [](const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-    return names;
-  };
   for (const char* step : {"uploading", "share complete"}) {
     SCOPED_TRACE(step);
     const int status = TestSupport::RunCaseAsChild(step);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    const std::vector<std::string> left = filesIn(documents());
+    const std::vector<std::string> left = FilesIn(documents());
     EXPECT_EQ(left.empty(), std::string(step) == "share complete") << "only the movie on its way is left";
     for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
     PI_Paths_RemoveLeftPartialFiles();  // as the next start does
-    EXPECT_TRUE(filesIn(documents()).empty()) << "nothing is left in Documents";
+    EXPECT_TRUE(FilesIn(documents()).empty()) << "nothing is left in Documents";
   }
 }
 

@@ -162,12 +162,17 @@ TEST(XMLStreamWriterTest, LayoutEscapesAndEncoding) {
   EXPECT_EQ(bytes.size(), 2 + 2 * want.size());
 }
 
-class ArchiveEngineTest : public ArchiveFixture {};
-
 // Three photos in UserPhotos; the first is used by three clips.
 struct TripFixture {
   std::shared_ptr<TimelineModel::ITimeline> timeline;
   std::vector<std::string> photoPaths;
+};
+
+class ArchiveEngineTest : public ArchiveFixture {
+ protected:
+  // The trip archived, then its second and third photo forgotten by this device: an import copies
+  // them in, and links the first, which the device knows.
+  void ExportTripAndForgetTwoPhotos(TripFixture& trip, std::string& archive);
 };
 
 TripFixture MakeTrip(ArchiveFixture& fixture, const std::string& documents,
@@ -185,6 +190,23 @@ TripFixture MakeTrip(ArchiveFixture& fixture, const std::string& documents,
   trip.timeline = make({assets[0], assets[1], assets[0], assets[2], assets[0]});
   (void)fixture;
   return trip;
+}
+
+void ArchiveEngineTest::ExportTripAndForgetTwoPhotos(TripFixture& trip, std::string& archive) {
+  trip = MakeTrip(
+      *this, documents_,
+      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
+        return AddUserFile(p, b, LibraryModel::atPhoto, s);
+      },
+      [&](const auto& assets) { return MakeProject("Trip", assets); });
+  archive = TestSupport::MakeTempFolder("incoming") + "/Trip.rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, trip.timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  for (int i = 1; i < 3; ++i) {
+    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
+    fs::remove(trip.photoPaths[i]);
+  }
 }
 
 // The archive without the database's bytes (which belong to the project model), checking that
@@ -266,22 +288,9 @@ TEST_F(ArchiveEngineTest, ProjectWithoutMediaIsDatabaseAndEndOnly) {
 }
 
 TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
-  TripFixture trip = MakeTrip(
-      *this, documents_,
-      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
-        return AddUserFile(p, b, LibraryModel::atPhoto, s);
-      },
-      [&](const auto& assets) { return MakeProject("Trip", assets); });
-  const std::string archive = TestSupport::MakeTempFolder("incoming") + "/Trip.rado";
-  Outcome written;
-  Run(Export(kFormatTWiOS, trip.timeline, archive, written), written);
-  ASSERT_FALSE(written.error);
-
-  // The device forgets the second and third photo: they are copied in; the first is known.
-  for (int i = 1; i < 3; ++i) {
-    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
-    fs::remove(trip.photoPaths[i]);
-  }
+  TripFixture trip;
+  std::string archive;
+  ASSERT_NO_FATAL_FAILURE(ExportTripAndForgetTwoPhotos(trip, archive));
   // The third on a file system without the rename that never replaces (NFS): its media folders
   // move into place all the same.
   for (const char* expected : {"Trip 1", "Trip 2", "Trip 3"}) {
@@ -321,20 +330,9 @@ TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
 // A move into place the system refuses, of a medium, a media folder or the project, fails the
 // import with the cause in the user's words, naming the folder, and leaves nothing of it.
 TEST_F(ArchiveEngineTest, AMoveIntoPlaceThatIsRefusedIsToldWithItsCause) {
-  TripFixture trip = MakeTrip(
-      *this, documents_,
-      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
-        return AddUserFile(p, b, LibraryModel::atPhoto, s);
-      },
-      [&](const auto& assets) { return MakeProject("Trip", assets); });
-  const std::string archive = TestSupport::MakeTempFolder("incoming") + "/Trip.rado";
-  Outcome written;
-  Run(Export(kFormatTWiOS, trip.timeline, archive, written), written);
-  ASSERT_FALSE(written.error);
-  for (int i = 1; i < 3; ++i) {
-    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
-    fs::remove(trip.photoPaths[i]);
-  }
+  TripFixture trip;
+  std::string archive;
+  ASSERT_NO_FATAL_FAILURE(ExportTripAndForgetTwoPhotos(trip, archive));
   const std::vector<std::string> before = AllFiles();
   const std::string media = documents_ + "/UserPhotos/Imported";
   struct Case {
