@@ -98,23 +98,29 @@ void AlbumController::didFinishPickingMediaWithInfo(UI::UIImagePickerController&
   Photos::PhotoLibrary& photos = PI_Library_PhotoLibrary();
   const bool movie = info.mediaType == UI::kUTTypeMovie;
   std::optional<std::string> identifier;
+  int writeError = 0;
   if (movie) {
     const std::string path = PI_Paths_LocalPathForURL(info.mediaURL);
     if (!path.empty()) identifier = photos.SaveVideoFile(path);
   } else if (info.mediaType == UI::kUTTypeImage) {
     const UI::UIImage& image = info.editedImage ? info.editedImage : info.originalImage;
-    if (image) identifier = photos.SaveImage(image);
+    if (image) identifier = photos.SaveImage(image, "", &writeError);
   }
   std::optional<Photos::PhotoAsset> item = identifier ? photos.AssetWithLocalIdentifier(*identifier) : std::nullopt;
-  savedCapture(item.has_value(), item ? PI_Library_PhotoLibraryURL(*item) : std::string());
+  // A write the folder refused is told with its cause (no room, a folder that cannot be written).
+  const std::string cause = writeError != 0 && PI_Paths_WriteCauseOf(writeError) != PI_WriteCause::Other
+                                ? PI_Paths_WriteFailureCause(writeError, photos.Root())
+                                : std::string();
+  savedCapture(item.has_value(), item ? PI_Library_PhotoLibraryURL(*item) : std::string(), cause);
 }
 
-void AlbumController::savedCapture(bool saved, const std::string& libraryURL) {
+void AlbumController::savedCapture(bool saved, const std::string& libraryURL, const std::string& cause) {
   auto& globals = KivGlobals::sharedGlobals();
   if (!saved) {
     // Nothing was written: no older item may stand in for the capture.
     PI_Log(AREA_UIALBUM, LOG_ERROR, "the capture could not be saved to the photo library");
-    auto alert = std::make_shared<UI::UIAlertView>(L("ERROR"), L("CAPTURE_NOT_SAVED"), nullptr, L("OK"));
+    const std::string message = cause.empty() ? L("CAPTURE_NOT_SAVED") : L("CAPTURE_NOT_SAVED") + " " + cause;
+    auto alert = std::make_shared<UI::UIAlertView>(L("ERROR"), message, nullptr, L("OK"));
     alert->show();
     hideCamera();
     return;

@@ -129,7 +129,9 @@ class AlbumController : public Editor::IAlbumController,
                         const AlbumPosition& to);
   void checkAddedAsset();
   std::shared_ptr<LibraryModel::IAsset> resolveAddedAsset(const std::string& url);
-  void savedCapture(bool saved, const std::string& libraryURL);
+  // `cause`: why a capture that was not saved could not be written, in the user's words ("" when
+  // it is not known).
+  void savedCapture(bool saved, const std::string& libraryURL, const std::string& cause = "");
   void startTimer();
   void stopTimer();
 

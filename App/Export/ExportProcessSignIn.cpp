@@ -276,11 +276,11 @@ void ExportProcessViewController::metaPressedDone(ExportMetadataViewController& 
   if (processType_ == ExportProcessShareMovie) {
     if (providerName_ == "Other App") {
       const std::string fallback = "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_);
-      outputFilePath_ = (fs::path(PI_Paths_GetDocumentsPath()) /
-                         outputFileName(metadata_.stringForKey(WebEngine::WEMetadataFileName), fallback))
-                            .string();
+      placeOutput((fs::path(PI_Paths_GetDocumentsPath()) /
+                   outputFileName(metadata_.stringForKey(WebEngine::WEMetadataFileName), fallback))
+                      .string());
     } else {
-      outputFilePath_ = movieOutputPath();
+      placeOutput(movieOutputPath());
     }
     if (ExportErrorRef refusal = movieRefusal()) {
       finishProcess(refusal);

@@ -297,7 +297,7 @@ void ExportProcessViewController::viewWillAppear(bool animated) {
       default: break;
     }
     if (auto v = progressMainLabel()) v->setText(title);
-    if (processType_ == ExportProcessShareMovie) outputFilePath_ = movieOutputPath();
+    if (processType_ == ExportProcessShareMovie) placeOutput(movieOutputPath());
     if (providerName_ == "AirDrop" && processType_ == ExportProcessImportProject) {
       // A received archive: no sign-in, no form, no download.
       downloadFilePath_ = PI_Paths_PathForFileURL(importURL_);
@@ -325,12 +325,15 @@ void ExportProcessViewController::viewDidDisappear(bool animated) {
 }
 
 std::string ExportProcessViewController::movieOutputPath() const {
-  const std::string path =
-      JoinPath(PI_Paths_GetDocumentsPath(),
-               "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
-  // A movie for Photos is only on its way to the photo library: under a partial name until it is
-  // gone, a kill never leaves it in Documents past the next start.
-  return providerName_ == "file" ? PI_Paths_PartialPathFor(path) : path;
+  return JoinPath(PI_Paths_GetDocumentsPath(),
+                  "render." + RenderModel::PIAssetExportSession::ExtensionForSettings(outputSettings_));
+}
+
+void ExportProcessViewController::placeOutput(const std::string& finalPath) {
+  // A movie for Photos or a service, or an archive only uploaded, is only on its way: it never
+  // stands under its own name, so a kill never leaves it past the next start.
+  outputFileName_ = fs::path(finalPath).filename().string();
+  outputFilePath_ = outputFileStays() ? finalPath : PI_Paths_PartialPathFor(finalPath);
 }
 
 ExportErrorRef ExportProcessViewController::movieRefusal() const {
@@ -581,7 +584,7 @@ void ExportProcessViewController::startWriteArchive() {
   // older archive of that name is replaced only by the whole new one.
   const std::string folder = outputFileStays() ? PI_Paths_GetDocumentsPath() : PI_Paths_GetCachesPath();
   const std::string fallback = "Project" + Archive::ArchiveEngine::getExtensionForFormat(format);
-  outputFilePath_ = JoinPath(folder, outputFileName(metadata_.stringForKey(WebEngine::WEMetadataFileName), fallback));
+  placeOutput(JoinPath(folder, outputFileName(metadata_.stringForKey(WebEngine::WEMetadataFileName), fallback)));
   std::weak_ptr<ExportProcessViewController> weak = self();
   archiveEngine_ = Archive::ArchiveEngine::exportArchiveWithFormat(
       format, timeline(), outputFilePath_,
@@ -676,7 +679,8 @@ void ExportProcessViewController::startPublish() {
         },
         [weak](const std::optional<WebEngine::WEResult>&, WebEngine::WEErrorRef error) {
           if (auto me = weak.lock()) me->uploadComplete(error);
-        });
+        },
+        page.outputFileName_);
   });
 }
 
@@ -714,11 +718,11 @@ void ExportProcessViewController::finishProcess(const ExportErrorRef& error) {
   // project's own mode), so there is no mode to put back here.
   const bool cancelled = errorStage_ == ExportStageCancelled;
   const bool share = processType_ == ExportProcessShareMovie || processType_ == ExportProcessShareProject;
+  // The process is over: a copy made only for the provider goes now, not once the user has read
+  // the end (a file that stays is never removed here).
+  deleteOutputFile();
   if (cancelled) {
     PI_Log(AREA_UIEXPORT, LOG_DETAIL, "finishProcess - cancelled, dismissing overlay");
-    // A movie cut short is no movie: nothing of it stays (the writer never put it at its name, and
-    // a file that stays is never removed here).
-    if (processType_ == ExportProcessShareMovie) deleteOutputFile();
     removeAndTell(true, [](ExportProcessViewController& page) {
       if (auto delegate = page.delegate()) delegate->exportImportCancelled();
     });

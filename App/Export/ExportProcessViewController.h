@@ -263,7 +263,12 @@ class ExportProcessViewController : public UI::UIViewController,
   bool outputFileStays() const;
   // Removes a copy made only for the provider; a file that stays is left.
   void deleteOutputFile() const;
+  // Where a movie for a provider goes once whole, "render.<type>" in Documents.
   std::string movieOutputPath() const;
+  // The output is made for `finalPath`: at that path when it stays; else under a partial name for
+  // its whole life, so that a kill at any moment leaves nothing the next start keeps, while the
+  // provider is told the final name.
+  void placeOutput(const std::string& finalPath);
   // Why the movie cannot be written before anything of it is: a folder it goes to cannot be
   // written, or its files do not fit on their disks. None when it can go ahead.
   ExportErrorRef movieRefusal() const;
@@ -288,6 +293,7 @@ class ExportProcessViewController : public UI::UIViewController,
   std::shared_ptr<WebEngine::WEUpload> webUpload_;
   std::string optionalString_;
   std::string outputFilePath_;
+  std::string outputFileName_;  // the output's final name, which a partial path does not show
   std::shared_ptr<WebEngine::WEFileObject> downloadFileObject_;
   std::string downloadFilePath_;
   // The import made the file at `downloadFilePath_` (it was not there before): only then may

@@ -149,7 +149,7 @@ bool KivAppDelegate::didFinishLaunchingWithOptions(UI::UIApplication& applicatio
   // What a kill left half-written (an open-in copy, an import, a project being made, an archive, a
   // movie, a render) goes before anything lists it.
   PI_Paths_RemoveLeftPartialFiles();
-  Photos::PhotoLibrary::Shared().RemoveLeftMovieCopies();
+  Photos::PhotoLibrary::Shared().RemoveLeftCopies();
 
   // A window given before launch (a test's) is used as it is.
   if (!window_) window_ = std::make_shared<UI::UIWindow>(UI::UIScreen::mainScreen().bounds());

@@ -1,11 +1,9 @@
 // The globals object's clip creation, the intake of files opened from other programs, the two
 // clean-ups of the settings, texts that name the device, the debug log by mail, the portal
 // edition and the web-service configuration.
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +21,7 @@
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Deployment.h"
 #include "Host/Foundation/Desktop.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/FileURL.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
@@ -99,28 +98,6 @@ std::string CopyNameFor(const std::string& name) {
     cleaned += char(c);
   }
   return cleaned;
-}
-
-// The longest name a copy into `folder` may have: the copy is written under its partial name
-// first, which is longer, and must fit the folder's limit on a name too.
-size_t LongestCopyName(const fs::path& folder) {
-  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-  const size_t longest = limit > 0 ? size_t(limit) : size_t(NAME_MAX);
-  const size_t added = fs::path(PI_Paths_PartialPathFor((folder / "x").string())).filename().string().size() - 1;
-  // Some bytes to spare: the partial name's count grows with every write.
-  constexpr size_t kSpare = 8;
-  return longest > added + kSpare ? longest - added - kSpare : 1;
-}
-
-// `name` in at most `longest` bytes: the end of its stem goes, its extension stays, and no
-// character is cut in two.
-std::string ShortenedName(const std::string& name, size_t longest) {
-  if (name.size() <= longest) return name;
-  const std::string extension = fs::path(name).extension().string();
-  const std::string stem = name.substr(0, name.size() - extension.size());
-  size_t keep = std::min(stem.size(), longest > extension.size() ? longest - extension.size() : 0);
-  while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
-  return stem.substr(0, keep) + extension;
 }
 
 // Hears the mail composer's end.
@@ -223,23 +200,17 @@ bool KivGlobals::performOpenIn(const std::string& url) {
     return RefuseOpenIn("OPEN_IN_COPY_FAILED", sourceName,
                         PI_Paths_WriteFailureCause(error.value(), documents.string()));
   // Another file of that name is kept, and so is the name of a copy still to come: the copy takes
-  // a new name. A name too long to be written under its partial name is shortened.
+  // a new name. A name longer than the folder takes is shortened, its extension kept.
   const auto taken = [this](const fs::path& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored)) ||
            std::find(openInTargets_.begin(), openInTargets_.end(), path.string()) != openInTargets_.end();
   };
-  fs::path target;
-  for (size_t longest = LongestCopyName(folder);;) {
-    target = folder / ShortenedName(name, longest);
-    while (taken(target)) {
-      char unique[4096];
-      if (!PI_Paths_GetUniqueFilePath(target.string(), unique, sizeof unique)) return false;
-      target = unique;
-    }
-    const size_t length = target.filename().string().size();
-    if (length <= longest || longest <= 1) break;
-    longest -= std::min(longest - 1, length - longest);  // room for the unique number
+  fs::path target = folder / Foundation::ShortenedName(name, PI_Paths_LongestFileName(folder.string()));
+  while (taken(target)) {
+    char unique[4096];
+    if (!PI_Paths_GetUniqueFilePath(target.string(), unique, sizeof unique)) return false;
+    target = unique;
   }
   startOpenInCopy(source.string(), target.string());
   return true;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -198,11 +199,14 @@ bool PresetExportSession::CopyStreams(Error& error) {
   if ((result = av_write_trailer(output.get())) < 0) {
     return fail(LibAV::MakeError(ErrorCode::WriteFailed, "cannot finish", result));
   }
-  if (avio_closep(&output->pb) < 0) return fail({ErrorCode::WriteFailed, "cannot close the output"});
+  if ((result = avio_closep(&output->pb)) < 0)
+    return fail(LibAV::MakeError(ErrorCode::WriteFailed, "cannot close the output", result));
   output.reset();
   if (std::string why; !Foundation::MovePartialIntoPlace(temporary, output_, Foundation::Placing::Replace, &why)) {
+    const int systemError = errno;
     ::unlink(temporary.c_str());
     error = {ErrorCode::WriteFailed, "cannot put the copy at \"" + output_ + "\" (" + why + ")"};
+    error.systemError = systemError;
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "Host/Foundation/FileSystem.h"
 
 namespace Foundation {
 namespace {
@@ -288,13 +291,34 @@ int SyncPath(const std::string& path) {
   return result;
 }
 
+// A plain rename onto a name where nothing stands. Between the look and the rename another
+// writer may make the name: a file there would be replaced, which is why this comes last; a
+// folder that holds something never is (the system refuses it), and one that holds nothing
+// loses nothing.
+int RenameOntoNothing(const std::string& from, const std::string& to) {
+  struct stat target {};
+  if (lstat(to.c_str(), &target) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  if (rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno == ENOTEMPTY ? EEXIST : errno;
+}
+
 int Rename(const std::string& from, const std::string& to, Placing placing) {
   if (placing == Placing::Replace) return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   const int renameError = errno;
   if (renameError != EINVAL && renameError != ENOSYS) return renameError;
-  // A file system without the no-replace rename: a hard link never replaces either.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  // A file system without the no-replace rename (NFS, say). A folder cannot be linked: it moves
+  // by a plain rename onto nothing.
+  struct stat source {};
+  if (lstat(from.c_str(), &source) != 0) return errno;
+  if (S_ISDIR(source.st_mode)) return RenameOntoNothing(from, to);
+  // A hard link never replaces either; where files cannot be linked, the plain rename.
+  if (link(from.c_str(), to.c_str()) != 0) {
+    const int linkError = errno;
+    if (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS) return linkError;
+    return RenameOntoNothing(from, to);
+  }
   unlink(from.c_str());
   return 0;
 }
@@ -315,9 +339,15 @@ std::string PartialPathFor(const std::string& path) {
     }
   }
   const std::filesystem::path file(path);
-  const std::string name = "." + file.filename().string() + std::string(kOwnMark) + host + "-" + boot + "-" + space +
-                           "-" + std::to_string(getpid()) + "-" + start + "-" + std::to_string(counter.fetch_add(1));
-  return (file.parent_path() / name).string();
+  const std::string tail = std::string(kOwnMark) + host + "-" + boot + "-" + space + "-" + std::to_string(getpid()) +
+                           "-" + start + "-" + std::to_string(counter.fetch_add(1));
+  // The tail makes the name unique: the final name's part gives way to it, so that the partial
+  // name, and a database's journal beside it, fit the folder's limit whatever the final name's
+  // length. At least one byte of it stays.
+  const std::string folder = file.parent_path().string();
+  const size_t longest = LongestFileName(folder.empty() ? "." : folder, kJournalSuffix);
+  const size_t room = std::max<size_t>(longest > tail.size() + 1 ? longest - tail.size() - 1 : 0, 1);
+  return (file.parent_path() / ("." + ShortenedName(file.filename().string(), room, false) + tail)).string();
 }
 
 bool IsPartialName(const std::string& name) { return Parse(name).kind != PartialName::Kind::None; }

@@ -14,6 +14,8 @@ namespace Foundation {
 // a new name on every call. <host> is a short digest of the host name, <boot> the first digits of
 // the boot id, <pid space> the process-id namespace the id belongs to and <start> when the process
 // started (clock ticks after the boot); both 0 where the process cannot see itself in /proc.
+// <name> is the final name, or as much of its start as leaves room for the rest and a journal's
+// "-journal" in the folder's limit on a name (LongestFileName).
 std::string PartialPathFor(const std::string& path);
 
 // A partial file's name: this scheme's, the older ".<name>.partial-<process id>-<n>" and
@@ -39,9 +41,11 @@ enum class Placing { NeverReplace, Replace };
 
 // Moves the whole partial file (or folder) `from` to `to`: its data reaches the disk first, then
 // it takes the final name, then that name's folder reaches the disk, so that a power cut leaves
-// what was there before or the whole new file. With NeverReplace an existing `to` stays and the
-// move fails ("File exists"). False, with the system's reason in `reason`, when the data could not
-// be written out or the name not taken (errno tells it too); `from` is then left to the caller.
+// what was there before or the whole new file. With NeverReplace an existing `to` (a file, or a
+// folder, empty or not) stays and the move fails ("File exists"), on a file system without the
+// rename that never replaces (NFS) too. False, with the system's reason in `reason`, when the
+// data could not be written out or the name not taken (errno tells it too); `from` is then left
+// to the caller.
 bool MovePartialIntoPlace(const std::string& from, const std::string& to, Placing placing,
                           std::string* reason = nullptr);
 

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -423,6 +425,7 @@ std::optional<std::string> PhotoLibrary::Adopt(const std::string& path) {
 namespace {
 
 constexpr const char* kMovieStem = "VID";
+constexpr const char* kPhotoStem = "IMG";
 
 // A free file name in `folder` made of `stem`, a number and `extension`.
 std::string FreePath(const fs::path& folder, const std::string& stem, const std::string& extension) {
@@ -437,17 +440,34 @@ std::string FreePath(const fs::path& folder, const std::string& stem, const std:
 
 }  // namespace
 
-std::optional<std::string> PhotoLibrary::SaveImage(const Graphics::Image& image, const std::string& album) {
+std::optional<std::string> PhotoLibrary::SaveImage(const Graphics::Image& image, const std::string& album,
+                                                   int* systemError) {
   std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(image, 0.9);
-  if (jpeg.empty()) return std::nullopt;
+  if (jpeg.empty()) {
+    if (systemError) *systemError = EINVAL;
+    return std::nullopt;
+  }
   fs::path folder = album.empty() ? fs::path(Root()) : fs::path(Root()) / album;
   std::error_code error;
   fs::create_directories(folder, error);
-  std::string path = FreePath(folder, "IMG", ".JPG");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
-    if (!out) return std::nullopt;
+  const std::string path = FreePath(folder, kPhotoStem, ".JPG");
+  // Written under a partial name, checked once closed, and moved into place when whole and on
+  // disk: a kill or a full disk leaves no photo cut short in the library (a start removes the
+  // partial file a kill left).
+  const std::string partial = Foundation::PartialPathFor(path);
+  int failure = 0;
+  if (std::FILE* out = std::fopen(partial.c_str(), "wbx")) {
+    if (std::fwrite(jpeg.data(), 1, jpeg.size(), out) != jpeg.size()) failure = errno ? errno : EIO;
+    if (std::fclose(out) != 0 && failure == 0) failure = errno;
+  } else {
+    failure = errno;
+  }
+  if (failure == 0 && !Foundation::MovePartialIntoPlace(partial, path, Foundation::Placing::NeverReplace))
+    failure = errno;
+  if (failure != 0) {
+    ::unlink(partial.c_str());
+    if (systemError) *systemError = failure;
+    return std::nullopt;
   }
   return Adopt(path);
 }
@@ -475,13 +495,15 @@ std::optional<std::string> PhotoLibrary::SaveVideoFileOfType(const std::string& 
   return Adopt(path);
 }
 
-int PhotoLibrary::RemoveLeftMovieCopies() {
-  const std::string copyPrefix = std::string(".") + kMovieStem + "_";
+int PhotoLibrary::RemoveLeftCopies() {
   int removed = 0;
   std::error_code error;
   for (fs::directory_iterator it(Root(), error), end; !error && it != end; it.increment(error)) {
     const std::string path = it->path().string();
-    if (!it->path().filename().string().starts_with(copyPrefix) || !Foundation::IsLeftPartialFile(path)) continue;
+    const std::string name = it->path().filename().string();
+    const bool ours =
+        name.starts_with(std::string(".") + kMovieStem + "_") || name.starts_with(std::string(".") + kPhotoStem + "_");
+    if (!ours || !Foundation::IsLeftPartialFile(path)) continue;
     std::error_code removeError;
     if (it->is_symlink(removeError) || it->is_directory(removeError) || !fs::remove(it->path(), removeError)) continue;
     std::fprintf(stderr, "PhotoLibrary: removed %s, left by a copy that did not finish\n", path.c_str());

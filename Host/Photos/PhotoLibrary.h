@@ -99,13 +99,15 @@ class PhotoLibrary {
   std::optional<std::string> SaveVideoFileOfType(const std::string& moviePath, const std::string& extension,
                                                  const std::string& album = "");
   // Saves into the library (the album's folder, created when missing; the top without one) and
-  // answers the new item's identifier; nothing when it cannot be written.
-  std::optional<std::string> SaveImage(const Graphics::Image& image, const std::string& album = "");
+  // answers the new item's identifier; nothing when it cannot be written, the system's error in
+  // `systemError` (optional). A photo is written under a partial name until it is whole.
+  std::optional<std::string> SaveImage(const Graphics::Image& image, const std::string& album = "",
+                                       int* systemError = nullptr);
   std::optional<std::string> SaveVideoFile(const std::string& moviePath, const std::string& album = "");
-  // Removes the partial copies that SaveVideoFile left at the top of the folder when it was cut
-  // short, and nothing else: the folder is the user's (the home folder itself when the desktop's
-  // pictures folder is switched off). Answers how many went.
-  int RemoveLeftMovieCopies();
+  // Removes the partial copies that SaveVideoFile and SaveImage left at the top of the folder when
+  // they were cut short, and nothing else: the folder is the user's (the home folder itself when
+  // the desktop's pictures folder is switched off). Answers how many went.
+  int RemoveLeftCopies();
 
   // Change notices: watching runs on the main run loop over the whole folder tree (new albums and
   // finished copies too); observers are told there once per turn.

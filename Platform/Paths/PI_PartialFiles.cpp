@@ -55,6 +55,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 std::string PI_Paths_PartialPathFor(const std::string& path) { return Foundation::PartialPathFor(path); }
 
+size_t PI_Paths_LongestFileName(const std::string& folder, const std::string& sideSuffix) {
+  return Foundation::LongestFileName(folder, sideSuffix);
+}
+
 bool PI_Paths_IsPartialName(const std::string& name) { return Foundation::IsPartialName(name); }
 
 namespace {

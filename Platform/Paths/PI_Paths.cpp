@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/TextSplit.h"
 #include "Platform/Log/PI_Log.h"
@@ -386,7 +387,8 @@ namespace {
 // The first free path of the numbered names made from the last component of `path`. A file
 // name's text after its last "." is its extension and stays at the end; a project name has none,
 // and digits right after a "." in it belong to the name ("v1.2"), not to the count.
-bool UniquePath(const std::string& path, bool hasExtension, char* buffer, size_t capacity) {
+bool UniquePath(const std::string& path, bool hasExtension, const std::string& sideSuffix, char* buffer,
+                size_t capacity) {
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   size_t slash = trimmed.rfind('/');
@@ -410,10 +412,14 @@ bool UniquePath(const std::string& path, bool hasExtension, char* buffer, size_t
     number = std::min<int64_t>(number * 10 + (run[at] - '0'), std::numeric_limits<int32_t>::max());
   }
 
+  const size_t longest = PI_Paths_LongestFileName(hasFolder ? folder : ".", sideSuffix);
+  const size_t extensionRoom = extension.empty() ? 0 : extension.size() + 1;
   std::string candidate;
   for (int64_t n = number + 1;; ++n) {
     // Without a base the number alone is the name, never one with a leading blank.
-    std::string name = base.empty() ? std::to_string(n) : Foundation::Format("%@ %lld", base, n);
+    std::string name = base.empty()
+                           ? std::to_string(n)
+                           : Foundation::NumberedName(base, n, longest > extensionRoom ? longest - extensionRoom : 0);
     if (!extension.empty()) name += "." + extension;
     candidate = hasFolder ? folder + "/" + name : name;
     if (!ItemExists(candidate)) break;
@@ -425,11 +431,11 @@ bool UniquePath(const std::string& path, bool hasExtension, char* buffer, size_t
 }  // namespace
 
 bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t capacity) {
-  return UniquePath(path, true, buffer, capacity);
+  return UniquePath(path, true, "", buffer, capacity);
 }
 
 bool PI_Paths_GetUniqueProjectPath(const std::string& path, char* buffer, size_t capacity) {
-  return UniquePath(path, false, buffer, capacity);
+  return UniquePath(path, false, "-journal", buffer, capacity);
 }
 
 bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t capacity) {

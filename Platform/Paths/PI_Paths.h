@@ -96,6 +96,10 @@ bool PI_Paths_CopyFile(const std::string& from, const std::string& to);
 // every call; see Foundation::PartialPathFor), never listed as projects and never taken for media.
 // A kill mid-write leaves only a partial file, which the next start removes.
 std::string PI_Paths_PartialPathFor(const std::string& path);
+// How long a name may be: the longest file name, in bytes, that `folder` takes, less the
+// `sideSuffix` of a file made beside it (see Foundation::LongestFileName). Every name within it can
+// be written under its partial name and moved into place, and have its side file.
+size_t PI_Paths_LongestFileName(const std::string& folder, const std::string& sideSuffix = "");
 // Also true for a partial database's journal and for the older ".<name>.partial-<process>-<n>"
 // and ".<name>.partial".
 bool PI_Paths_IsPartialName(const std::string& name);
@@ -135,7 +139,8 @@ void PI_Paths_SetCopyProgressHookForTesting(std::function<int(int64_t copiedByte
 enum class PI_WriteCause { Full, ReadOnly, Other };
 PI_WriteCause PI_Paths_WriteCauseOf(int error);
 // What kept a write into `folder` from happening, in the words the user is told: its disk is full,
-// or the folder cannot be written, both naming the folder; another error in the system's words.
+// or the folder cannot be written, both naming the folder; a name too long, with the longest the
+// folder takes; another error in the system's words.
 std::string PI_Paths_WriteFailureCause(int error, const std::string& folder);
 // The error a write into `folder` would meet now, found without writing: EACCES or EROFS when it
 // may not be written, ENOSPC when its disk has no room left, ENOENT when it is missing; 0 when a
@@ -152,9 +157,12 @@ inline std::string PI_Paths_TokenToFull(const std::string& storedURL) {
 // The Documents prefix followed by what comes after the first "/Documents/"; unchanged without one.
 std::string PI_Paths_RerootDocumentsURL(const std::string& url);
 std::string PI_Paths_AddPercentEscapes(const std::string& text);
+// The first free "<name> <n>.<extension>" beside `path`, numbered on from the name's own number,
+// within the folder's limit on a name: the end of the name gives way to the number.
 bool PI_Paths_GetUniqueFilePath(const std::string& path, char* buffer, size_t capacity);
 // The same for a project's database path: the whole last component is the project's name, so a
-// "." in it is part of the name ("Trip v1.2" gives "Trip v1.2 1").
+// "." in it is part of the name ("Trip v1.2" gives "Trip v1.2 1"), and the name leaves room for
+// the database's journal (PI_Paths_LongestFileName with "-journal").
 bool PI_Paths_GetUniqueProjectPath(const std::string& path, char* buffer, size_t capacity);
 bool PI_Paths_GetLastPathComponent(const std::string& path, char* buffer, size_t capacity);
 

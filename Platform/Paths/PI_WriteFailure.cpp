@@ -33,6 +33,10 @@ std::string PI_Paths_WriteFailureCause(int error, const std::string& folder) {
     case PI_WriteCause::Other:
       break;
   }
+  // A name longer than the folder takes is told with the longest it takes.
+  if (error == ENAMETOOLONG)
+    return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_NAME_TOO_LONG"), folder,
+                                       PI_Paths_LongestFileName(folder));
   return Foundation::FormatLocalised(Foundation::LocalizedString("WRITE_CAUSE_OTHER"), folder, std::strerror(error));
 }
 

@@ -34,11 +34,11 @@ const std::map<int32_t, std::map<std::string, std::string>>& AEError::getErrorDa
     const char* photos = "Please check the photos in your project";
     return std::map<int32_t, std::map<std::string, std::string>>{
         {1, row("Cannot open file", "Check the support forums")},
-        {2, row("Cannot write file", "Please free up storage space on your iPad")},
+        {2, row("Cannot write file", "Please free up space on the disk, or choose a folder that can be written")},
         {3, row("Cannot access photo", photos)},
         {4, row("Cannot read photo", photos)},
-        {5, row("This file is not the correct format", "Please check that the file was exported from Tarnwick for iPad")},
-        {6, row("This file is from a newer version of Tarnwick for iPad", "Please update Tarnwick and try again.")},
+        {5, row("This file is not the correct format", "Please check that the file was exported from Tarnwick")},
+        {6, row("This file is from a newer version of Tarnwick", "Please update Tarnwick and try again.")},
     };
   }();
   return table;

@@ -2,6 +2,7 @@
 #include "App/Export/Archive/ArchiveEngine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -204,6 +205,12 @@ void ArchiveEngine::processArchive() {
   if (direction_ == adImport) {
     formatter_->readArchive();
   } else if (direction_ == adExport) {
+    // A name its folder cannot take is refused before anything is collected or written.
+    const fs::path file(filePath_);
+    if (file.filename().string().size() > Foundation::LongestFileName(file.parent_path().string())) {
+      completeArchiveProcess(AEError::writeError(ENAMETOOLONG, file.parent_path().string()));
+      return;
+    }
     buildMediaArray();
   }
 }
@@ -391,20 +398,12 @@ void ArchiveEngine::copyPHPhoto(MediaInfo& info) {
     copiedMedia();
     return;
   }
-  const std::string path = PI_Paths_PathForFileURL(info.exportFileURL);
-  const std::string part = PI_Paths_PartialPathFor(path);
-  std::ofstream out(part, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  out.close();
-  std::error_code error;
-  if (!out) {
-    fs::remove(part, error);
-    completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
-    return;
-  }
-  if (!Foundation::MovePartialIntoPlace(part, path, Foundation::Placing::Replace)) {
-    fs::remove(part, error);
-    completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
+  // A write refused (no room, whatever room was left; a folder that cannot be written) is told
+  // with its cause.
+  ArchiveOutput out(PI_Paths_PathForFileURL(info.exportFileURL));
+  if (!out.Open() || !out.Write(data.data(), data.size()) || !out.Commit()) {
+    out.Discard();
+    completeArchiveProcess(OutputFailure(out));
     return;
   }
   copiedMedia();
@@ -433,7 +432,7 @@ void ArchiveEngine::copyWholeFile(MediaInfo& info, const std::string& source, co
   }
   ArchiveOutput out(PI_Paths_PathForFileURL(info.exportFileURL));
   if (!out.Open()) {
-    completeArchiveProcess(AEError::platformError("posix", errno, "Cannot create " + info.baseName));
+    completeArchiveProcess(OutputFailure(out));
     return;
   }
   const int result = out.CopyFile(source, size, [this](uint64_t) { return !isCancelled(); });
@@ -446,7 +445,8 @@ void ArchiveEngine::copyWholeFile(MediaInfo& info, const std::string& source, co
     out.Discard();
     substitute(info, missing);
   } else if (result != 0 || !out.Commit()) {
-    completeArchiveProcess(AEError::errorWithCode(AEError::kCannotWrite));
+    out.Discard();
+    completeArchiveProcess(OutputFailure(out));
     return;
   }
   copiedMedia();
@@ -495,6 +495,12 @@ void ArchiveEngine::copyAVMedia(size_t index, AV::ExportPreset preset) {
         self->completeArchiveProcess(std::nullopt);
       } else if (status == AV::ExportStatus::Completed) {
         self->copiedMedia();
+      } else if (error.code == AV::ErrorCode::WriteFailed &&
+                 PI_Paths_WriteCauseOf(error.systemError) != PI_WriteCause::Other) {
+        // No room for the copy, or a folder that cannot take it: another way of copying, or a
+        // stand-in, would hide what the user can mend.
+        const std::string folder = fs::path(PI_Paths_PathForFileURL(info.exportFileURL)).parent_path().string();
+        self->completeArchiveProcess(AEError::writeError(error.systemError, folder));
       } else if (preset == AV::ExportPreset::Passthrough) {
         PI_Log(AREA_ARCHIVE, LOG_WARNING, "Stream copy of %@ failed (%@), trying medium quality", info.baseName,
                error.description);

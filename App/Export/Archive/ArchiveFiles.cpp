@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/PartialFiles.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -115,7 +116,7 @@ std::string SafeFileName(const std::string& name, const std::string& fallback) {
   while (start < safe.size() && (safe[start] == '.' || safe[start] == ' ')) ++start;
   safe.erase(0, start);
   while (!safe.empty() && safe.back() == ' ') safe.pop_back();
-  if (safe.size() > 200) safe.resize(200);
+  safe = Foundation::ShortenedName(safe, kLongestSafeName);
   return safe.empty() ? fallback : safe;
 }
 

@@ -57,8 +57,13 @@ ArchiveError OutputFailure(const ArchiveOutput& out);
 // Size and date of a file; false when it cannot be looked at.
 bool FileFacts(const std::string& path, uint64_t& size, double& modified);
 
+// A name from outside is cut to this many bytes: room to spare under any folder's limit for a
+// number added to it.
+inline constexpr size_t kLongestSafeName = 200;
+
 // A name from an archive as one path component: separators, controls and leading dots go; "",
-// "." and ".." become `fallback`.
+// "." and ".." become `fallback`. A longer name than kLongestSafeName loses the end of its stem,
+// never its extension or half a character.
 std::string SafeFileName(const std::string& name, const std::string& fallback);
 
 // The name in the folder, or the next free numbered form of it when a file is there or `taken`

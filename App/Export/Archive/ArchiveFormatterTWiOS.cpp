@@ -22,6 +22,7 @@
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
@@ -379,13 +380,15 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     return;
   }
 
-  // The name: the file's name without ".rado", one safe component, free in Projects and in
-  // every Imported folder, so no earlier project's media are touched.
+  // The name: the file's name without ".rado", one safe component within the longest name a
+  // project may have (the end of it giving way to a number), free in Projects and in every
+  // Imported folder, so no earlier project's media are touched.
   std::string base = fs::path(path).filename().string();
   for (size_t at; (at = base.find(".rado")) != std::string::npos;) base.erase(at, 5);
-  base = SafeFileName(base, "Imported Project");
+  const size_t longest = TimelineModel::LongestProjectName();
+  base = Foundation::ShortenedName(SafeFileName(base, "Imported Project"), longest, false);
   std::string name = base;
-  for (int n = 1; NameTaken(name); ++n) name = Foundation::Format("%@ %d", base, n);
+  for (int n = 1; NameTaken(name); ++n) name = Foundation::NumberedName(base, n, longest);
 
   const std::string projectPath = (fs::path(ProjectsFolder()) / name).string();
   const std::string databasePartial = PI_Paths_PartialPathFor(projectPath);
@@ -407,13 +410,13 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   };
 
   // Copies exactly `size` bytes out to the partial file `partial` and puts it on disk: 0 done,
-  // 1 cancelled, 2 cannot write, 3 truncated, 4 the same as the file at `known`, which then stands
+  // 1 cancelled, 2 cannot write (told for `folder`, where the file goes once whole), 3 truncated,
+  // 4 the same as the file at `known`, which then stands
   // in (the copy goes again). The chunk is read once, compared on the way with `known` when there
   // is one; `head` (optional) gets its first bytes. Nothing stands under a final name until the
   // whole project does: a kill at any moment leaves only partial names, which the next start removes.
-  auto copyOut = [&](const std::string& partial, int64_t size, int64_t at, const std::string& known = std::string(),
-                     std::vector<uint8_t>* head = nullptr) {
-    const fs::path folder = fs::path(partial).parent_path();
+  auto copyOut = [&](const std::string& partial, int64_t size, int64_t at, const fs::path& folder,
+                     const std::string& known = std::string(), std::vector<uint8_t>* head = nullptr) {
     KnownFile same(known, size);
     std::FILE* out = std::fopen(partial.c_str(), "wbx");
     // A folder that cannot take the copy is no reason to stop while the chunk may still prove to
@@ -493,7 +496,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
       }
       engine_.updateImportProjectName(name);
       engine_.updateProgressWithStage(asImporting, name, at / total);
-      if (const int result = copyOut(databasePartial, size, at); result != 0) return failForCopy(result);
+      if (const int result = copyOut(databasePartial, size, at, ProjectsFolder()); result != 0) return failForCopy(result);
       databaseRead = true;
     } else if (id == kChunkDescription) {
       if (size > kMaxDescriptionSize) return fail(AEError::kWrongFormat);
@@ -542,7 +545,7 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         record.partialPath = PI_Paths_PartialPathFor(record.stagedPath);
       }
       std::vector<uint8_t> head;
-      const int result = copyOut(record.partialPath, size, at, record.knownPath, &head);
+      const int result = copyOut(record.partialPath, size, at, record.folder, record.knownPath, &head);
       if (result == 4) {
         // This device's file of the same signature is the same byte for byte: it stands in.
         record.linked = true;
@@ -594,8 +597,9 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
     // A media chunk the archive never gave: the project marks that media missing.
     if (record.linked || !record.fileRead) continue;
     if (!PI_Paths_MovePartialIntoPlace(record.partialPath, record.stagedPath, &why)) {
+      const int error = errno;
       PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: %@ could not be moved into place (%@)", record.newPath, why);
-      return fail(AEError::kCannotWrite);
+      return finish(AEError::writeError(error, record.folder));
     }
     engine_.importStepDone(record.stagedPath);
   }
@@ -621,14 +625,16 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
   }
   for (auto& [own, partial] : staged.folders) {
     if (!PI_Paths_MovePartialIntoPlace(partial, own, &why)) {
+      const int error = errno;
       PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the media folder %@ could not be moved into place (%@)", own, why);
-      return fail(AEError::kCannotWrite);
+      return finish(AEError::writeError(error, fs::path(own).parent_path().string()));
     }
     std::replace(undo.trees.begin(), undo.trees.end(), partial, own);
   }
   if (!PI_Paths_MovePartialIntoPlace(databasePartial, projectPath, &why)) {
+    const int error = errno;
     PI_Log(AREA_ARCHIVE, LOG_ERROR, "Import: the project %@ could not be moved into place (%@)", name, why);
-    return fail(AEError::kCannotWrite);
+    return finish(AEError::writeError(error, ProjectsFolder()));
   }
   for (const auto& [own, partial] : staged.folders) PI_Paths_DropFolderMarks(own);
   engine_.importStepDone(projectPath);

@@ -65,6 +65,13 @@ Unopened UnopenedState(const std::shared_ptr<TimelineModel::ITimeline>& timeline
   return concrete->WasHeldAtOpen() ? Unopened::Held : Unopened::Damaged;
 }
 
+// A name longer than a project's may be, which is refused before anything is written.
+bool IsTooLongForAProject(const std::string& name) { return name.size() > TimelineModel::LongestProjectName(); }
+
+std::string TooLongMessage() {
+  return Foundation::FormatLocalised(L("PROJECT_NAME_TOO_LONG"), TimelineModel::LongestProjectName());
+}
+
 // A failed write's message, with what keeps writes into the projects' folder (or into Documents,
 // while that one is not made yet) from happening, when something does: a full disk, a folder
 // that cannot be written.
@@ -606,6 +613,12 @@ void ProjectViewController::pressedAdd() {
 
 void ProjectViewController::performNewProject(const std::string& name) {
   if (!isValidLogin()) return;
+  if (IsTooLongForAProject(name)) {
+    PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the new project's name is too long (%d bytes)",
+           int(name.size()));
+    showAlert(kAlertPlain, L("ERROR"), TooLongMessage(), L("OK"));
+    return;
+  }
   auto& globals = KivGlobals::sharedGlobals();
   globals.trackWithPage("Project", "newProject");
   auto timeline = Manager()->CreateTimeline(name, TimelineModel::Timecode(timecodeDefault()));
@@ -629,6 +642,11 @@ void ProjectViewController::renameSelectedProject(const std::string& name) {
   auto manager = Manager();
   // An unchanged or taken name leaves the project as it is.
   if (selectedTimelineIndex_ == -1 || manager->HasTimeline(name)) return;
+  if (IsTooLongForAProject(name)) {
+    PI_Log(AREA_UIPROJECTS, LOG_ERROR, "ProjectViewController: the new name is too long (%d bytes)", int(name.size()));
+    showAlert(kAlertPlain, L("ERROR"), TooLongMessage(), L("OK"));
+    return;
+  }
   KivGlobals::sharedGlobals().trackWithPage("Project", "renameProject");
   const std::string oldName = manager->GetTimelineName(selectedTimelineIndex_);
   auto timeline = manager->OpenTimeline(selectedTimelineIndex_, 0);
@@ -675,6 +693,12 @@ void ProjectViewController::keepCopyBeingNamed(const std::string& name) {
     return;
   }
   selectProjectAtTimelineIndex(kept, true);
+  // A name too long to be a project's leaves the copy under the name it was given, as the user is told.
+  if (IsTooLongForAProject(name))
+    showAlert(kAlertPlain, L("ERROR"),
+              Foundation::FormatLocalised(L("COPY_NAME_TOO_LONG"), TimelineModel::LongestProjectName(),
+                                          manager->GetTimelineName(kept)),
+              L("OK"));
 }
 
 void ProjectViewController::discardCopyBeingNamed() {

@@ -33,28 +33,30 @@ class ITimelineManager : public PI_TimelinePathReceiver {
   // -1 for an empty pointer or a name that is not listed.
   virtual int32_t GetTimelineIndex(const std::shared_ptr<ITimeline>& timeline) const = 0;
   virtual bool HasTimeline(const std::string& name) const = 0;
-  // A new project: the name, or the first free "name 1", "name 2", ...; empty when the name cannot
-  // be a file name or the database cannot be made (then no file is left behind).
+  // A new project: the name, or the first free "name 1", "name 2", ... (the end of the name giving
+  // way to the number within LongestProjectName); empty when the name cannot be a file name, is
+  // longer than that, or the database cannot be made (then no file is left behind).
   virtual std::shared_ptr<ITimeline> CreateTimeline(const std::string& name, Timecode mode) = 0;
-  // 0 when renamed; -1, with the project as it was, when the name is refused or taken or a file
-  // operation fails. The timeline is left open with mode 0 (under the new or the old name). A
-  // render folder under a free name belongs to no project and gives way, here as in a create and
-  // a kept copy.
+  // 0 when renamed; -1, with the project as it was, when the name is refused (longer than
+  // LongestProjectName too) or taken or a file operation fails. The timeline is left open with
+  // mode 0 (under the new or the old name). A render folder under a free name belongs to no
+  // project and gives way, here as in a create and a kept copy.
   virtual int32_t RenameTimeline(const std::shared_ptr<ITimeline>& timeline, const std::string& newName) = 0;
   // 0 when the database, the render folder and the imported media folders are gone; -1, with the
   // project kept (and open again with mode 0), when the database cannot be removed.
   virtual int32_t DeleteTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
   // Clears the rendered URLs and removes the render folder; the database stays open.
   virtual bool CloseTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
-  // The index of the copy ("name 1", "name 2", ... with fresh dates); -1, with no copy left, when
-  // a file operation fails. The source's database is left closed. The copy is listed, but its
-  // file lies under a partial name (so a start after a kill removes it) until KeepDuplicate moves
-  // it into place; DeleteTimeline takes it back.
+  // The index of the copy ("name 1", "name 2", ... with fresh dates, the end of the name giving way
+  // to the number within LongestProjectName); -1, with no copy left, when a file operation fails.
+  // The source's database is left closed. The copy is listed, but its file lies under a partial
+  // name (so a start after a kill removes it) until KeepDuplicate moves it into place;
+  // DeleteTimeline takes it back.
   virtual int32_t DuplicateTimeline(const std::shared_ptr<ITimeline>& timeline) = 0;
   // Moves a copy that DuplicateTimeline made into place under `name`, or under the name it was
-  // given when `name` is that one, refused or taken, with a copy of its source's render folder.
-  // The index of the copy; -1, with no copy left, when a file operation fails, and -1 for a
-  // timeline that is no such copy.
+  // given when `name` is that one, refused (longer than LongestProjectName too) or taken, with a
+  // copy of its source's render folder. The index of the copy; -1, with no copy left, when a file
+  // operation fails, and -1 for a timeline that is no such copy.
   virtual int32_t KeepDuplicate(const std::shared_ptr<ITimeline>& copy, const std::string& name) = 0;
   // Deletes every project that can be deleted; the number left.
   virtual int32_t DeleteAllTimelines() = 0;
@@ -82,5 +84,9 @@ class ITimelineManager : public PI_TimelinePathReceiver {
 
 // The one manager of the process, made and filled from the "Projects" folder on the first call.
 std::shared_ptr<ITimelineManager> GetTimelineManager();
+
+// The longest name, in bytes, that a project may be given (made, renamed, copied, imported): its
+// database and the journal beside it must fit the projects folder's limit on a name.
+size_t LongestProjectName();
 
 }  // namespace TimelineModel

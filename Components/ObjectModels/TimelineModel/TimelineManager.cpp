@@ -11,6 +11,7 @@
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/SQLite/Statement.h"
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
+#include "Host/Foundation/FileSystem.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
 
@@ -61,6 +62,10 @@ bool TimelineManager::IsUsableName(const std::string& name) {
   // A name ending like a journal would never be listed.
   return PI_Paths_IsValidName(name) && name.size() <= kMaxNameBytes && !name.ends_with(kJournalSuffix) &&
          !PI_Paths_IsPartialName(name);
+}
+
+bool TimelineManager::IsNewName(const std::string& name) {
+  return IsUsableName(name) && name.size() <= LongestProjectName();
 }
 
 void TimelineManager::Refresh() {
@@ -172,15 +177,16 @@ void TimelineManager::RemoveDatabaseFile(const std::string& path) {
 }
 
 std::shared_ptr<ITimeline> TimelineManager::CreateTimeline(const std::string& name, Timecode mode) {
-  if (!IsUsableName(name)) {
-    PI_Log(AREA_TIMELINE, LOG_ERROR, "Refused project name %s", name);
+  if (!IsNewName(name)) {
+    PI_Log(AREA_TIMELINE, LOG_ERROR, "Refused project name %s (%d bytes, at most %d)", name, int(name.size()),
+           int(LongestProjectName()));
     return nullptr;
   }
   std::string candidate = name;
   // A file that is there but not listed (made since the last listing) is taken too.
   for (int32_t number = 1; HasTimeline(candidate) || files_->Exists(ProjectPathFor(candidate)); ++number) {
-    candidate = name + " " + std::to_string(number);
-    if (!IsUsableName(candidate)) return nullptr;
+    candidate = Foundation::NumberedName(name, number, LongestProjectName());
+    if (!IsNewName(candidate)) return nullptr;
   }
   const std::string path = ProjectPathFor(candidate);
   if (path.empty()) return nullptr;
@@ -220,7 +226,7 @@ int32_t TimelineManager::RenameTimeline(const std::shared_ptr<ITimeline>& projec
   const std::string oldPath = timeline->GetPath();
   if (!IsUsableName(oldName) || oldPath.empty()) return -1;
   if (newName == oldName) return 0;
-  const std::string newPath = ProjectPathFor(newName);
+  const std::string newPath = IsNewName(newName) ? ProjectPathFor(newName) : std::string();
   if (newPath.empty() || HasTimeline(newName) || files_->Exists(newPath)) {
     PI_Log(AREA_TIMELINE, LOG_ERROR, "Cannot rename project %s to %s: the name is refused or taken", oldName, newName);
     return -1;
@@ -308,7 +314,7 @@ std::string TimelineManager::FreeCopyName(const std::string& name) const {
   // A copy that is not kept yet is listed without a file under its name.
   do {
     if (from.empty() || !PI_Paths_GetUniqueProjectPath(from, copyPath, sizeof copyPath) ||
-        !PI_Paths_GetLastPathComponent(copyPath, copyName, sizeof copyName) || !IsUsableName(copyName))
+        !PI_Paths_GetLastPathComponent(copyPath, copyName, sizeof copyName) || !IsNewName(copyName))
       return "";
     from = copyPath;
   } while (HasTimeline(copyName));
@@ -364,7 +370,7 @@ int32_t TimelineManager::KeepDuplicate(const std::shared_ptr<ITimeline>& project
     if (entry == unkept_.end() || entry->second.path != timeline->GetPath()) return -1;
     copy = entry->second;
   }
-  const bool renames = wanted != name && !ProjectPathFor(wanted).empty() && !HasTimeline(wanted) &&
+  const bool renames = wanted != name && IsNewName(wanted) && !ProjectPathFor(wanted).empty() && !HasTimeline(wanted) &&
                        !files_->Exists(ProjectPathFor(wanted));
   const std::string keptName = renames ? wanted : name;
   const std::string keptPath = ProjectPathFor(keptName);
@@ -457,5 +463,7 @@ std::shared_ptr<ITimelineManager> GetTimelineManager() {
   static const std::shared_ptr<ITimelineManager> manager = std::make_shared<TimelineManager>();
   return manager;
 }
+
+size_t LongestProjectName() { return PI_Paths_LongestFileName(PI_Paths_GetProjectsPath(), kJournalSuffix); }
 
 }  // namespace TimelineModel

@@ -20,7 +20,8 @@ class TimelineManager : public ITimelineManager {
   // make their own, with a file layer that can fail.
   explicit TimelineManager(std::shared_ptr<IProjectFiles> files = GetPlatformProjectFiles());
 
-  // A project name is one file name of at most this many bytes.
+  // A project name is one file name of at most this many bytes: a project made before may have
+  // one that long. A name given from now on is held to LongestProjectName.
   static constexpr size_t kMaxNameBytes = 255;
 
   void Refresh() override;
@@ -51,6 +52,8 @@ class TimelineManager : public ITimelineManager {
   // The database file of a project name in the "Projects" folder; "" for a refused name.
   static std::string ProjectPathFor(const std::string& name);
   static bool IsUsableName(const std::string& name);
+  // A name a project may be given now: usable, and within LongestProjectName.
+  static bool IsNewName(const std::string& name);
   std::shared_ptr<ITimeline> OpenByName(const std::string& name, int32_t openMode);
   // The handle of the project at `path` that is open and read at least as far as `openMode`.
   std::shared_ptr<Timeline> OpenHandleLocked(const std::string& name, const std::string& path, int32_t openMode) const;

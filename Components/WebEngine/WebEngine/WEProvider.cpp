@@ -525,10 +525,13 @@ void WEProvider::createFolder(const std::shared_ptr<WEFileObject>& folder, WEPro
 }
 
 std::shared_ptr<WEUpload> WEProvider::queueUploadWithFilePath(const std::string& path, const WEMetadata& metadata,
-                                                              WEUpload::ProgressHandler progress, WEUpload::CompletionHandler completion) {
+                                                              WEUpload::ProgressHandler progress,
+                                                              WEUpload::CompletionHandler completion,
+                                                              const std::string& fileName) {
   if (!internalProvider_) return nullptr;
   logWithLevel(2, "WEProvider::queueUploadWithFilePath " + path);
   auto upload = std::make_shared<WEUpload>(shared_from_this(), path, metadata, std::move(progress), std::move(completion));
+  if (!fileName.empty()) upload->fileName = fileName;
   internalProvider_->queueUpload(upload);
   return upload;
 }

@@ -74,8 +74,12 @@ class WEProvider : public std::enable_shared_from_this<WEProvider> {
   void loadThumbnailForObjectId(const std::shared_ptr<WEFileThumbnail>& thumbnail, const std::string& objectId,
                                 WEProviderProtocol::Completion completion);
   void createFolder(const std::shared_ptr<WEFileObject>& folder, WEProviderProtocol::Completion completion);
-  std::shared_ptr<WEUpload> queueUploadWithFilePath(const std::string& path, const WEMetadata& metadata, WEUpload::ProgressHandler progress,
-                                                    WEUpload::CompletionHandler completion);
+  // `fileName` is the name the service is told, the file's final name while `path` is still a
+  // partial one; the path's own last component when empty.
+  std::shared_ptr<WEUpload> queueUploadWithFilePath(const std::string& path, const WEMetadata& metadata,
+                                                    WEUpload::ProgressHandler progress,
+                                                    WEUpload::CompletionHandler completion,
+                                                    const std::string& fileName = "");
   void cancelUpload(const std::shared_ptr<WEUpload>& upload);
   std::shared_ptr<WEDownload> queueDownloadWithFileObject(const std::shared_ptr<WEFileObject>& object, const std::string& localFilePath,
                                                           WEDownload::ProgressHandler progress, WEDownload::CompletionHandler completion);

@@ -369,8 +369,8 @@ void WEProviderBrannoway::queueUpload(const std::shared_ptr<WEUpload>& upload) {
     if (!joined.empty()) parameters["video_group"] = joined;
   }
   auto form = prepareParameters(parameters, true);
-  std::string name = upload->filePath.substr(upload->filePath.find_last_of('/') + 1);
-  form->addPartWithHeadersAndURL({{"Content-Disposition", "form-data; name=\"videoupload\"; filename=" + WEMimePart::quotedParameter(name)},
+  form->addPartWithHeadersAndURL({{"Content-Disposition", "form-data; name=\"videoupload\"; filename=" +
+                                                              WEMimePart::quotedParameter(upload->fileName)},
                                   {"Content-Type", "application/octect-stream"}},
                                  "file://" + upload->filePath);
   std::weak_ptr<WEUpload> weakUpload = upload;

@@ -35,7 +35,7 @@ std::string MovieExtension(const WEUpload& upload) {
   const std::string type = WEMetadataString(upload.metaData, WEMetadataContentType);
   if (type == "video/mp4") return ".mp4";
   if (type == "video/quicktime") return ".mov";
-  return fs::path(upload.filePath).extension().string();
+  return fs::path(upload.fileName).extension().string();
 }
 
 void FillFromAttributes(WEFileObject& object, const fs::path& path) {

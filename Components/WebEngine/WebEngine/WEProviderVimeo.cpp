@@ -204,8 +204,8 @@ void WEProviderVimeo::transfer(const std::shared_ptr<WEUpload>& upload, const st
 }
 
 void WEProviderVimeo::completeTicket(const std::shared_ptr<WEUpload>& upload) {
-  std::string name = upload->filePath.substr(upload->filePath.find_last_of('/') + 1);
-  std::string url = restURL("vimeo.videos.upload.complete&ticket_id=" + Net::PercentEncode(upload->ticketID) + "&filename=" + Net::PercentEncode(name));
+  std::string url = restURL("vimeo.videos.upload.complete&ticket_id=" + Net::PercentEncode(upload->ticketID) +
+                            "&filename=" + Net::PercentEncode(upload->fileName));
   uploadStep(upload, url, "Vimeo completeUpload", [this, upload, url](const std::string& data) {
     nlohmann::json json = Parse(data);
     const nlohmann::json* ticket = Member(json, "ticket");

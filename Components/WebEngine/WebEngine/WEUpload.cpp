@@ -16,6 +16,7 @@ WEUpload::WEUpload(const std::shared_ptr<WEProvider>& provider, std::string path
       provider_(provider),
       progressHandler_(std::move(progress)),
       completionHandler_(std::move(completion)) {
+  fileName = filePath.substr(filePath.find_last_of('/') + 1);
   folderId = WEMetadataString(metaData, WEMetadataFolderID);
   folderRoot = WEMetadataString(metaData, WEMetadataFolderRoot);
   struct stat info {};

@@ -35,6 +35,9 @@ class WEUpload {
 
   float progress = 0;
   std::string filePath;
+  // The name the service is told: the file's final name, which a partial path does not show; the
+  // path's last component unless the facade is told another.
+  std::string fileName;
   std::string folderId;
   std::string folderRoot;
   WEMetadata metaData;

@@ -214,13 +214,14 @@ AssetPtr AlbumFixture::addAsset(const std::string& url, LibraryModel::AssetType 
   return library->AssetLibrary::GetAssetForURL(url);
 }
 
-std::vector<std::string> AlbumFixture::dismissAlerts() {
+std::vector<std::string> AlbumFixture::dismissAlerts(std::vector<std::string>* messages) {
   std::vector<std::string> titles;
   for (const auto& window : UI::UIApplication::shared().windows()) {
     if (!window) continue;
     for (const auto& view : std::vector<std::shared_ptr<UI::UIView>>(window->subviews()))
       if (auto alert = std::dynamic_pointer_cast<UI::UIAlertView>(view)) {
         titles.push_back(alert->title());
+        if (messages) messages->push_back(alert->message());
         alert->dismissWithClickedButtonIndex(-1, false);
       }
   }

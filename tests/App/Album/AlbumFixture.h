@@ -117,8 +117,9 @@ class AlbumFixture : public ::testing::Test {
   AssetPtr addAsset(const std::string& url, LibraryModel::AssetType type, const std::string& title,
                     const std::map<std::string, std::string>& values = {}, double created = 0,
                     double seconds = 0);
-  // Removes every alert from the windows; answers the titles that were up.
-  std::vector<std::string> dismissAlerts();
+  // Removes every alert from the windows; answers the titles that were up (and their messages,
+  // when asked).
+  std::vector<std::string> dismissAlerts(std::vector<std::string>* messages = nullptr);
 
   std::unique_ptr<UI::TestHarness> harness;
   std::shared_ptr<ScriptedLibrary> library;

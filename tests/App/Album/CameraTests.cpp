@@ -3,6 +3,7 @@
 // the media library's add before), cancel, refused access and saves that write nothing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "App/Shell/RootViewController.h"
@@ -16,6 +17,7 @@
 #include "tests/App/Album/AlbumFixture.h"
 #include "tests/App/Support/PumpUntil.h"
 #include "tests/Host/AV/MediaFixtures.h"
+#include "tests/Support/FullDisk.h"
 #include "tests/Support/TestHome.h"
 
 namespace AlbumTest {
@@ -216,6 +218,29 @@ TEST_F(CameraBefore8, PhotoIsAddedToTheLibraryThenSelected) {
   const std::string roll = Foundation::UserDefaults::Standard().GetString("cameraRollName");
   EXPECT_EQ(globals().selectedAsset()->GetValueForKey("CameraRoll"), roll);
   EXPECT_EQ(album->position(), (AlbumPosition{1, 2, roll}));
+}
+
+// A photo that finds no room is told with the cause, naming the folder, and nothing of it is left.
+TEST_F(CameraAlbum, APhotoOnAFullDiskIsToldWithTheCause) {
+  const int result = TestSupport::RunOnFullDisk(photoFolder, [&] {
+    showAlbum(UI::Rect(0, 0, 1024, 420));
+    auto picker = open();
+    if (!picker) return 1;
+    UI::UIImagePickerMediaInfo info;
+    info.mediaType = UI::kUTTypeImage;
+    info.originalImage = Snap();
+    picker->finishPicking(info);
+    harness->runUntilIdle();
+    std::vector<std::string> messages;
+    EXPECT_EQ(dismissAlerts(&messages), std::vector<std::string>{Foundation::LocalizedString("ERROR")});
+    EXPECT_EQ(messages, std::vector<std::string>{Foundation::LocalizedString("CAPTURE_NOT_SAVED") + " " +
+                                                 PI_Paths_WriteFailureCause(ENOSPC, photoFolder)});
+    EXPECT_EQ(FilesBelow(photoFolder), 1u) << "only the disk's filler: nothing of the photo";
+    EXPECT_EQ(globals().addedAsset, "");
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's checks failed";
 }
 
 struct FailedSaveRow {

@@ -75,6 +75,7 @@ class ScriptedProvider : public WEProviderProtocol {
     std::ifstream in(upload->filePath, std::ios::binary);
     script_->uploadedFiles.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
     script_->uploadedNames.push_back(WEMetadataString(upload->metaData, WEMetadataFileName));
+    script_->toldNames.push_back(upload->fileName);
     switch (script_->upload) {
       case ServiceScript::Upload::Keep: upload->complete(WEResult{}, nullptr); break;
       case ServiceScript::Upload::Fail: upload->complete(std::nullopt, WEError::errorWithCode(script_->failCode)); break;

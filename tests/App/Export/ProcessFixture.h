@@ -89,6 +89,7 @@ struct ServiceScript {
   std::string base;                           // the local server, for OAuth and Http uploads
   std::vector<std::string> uploadedFiles;     // copies of the uploaded files' bytes, by name
   std::vector<std::string> uploadedNames;     // the metadata's file names
+  std::vector<std::string> toldNames;         // the names the uploads tell the service (WEUpload::fileName)
   std::shared_ptr<WebEngine::WEUpload> held;  // the held upload
   int cancels = 0;
   // Downloads: the bytes by object id are written to the local file (Copy), the download fails

@@ -87,11 +87,12 @@ TEST_F(ProcessPageTest, EachTypeAndItsEventsEndWithTheDelegateCallsInOrder) {
          t.formDone();
          ASSERT_TRUE(t.waitForOverlay());
          EXPECT_EQ(t.recorder->calls, Calls{"login"}) << "nothing before the user's OK";
-         EXPECT_TRUE(fs::exists(t.page->outputFilePath()));
-         EXPECT_EQ(fs::path(t.page->outputFilePath()).filename(), "render.mp4");
+         EXPECT_TRUE(PI_Paths_IsPartialName(fs::path(t.page->outputFilePath()).filename().string()))
+             << "the movie never stands under its own name";
+         EXPECT_EQ(s.toldNames, std::vector<std::string>{"render.mp4"}) << "the service is told its own name";
+         EXPECT_FALSE(fs::exists(t.page->outputFilePath())) << "the movie goes as the upload ends, before the OK";
          t.shownOverlay()->pressedOk();
          t.harness->advance(1);
-         EXPECT_FALSE(fs::exists(t.page->outputFilePath())) << "the movie goes after the overlay";
        },
        {"login", "complete WebEngine 500"}, true},
   };

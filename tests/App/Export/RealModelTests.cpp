@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "App/Export/Archive/ArchiveEngine.h"
+#include "App/Export/Archive/ArchiveFiles.h"
 #include "App/Export/ExportMetadataCells.h"
 #include "App/Export/ExportSizeChecks.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
@@ -58,6 +59,14 @@ std::vector<fs::path> MoviesUnder(const std::string& folder) {
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     if (it->path().extension() == ".mp4" || it->path().extension() == ".mov") movies.push_back(it->path());
   return movies;
+}
+
+// The names of the files (not folders) right in `folder`.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+  return names;
 }
 
 // A listener that takes one connection, reads a little of the request and hangs up.
@@ -165,22 +174,53 @@ TEST_F(RealModelTest, AnExportToPhotosKilledMidWayLeavesNothingInDocumentsAfterT
     if (shownAlert() && !MoviesUnder(library).empty()) kill(getpid(), SIGKILL);
     _exit(1);
   }
-  auto filesIn = [](const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-    return names;
-  };
   for (const char* step : {"writing", "in photos"}) {
     SCOPED_TRACE(step);
     const int status = TestSupport::RunCaseAsChild(step);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    const std::vector<std::string> left = filesIn(documents());
-    EXPECT_FALSE(left.empty()) << "the kill left the movie's partial files";
+    const std::vector<std::string> left = FilesIn(documents());
+    // Once in Photos the movie's copy is gone at once, before its alert is answered.
+    EXPECT_EQ(left.empty(), std::string(step) == "in photos") << "the kill left the movie's partial files";
     for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
     EXPECT_EQ(MoviesUnder(library).size(), std::string(step) == "in photos" ? 1u : 0u);
     PI_Paths_RemoveLeftPartialFiles();  // as the next start does
-    EXPECT_TRUE(filesIn(documents()).empty()) << "nothing is left in Documents";
+    EXPECT_TRUE(FilesIn(documents()).empty()) << "nothing is left in Documents";
+  }
+}
+
+// An upload killed while the service has not answered yet, or with "Share Complete" still on
+// screen, leaves nothing in Documents after the next start: the movie never stands under its own
+// name, and goes as soon as the upload ends.
+TEST_F(RealModelTest, AnUploadKilledMidWayOrAtItsEndLeavesNothingInDocumentsAfterTheNextStart) {
+  makeProject("Uploaded", 1);
+  const std::string& role = TestSupport::ChildRole();
+  if (!role.empty()) {
+    LocalServer server;
+    Answer answer = Answer::JSON(R"({"id":"m-1"})");
+    if (role == "uploading") {
+      // The service takes the movie and does not answer while the child lives.
+      answer.pieces = {answer.body};
+      answer.gate = std::make_shared<TestSupport::PieceGate>();
+    }
+    server.script("POST", "/upload", {answer});
+    auto s = script("Youtube");
+    s->base = server.baseURL();
+    s->upload = ServiceScript::Upload::Http;
+    openPage(ExportProcessShareMovie, "Youtube");
+    formDone();
+    if (role == "uploading" && waitFor([&] { return server.count("/upload") > 0; })) kill(getpid(), SIGKILL);
+    if (role == "share complete" && waitFor([&] { return shownAlert() != nullptr; })) kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  for (const char* step : {"uploading", "share complete"}) {
+    SCOPED_TRACE(step);
+    const int status = TestSupport::RunCaseAsChild(step);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<std::string> left = FilesIn(documents());
+    EXPECT_EQ(left.empty(), std::string(step) == "share complete") << "only the movie on its way is left";
+    for (const std::string& name : left) EXPECT_TRUE(PI_Paths_IsPartialName(name)) << name;
+    PI_Paths_RemoveLeftPartialFiles();  // as the next start does
+    EXPECT_TRUE(FilesIn(documents()).empty()) << "nothing is left in Documents";
   }
 }
 
@@ -381,11 +421,18 @@ TEST_F(RealModelTest, AnExportOverADamagedMovieOrPhotoIsRefusedNamingTheFile) {
   }
 }
 
-// A movie for another app under a name too long for a file in Documents (as it is written there
-// first, under its partial name) is refused saying that the name is too long, naming it, not that
-// media may be damaged or the connection be checked; nothing of the movie is left.
-TEST_F(RealModelTest, AMovieForAnotherAppUnderANameTooLongSaysTheNameIsTooLong) {
+// A movie for another app under a name as long as the form keeps (a longer one is cut to it) is
+// written whole under that name, its partial name making room for it in Documents, and handed on;
+// a name the folder cannot take at all is told as too long (the overlay's table).
+TEST_F(RealModelTest, AMovieForAnotherAppUnderTheLongestNameTheFormKeepsIsWrittenWhole) {
   makeProject("Long name", 1);
+  std::vector<std::string> handed;
+  UI::UIDocumentInteractionController::setApplicationChooser(
+      [](const std::string&) { return std::optional<std::string>("viewer"); });
+  UI::UIDocumentInteractionController::setHandOff([&](const std::string& path, const std::string&) {
+    handed.push_back(path);
+    return true;
+  });
   openPage(ExportProcessShareMovie, "Other App");
   auto form = shownForm();
   ASSERT_TRUE(form);
@@ -395,20 +442,25 @@ TEST_F(RealModelTest, AMovieForAnotherAppUnderANameTooLongSaysTheNameIsTooLong) 
   auto field = std::dynamic_pointer_cast<ExportTextFieldCell>(form->cellForRow(int(row - rows.begin())));
   ASSERT_TRUE(field);
   ASSERT_TRUE(field->textField()->becomeFirstResponder());
-  field->textField()->setText(std::string(200, 'n'));
+  field->textField()->setText(std::string(255, 'n'));
   formDone();
-  ASSERT_GE(page->metadata().stringForKey(WEMetadataFileName).size(), 200u);
   ASSERT_TRUE(waitFor([&] { return shownOverlay() != nullptr || shownAlert() != nullptr; }));
-  ASSERT_TRUE(shownOverlay()) << "no Share Complete";
-  EXPECT_EQ(shownOverlay()->descriptionLabel()->text(), L("EXPORT_ERROR_WRITE"));
-  const std::string told = shownOverlay()->recoveryLabel()->text();
-  EXPECT_EQ(told, Foundation::FormatLocalised(L("EXPORT_NAME_TOO_LONG"),
-                                              page->metadata().stringForKey(WEMetadataFileName), documents()));
-  EXPECT_EQ(shownOverlay()->reasonLabel()->text().find("damaged"), std::string::npos);
-  shownOverlay()->pressedOk();
-  harness->advance(1);
-  EXPECT_EQ(recorder->calls, (Calls{"login", "complete NSPOSIXErrorDomain " + std::to_string(ENAMETOOLONG)}));
-  for (const auto& entry : fs::directory_iterator(documents())) EXPECT_TRUE(entry.is_directory()) << entry.path();
+  ASSERT_TRUE(shownAlert()) << (shownOverlay() ? shownOverlay()->descriptionLabel()->text() + " " +
+                                                     shownOverlay()->recoveryLabel()->text()
+                                               : "");
+  const std::string told = shownAlert()->message();
+  answerAlertAndSettle();
+  EXPECT_EQ(recorder->calls, (Calls{"login", "complete nil"}));
+  ASSERT_EQ(handed.size(), 1u);
+  const fs::path kept = handed[0];
+  EXPECT_EQ(kept.parent_path(), fs::path(documents()));
+  EXPECT_EQ(kept.extension(), ".mp4");
+  EXPECT_EQ(kept.filename().string().size(), Archive::kLongestSafeName) << "the name as long as the form keeps";
+  EXPECT_NE(told.find(kept.filename().string()), std::string::npos) << "the completion names the file: " << told;
+  ASSERT_TRUE(fs::exists(kept));
+  EXPECT_GT(fs::file_size(kept), 1000u) << "whole";
+  UI::UIDocumentInteractionController::setApplicationChooser(nullptr);
+  UI::UIDocumentInteractionController::setHandOff(nullptr);
 }
 
 // On a Documents folder that cannot be written the movie export says so and names the folder,

@@ -464,12 +464,13 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
   EXPECT_EQ(assets->GetAssetCount(LibraryModel::atUndefined), 0);
   EXPECT_TRUE(!fs::exists(Media("UserVideos")) || fs::is_empty(Media("UserVideos"))) << "no copy is left of them";
 
-  // Taken in all the same: names of 239 to 255 bytes (one of two-byte letters) and a line break.
+  // Taken in all the same: names of 239 to 255 bytes (one of two-byte letters), each under its own
+  // name, the longest once more (a number added, its name shortened), and a line break.
   const std::string letter = "\xC3\xA9";
   std::string twoByte;
   while (twoByte.size() < 250) twoByte += letter;
   const std::string names[] = {std::string(235, 'a') + ".mp4", std::string(246, 'b') + ".mov", "c" + twoByte + ".mp4",
-                               "line\nbreak.mp4"};
+                               "c" + twoByte + ".mp4", "line\nbreak.mp4"};
   for (const std::string& name : names) {
     SCOPED_TRACE(std::to_string(name.size()) + " bytes");
     WriteFile(folder / name, movie);
@@ -491,9 +492,13 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
       EXPECT_EQ(copied, "linebreak.mp4");
       continue;
     }
-    EXPECT_LT(copied.size(), name.size()) << "shortened";
-    EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << "the start of its own name";
-    EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "no letter cut in two";
+    EXPECT_LE(copied.size(), size_t(NAME_MAX));
+    if (copied == name) continue;  // its own name, whole
+    EXPECT_EQ(&name, &names[3]) << "only a name taken already gets another";
+    EXPECT_TRUE(stem.ends_with(" 1")) << copied;
+    const std::string start = stem.substr(0, stem.size() - 2);
+    EXPECT_EQ(name.compare(0, start.size(), start), 0) << "the start of its own name, shortened";
+    EXPECT_NE(static_cast<unsigned char>(name[start.size()]) & 0xC0, 0x80) << "no letter cut in two";
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -13,6 +15,8 @@
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/Host/Graphics/Fixtures.h"
+#include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 #include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
@@ -140,33 +144,88 @@ TEST_F(PhotoLibraryTest, ASavedMovieStandsInTheLibraryWholeOrNotAtAll) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
 
+// A photo taken is written under a partial name and takes its own only once closed, checked and
+// on disk: a kill on the way leaves only the partial file, which the start removes; a full disk
+// fails the save with its cause and leaves nothing.
+TEST_F(PhotoLibraryTest, APhotoSavedStandsInTheLibraryWholeOrNotAtAll) {
+  const Graphics::Image picture = GraphicsFixtures::Quadrants(400, 300);
+  if (TestSupport::ChildRole() == "saving") {
+    Photos::PhotoLibrary library(root, store);
+    // Killed once the photo's bytes are written, before it takes its name.
+    Foundation::SetMoveStepHookForTesting([&](const std::string& step, const std::string& path) {
+      if (step == "sync" && path.find("IMG_") != std::string::npos) kill(getpid(), SIGKILL);
+      return 0;
+    });
+    library.SaveImage(picture);
+    _exit(1);
+  }
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(root))
+      if (entry.path().filename() != ".filler") found.push_back(entry.path().filename().string());
+    return found;
+  };
+  {
+    Photos::PhotoLibrary library(root, store);
+    TestSupport::MoveStepRecorder steps;
+    int error = -1;
+    const std::optional<std::string> saved = library.SaveImage(picture, "", &error);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(steps.MovedIntoPlace(root + "/IMG_0001.JPG")) << "on disk before it takes its name";
+    EXPECT_EQ(names(), std::vector<std::string>{"IMG_0001.JPG"}) << "no partial file beside it";
+    EXPECT_EQ(library.RequestFullImage(*library.AssetWithLocalIdentifier(*saved)).PixelWidth(), 400);
+    fs::remove(root + "/IMG_0001.JPG");
+  }
+
+  const int status = TestSupport::RunCaseAsChild("saving");
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::vector<std::string> left = names();
+  ASSERT_EQ(left.size(), 1u) << "the kill left the photo's partial file";
+  EXPECT_TRUE(Foundation::IsPartialName(left[0])) << left[0];
+  EXPECT_EQ(Photos::PhotoLibrary(root, store).RemoveLeftCopies(), 1) << "as the next start does";
+  EXPECT_TRUE(names().empty()) << "no photo cut short, nothing of it";
+
+  const int result = TestSupport::RunOnFullDisk(root, [&] {
+    Photos::PhotoLibrary library(root, store);
+    int error = 0;
+    EXPECT_FALSE(library.SaveImage(picture, "", &error));
+    EXPECT_EQ(error, ENOSPC) << "the cause";
+    EXPECT_TRUE(names().empty()) << "nothing of the photo is left";
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's checks failed";
+}
+
 // The start removes what a copy into the library left when it was cut short, and nothing else of
 // the folder, which is the user's: the home folder itself when the desktop's pictures folder is
 // switched off. A copy whose writer still runs stays.
-TEST_F(PhotoLibraryTest, OnlyTheLeftPartialCopiesOfSavedMoviesAreRemoved) {
+TEST_F(PhotoLibraryTest, OnlyTheLeftPartialCopiesOfSavedMoviesAndPhotosAreRemoved) {
   const std::string home = TestSupport::MakeTempFolder("home");
   for (const std::string& folder : {root, home}) {
     Photos::PhotoLibrary library(folder, store);
     // As a process of an earlier boot of this machine names them: their writer is gone.
     Foundation::SetWriterPlaceForTesting(Foundation::WriterPlace{"", "00000001", "", ""});
     const std::string left = Foundation::PartialPathFor(folder + "/VID_0001.mp4");
+    const std::string leftPhoto = Foundation::PartialPathFor(folder + "/IMG_0001.JPG");
     const std::string leftOther = Foundation::PartialPathFor(folder + "/notes.txt");
     Foundation::SetWriterPlaceForTesting(std::nullopt);
     const std::string running = Foundation::PartialPathFor(folder + "/VID_0002.mp4");
     const std::vector<std::string> others = {".notes.txt.partial", ".backup.partial-journal", ".VID_0003.mp4.partial",
                                              "VID_0004.mp4", ".bashrc"};
-    for (const std::string& path : {left, leftOther, running}) std::ofstream(path) << "frames";
+    for (const std::string& path : {left, leftPhoto, leftOther, running}) std::ofstream(path) << "frames";
     for (const std::string& name : others) std::ofstream(folder + "/" + name) << "theirs";
-    for (const std::string& path : {left, leftOther})
+    for (const std::string& path : {left, leftPhoto, leftOther})
       fs::last_write_time(path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000))));
     fs::create_directories(folder + "/Holiday");
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(library.RemoveLeftMovieCopies(), 1) << folder;
+    EXPECT_EQ(library.RemoveLeftCopies(), 2) << folder;
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(left), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(left)) << folder;
-    EXPECT_TRUE(fs::exists(leftOther)) << "no name the movie copy gives";
+    EXPECT_FALSE(fs::exists(leftPhoto)) << folder;
+    EXPECT_TRUE(fs::exists(leftOther)) << "no name a movie or photo copy gives";
     EXPECT_TRUE(fs::exists(running)) << "its writer still runs";
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
     EXPECT_TRUE(fs::is_directory(folder + "/Holiday"));

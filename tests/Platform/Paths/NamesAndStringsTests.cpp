@@ -1,5 +1,6 @@
 // Name validation, unique file paths, last path components, wide strings and text files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,54 @@ TEST(UniquePathTest, FirstFreeNumberedPath) {
                           : PI_Paths_GetUniqueFilePath(path, buffer, sizeof buffer))
         << c.name;
     EXPECT_EQ(std::string(buffer), folder + "/" + c.expected) << c.name << (c.project ? " (project)" : "");
+  }
+}
+
+// How long a name may be: what the folder's file system takes, less a side file's suffix; a
+// folder not made yet takes the limit of the one it would be made in.
+TEST(NameTest, HowLongANameMayBeIsAskedOfTheFolder) {
+  const std::string folder = TestSupport::MakeTempFolder("limits");
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(limit, 8);
+  EXPECT_EQ(PI_Paths_LongestFileName(folder), size_t(limit));
+  EXPECT_EQ(PI_Paths_LongestFileName(folder, "-journal"), size_t(limit) - 8);
+  EXPECT_EQ(PI_Paths_LongestFileName(folder + "/not/made/yet", "-journal"), size_t(limit) - 8);
+  for (const size_t length : {size_t(limit) - 8, size_t(limit)}) {
+    const std::string path = folder + "/" + std::string(length, 'n');
+    std::ofstream(path) << "x";
+    EXPECT_TRUE(std::filesystem::exists(path)) << length << " bytes can be written";
+  }
+}
+
+// A number added to a name at the longest a folder takes makes room for itself: the end of the
+// name goes, never the extension or half a letter; a project's name leaves room for its journal.
+TEST(UniquePathTest, ANumberedNameStaysWithinTheFoldersLimit) {
+  const std::string folder = TestSupport::MakeTempFolder("long");
+  const size_t longest = PI_Paths_LongestFileName(folder);
+  const std::string letter = "\xC3\xA9";  // two bytes
+  std::string letters;
+  while (letters.size() + letter.size() <= longest - 4) letters += letter;
+  struct Case {
+    std::string name;
+    bool project;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::string(longest - 4, 'a') + ".mov", false, std::string(longest - 6, 'a') + " 1.mov"},
+      {letters + ".mov", false, letters.substr(0, letters.size() - 2) + " 1.mov"},
+      {std::string(longest - 8, 'p'), true, std::string(longest - 10, 'p') + " 1"},
+      {std::string(longest - 8, 'p') + " 9", true, std::string(longest - 11, 'p') + " 10"},
+      {std::string(longest, 'o'), true, std::string(longest - 10, 'o') + " 1"},  // one made before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.name.size()) + (c.project ? " bytes, a project" : " bytes"));
+    char buffer[4096];
+    const std::string path = folder + "/" + c.name;
+    ASSERT_TRUE(c.project ? PI_Paths_GetUniqueProjectPath(path, buffer, sizeof buffer)
+                          : PI_Paths_GetUniqueFilePath(path, buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), folder + "/" + c.expected);
+    std::ofstream(buffer) << "x";
+    EXPECT_TRUE(std::filesystem::exists(buffer)) << "it can be written";
   }
 }
 

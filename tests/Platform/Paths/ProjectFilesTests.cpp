@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -288,6 +289,40 @@ TEST(PartialFilesTest, PartialNamesCarryTheAppsMarkAndTheirWriter) {
   }
 }
 
+// Every name a folder takes, up to the longest, has a partial name that fits with a journal
+// beside it: the start of the name (whole letters) gives way to the tail, which keeps it unique.
+TEST(PartialFilesTest, EveryNameUpToTheLongestHasAPartialNameThatFitsWithItsJournal) {
+  const std::string folder = Documents() + "/Projects";
+  fs::create_directories(folder);
+  const size_t longest = PI_Paths_LongestFileName(folder);
+  const std::string letter = "\xE2\x82\xAC";  // three bytes
+  std::string letters;
+  while (letters.size() + letter.size() <= longest) letters += letter;
+  for (const std::string& name :
+       {std::string("a"), std::string(150, 'b'), std::string(longest - 8, 'c'), std::string(longest, 'd'), letters}) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    const std::string partial = PI_Paths_PartialPathFor(folder + "/" + name);
+    const std::string partialName = fs::path(partial).filename().string();
+    EXPECT_LE(partialName.size() + std::strlen("-journal"), longest);
+    EXPECT_TRUE(PI_Paths_IsPartialName(partialName));
+    EXPECT_TRUE(PI_Paths_IsPartialName(partialName + "-journal"));
+    const std::string start = partialName.substr(1, partialName.rfind(".tw-partial-") - 1);
+    EXPECT_FALSE(start.empty());
+    EXPECT_TRUE(name.starts_with(start)) << partialName;
+    EXPECT_NE(static_cast<unsigned char>(name[std::min(start.size(), name.size() - 1)]) & 0xC0, 0x80)
+        << "no letter cut in two";
+    EXPECT_NE(PI_Paths_PartialPathFor(folder + "/" + name), partial) << "a new name on every call";
+    // Written, with its journal, and moved into place under the whole name.
+    std::ofstream(partial) << "whole";
+    std::ofstream(partial + "-journal") << "journal";
+    ASSERT_TRUE(fs::exists(partial + "-journal"));
+    fs::remove(partial + "-journal");
+    std::string why;
+    EXPECT_TRUE(PI_Paths_MovePartialIntoPlace(partial, folder + "/" + name, &why)) << why;
+    EXPECT_TRUE(fs::exists(folder + "/" + name));
+  }
+}
+
 // A writer is known by its machine, its boot and its process (its id and when it started): a file
 // of this boot goes once its writer is proven gone, one of an earlier boot of this machine at
 // once; one of another machine, or of a writer this process cannot see (another pid namespace),
@@ -476,18 +511,23 @@ TEST(PartialFilesTest, AFolderMarkedUntilItsProjectStandsGoesWholeOnlyWhenThePro
   EXPECT_EQ(Listing(cases[3].folder), std::vector<std::string>{"a.png"});
 }
 
-// A move into place puts the data on disk before the name, and the name after: the partial file
-// is synced, moved, then its folder synced. A sync that fails leaves the final name alone.
+// A move into place puts the data on disk before the name, and the name after: the system syncs
+// the partial file, the file takes its name, then the system syncs its folder. A sync that fails
+// leaves the final name alone.
 TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {
-  const std::string folder = Documents() + "/UserVideos";
+  const std::string folder = fs::weakly_canonical(Documents()).string() + "/UserVideos";
   const std::string source = Caches() + "/source.bin";
   fs::create_directories(Caches());
   std::ofstream(source, std::ios::binary) << "frames";
   TestSupport::MoveStepRecorder steps;
   const std::string partial = WritePartial(folder + "/a.mov");
   ASSERT_TRUE(PI_Paths_MovePartialIntoPlace(partial, folder + "/a.mov"));
-  EXPECT_EQ(steps.Steps(), (std::vector<TestSupport::MoveStepRecorder::Step>{
-                               {"sync", partial}, {"rename", folder + "/a.mov"}, {"sync folder", folder}}));
+  EXPECT_EQ(steps.Steps(), (std::vector<TestSupport::MoveStepRecorder::Step>{{"sync", partial},
+                                                                             {"fsync", partial},
+                                                                             {"rename", folder + "/a.mov"},
+                                                                             {"sync folder", folder},
+                                                                             {"fsync", folder}}))
+      << "the file's data, its name, then its folder's entry, each made by the system";
   ASSERT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/b.mov"));
   EXPECT_TRUE(steps.MovedIntoPlace(folder + "/b.mov"));
 
@@ -506,6 +546,73 @@ TEST(PartialFilesTest, AMoveIntoPlaceSyncsTheFileBeforeAndTheFolderAfter) {
   steps.Fail("sync folder", EIO);
   EXPECT_TRUE(PI_Paths_CopyFileWhole(source, folder + "/e.mov")) << "the name is in place before its folder is synced";
   EXPECT_EQ(fs::file_size(folder + "/e.mov"), 6u);
+  EXPECT_FALSE(steps.MovedIntoPlace(folder + "/e.mov")) << "its folder was not synced";
+}
+
+// A file or a folder moves into place on a file system without the rename that never replaces
+// (NFS answers it EINVAL) as on one with it, and never over anything that stands at its name: a
+// file, or a folder, empty or not.
+TEST(PartialFilesTest, FilesAndFoldersMoveIntoPlaceWithoutTheNoReplaceRename) {
+  const std::string folder = Documents() + "/UserVideos/Imported";
+  enum class Kind { Nothing, File, EmptyFolder, Folder };
+  struct Case {
+    const char* what;
+    Kind moved;
+    Kind there;
+  };
+  const Case cases[] = {
+      {"a file onto nothing", Kind::File, Kind::Nothing},
+      {"a file onto a file", Kind::File, Kind::File},
+      {"a file onto a folder", Kind::File, Kind::Folder},
+      {"a folder onto nothing", Kind::Folder, Kind::Nothing},
+      {"a folder onto a folder that holds something", Kind::Folder, Kind::Folder},
+      {"a folder onto an empty folder", Kind::Folder, Kind::EmptyFolder},
+      {"a folder onto a file", Kind::Folder, Kind::File},
+  };
+  // What stands at `path`: "file <bytes>", "folder <names>" or "".
+  auto whatIsAt = [](const std::string& path) -> std::string {
+    if (fs::is_regular_file(path)) {
+      std::ifstream in(path);
+      return "file " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    if (!fs::is_directory(path)) return "";
+    std::string names = "folder";
+    for (const std::string& name : Listing(path)) names += " " + name;
+    return names;
+  };
+  auto make = [](Kind kind, const std::string& path, const std::string& bytes) {
+    if (kind == Kind::File) {
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path) << bytes;
+    } else if (kind != Kind::Nothing) {
+      fs::create_directories(path);
+      if (kind == Kind::Folder) std::ofstream(path + "/" + bytes + ".png") << bytes;
+    }
+  };
+  for (const bool withoutNoReplace : {false, true}) {
+    std::optional<TestSupport::NoReplaceRenameUnsupported> nfs;
+    if (withoutNoReplace) nfs.emplace();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (withoutNoReplace ? ", without the no-replace rename" : ""));
+      const std::string target = folder + "/" + c.what + (withoutNoReplace ? " (nfs)" : "");
+      const std::string partial = PI_Paths_PartialPathFor(target);
+      make(c.moved, partial, "new");
+      make(c.there, target, "old");
+      const std::string moving = whatIsAt(partial);
+      const std::string standing = whatIsAt(target);
+      std::string why;
+      const bool moved = PI_Paths_MovePartialIntoPlace(partial, target, &why);
+      EXPECT_EQ(moved, c.there == Kind::Nothing);
+      if (moved) {
+        EXPECT_EQ(whatIsAt(target), moving) << "it stands whole at its name";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(partial)));
+      } else {
+        EXPECT_EQ(why, "File exists") << "the cause";
+        EXPECT_EQ(whatIsAt(target), standing) << "what stood there is untouched";
+        EXPECT_EQ(whatIsAt(partial), moving) << "left whole to the caller";
+      }
+    }
+  }
 }
 
 TEST(PartialFilesTest, AWholeCopyAppearsUnderItsNameOnlyWhenWhole) {

@@ -27,6 +27,11 @@ TEST(WriteFailureTest, EachCauseIsToldInItsOwnWordsAndNamesTheFolder) {
     EXPECT_NE(told.find(folder), std::string::npos) << c.error << ": " << told;
   }
   EXPECT_NE(PI_Paths_WriteFailureCause(ENOSPC, folder), PI_Paths_WriteFailureCause(EACCES, folder));
+  // A name too long is told with the longest the folder takes.
+  const std::string tooLong = PI_Paths_WriteFailureCause(ENAMETOOLONG, folder);
+  EXPECT_NE(tooLong.find(folder), std::string::npos) << tooLong;
+  EXPECT_NE(tooLong.find("at most " + std::to_string(PI_Paths_LongestFileName(folder)) + " bytes"), std::string::npos)
+      << tooLong;
 }
 
 TEST(WriteFailureTest, AFolderIsCheckedWithoutWritingToIt) {

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "App/Export/Archive/AEError.h"
@@ -27,11 +29,13 @@
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/PartialFiles.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
 #include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
@@ -112,14 +116,13 @@ TEST(ArchiveTables, FormatsAndErrors) {
 
   EXPECT_FALSE(AEError::errorWithCode(0));
   struct Row { int code; const char* description; const char* suggestion; };
-  for (const Row& row : {Row{1, "Cannot open file", "Check the support forums"},
-                         Row{2, "Cannot write file", "Please free up storage space on your iPad"},
-                         Row{3, "Cannot access photo", "Please check the photos in your project"},
-                         Row{4, "Cannot read photo", "Please check the photos in your project"},
-                         Row{5, "This file is not the correct format",
-                             "Please check that the file was exported from Tarnwick for iPad"},
-                         Row{6, "This file is from a newer version of Tarnwick for iPad",
-                             "Please update Tarnwick and try again."}}) {
+  for (const Row& row :
+       {Row{1, "Cannot open file", "Check the support forums"},
+        Row{2, "Cannot write file", "Please free up space on the disk, or choose a folder that can be written"},
+        Row{3, "Cannot access photo", "Please check the photos in your project"},
+        Row{4, "Cannot read photo", "Please check the photos in your project"},
+        Row{5, "This file is not the correct format", "Please check that the file was exported from Tarnwick"},
+        Row{6, "This file is from a newer version of Tarnwick", "Please update Tarnwick and try again."}}) {
     const ArchiveResult error = AEError::errorWithCode(row.code);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain, "ArchiveEngine");
@@ -169,12 +172,17 @@ TEST(XMLStreamWriterTest, LayoutEscapesAndEncoding) {
   EXPECT_EQ(bytes.size(), 2 + 2 * want.size());
 }
 
-class ArchiveEngineTest : public ArchiveFixture {};
-
 // Three photos in UserPhotos; the first is used by three clips.
 struct TripFixture {
   std::shared_ptr<TimelineModel::ITimeline> timeline;
   std::vector<std::string> photoPaths;
+};
+
+class ArchiveEngineTest : public ArchiveFixture {
+ protected:
+  // The trip archived, then its second and third photo forgotten by this device: an import copies
+  // them in, and links the first, which the device knows.
+  void ExportTripAndForgetTwoPhotos(TripFixture& trip, std::string& archive);
 };
 
 TripFixture MakeTrip(ArchiveFixture& fixture, const std::string& documents,
@@ -192,6 +200,23 @@ TripFixture MakeTrip(ArchiveFixture& fixture, const std::string& documents,
   trip.timeline = make({assets[0], assets[1], assets[0], assets[2], assets[0]});
   (void)fixture;
   return trip;
+}
+
+void ArchiveEngineTest::ExportTripAndForgetTwoPhotos(TripFixture& trip, std::string& archive) {
+  trip = MakeTrip(
+      *this, documents_,
+      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
+        return AddUserFile(p, b, LibraryModel::atPhoto, s);
+      },
+      [&](const auto& assets) { return MakeProject("Trip", assets); });
+  archive = TestSupport::MakeTempFolder("incoming") + "/Trip.rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, trip.timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  for (int i = 1; i < 3; ++i) {
+    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
+    fs::remove(trip.photoPaths[i]);
+  }
 }
 
 // The archive without the database's bytes (which belong to the project model), checking that
@@ -273,23 +298,14 @@ TEST_F(ArchiveEngineTest, ProjectWithoutMediaIsDatabaseAndEndOnly) {
 }
 
 TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
-  TripFixture trip = MakeTrip(
-      *this, documents_,
-      [&](const std::string& p, const std::vector<uint8_t>& b, const std::string& s) {
-        return AddUserFile(p, b, LibraryModel::atPhoto, s);
-      },
-      [&](const auto& assets) { return MakeProject("Trip", assets); });
-  const std::string archive = TestSupport::MakeTempFolder("incoming") + "/Trip.rado";
-  Outcome written;
-  Run(Export(kFormatTWiOS, trip.timeline, archive, written), written);
-  ASSERT_FALSE(written.error);
-
-  // The device forgets the second and third photo: they are copied in; the first is known.
-  for (int i = 1; i < 3; ++i) {
-    library_->RemoveAsset(library_->GetAssetForURL(PI_Paths_FileURLForPath(trip.photoPaths[i])));
-    fs::remove(trip.photoPaths[i]);
-  }
-  for (const char* expected : {"Trip 1", "Trip 2"}) {
+  TripFixture trip;
+  std::string archive;
+  ASSERT_NO_FATAL_FAILURE(ExportTripAndForgetTwoPhotos(trip, archive));
+  // The third on a file system without the rename that never replaces (NFS): its media folders
+  // move into place all the same.
+  for (const char* expected : {"Trip 1", "Trip 2", "Trip 3"}) {
+    std::optional<TestSupport::NoReplaceRenameUnsupported> nfs;
+    if (std::string(expected) == "Trip 3") nfs.emplace();
     Outcome outcome;
     auto engine = Import(archive, outcome);
     EXPECT_EQ(engine->format(), kFormatTWiOS);
@@ -319,6 +335,111 @@ TEST_F(ArchiveEngineTest, ImportRoundTripNamesPlacesAndRewrites) {
     }
     EXPECT_EQ(track->GetClip(0)->GetMedia(0)->GetSignature(), "sig-photo-0");
   }
+}
+
+// A move into place the system refuses, of a medium, a media folder or the project, fails the
+// import with the cause in the user's words, naming the folder, and leaves nothing of it.
+TEST_F(ArchiveEngineTest, AMoveIntoPlaceThatIsRefusedIsToldWithItsCause) {
+  TripFixture trip;
+  std::string archive;
+  ASSERT_NO_FATAL_FAILURE(ExportTripAndForgetTwoPhotos(trip, archive));
+  const std::vector<std::string> before = AllFiles();
+  const std::string media = documents_ + "/UserPhotos/Imported";
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& path)> refused;  // the rename to `path` is refused
+    std::string folder;                                    // the folder the message names
+  };
+  const Case cases[] = {
+      {"a medium", [](const std::string& path) { return path.ends_with(".png"); }, media + "/Trip 1"},
+      {"a media folder", [&](const std::string& path) { return path == media + "/Trip 1"; }, media},
+      {"the project", [&](const std::string& path) { return path == documents_ + "/Projects/Trip 1"; },
+       documents_ + "/Projects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Foundation::SetMoveStepHookForTesting([&](const std::string& step, const std::string& path) {
+      return step == "rename" && c.refused(path) ? EACCES : 0;
+    });
+    Outcome outcome;
+    Run(Import(archive, outcome), outcome);
+    Foundation::SetMoveStepHookForTesting({});
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, AEError::kCannotWrite);
+    EXPECT_EQ(outcome.error->userInfo.at(kErrorRecoverySuggestionKey), PI_Paths_WriteFailureCause(EACCES, c.folder));
+    EXPECT_EQ(AllFiles(), before) << "nothing of the import is left";
+  }
+}
+
+// Names at the longest and a byte past: an archive of a project of the longest name, written
+// under the longest name its folder takes, and one a byte past refused before anything is written,
+// the limit named; that archive imported twice as a project under the safe length of its name
+// (the second numbered), its media of 199 to 255 bytes copied in whole, cut to the safe length
+// with their extension kept.
+TEST_F(ArchiveEngineTest, NamesUpToTheLongestAreWrittenWholeAndOnePastIsRefused) {
+  const std::string folder = TestSupport::MakeTempFolder("long");
+  const size_t longest = PI_Paths_LongestFileName(folder);
+  const size_t lengths[] = {199, 200, 201, PI_Paths_LongestFileName(documents_)};
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  std::vector<std::string> mediaNames;
+  for (size_t i = 0; i < std::size(lengths); ++i) {
+    mediaNames.push_back(std::string(lengths[i] - 4, char('a' + i)) + ".png");
+    assets.push_back(AddUserFile(documents_ + "/UserPhotos/" + mediaNames.back(), PhotoBytes(uint8_t(50 * i)),
+                                 LibraryModel::atPhoto, "sig-long-" + std::to_string(i)));
+  }
+  const std::shared_ptr<TimelineModel::ITimeline> timeline =
+      MakeProject(std::string(TimelineModel::LongestProjectName(), 'L'), assets);
+  ASSERT_TRUE(timeline);
+
+  Outcome refused;
+  Run(Export(kFormatTWiOS, timeline, folder + "/" + std::string(longest + 1 - 5, 'e') + ".rado", refused), refused);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, AEError::kCannotWrite);
+  const std::string told = refused.error->userInfo.at(kErrorRecoverySuggestionKey);
+  EXPECT_NE(told.find("at most " + std::to_string(longest) + " bytes"), std::string::npos) << told;
+  EXPECT_NE(told.find(folder), std::string::npos) << told;
+  EXPECT_TRUE(refused.stages.empty()) << "refused before anything is collected";
+  EXPECT_TRUE(fs::is_empty(folder));
+
+  const std::string archive = folder + "/" + std::string(longest - 5, 'e') + ".rado";
+  Outcome written;
+  Run(Export(kFormatTWiOS, timeline, archive, written), written);
+  ASSERT_FALSE(written.error) << written.error->Description();
+  ASSERT_TRUE(fs::exists(archive));
+
+  for (const auto& asset : assets) {
+    fs::remove(PI_Paths_PathForFileURL(asset->GetURL()));
+    library_->RemoveAsset(asset);
+  }
+  std::string first;
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE("import " + std::to_string(n + 1));
+    Outcome outcome;
+    auto engine = Import(archive, outcome);
+    Run(engine, outcome);
+    ASSERT_FALSE(outcome.error) << outcome.error->Description();
+    const std::string name = engine->importProjectName();
+    EXPECT_LE(name.size(), TimelineModel::LongestProjectName());
+    if (n == 0) {
+      first = name;
+    } else {
+      EXPECT_EQ(name, first + " 1");
+    }
+    EXPECT_TRUE(fs::exists(documents_ + "/Projects/" + name));
+    for (size_t i = 0; i < mediaNames.size(); ++i) {
+      const std::string kept = mediaNames[i].size() <= kLongestSafeName
+                                   ? mediaNames[i]
+                                   : std::string(kLongestSafeName - 4, char('a' + i)) + ".png";
+      const std::string copy = documents_ + "/UserPhotos/Imported/" + name + "/" + kept;
+      EXPECT_EQ(ReadBytes(copy), PhotoBytes(uint8_t(50 * i))) << copy;
+    }
+    manager_->Refresh();
+    const std::shared_ptr<TimelineModel::ITimeline> imported =
+        manager_->OpenTimeline(manager_->GetTimelineIndexForName(name), 2);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(imported->SetNotes("imported")) << "the project takes an edit, through its journal";
+  }
+  EXPECT_TRUE(PartialFiles().empty());
 }
 
 // A media whose URL holds escapes (as other programs store "'" and blanks) is described and
@@ -1215,6 +1336,58 @@ TEST_F(ArchiveDevicesTest, AMovieUsedTwiceIsArchivedOnceAndNothingIsCountedMissi
 // ---- Media copies ----
 
 class ArchiveCopyTest : public ArchiveFixture {};
+
+// A write that finds no room, with a little room left (not none), is told as such, naming the
+// folder, wherever an archive's export meets it: the copy of a photo from outside the app's
+// folders, the copy of a movie (never a stand-in in its place), and the archive itself.
+TEST_F(ArchiveCopyTest, AWriteWithoutRoomIsToldAsSuchWhateverRoomIsLeft) {
+  const std::string home = getenv("TARNWICK_HOME");
+  constexpr uintmax_t kLeft = 4096;
+  const std::string outside = TestSupport::MakeTempFolder("outside");
+  std::vector<uint8_t> big = PhotoBytes(9);
+  big.resize(1 << 20, 0x33);  // only copied here, never decoded
+  WriteMovie(outside + "/movie.mov", 600);
+  struct Case {
+    const char* what;
+    std::string source;
+    LibraryModel::AssetType type;
+    std::string folder;  // where the write that fails goes
+  };
+  const std::string copies = PI_Paths_GetCachesPath() + "/RenderFiles/";
+  const Case cases[] = {
+      {"a photo copied", outside + "/big.png", LibraryModel::atPhoto, copies + "Room 0"},
+      {"a movie copied", outside + "/movie.mov", LibraryModel::atVideo, copies + "Room 1"},
+      {"the archive", documents_ + "/UserPhotos/own.png", LibraryModel::atPhoto, documents_},
+  };
+  std::vector<std::shared_ptr<TimelineModel::ITimeline>> projects;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::vector<uint8_t> bytes = c.type == LibraryModel::atVideo ? ReadBytes(c.source) : big;
+    ASSERT_GT(bytes.size(), 2 * kLeft) << c.what;
+    projects.push_back(MakeProject("Room " + std::to_string(i),
+                                   {AddUserFile(c.source, bytes, c.type, "sig-room-" + std::to_string(i))}));
+  }
+  const int result = TestSupport::RunOnFullDisk(home, [&] {
+    const fs::path filler = fs::path(home) / ".filler";
+    fs::resize_file(filler, fs::file_size(filler) - kLeft);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(cases[i].what);
+      const std::string archive = documents_ + "/Room " + std::to_string(i) + ".rado";
+      Outcome outcome;
+      Run(Export(kFormatTWiOS, projects[i], archive, outcome), outcome);
+      EXPECT_TRUE(outcome.error) << "no archive is said to be saved";
+      if (!outcome.error) continue;
+      EXPECT_EQ(outcome.error->code, AEError::kCannotWrite);
+      EXPECT_EQ(outcome.error->userInfo.at(kErrorRecoverySuggestionKey),
+                PI_Paths_WriteFailureCause(ENOSPC, cases[i].folder));
+      EXPECT_FALSE(fs::exists(archive));
+      EXPECT_TRUE(PartialFiles().empty());
+    }
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's checks failed";
+}
 
 TEST_F(ArchiveCopyTest, CollectingAndCopyingCases) {
   const std::string outside = TestSupport::MakeTempFolder("outside");

@@ -168,6 +168,57 @@ TEST_F(TabletBrowser, ANewProjectIsProposedUnderTheFirstFreeName) {
   EXPECT_TRUE(editorOpened());
 }
 
+// A name up to the longest a project may have is taken, for a new project, a rename and a copy
+// kept; one a byte longer is refused before anything is written, and the alert names the limit.
+TEST_F(TabletBrowser, ANameLongerThanAProjectsIsRefusedNamingTheLimit) {
+  const size_t longest = TimelineModel::LongestProjectName();
+  const std::string tooLong(longest + 1, 'x');
+  // One alert is up, naming the limit (and `also`), and the projects are `listed`, in place.
+  auto refused = [&](const std::vector<std::string>& listed, const std::string& also = "") {
+    std::vector<std::string> messages;
+    EXPECT_EQ(takeAlerts(&messages).size(), 1u);
+    for (const std::string& message : messages) {
+      EXPECT_NE(message.find("at most " + std::to_string(longest) + " bytes"), std::string::npos) << message;
+      EXPECT_NE(message.find(also), std::string::npos) << message;
+    }
+    EXPECT_EQ(names(), listed);
+    EXPECT_EQ(ProjectFiles(), listed);
+  };
+  makeProjects({"Alps"});
+  showBrowser();
+  page()->performNewProject(tooLong);
+  refused({"Alps"});
+  EXPECT_FALSE(editorOpened());
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedRename();
+  harness->advance(0.5);
+  page()->namingControllerDidCompleteWithName(tooLong, "rename");
+  refused({"Alps"});
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedDuplicate();
+  harness->advance(0.5);
+  page()->namingControllerDidCompleteWithName(tooLong, "duplicate");
+  refused({"Alps", "Alps 1"}, "\"Alps 1\"");
+
+  // At the longest, each is taken whole.
+  const std::string renamed(longest, 'r'), kept(longest, 'k'), made(longest, 'n');
+  page()->selectProjectAtTimelineIndex(0, false);
+  page()->pressedRename();
+  harness->advance(0.5);
+  page()->namingControllerDidCompleteWithName(renamed, "rename");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps 1", renamed}));
+  page()->pressedDuplicate();
+  harness->advance(0.5);
+  EXPECT_EQ(manager()->GetTimelineName(page()->selectedTimelineIndex()), std::string(longest - 2, 'r') + " 1")
+      << "the copy's number takes the end's place";
+  page()->namingControllerDidCompleteWithName(kept, "duplicate");
+  page()->performNewProject(made);
+  EXPECT_TRUE(takeAlerts().empty());
+  EXPECT_TRUE(editorOpened());
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alps 1", kept, made, renamed}));
+  EXPECT_EQ(ProjectFiles(), names());
+}
+
 // Every gesture on every kind of row; the page is made anew for each case.
 TEST(BrowserGestures, EachGestureOnEachRow) {
   enum Gesture { Tap, TapTwice, DoubleTap, TwoFingerTap, LongPress };

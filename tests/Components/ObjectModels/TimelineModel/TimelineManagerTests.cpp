@@ -464,6 +464,72 @@ TEST_F(TimelineManagerTest, RenameRefusesATakenOrBadName) {
   EXPECT_EQ(manager->DeleteTimeline(nullptr), -1);
 }
 
+// Every name a project may be given, up to the longest, is written whole with the journal beside
+// its database: a project made, renamed, copied and kept. A byte past the longest is refused and
+// writes nothing; a number added to a name, and a copy's name, stay within the longest.
+TEST_F(TimelineManagerTest, EveryNameUpToTheLongestIsWrittenWholeAndOnePastIsRefused) {
+  const size_t longest = LongestProjectName();
+  ASSERT_EQ(longest, PI_Paths_LongestFileName(PI_Paths_GetProjectsPath()) - std::string("-journal").size());
+  // Listed under its name, its database in place, and an edit stored through its journal.
+  auto whole = [&](const std::string& name) -> testing::AssertionResult {
+    manager->Refresh();
+    const int32_t index = manager->GetTimelineIndexForName(name);
+    if (index < 0) return testing::AssertionFailure() << "not listed";
+    if (!Exists(ProjectPath(name))) return testing::AssertionFailure() << "no database";
+    const std::shared_ptr<ITimeline> project = manager->OpenTimeline(index, 2);
+    if (!project || !AsTimeline(project)->GetOpenError().empty()) return testing::AssertionFailure() << "does not open";
+    if (!project->SetNotes("kept " + std::to_string(name.size())))
+      return testing::AssertionFailure() << "no edit is stored";
+    if (TimelineManager(files).OpenTimeline(index, 0)->GetNotes() != "kept " + std::to_string(name.size()))
+      return testing::AssertionFailure() << "the edit is not read back";
+    return testing::AssertionSuccess();
+  };
+  const std::string made(longest, 'm');
+  ASSERT_TRUE(manager->CreateTimeline(made, tc30));
+  EXPECT_TRUE(whole(made)) << "made at the longest";
+  const std::shared_ptr<ITimeline> numbered = manager->CreateTimeline(made, tc30);
+  ASSERT_TRUE(numbered);
+  EXPECT_EQ(numbered->GetName(), std::string(longest - 2, 'm') + " 1") << "the number takes the end's place";
+  EXPECT_TRUE(whole(numbered->GetName()));
+
+  EXPECT_EQ(manager->CreateTimeline(std::string(longest + 1, 'p'), tc30), nullptr) << "made a byte past";
+  EXPECT_FALSE(Exists(ProjectPath(std::string(longest + 1, 'p'))));
+  const std::shared_ptr<ITimeline> renamed = manager->CreateTimeline("Trip", tc30);
+  EXPECT_EQ(manager->RenameTimeline(renamed, std::string(longest + 1, 'r')), -1) << "renamed a byte past";
+  EXPECT_TRUE(whole("Trip"));
+  ASSERT_EQ(manager->RenameTimeline(renamed, std::string(longest, 'r')), 0);
+  EXPECT_TRUE(whole(std::string(longest, 'r'))) << "renamed at the longest";
+  EXPECT_FALSE(Exists(ProjectPath("Trip")));
+
+  // A copy of the longest name, kept under the name it was given, under the longest wanted name,
+  // and under one a byte past (which keeps the name it was given).
+  for (const std::string& wanted : {std::string(), std::string(longest, 'k'), std::string(longest + 1, 'x')}) {
+    SCOPED_TRACE("kept under " + std::to_string(wanted.size()) + " bytes");
+    const int32_t copy = manager->DuplicateTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName(made), 0));
+    ASSERT_GE(copy, 0);
+    const std::string copyName = manager->GetTimelineName(copy);
+    EXPECT_LE(copyName.size(), longest);
+    const int32_t kept = manager->KeepDuplicate(manager->OpenTimeline(copy, 0), wanted.empty() ? copyName : wanted);
+    ASSERT_GE(kept, 0);
+    const std::string keptName = manager->GetTimelineName(kept);
+    EXPECT_EQ(keptName, wanted.size() == longest ? wanted : copyName);
+    EXPECT_TRUE(whole(keptName));
+  }
+
+  // A project made before, under a name longer than one given now, is copied within the longest.
+  const std::string older(longest + 4, 'o');
+  fs::copy_file(ProjectPath(made), ProjectPath(older));
+  manager->Refresh();
+  const int32_t copy = manager->DuplicateTimeline(manager->OpenTimeline(manager->GetTimelineIndexForName(older), 0));
+  ASSERT_GE(copy, 0);
+  const std::string copyName = manager->GetTimelineName(copy);
+  EXPECT_EQ(copyName, std::string(longest - 2, 'o') + " 1");
+  ASSERT_GE(manager->KeepDuplicate(manager->OpenTimeline(copy, 0), copyName), 0);
+  EXPECT_TRUE(whole(copyName));
+  for (const auto& entry : fs::directory_iterator(PI_Paths_GetProjectsPath()))
+    EXPECT_FALSE(PI_Paths_IsPartialName(entry.path().filename().string())) << "nothing left under a partial name";
+}
+
 TEST_F(TimelineManagerTest, CloseEmptiesTheRenderFolderAndKeepsTheMedia) {
   std::shared_ptr<ITimeline> trip = manager->CreateTimeline("Trip", tc30);
   manager->CreateTimeline("Other", tc30);

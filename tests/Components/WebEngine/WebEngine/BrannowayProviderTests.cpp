@@ -419,6 +419,16 @@ TEST(WEProviderBrannoway, TheUploadSendsItsSignedPartsThenTheFileLast) {
   }
   EXPECT_EQ(portals.brannoway.refused(), 0);
 
+  // A movie still under a partial name goes up under the name the facade is told.
+  const std::string partial = WriteFile(TestSupport::MakeTempFolder("portal") + "/.render.mov.tw-partial-1", content);
+  UploadRecord named;
+  named.start(facade, partial, {{WEMetadataTitle, std::string("Tur")}}, "render.mov");
+  ASSERT_TRUE(Pump([&] { return named.calls > 0; }));
+  EXPECT_EQ(named.error, nullptr);
+  EXPECT_EQ(
+      portals.brannoway.server.requests("/api/user/upload/").at(index++).parts.back().header("Content-Disposition"),
+      "form-data; name=\"videoupload\"; filename=\"render.mov\"");
+
   portals.brannoway.answer("user/upload/", Answer::JSON(R"({"errors":{"1":"File too large"}})"));
   UploadRecord refused;
   refused.start(facade, movie, {{WEMetadataTitle, std::string("Tur")}});
@@ -433,7 +443,7 @@ TEST(WEProviderBrannoway, TheUploadSendsItsSignedPartsThenTheFileLast) {
   portals.brannoway.answer("user/upload/", held);
   UploadRecord cancelled;
   cancelled.start(facade, movie, {{WEMetadataTitle, std::string("Tur")}});
-  ASSERT_TRUE(PollUntil([&] { return portals.brannoway.server.count("/api/user/upload/") == 5; }));
+  ASSERT_TRUE(PollUntil([&] { return portals.brannoway.server.count("/api/user/upload/") == 6; }));
   facade->cancelUpload(cancelled.upload);
   held.gate->release(2);
   Settle();

@@ -62,14 +62,16 @@ struct UploadRecord {
   bool hadResult = false;
   std::vector<float> progress;
 
-  void start(const std::shared_ptr<WebEngine::WEProvider>& facade, const std::string& path, const WebEngine::WEMetadata& metadata) {
+  void start(const std::shared_ptr<WebEngine::WEProvider>& facade, const std::string& path,
+             const WebEngine::WEMetadata& metadata, const std::string& fileName = "") {
     upload = facade->queueUploadWithFilePath(
         path, metadata, [this](float fraction) { progress.push_back(fraction); },
         [this](const std::optional<WebEngine::WEResult>& result, WebEngine::WEErrorRef e) {
           ++calls;
           error = e;
           hadResult = result.has_value();
-        });
+        },
+        fileName);
   }
 };
 
