@@ -55,6 +55,11 @@ struct FileFacts {
   double created = 0;    // seconds: the birth time where the file system keeps one, else the change time
 };
 
+// The same file, unchanged since its facts were taken.
+bool SameFile(const FileFacts& a, const FileFacts& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
+}
+
 std::optional<FileFacts> StatFile(const std::string& path) {
   struct statx info {};
   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return std::nullopt;
@@ -66,6 +71,10 @@ std::optional<FileFacts> StatFile(const std::string& path) {
   const statx_timestamp& born = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
   facts.created = double(born.tv_sec) + born.tv_nsec / 1e9;
   return facts;
+}
+
+std::string ContentDigestOfFile(const std::string& path) {
+  return Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, path));
 }
 
 // The first picture of a movie, upright, with its longer side at most `longSide` pixels.
@@ -95,6 +104,7 @@ bool IsVideoExtension(const std::string& lowerExtension) {
 struct PhotoLibrary::Entry {
   PhotoAsset asset;
   FileFacts facts;
+  std::string digest;  // the content's SHA-256 while the file has these facts; "" when not read yet
 };
 
 struct PhotoLibrary::Snapshot {
@@ -195,6 +205,7 @@ void PhotoLibrary::LoadStore() {
     entry.facts.inode = item.value("ino", uint64_t(0));
     entry.facts.size = item.value("size", uint64_t(0));
     entry.facts.modified = item.value("mtime", int64_t(0));
+    entry.digest = item.value("sha256", "");
     byIdentifier_[entry.asset.localIdentifier] = std::move(entry);
   }
 }
@@ -202,16 +213,18 @@ void PhotoLibrary::LoadStore() {
 void PhotoLibrary::SaveStore() {
   nlohmann::json items = nlohmann::json::array();
   for (const auto& [identifier, entry] : byIdentifier_) {
-    items.push_back({{"id", identifier},
-                     {"path", entry.asset.path},
-                     {"type", static_cast<int>(entry.asset.mediaType)},
-                     {"date", entry.asset.creationDate},
-                     {"duration", entry.asset.duration},
-                     {"orientation", entry.asset.exifOrientation},
-                     {"dev", entry.facts.device},
-                     {"ino", entry.facts.inode},
-                     {"size", entry.facts.size},
-                     {"mtime", entry.facts.modified}});
+    nlohmann::json item = {{"id", identifier},
+                           {"path", entry.asset.path},
+                           {"type", static_cast<int>(entry.asset.mediaType)},
+                           {"date", entry.asset.creationDate},
+                           {"duration", entry.asset.duration},
+                           {"orientation", entry.asset.exifOrientation},
+                           {"dev", entry.facts.device},
+                           {"ino", entry.facts.inode},
+                           {"size", entry.facts.size},
+                           {"mtime", entry.facts.modified}};
+    if (!entry.digest.empty()) item["sha256"] = entry.digest;
+    items.push_back(std::move(item));
   }
   nlohmann::json store = {{"root", root_}, {"items", std::move(items)}};
   std::error_code error;
@@ -231,7 +244,9 @@ void PhotoLibrary::SaveStore() {
   if (std::string why; !Foundation::MovePartialIntoPlace(temporary, storePath_, Foundation::Placing::Replace, &why)) {
     std::fprintf(stderr, "PhotoLibrary: cannot write %s: %s\n", storePath_.c_str(), why.c_str());
     fs::remove(temporary, error);
+    return;
   }
+  storeDirty_ = false;
 }
 
 // Called with the mutex held.
@@ -305,6 +320,7 @@ std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
     } else {
       entry.asset.localIdentifier = NewIdentifier();
     }
+    if (!known || !SameFile(known->facts, file.facts)) entry.digest.clear();  // of bytes not read since
     if (!unchanged) {
       entry.asset.mediaType = file.type;
       entry.asset.creationDate = file.facts.created;
@@ -331,7 +347,7 @@ std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
   }
   if (next.size() != byIdentifier_.size()) changed = true;
   byIdentifier_ = std::move(next);
-  if (changed) SaveStore();
+  if (changed || storeDirty_) SaveStore();
 
   for (const auto& [identifier, entry] : byIdentifier_) snapshot->assets.push_back(entry.asset);
   std::sort(snapshot->assets.begin(), snapshot->assets.end(), [](const PhotoAsset& a, const PhotoAsset& b) {
@@ -411,6 +427,35 @@ Graphics::Image PhotoLibrary::RequestFullImage(const PhotoAsset& asset) {
   Graphics::DecodeOptions options;
   options.upright = true;
   return Graphics::LoadImageFile(asset.path, options).image;
+}
+
+std::string PhotoLibrary::ContentDigest(const PhotoAsset& asset) {
+  const std::optional<FileFacts> before = StatFile(asset.path);
+  if (!before) return std::string();
+  auto entryOf = [this, &asset]() -> Entry* {
+    auto found = byIdentifier_.find(asset.localIdentifier);
+    return found != byIdentifier_.end() && found->second.asset.path == asset.path ? &found->second : nullptr;
+  };
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (const Entry* entry = entryOf(); entry && !entry->digest.empty() && SameFile(entry->facts, *before))
+      return entry->digest;
+  }
+  // Read without the lock: a large movie takes a while.
+  std::string digest = ContentDigestOfFile(asset.path);
+  const std::optional<FileFacts> after = StatFile(asset.path);
+  if (digest.empty() || !after || !SameFile(*before, *after)) return digest;  // changed while read: not kept
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Entry* entry = entryOf(); entry && SameFile(entry->facts, *after) && entry->digest != digest) {
+    entry->digest = digest;
+    storeDirty_ = true;
+  }
+  return digest;
+}
+
+void PhotoLibrary::SaveChanges() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (storeDirty_) SaveStore();
 }
 
 std::optional<std::string> PhotoLibrary::Adopt(const std::string& path) {

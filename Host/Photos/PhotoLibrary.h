@@ -88,6 +88,13 @@ class PhotoLibrary {
   std::optional<PhotoAsset> AssetWithLocalIdentifier(const std::string& localIdentifier);
   std::optional<PhotoAsset> AssetWithPath(const std::string& path);
 
+  // The SHA-256 of the item's file as lower-case hexadecimal digits, kept with the item for as
+  // long as its file is unchanged; "" when the file cannot be read. It is what proves a file at
+  // a new path, or with a new inode, to be the item it was.
+  std::string ContentDigest(const PhotoAsset& asset);
+  // Writes what was learnt since the last scan (the content digests) to the identifier store.
+  void SaveChanges();
+
   // A picture that covers `width` x `height` pixels with the aspect kept (photos upright, videos
   // their first frame); empty when the file cannot be decoded.
   Graphics::Image RequestThumbnail(const PhotoAsset& asset, int width, int height);
@@ -129,6 +136,7 @@ class PhotoLibrary {
   std::string root_;
   const std::string storePath_;
   bool storeLoaded_ = false;
+  bool storeDirty_ = false;
   std::map<std::string, Entry> byIdentifier_;  // every file ever seen that still exists
   std::shared_ptr<const Snapshot> snapshot_;
   bool stale_ = true;

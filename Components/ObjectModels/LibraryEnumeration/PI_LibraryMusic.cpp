@@ -105,7 +105,7 @@ void SongsStep(IAssetLibrary& library) {
       }
     }
     if (PI_Library_StopRequested) break;
-    asset->SetSignature(PI_Library_MediaSignature(url));
+    asset->SetSignature(PI_Library_ContentSignature(PI_Library_MediaSignature(url), PI_Library_ContentDigest(url)));
     asset->SetEnumerateFlag(PI_LIBRARY_SOURCE_MUSIC);
     if (library.AddAsset(asset)) {
       PI_Library_AdvanceProgressCount();

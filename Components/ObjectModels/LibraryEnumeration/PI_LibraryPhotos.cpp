@@ -34,7 +34,11 @@ void AdvancePHAsset(IAssetLibrary& library, const FetchGroups& groups, size_t gr
   } else if (groupIndex + 1 < groups->size()) {
     PI_Library_Queue([=] { AddPHAsset(*target, groups, groupIndex + 1, 0, true); });
   } else {
-    PI_Library_Queue([target] { PI_Library_CompleteEnumeration(*target); });
+    // The content digests read on the way are kept with the photo library's items.
+    PI_Library_Queue([target] {
+      PI_Library_PhotoLibrary().SaveChanges();
+      PI_Library_CompleteEnumeration(*target);
+    });
   }
 }
 
@@ -63,7 +67,9 @@ void AddNewLibraryAsset(IAssetLibrary& library, const FetchGroup& group, const P
       PI_Library_RotationForOrientation(static_cast<int32_t>(Graphics::OrientationFromExif(item.exifOrientation))));
   asset->SetCreationDate(item.creationDate);
   asset->SetIcon(static_cast<int32_t>(jpeg.size()), jpeg.data());
-  asset->SetSignature(type == atPhoto ? PI_Library_PhotoSignature(jpeg) : PI_Library_MediaSignature(url));
+  asset->SetSignature(PI_Library_ContentSignature(
+      type == atPhoto ? PI_Library_PhotoSignature(jpeg) : PI_Library_MediaSignature(url),
+      PI_Library_PhotoLibrary().ContentDigest(item)));
   asset->SetEnumerateFlag(gCurrentSource);
   if (!library.AddAsset(asset)) {
     PI_Log(AREA_PI_LIBRARY, LOG_WARNING, " - FAILED TO ADD: %s (%s)", url, item.localIdentifier);

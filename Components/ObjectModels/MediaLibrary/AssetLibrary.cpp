@@ -876,6 +876,16 @@ std::shared_ptr<IAsset> AssetLibrary::GetAssetForSignature(const std::string& si
   return StepAndRead(bySignature, 0);
 }
 
+std::vector<std::shared_ptr<IAsset>> AssetLibrary::GetAssetsForSignature(const std::string& signature) {
+  std::vector<std::shared_ptr<IAsset>> assets;
+  if (signature.empty()) return assets;
+  Lock lock;
+  SQLite::Statement bySignature = db_.Prepare("SELECT * FROM Assets WHERE signature = ?;");
+  if (!bySignature.Bind(1, signature)) return assets;
+  while (std::shared_ptr<IAsset> asset = StepAndRead(bySignature, 0)) assets.push_back(std::move(asset));
+  return assets;
+}
+
 std::shared_ptr<IAsset> AssetLibrary::CreateAsset() { return std::make_shared<Asset>(); }
 
 // ---- Writing assets ----

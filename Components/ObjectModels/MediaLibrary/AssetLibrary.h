@@ -112,6 +112,7 @@ class AssetLibrary : public IAssetLibrary {
   void CommitEnumerationBatch() override;
   void SaveDeviceCounts() override;
   std::shared_ptr<IAsset> GetAssetForSignature(const std::string& signature) override;
+  std::vector<std::shared_ptr<IAsset>> GetAssetsForSignature(const std::string& signature) override;
   void ReloadCategoriesAndGroups() override;
   void ClearAllMarks() override;
 

@@ -138,7 +138,8 @@ void LoadMedia(const std::vector<MediaRow>& rows, const TimelineArchive& archive
     const std::string& signature = row.signature;
     std::shared_ptr<IAsset> asset = library ? library->GetAssetForURL(url) : nullptr;
     if (!asset && !signature.empty() && library) {
-      // The file moved or was renamed: the same source is found by its signature.
+      // The file moved or was renamed: a file proven to hold the same content takes its place;
+      // one that merely looks alike does not.
       asset = library->GetAssetForSignature(signature);
       if (asset && index == 0) clip.SetAsset(asset);
     }

@@ -23,6 +23,7 @@
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/PresetExport.h"
 #include "Host/Dispatch/MainQueue.h"
+#include "Host/Foundation/Digest.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
@@ -940,7 +941,14 @@ TEST_F(ArchiveDevicesTest, MediaAreSharedBetweenImportsOnlyWhenTheirContentIsThe
   EXPECT_EQ(std::string(badBytes.begin(), badBytes.end()), damaged);
   const std::shared_ptr<LibraryModel::IAsset> badAsset = library_->GetAssetForURL(PI_Paths_FileURLForPath(badCopy));
   ASSERT_TRUE(badAsset);
-  ASSERT_EQ(badAsset->GetSignature(), PI_Library_MediaSignature(PI_Paths_FileURLForPath(badCopy)));
+  ASSERT_EQ(badAsset->GetSignature(),
+            PI_Library_ContentSignature(PI_Library_MediaSignature(PI_Paths_FileURLForPath(badCopy)),
+                                        Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, badCopy))))
+      << "the intake signs the copy with its own bytes";
+  // As a library of an earlier build signed it, with no content: the damaged copy passes for the
+  // whole one by its signature, and only its bytes tell them apart.
+  badAsset->SetSignature(asset->GetSignature());
+  ASSERT_TRUE(library_->ReplaceAsset(badAsset));
   ASSERT_EQ(library_->GetAssetForSignature(asset->GetSignature())->GetURL(), badAsset->GetURL())
       << "the damaged copy passes for the whole one by its signature";
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Host/Foundation/Digest.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "tests/Host/AV/MediaFixtures.h"
@@ -71,6 +72,10 @@ void WriteSong(const std::string& path, const SongTags& tags) {
 void WriteText(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path) << text;
+}
+
+std::string ContentDigestOf(const std::string& path) {
+  return Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, path));
 }
 
 void LibraryEnumerationTest::SetUp() {

@@ -25,6 +25,8 @@ struct SongTags {
 // A tagged AAC song in an MPEG-4 file, with a JPEG cover when asked.
 void WriteSong(const std::string& path, const SongTags& tags);
 void WriteText(const std::string& path, const std::string& text);
+// The SHA-256 of a file's bytes, in hexadecimal.
+std::string ContentDigestOf(const std::string& path);
 
 // The library under test: opened empty, the enumeration registered, its photo and music
 // libraries over folders of the test home.

@@ -1,0 +1,120 @@
+// Media found again only on proof: a look-alike of a file that went is no stand-in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Platform/Paths/PI_Paths.h"
+#include "tests/Components/ObjectModels/LibraryEnumeration/LibraryFixtures.h"
+#include "tests/Host/AV/MediaFixtures.h"
+
+namespace LibraryFixtures {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace LibraryModel;
+
+// One second of 16-bit mono PCM at 8 kHz, every sample `level`: two such files differ in their
+// samples only, so their signatures (format and length) are one.
+void WriteSound(const std::string& path, int16_t level) {
+  fs::create_directories(fs::path(path).parent_path());
+  constexpr uint32_t kRate = 8000, kBytes = kRate * 2;
+  std::ofstream out(path, std::ios::binary);
+  auto put32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto put16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  put32(36 + kBytes);
+  out.write("WAVEfmt ", 8);
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(kRate);
+  put32(kRate * 2);
+  put16(2);
+  put16(16);
+  out.write("data", 4);
+  put32(kBytes);
+  for (uint32_t i = 0; i < kRate; ++i) put16(static_cast<uint16_t>(level));
+}
+
+// A second of uncompressed pictures of one colour with PCM sound: two such movies of other colours
+// have one signature.
+void WriteRawMovie(const std::string& path, const std::string& colour) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::string error;
+  ASSERT_TRUE(MediaFixtures::RunFfmpeg({"-f", "lavfi", "-i", "color=c=" + colour + ":s=32x24:r=10:d=1", "-f", "lavfi",
+                                        "-i", "anullsrc=r=8000:cl=mono", "-t", "1", "-c:v", "rawvideo", "-pix_fmt",
+                                        "rgb24", "-c:a", "pcm_s16le", path},
+                                       &error))
+      << error;
+}
+
+std::string URLOf(const std::string& path) { return PI_Paths_FileURLForPath(path); }
+
+// Two files of one signature and other bytes, in each folder the library follows: each is proven
+// to be only itself, and once one is gone nothing stands in for it but a copy of its own bytes.
+TEST_F(LibraryEnumerationTest, ALookAlikeOfAFileThatWentIsNoStandIn) {
+  struct Case {
+    const char* what;
+    std::string first, second, copy;
+    std::function<void(const std::string& path, bool first)> write;
+  };
+  const auto sound = [](const std::string& path, bool first) { WriteSound(path, first ? 1000 : -1000); };
+  // Each case's own colours: the same bytes in two cases would be one medium.
+  const auto movie = [](const std::string& path, bool first) { WriteRawMovie(path, first ? "red" : "blue"); };
+  const auto ownMovie = [](const std::string& path, bool first) { WriteRawMovie(path, first ? "green" : "yellow"); };
+  const Case cases[] = {
+      {"sounds in the music folder", musicFolder + "/Tones/tone_a.wav", musicFolder + "/Tones/tone_b.wav",
+       musicFolder + "/Kept/tone_a copy.wav", sound},
+      {"movies in the pictures folder", picturesFolder + "/red.mov", picturesFolder + "/blue.mov",
+       picturesFolder + "/Kept/red copy.mov", movie},
+      {"movies of the user's own", documentsFolder + "/UserVideos/red.mov", documentsFolder + "/UserVideos/blue.mov",
+       documentsFolder + "/UserVideos/Kept/red copy.mov", ownMovie},
+  };
+  for (const Case& c : cases) {
+    c.write(c.first, true);
+    c.write(c.second, false);
+    ASSERT_EQ(PI_Library_MediaSignature(URLOf(c.first)), PI_Library_MediaSignature(URLOf(c.second)))
+        << c.what << ": the two look alike";
+  }
+  ASSERT_TRUE(CheckAndEnumerate());
+  for (const Case& c : cases) {
+    const std::shared_ptr<IAsset> first = library->GetAssetForURL(URLOf(c.first));
+    const std::shared_ptr<IAsset> second = library->GetAssetForURL(URLOf(c.second));
+    ASSERT_TRUE(first && second) << c.what;
+    EXPECT_NE(first->GetSignature(), second->GetSignature()) << c.what;
+    ASSERT_TRUE(PI_Library_ProvenAssetForSignature(*library, first->GetSignature())) << c.what;
+    EXPECT_EQ(PI_Library_ProvenAssetForSignature(*library, first->GetSignature())->GetURL(), URLOf(c.first)) << c.what;
+    EXPECT_FALSE(PI_Library_ProvenAssetForSignature(*library, PI_Library_MediaSignature(URLOf(c.first))))
+        << c.what << ": a signature that names no content proves nothing";
+
+    fs::copy_file(c.first, c.first + ".kept");
+    fs::remove(c.first);
+    EXPECT_FALSE(PI_Library_ProvenAssetForSignature(*library, first->GetSignature()))
+        << c.what << ": gone, and its look-alike is no stand-in";
+  }
+  ASSERT_TRUE(CheckAndEnumerate());
+  for (const Case& c : cases) {
+    EXPECT_FALSE(library->HasAssetForURL(URLOf(c.first))) << c.what;
+    const std::string signature = PI_Library_ContentSignature(PI_Library_MediaSignature(URLOf(c.second)),
+                                                              ContentDigestOf(c.first + ".kept"));
+    EXPECT_FALSE(PI_Library_ProvenAssetForSignature(*library, signature)) << c.what;
+    // A copy of its own bytes is found; once its bytes change, it is not.
+    fs::create_directories(fs::path(c.copy).parent_path());
+    fs::rename(c.first + ".kept", c.copy);
+  }
+  ASSERT_TRUE(CheckAndEnumerate());
+  for (const Case& c : cases) {
+    const std::shared_ptr<IAsset> copy = library->GetAssetForURL(URLOf(c.copy));
+    ASSERT_TRUE(copy) << c.what;
+    ASSERT_TRUE(PI_Library_ProvenAssetForSignature(*library, copy->GetSignature())) << c.what;
+    EXPECT_EQ(PI_Library_ProvenAssetForSignature(*library, copy->GetSignature())->GetURL(), URLOf(c.copy)) << c.what;
+    fs::copy_file(c.second, c.copy, fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(PI_Library_ProvenAssetForSignature(*library, copy->GetSignature()))
+        << c.what << ": the library's row names bytes its file no longer holds";
+  }
+}
+
+}  // namespace
+}  // namespace LibraryFixtures
