@@ -120,6 +120,9 @@ std::string PI_Library_ContentDigest(const std::string& url);
 // only asset a clip whose own file is gone may take. Empty for a signature that names no content.
 std::shared_ptr<LibraryModel::IAsset> PI_Library_ProvenAssetForSignature(LibraryModel::IAssetLibrary& library,
                                                                          const std::string& signature);
+// Gives the assets an older intake signed without their content the signature with it (their
+// files read once); stops when the run is asked to stop.
+void PI_Library_SignOlderAssets(LibraryModel::IAssetLibrary& library);
 bool PI_Library_IsMediaFile(const std::string& pathOrURL);
 bool PI_Library_AddUserFile(LibraryModel::IAssetLibrary& library, const std::string& fileURL);
 // Rotation in degrees of an orientation code (0 to 7).

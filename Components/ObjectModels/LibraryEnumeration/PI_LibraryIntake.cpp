@@ -183,6 +183,19 @@ std::shared_ptr<IAsset> PI_Library_ProvenAssetForSignature(IAssetLibrary& librar
   return nullptr;
 }
 
+void PI_Library_SignOlderAssets(IAssetLibrary& library) {
+  AssetLibrary* store = PI_Library_Store(library);
+  if (!store) return;
+  for (const std::shared_ptr<IAsset>& asset : store->GetAssetsWhoseSignatureLacks(std::string(kContentMark))) {
+    if (PI_Library_StopRequested) return;
+    const AssetType type = asset->GetAssetType();
+    if (type != atPhoto && type != atVideo && type != atAudio) continue;
+    const std::string digest = PI_Library_ContentDigest(asset->GetURL());
+    if (digest.empty()) continue;  // its file is gone: the run removes it
+    store->SetAssetSignature(asset->GetAssetID(), PI_Library_ContentSignature(asset->GetSignature(), digest));
+  }
+}
+
 bool PI_Library_AddUserFile(IAssetLibrary& library, const std::string& fileURL) {
   std::string path = PI_Paths_LocalPathForURL(fileURL);
   if (path.empty()) path = fileURL;

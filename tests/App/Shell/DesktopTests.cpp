@@ -21,7 +21,11 @@
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
+#include "App/Wiring/Wiring.h"
+#include "Components/ObjectModels/TimelineModel/IClip.h"
+#include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/AV/AssetWriter.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Dispatch/Timer.h"
@@ -547,7 +551,8 @@ class FollowingTest : public DesktopTest {
     music = home + "/Music";
     fs::create_directories(pictures);
     fs::create_directories(music);
-    photos = std::make_unique<Photos::PhotoLibrary>(pictures, home + "/ids.json");
+    store = home + "/ids.json";
+    photos = std::make_unique<Photos::PhotoLibrary>(pictures, store);
     songs = std::make_unique<Music::MusicLibrary>(music);
     PI_Library_SetPhotoLibrary(photos.get());
     PI_Library_SetMusicLibrary(songs.get());
@@ -585,18 +590,59 @@ class FollowingTest : public DesktopTest {
     const std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(context.MakeImage(), 0.8);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
   }
-  static void WriteMedia(const std::string& path, bool withVideo) {
+  static void WriteMedia(const std::string& path, bool withVideo, int frames = 6) {
     MediaFixtures::ClipRecipe recipe;
     recipe.width = 32;
     recipe.height = 32;
-    recipe.frameCount = 6;
+    recipe.frameCount = frames;
     recipe.withVideo = withVideo;
     fs::create_directories(fs::path(path).parent_path());
     ASSERT_TRUE(MediaFixtures::WriteClip(path, recipe));
   }
   static int Count(LibraryModel::AssetType type) { return LibraryModel::GetAssetLibrary()->GetAssetCount(type); }
+  // The app stopped, and started again over new photo and music libraries of the same folders.
+  void Restart() {
+    delegate->applicationWillTerminate(UI::UIApplication::shared());
+    ASSERT_TRUE(WaitForStop(60));
+    auto newPhotos = std::make_unique<Photos::PhotoLibrary>(pictures, store);
+    auto newSongs = std::make_unique<Music::MusicLibrary>(music);
+    PI_Library_SetPhotoLibrary(newPhotos.get());
+    PI_Library_SetMusicLibrary(newSongs.get());
+    photos = std::move(newPhotos);
+    songs = std::move(newSongs);
+    Start();
+  }
+  // A project of one clip of each file's library asset, written and closed.
+  static void MakeProject(const std::string& name, const std::vector<std::string>& urls) {
+    auto manager = TimelineModel::GetTimelineManager();
+    manager->Refresh();
+    auto timeline = manager->CreateTimeline(name, TimelineModel::tc30);
+    ASSERT_TRUE(timeline);
+    auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    for (const std::string& url : urls) {
+      auto asset = LibraryModel::GetAssetLibrary()->GetAssetForURL(url);
+      ASSERT_TRUE(asset) << url;
+      auto clip = track->CreateClipWithDuration(asset, TimelineModel::Time(6, 30));
+      ASSERT_TRUE(clip && track->InsertClip(clip, nullptr)) << url;
+    }
+    ASSERT_TRUE(manager->CloseTimeline(timeline));
+  }
+  // The files the project's clips play on its next open; "missing" for a clip that has none.
+  static std::vector<std::string> ClipFiles(const std::string& name) {
+    auto manager = TimelineModel::GetTimelineManager();
+    auto timeline = manager->OpenTimeline(manager->GetTimelineIndexForName(name), 2);
+    std::vector<std::string> files;
+    if (!timeline) return files;
+    auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    for (int32_t c = 0; track && c < track->GetClipCount(); ++c) {
+      auto media = track->GetClip(c)->GetMedia(0);
+      files.push_back(media->IsMissing() ? "missing" : PI_Library_PathForURL(media->GetAsset()->GetURL()));
+    }
+    manager->CloseTimeline(timeline);
+    return files;
+  }
 
-  std::string pictures, music;
+  std::string pictures, music, store;
   std::unique_ptr<Photos::PhotoLibrary> photos;
   std::unique_ptr<Music::MusicLibrary> songs;
 };
@@ -628,6 +674,30 @@ TEST_F(FollowingTest, FilesAddedWhileRunningOrStoppedReachTheLibrary) {
   EXPECT_EQ(Count(LibraryModel::atPhoto), 5);
   EXPECT_EQ(Count(LibraryModel::atAudio), 4);
   EXPECT_TRUE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(music + "/d.m4a")));
+}
+
+// A movie renamed in the pictures folder while the app runs, another moved to an album while it
+// is stopped: the library takes each in under its new name, and the project of both plays them
+// from there on its next open.
+TEST_F(FollowingTest, MoviesRenamedWhileRunningOrStoppedArePlayedByTheirProjects) {
+  Wiring::RegisterStartHooks();
+  WriteMedia(pictures + "/clip2.mp4", true, 6);
+  WriteMedia(pictures + "/clip3.mp4", true, 8);
+  Start();
+  MakeProject("Renames", {PI_Paths_FileURLForPath(pictures + "/clip2.mp4"), PI_Paths_FileURLForPath(pictures + "/clip3.mp4")});
+  ASSERT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/clip2.mp4", pictures + "/clip3.mp4"}));
+
+  fs::rename(pictures + "/clip2.mp4", pictures + "/holiday.mp4");
+  Settle();
+  EXPECT_TRUE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(pictures + "/holiday.mp4")));
+  EXPECT_FALSE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(pictures + "/clip2.mp4")));
+  EXPECT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/clip3.mp4"}));
+
+  delegate->applicationWillTerminate(UI::UIApplication::shared());
+  fs::create_directories(pictures + "/Trip");
+  fs::rename(pictures + "/clip3.mp4", pictures + "/Trip/beach.mp4");
+  Restart();
+  EXPECT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/Trip/beach.mp4"}));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Media found again only on proof: a look-alike of a file that went is no stand-in.
+// Media found again only on proof: a look-alike of a file that went is no stand-in, a file
+// renamed or moved within the folders the library follows is taken in under its new name and its
+// signature leads to it, and a library of an earlier build is signed with its files' content.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Components/ObjectModels/SQLite/Database.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/Components/ObjectModels/LibraryEnumeration/LibraryFixtures.h"
 #include "tests/Host/AV/MediaFixtures.h"
@@ -114,6 +117,94 @@ TEST_F(LibraryEnumerationTest, ALookAlikeOfAFileThatWentIsNoStandIn) {
     EXPECT_FALSE(PI_Library_ProvenAssetForSignature(*library, copy->GetSignature()))
         << c.what << ": the library's row names bytes its file no longer holds";
   }
+}
+
+// A movie, a song, a user's movie and a photo renamed or moved, with the app running or closed:
+// the device check sees it, the run takes the file in under its new name, and the signature the
+// library gave it before leads to it.
+TEST_F(LibraryEnumerationTest, AFileRenamedOrMovedIsTakenInUnderItsNewName) {
+  struct Case {
+    const char* what;
+    std::string from, to;
+    bool closed;
+    bool photo;
+  };
+  const Case cases[] = {
+      {"a movie renamed in its album, running", picturesFolder + "/Holiday/clip2.mp4",
+       picturesFolder + "/Holiday/holiday.mp4", false, false},
+      {"a movie moved to another album, closed", picturesFolder + "/Holiday/clip3.mov",
+       picturesFolder + "/Trip/clip3.mov", true, false},
+      {"a song renamed, running", musicFolder + "/Rock/one.m4a", musicFolder + "/Rock/first.m4a", false, false},
+      {"a song moved, closed", musicFolder + "/Rock/two.m4a", musicFolder + "/Pop/two.m4a", true, false},
+      {"a user's movie renamed, closed", documentsFolder + "/UserVideos/mine.mov",
+       documentsFolder + "/UserVideos/ours.mov", true, false},
+      {"a photo renamed, closed", picturesFolder + "/Holiday/beach.jpg", picturesFolder + "/Holiday/shore.jpg", true,
+       true},
+  };
+  WriteMovie(cases[0].from);
+  WriteMovie(cases[1].from, true, false);
+  WriteSong(cases[2].from, {"First Song", "The Band", "Loud Album", "", "", 0, 1, false});
+  WriteSong(cases[3].from, {"Second Song", "The Band", "Loud Album", "", "", 0, 2, false});
+  WriteMovie(cases[4].from);
+  WritePhoto(cases[5].from, 80, 60, 1, std::nullopt);
+  ASSERT_TRUE(CheckAndEnumerate());
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string url =
+        c.photo ? "photoid:///" + photos->AssetWithPath(c.from)->localIdentifier : URLOf(c.from);
+    const std::shared_ptr<IAsset> before = library->GetAssetForURL(url);
+    ASSERT_TRUE(before);
+    const std::string signature = before->GetSignature();
+    ASSERT_FALSE(PI_Library_SignedContent(signature).empty());
+    fs::create_directories(fs::path(c.to).parent_path());
+    fs::rename(c.from, c.to);
+    if (c.closed) Restart();
+    EXPECT_TRUE(CheckAndEnumerate()) << "the check sees the rename";
+
+    const std::shared_ptr<IAsset> found = PI_Library_ProvenAssetForSignature(*library, signature);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(PI_Library_PathForURL(found->GetURL()), c.to);
+    if (c.photo) {
+      EXPECT_EQ(found->GetURL(), url) << "a photo keeps its address";
+    } else {
+      EXPECT_FALSE(library->HasAssetForURL(URLOf(c.from))) << "no row for the old name";
+      EXPECT_TRUE(library->HasAssetForURL(URLOf(c.to)));
+    }
+  }
+}
+
+// A library an earlier build made: signatures without their content, no names prints. The next
+// check runs the library through, and every medium is signed with its bytes.
+TEST_F(LibraryEnumerationTest, ALibraryOfAnEarlierBuildIsSignedWithItsFilesContent) {
+  MakeFixtureLibraries();
+  WriteMovie(documentsFolder + "/UserVideos/mine.mov");
+  ASSERT_TRUE(CheckAndEnumerate());
+  std::map<std::string, std::string> signed_;
+  for (std::shared_ptr<IAsset> asset = library->GetFirstAsset(atUndefined); asset;
+       asset = library->GetNextAsset(atUndefined)) {
+    if (!asset->GetSignature().empty()) signed_[asset->GetURL()] = asset->GetSignature();
+  }
+  ASSERT_EQ(signed_.size(), 9u) << "four photos, two movies, two songs and the user's movie";
+  library->CloseLibrary();
+  {
+    SQLite::Database older;
+    char path[1024];
+    ASSERT_TRUE(PI_Paths_GetCachesFilePath(AssetLibrary::kFileName, path, sizeof path));
+    ASSERT_TRUE(older.Open(path, SQLite::OpenMode::ReadWrite));
+    ASSERT_TRUE(older.Execute("UPDATE Assets SET signature = substr(signature, 1, instr(signature, '-sha256-') - 1) "
+                              "WHERE instr(signature, '-sha256-') > 0;"));
+    ASSERT_TRUE(older.Execute("ALTER TABLE DeviceCount DROP COLUMN pvnames;"));
+    ASSERT_TRUE(older.Execute("ALTER TABLE DeviceCount DROP COLUMN anames;"));
+  }
+  Restart();
+  EXPECT_TRUE(CheckAndEnumerate());
+  for (const auto& [url, signature] : signed_) {
+    const std::shared_ptr<IAsset> asset = library->GetAssetForURL(url);
+    ASSERT_TRUE(asset) << url;
+    EXPECT_EQ(asset->GetSignature(), signature) << url;
+  }
+  EXPECT_FALSE(CheckAndEnumerate()) << "and the next check finds nothing changed";
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ void LibraryEnumerationTest::SetUp() {
   picturesFolder = folder("Pictures");
   musicFolder = folder("Music");
   fs::create_directories(documentsFolder);
-  std::string store = folder("PhotoStore") + "/ids.json";
-  photos = std::make_unique<Photos::PhotoLibrary>(picturesFolder, store);
+  photoStore = folder("PhotoStore") + "/ids.json";
+  photos = std::make_unique<Photos::PhotoLibrary>(picturesFolder, photoStore);
   music = std::make_unique<Music::MusicLibrary>(musicFolder);
   PI_Library_SetPhotoLibrary(photos.get());
   PI_Library_SetMusicLibrary(music.get());
@@ -132,6 +132,19 @@ void LibraryEnumerationTest::Enumerate() {
   ASSERT_TRUE(library->BeginEnumeration());
   ASSERT_TRUE(WaitForStop(60));
   ASSERT_FALSE(library->IsEnumerating());
+}
+
+void LibraryEnumerationTest::Restart() {
+  ASSERT_TRUE(WaitForStop(60));
+  library->CloseLibrary();
+  library->ResetForTesting();
+  auto newPhotos = std::make_unique<Photos::PhotoLibrary>(picturesFolder, photoStore);
+  auto newMusic = std::make_unique<Music::MusicLibrary>(musicFolder);
+  PI_Library_SetPhotoLibrary(newPhotos.get());
+  PI_Library_SetMusicLibrary(newMusic.get());
+  photos = std::move(newPhotos);
+  music = std::move(newMusic);
+  ASSERT_TRUE(library->OpenLibrary(false));
 }
 
 void LibraryEnumerationTest::MakeFixtureLibraries() {
