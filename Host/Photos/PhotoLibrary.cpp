@@ -73,6 +73,13 @@ std::optional<FileFacts> StatFile(const std::string& path) {
   return facts;
 }
 
+// A file's place in the folder `root`: its path below it; "" for a path outside it.
+std::string PlaceIn(const std::string& path, const std::string& root) {
+  const fs::path relative = fs::path(path).lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return std::string();
+  return relative.string();
+}
+
 std::string ContentDigestOfFile(const std::string& path) {
   return Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, path));
 }
@@ -184,6 +191,7 @@ std::string PhotoLibrary::NewIdentifier() {
 void PhotoLibrary::LoadStore() {
   if (storeLoaded_) return;
   storeLoaded_ = true;
+  knownRoot_ = root_;
   std::ifstream in(storePath_);
   if (!in) return;
   nlohmann::json store = nlohmann::json::parse(in, nullptr, false);
@@ -191,6 +199,9 @@ void PhotoLibrary::LoadStore() {
     std::fprintf(stderr, "PhotoLibrary: unreadable identifier store %s, starting a new one\n", storePath_.c_str());
     return;
   }
+  // The items' paths lie in the folder the store was written for; a home copied or put back
+  // elsewhere finds its items at the same places in its own folder.
+  if (const std::string storedRoot = store.value("root", ""); !storedRoot.empty()) knownRoot_ = storedRoot;
   for (const nlohmann::json& item : store["items"]) {
     if (!item.is_object()) continue;
     Entry entry;
@@ -284,43 +295,71 @@ std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
     found.push_back({it->path().string(), album, photo ? MediaType::Image : MediaType::Video, *facts});
   }
 
-  // Match what was found with what was known: same path and file, else the same file under a new
-  // path (renamed or moved within the library), else a new item.
-  std::map<std::string, std::string> knownByPath;
-  std::map<std::pair<uint64_t, uint64_t>, std::string> knownByInode;
+  // Match what was found with what was known, by its place in the folder and its content: the
+  // same place and file (changed in place or not), or a movie at the same place (its address is
+  // its path), or the same place and bytes (a copy put in its place); else an item whose place is
+  // empty now and whose bytes it has (renamed or moved within the library; an item whose bytes
+  // were never read is the same file only, by device, inode, size and time); else a new item.
+  std::map<std::string, std::string> knownByPlace;
   for (const auto& [identifier, entry] : byIdentifier_) {
-    knownByPath[entry.asset.path] = identifier;
-    knownByInode[{entry.facts.device, entry.facts.inode}] = identifier;
+    if (const std::string place = PlaceIn(entry.asset.path, knownRoot_); !place.empty()) knownByPlace[place] = identifier;
   }
-  std::set<std::string> foundPaths;
-  for (const Found& file : found) foundPaths.insert(file.path);
+  std::set<std::string> foundPlaces;
+  for (const Found& file : found) foundPlaces.insert(PlaceIn(file.path, root_));
+  std::multimap<uint64_t, std::string> vacatedBySize;  // items whose place holds no file now
+  for (const auto& [identifier, entry] : byIdentifier_) {
+    if (!foundPlaces.contains(PlaceIn(entry.asset.path, knownRoot_))) vacatedBySize.emplace(entry.facts.size, identifier);
+  }
+  std::map<std::string, std::string> digests;  // of found files, read at most once
+  auto digestOf = [&digests](const Found& file) -> const std::string& {
+    auto read = digests.find(file.path);
+    if (read == digests.end()) read = digests.emplace(file.path, ContentDigestOfFile(file.path)).first;
+    return read->second;
+  };
+  auto sameBytes = [&digestOf](const Entry& entry, const Found& file) {
+    return !entry.digest.empty() && entry.facts.size == file.facts.size && digestOf(file) == entry.digest;
+  };
 
   std::map<std::string, Entry> next;
   bool changed = false;
   for (const Found& file : found) {
     const Entry* known = nullptr;
-    auto byPath = knownByPath.find(file.path);
-    if (byPath != knownByPath.end()) {
-      const Entry& entry = byIdentifier_.at(byPath->second);
-      if (entry.facts.inode == file.facts.inode && entry.facts.device == file.facts.device) known = &entry;
+    bool provenSame = false;  // the bytes are the known item's
+    auto atPlace = knownByPlace.find(PlaceIn(file.path, root_));
+    if (atPlace != knownByPlace.end() && !next.contains(atPlace->second)) {
+      const Entry& entry = byIdentifier_.at(atPlace->second);
+      const bool sameInode = entry.facts.inode == file.facts.inode && entry.facts.device == file.facts.device;
+      const bool movies = entry.asset.mediaType == MediaType::Video && file.type == MediaType::Video;
+      if (sameInode || movies) {
+        known = &entry;
+      } else if (sameBytes(entry, file)) {
+        known = &entry;
+        provenSame = true;
+      }
     }
     if (!known) {
-      auto byInode = knownByInode.find({file.facts.device, file.facts.inode});
-      if (byInode != knownByInode.end()) {
-        const Entry& entry = byIdentifier_.at(byInode->second);
-        // The old path must be gone: a copy is a new item, a rename keeps its identifier.
-        if (!foundPaths.contains(entry.asset.path) && !next.contains(entry.asset.localIdentifier)) known = &entry;
+      const auto [first, last] = vacatedBySize.equal_range(file.facts.size);
+      for (auto candidate = first; candidate != last && !known; ++candidate) {
+        const Entry& entry = byIdentifier_.at(candidate->second);
+        if (next.contains(candidate->second) || entry.asset.mediaType != file.type) continue;
+        if (!entry.digest.empty()) {
+          provenSame = sameBytes(entry, file);
+          if (provenSame) known = &entry;
+        } else if (SameFile(entry.facts, file.facts)) {
+          known = &entry;
+        }
       }
     }
     Entry entry;
-    bool unchanged = known && known->facts.size == file.facts.size && known->facts.modified == file.facts.modified &&
-                     known->asset.mediaType == file.type;
+    const bool sameFile = known && SameFile(known->facts, file.facts);
+    const bool unchanged = known && known->asset.mediaType == file.type &&
+                           (provenSame || (known->facts.size == file.facts.size && known->facts.modified == file.facts.modified));
     if (known) {
       entry = *known;
     } else {
       entry.asset.localIdentifier = NewIdentifier();
     }
-    if (!known || !SameFile(known->facts, file.facts)) entry.digest.clear();  // of bytes not read since
+    if (!provenSame && !sameFile) entry.digest.clear();  // of other bytes, or of bytes not read
     if (!unchanged) {
       entry.asset.mediaType = file.type;
       entry.asset.creationDate = file.facts.created;
@@ -339,14 +378,15 @@ std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
       }
       changed = true;
     }
-    if (entry.asset.path != file.path) changed = true;
+    if (entry.asset.path != file.path || !sameFile) changed = true;
     entry.asset.path = file.path;
     entry.asset.album = file.album;
     entry.facts = file.facts;
     next[entry.asset.localIdentifier] = std::move(entry);
   }
-  if (next.size() != byIdentifier_.size()) changed = true;
+  if (next.size() != byIdentifier_.size() || knownRoot_ != root_) changed = true;
   byIdentifier_ = std::move(next);
+  knownRoot_ = root_;
   if (changed || storeDirty_) SaveStore();
 
   for (const auto& [identifier, entry] : byIdentifier_) snapshot->assets.push_back(entry.asset);

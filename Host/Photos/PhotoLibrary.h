@@ -1,6 +1,8 @@
 // The photo library over a folder (the user's pictures folder unless the "photoLibraryFolder"
 // setting names another): photos and videos anywhere below it, albums as its sub-folders, each
-// item with a local identifier that survives restarts and renames within the library.
+// item with a local identifier that survives restarts, renames and moves within the library and
+// its file being replaced by the same bytes (a backup put back, a copied home): an item is known
+// by its place in the folder and its content, never by its inode alone.
 #pragma once
 
 #include <cstdint>
@@ -134,6 +136,7 @@ class PhotoLibrary {
 
   mutable std::mutex mutex_;
   std::string root_;
+  std::string knownRoot_;  // the folder the known items' paths lie in (the store's, after a move)
   const std::string storePath_;
   bool storeLoaded_ = false;
   bool storeDirty_ = false;

@@ -700,5 +700,30 @@ TEST_F(FollowingTest, MoviesRenamedWhileRunningOrStoppedArePlayedByTheirProjects
   EXPECT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/Trip/beach.mp4"}));
 }
 
+// A home whose pictures were put back from a backup (each file an identical copy: a new inode)
+// while the app was stopped: the photo a project uses and the photo the album adds are the same
+// photos, with their files.
+TEST_F(FollowingTest, PicturesPutBackWithTheSameBytesStayTheSamePhotos) {
+  Wiring::RegisterStartHooks();
+  WritePhoto(pictures + "/Trip/beach.jpg");
+  WritePhoto(pictures + "/sea.jpg");
+  Start();
+  const std::string beach = "photoid:///" + photos->AssetWithPath(pictures + "/Trip/beach.jpg")->localIdentifier;
+  const std::string sea = "photoid:///" + photos->AssetWithPath(pictures + "/sea.jpg")->localIdentifier;
+  MakeProject("Restored", {beach});
+
+  delegate->applicationWillTerminate(UI::UIApplication::shared());
+  for (const std::string& path : {pictures + "/Trip/beach.jpg", pictures + "/sea.jpg"}) {
+    fs::copy_file(path, path + ".restored");
+    fs::rename(path + ".restored", path);
+  }
+  Restart();
+  EXPECT_EQ(ClipFiles("Restored"), std::vector<std::string>{pictures + "/Trip/beach.jpg"}) << "the project's photo";
+  const std::shared_ptr<LibraryModel::IAsset> added = LibraryModel::GetAssetLibrary()->GetAssetForURL(sea);
+  ASSERT_TRUE(added) << "the album still offers the photo";
+  EXPECT_EQ(PI_Library_PathForURL(added->GetURL()), pictures + "/sea.jpg") << "and adds it with its file";
+  EXPECT_EQ(Count(LibraryModel::atPhoto), 2);
+}
+
 }  // namespace
 }  // namespace ShellTest

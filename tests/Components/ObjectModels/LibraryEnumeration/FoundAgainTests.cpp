@@ -1,6 +1,7 @@
 // Media found again only on proof: a look-alike of a file that went is no stand-in, a file
 // renamed or moved within the folders the library follows is taken in under its new name and its
-// signature leads to it, and a library of an earlier build is signed with its files' content.
+// signature leads to it, photos put back with the same bytes keep their assets, and a library of
+// an earlier build is signed with its files' content.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -172,6 +173,38 @@ TEST_F(LibraryEnumerationTest, AFileRenamedOrMovedIsTakenInUnderItsNewName) {
       EXPECT_TRUE(library->HasAssetForURL(URLOf(c.to)));
     }
   }
+}
+
+// Every file of the pictures folder replaced by an identical copy (a new inode), with the app
+// closed, as a backup put back or a sync tool does: each photo and movie keeps its asset and its
+// address, and nothing is removed.
+TEST_F(LibraryEnumerationTest, PicturesPutBackWithTheSameBytesKeepTheirAssets) {
+  MakeFixtureLibraries();
+  ASSERT_TRUE(CheckAndEnumerate());
+  std::map<std::string, int32_t> before;
+  for (std::shared_ptr<IAsset> asset = library->GetFirstAsset(atUndefined); asset;
+       asset = library->GetNextAsset(atUndefined)) {
+    before[asset->GetURL()] = asset->GetAssetID();
+  }
+  Restart();
+  for (const auto& entry : fs::recursive_directory_iterator(picturesFolder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    fs::copy_file(path, path + ".copy");
+    fs::rename(path + ".copy", path);
+  }
+  logLines.clear();
+  CheckAndEnumerate();
+  std::map<std::string, int32_t> after;
+  for (std::shared_ptr<IAsset> asset = library->GetFirstAsset(atUndefined); asset;
+       asset = library->GetNextAsset(atUndefined)) {
+    after[asset->GetURL()] = asset->GetAssetID();
+    if (asset->GetAssetType() == atPhoto || asset->GetAssetType() == atVideo) {
+      EXPECT_FALSE(PI_Library_PathForURL(asset->GetURL()).empty()) << asset->GetURL() << " has its file";
+    }
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(LogContains("Removing asset"));
 }
 
 // A library an earlier build made: signatures without their content, no names prints. The next
