@@ -24,6 +24,7 @@
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/PartialFiles.h"
+#include "Host/Foundation/StoredNames.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -201,12 +202,12 @@ void PhotoLibrary::LoadStore() {
   }
   // The items' paths lie in the folder the store was written for; a home copied or put back
   // elsewhere finds its items at the same places in its own folder.
-  if (const std::string storedRoot = store.value("root", ""); !storedRoot.empty()) knownRoot_ = storedRoot;
+  if (const std::string storedRoot = Foundation::GetStoredName(store, "root"); !storedRoot.empty()) knownRoot_ = storedRoot;
   for (const nlohmann::json& item : store["items"]) {
     if (!item.is_object()) continue;
     Entry entry;
     entry.asset.localIdentifier = item.value("id", "");
-    entry.asset.path = item.value("path", "");
+    entry.asset.path = Foundation::GetStoredName(item, "path");
     if (entry.asset.localIdentifier.empty() || entry.asset.path.empty()) continue;
     entry.asset.mediaType = item.value("type", 1) == 2 ? MediaType::Video : MediaType::Image;
     entry.asset.creationDate = item.value("date", 0.0);
@@ -225,7 +226,6 @@ void PhotoLibrary::SaveStore() {
   nlohmann::json items = nlohmann::json::array();
   for (const auto& [identifier, entry] : byIdentifier_) {
     nlohmann::json item = {{"id", identifier},
-                           {"path", entry.asset.path},
                            {"type", static_cast<int>(entry.asset.mediaType)},
                            {"date", entry.asset.creationDate},
                            {"duration", entry.asset.duration},
@@ -234,17 +234,19 @@ void PhotoLibrary::SaveStore() {
                            {"ino", entry.facts.inode},
                            {"size", entry.facts.size},
                            {"mtime", entry.facts.modified}};
+    Foundation::PutStoredName(item, "path", entry.asset.path);
     if (!entry.digest.empty()) item["sha256"] = entry.digest;
     items.push_back(std::move(item));
   }
-  nlohmann::json store = {{"root", root_}, {"items", std::move(items)}};
+  nlohmann::json store = {{"items", std::move(items)}};
+  Foundation::PutStoredName(store, "root", root_);
   std::error_code error;
   fs::create_directories(fs::path(storePath_).parent_path(), error);
   // Written under a partial name and moved over the old store, so a crash never leaves half a store.
   const std::string temporary = Foundation::PartialPathFor(storePath_);
   {
     std::ofstream out(temporary, std::ios::trunc);
-    out << store.dump();
+    out << store.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out.close();
     if (!out) {
       std::fprintf(stderr, "PhotoLibrary: cannot write %s\n", temporary.c_str());

@@ -9,6 +9,7 @@
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Host/Dispatch/Clock.h"
 #include "Host/Foundation/Digest.h"
+#include "Host/Foundation/UTF8.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Music/MusicLibrary.h"
@@ -154,8 +155,12 @@ std::string PI_Library_RebuildGroup() {
 
 void PI_Library_StoreRebuildGroup(const std::string& name) {
   Foundation::UserDefaults& defaults = Foundation::UserDefaults::Standard();
-  defaults.SetString("rebuildGroup", name);
+  defaults.SetString("rebuildGroup", Foundation::ValidUTF8(name));
   defaults.Synchronize();
+}
+
+bool PI_Library_IsRebuildGroup(const std::string& rebuild, const std::string& name) {
+  return !rebuild.empty() && rebuild == Foundation::ValidUTF8(name);
 }
 
 void PI_Library_NotifyItem(const char* step, int32_t index) {

@@ -16,6 +16,7 @@
 #include "Host/Foundation/Digest.h"
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/UTF8.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -67,8 +68,10 @@ const MediaKind* KindOf(const std::string& pathOrURL) {
 void RememberBadMedia(const std::string& path) {
   Foundation::UserDefaults& defaults = Foundation::UserDefaults::Standard();
   Foundation::UserDefaults::StringList list = defaults.GetStringList("BadMediaList");
-  if (std::find(list.begin(), list.end(), path) != list.end()) return;
-  list.push_back(path);
+  // As the settings keep it: they hold only UTF-8, and a path is any bytes.
+  const std::string entry = Foundation::ValidUTF8(path);
+  if (std::find(list.begin(), list.end(), entry) != list.end()) return;
+  list.push_back(entry);
   defaults.SetStringList("BadMediaList", list);
   PI_Library_BadMediaCount.fetch_add(1);
 }

@@ -51,7 +51,7 @@ void SongsStep(IAssetLibrary& library) {
     if (item.path.empty()) continue;
     std::string url = PI_Paths_FileURLForPath(item.path);
     if (library.HasAssetForURL(url)) continue;  // now recorded as seen
-    if (!rebuild.empty() && rebuild == item.title) continue;  // the item during which a run stopped
+    if (PI_Library_IsRebuildGroup(rebuild, item.title)) continue;  // the item during which a run stopped
     PI_Library_StoreRebuildGroup(item.title);
     PI_Library_SetProgressCategory(item.title);  // the song being read, as a group's name in the photo step
 

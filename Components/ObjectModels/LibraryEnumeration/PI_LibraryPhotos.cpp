@@ -195,7 +195,7 @@ void PI_Library_EnumeratePHPhotoLibrary(IAssetLibrary& library) {
   auto addAll = [&](MediaType type, const std::string& category) { add(category, "", photos.FetchAssets(type)); };
   auto addCollections = [&](CollectionType type, int32_t subtype, MediaType media, const std::string& category) {
     for (const Photos::AssetCollection& collection : photos.FetchCollections(type, subtype)) {
-      if (!rebuild.empty() && collection.localizedTitle == rebuild) continue;  // where an earlier run stopped
+      if (PI_Library_IsRebuildGroup(rebuild, collection.localizedTitle)) continue;  // where an earlier run stopped
       add(category, collection.localizedTitle, photos.FetchAssets(collection, media));
     }
   };

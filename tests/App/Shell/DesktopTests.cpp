@@ -13,6 +13,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "App/Shell/LibraryAccess.h"
@@ -723,6 +724,89 @@ TEST_F(FollowingTest, PicturesPutBackWithTheSameBytesStayTheSamePhotos) {
   ASSERT_TRUE(added) << "the album still offers the photo";
   EXPECT_EQ(PI_Library_PathForURL(added->GetURL()), pictures + "/sea.jpg") << "and adds it with its file";
   EXPECT_EQ(Count(LibraryModel::atPhoto), 2);
+}
+
+// File names that are not UTF-8 (Latin-1, a broken sequence, a lone continuation byte) as a photo,
+// an album folder, a movie, a song, a user's movie, a damaged movie and a file handed in: the app
+// starts, takes each in, and every store it writes reads back, at this start and at the next (a
+// fresh process reading the files): the photo library's store (the same items), the settings (the
+// damaged movies remembered once each) and the media library.
+TEST_F(FollowingTest, NamesThatAreNotUTF8NeverStopTheAppAndEveryStoreReadsBack) {
+  Wiring::RegisterStartHooks();
+  const std::string names[] = {"caf\xE9", "broken\xC3\x28", "lone\x80"};
+  const std::string userVideos = PI_Paths_GetDocumentsPath() + "/UserVideos";
+  const std::string expected = std::string(getenv("TARNWICK_HOME")) + "/expected.txt";
+  // What the first start took in: one line per photo (its path, then its identifier) or file URL.
+  auto check = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    auto library = LibraryModel::GetAssetLibrary();
+    std::ifstream lines(expected);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line); ++checked) {
+      const size_t tab = line.find('\t');
+      if (tab == std::string::npos) {
+        EXPECT_TRUE(library->HasAssetForURL(line)) << line;
+        continue;
+      }
+      const std::optional<Photos::PhotoAsset> photo = photos->AssetWithPath(line.substr(0, tab));
+      ASSERT_TRUE(photo) << line;
+      EXPECT_EQ(photo->localIdentifier, line.substr(tab + 1)) << line << ": the same photo";
+      EXPECT_TRUE(library->HasAssetForURL("photoid:///" + photo->localIdentifier)) << line;
+    }
+    EXPECT_EQ(checked, 18);
+    ASSERT_TRUE(Foundation::UserDefaults::Standard().Synchronize());
+    for (const std::string& file : {store, Foundation::UserDefaults::Standard().Path()}) {
+      std::ifstream in(file);
+      EXPECT_TRUE(nlohmann::json::accept(in)) << file << " reads back";
+    }
+    EXPECT_EQ(Foundation::UserDefaults::Standard().GetStringList("BadMediaList").size(), std::size(names))
+        << "each damaged movie remembered once";
+  };
+  if (TestSupport::ChildRole() == "next start") {
+    // A new movie of the user's own: the start's run reads the user's folders again, the damaged
+    // movies too.
+    WriteMedia(userVideos + "/Mine/later.mov", true, 30);
+    Start();
+    EXPECT_TRUE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(userVideos + "/Mine/later.mov")));
+    check("the next start");
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+
+  const fs::path outside = TestSupport::MakeTempFolder("outside");
+  std::vector<std::string> photoPaths, fileURLs;
+  int frames = 6;
+  for (const std::string& name : names) {
+    for (const std::string& path : {pictures + "/" + name + ".jpg", pictures + "/" + name + "/in album.jpg"}) {
+      WritePhoto(path);
+      photoPaths.push_back(path);
+    }
+    for (const auto& [path, video] : {std::pair{pictures + "/" + name + ".mp4", true}, std::pair{music + "/" + name + ".m4a", false},
+                                      std::pair{userVideos + "/Mine/" + name + ".mov", true}}) {
+      WriteMedia(path, video, ++frames);
+      fileURLs.push_back(PI_Paths_FileURLForPath(path));
+    }
+    WriteFile(userVideos + "/Mine/bad " + name + ".mov", "not a movie");
+    WriteMedia((outside / ("handed" + name + ".mov")).string(), true, ++frames);
+  }
+  Start();
+  for (const std::string& name : names) {
+    EXPECT_TRUE(UI::UIApplication::shared().openURL(Foundation::FileURLForPath((outside / ("handed" + name + ".mov")).string())));
+    ASSERT_TRUE(waitForOpenIns());
+    fileURLs.push_back(PI_Paths_FileURLForPath(userVideos + "/handed" + name + ".mov"));
+  }
+  Settle();
+  {
+    std::ofstream lines(expected);
+    for (const std::string& path : photoPaths) {
+      ASSERT_TRUE(photos->AssetWithPath(path)) << path;
+      lines << path << '\t' << photos->AssetWithPath(path)->localIdentifier << '\n';
+    }
+    for (const std::string& url : fileURLs) lines << url << '\n';
+  }
+  check("the first start");
+  delegate->applicationWillTerminate(UI::UIApplication::shared());
+  ASSERT_TRUE(WaitForStop(60));
+  EXPECT_EQ(TestSupport::ExitCodeOf(TestSupport::RunCaseAsChild("next start")), 0);
 }
 
 }  // namespace

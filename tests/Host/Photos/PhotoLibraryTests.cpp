@@ -202,6 +202,36 @@ TEST_F(PhotoLibraryTest, AFolderCopiedElsewhereKeepsItsItems) {
   }
 }
 
+// A file name is any bytes: names that are not UTF-8, as photos, movies and album folders, are
+// listed, stored and read back as the same items.
+TEST_F(PhotoLibraryTest, NamesThatAreNotUTF8AreListedStoredAndReadBack) {
+  const std::string names[] = {"caf\xE9", "broken\xC3\x28", "lone\x80"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    paths.push_back(root + "/" + name + ".jpg");
+    paths.push_back(root + "/" + name + "/in album.jpg");
+    for (size_t i = paths.size() - 2; i < paths.size(); ++i) WritePhoto(paths[i], 1, std::nullopt);
+    paths.push_back(root + "/" + name + ".mov");
+    std::ofstream(paths.back(), std::ios::binary) << "not a readable movie";
+  }
+  std::map<std::string, std::string> identifiers;
+  {
+    Photos::PhotoLibrary library(root, store);
+    ASSERT_EQ(library.FetchAssets().size(), paths.size());
+    for (const std::string& path : paths) {
+      ASSERT_TRUE(library.AssetWithPath(path)) << path;
+      identifiers[path] = library.AssetWithPath(path)->localIdentifier;
+    }
+    EXPECT_EQ(library.FetchCollections(Photos::CollectionType::Album, Photos::kSubtypeRegularAlbum).size(), 3u);
+  }
+  ASSERT_TRUE(nlohmann::json::accept(std::ifstream(store))) << "the store is JSON";
+  Photos::PhotoLibrary restarted(root, store);
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(restarted.AssetWithPath(path)) << path;
+    EXPECT_EQ(restarted.AssetWithPath(path)->localIdentifier, identifiers[path]) << path;
+  }
+}
+
 TEST_F(PhotoLibraryTest, SavedPhotosJoinTheLibraryAndAccessCanBeDeniedForTests) {
   Photos::PhotoLibrary library(root, store);
   std::optional<std::string> saved = library.SaveImage(GraphicsFixtures::Quadrants(16, 16), "Camera Roll");
