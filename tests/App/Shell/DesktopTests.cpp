@@ -628,18 +628,21 @@ class FollowingTest : public DesktopTest {
     }
     ASSERT_TRUE(manager->CloseTimeline(timeline));
   }
-  // The files the project's clips play on its next open; "missing" for a clip that has none.
-  static std::vector<std::string> ClipFiles(const std::string& name) {
+  // The files the project's clips play on its next open; "missing" for a clip that has none. A
+  // project held open elsewhere stays open.
+  static std::vector<std::string> ClipFiles(const std::string& name, bool close = true) {
     auto manager = TimelineModel::GetTimelineManager();
     auto timeline = manager->OpenTimeline(manager->GetTimelineIndexForName(name), 2);
     std::vector<std::string> files;
     if (!timeline) return files;
     auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
     for (int32_t c = 0; track && c < track->GetClipCount(); ++c) {
-      auto media = track->GetClip(c)->GetMedia(0);
-      files.push_back(media->IsMissing() ? "missing" : PI_Library_PathForURL(media->GetAsset()->GetURL()));
+      auto clip = track->GetClip(c);
+      auto media = clip->GetMedia(0);
+      const std::string file = PI_Library_PathForURL(media->GetAsset()->GetURL());
+      files.push_back(media->IsMissing() || PI_Library_PathForURL(clip->GetAssetURL()) != file ? "missing" : file);
     }
-    manager->CloseTimeline(timeline);
+    if (close) manager->CloseTimeline(timeline);
     return files;
   }
 
@@ -688,10 +691,17 @@ TEST_F(FollowingTest, MoviesRenamedWhileRunningOrStoppedArePlayedByTheirProjects
   MakeProject("Renames", {PI_Paths_FileURLForPath(pictures + "/clip2.mp4"), PI_Paths_FileURLForPath(pictures + "/clip3.mp4")});
   ASSERT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/clip2.mp4", pictures + "/clip3.mp4"}));
 
+  // Renamed while the project is open in the editor, read before the rename.
+  auto manager = TimelineModel::GetTimelineManager();
+  auto editing = manager->OpenTimeline(manager->GetTimelineIndexForName("Renames"), 2);
+  ASSERT_TRUE(editing);
   fs::rename(pictures + "/clip2.mp4", pictures + "/holiday.mp4");
   Settle();
   EXPECT_TRUE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(pictures + "/holiday.mp4")));
   EXPECT_FALSE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(pictures + "/clip2.mp4")));
+  EXPECT_EQ(ClipFiles("Renames", false), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/clip3.mp4"}));
+  manager->CloseTimeline(editing);
+  editing.reset();
   EXPECT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/clip3.mp4"}));
 
   delegate->applicationWillTerminate(UI::UIApplication::shared());
