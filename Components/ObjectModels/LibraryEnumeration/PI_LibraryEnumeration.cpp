@@ -235,6 +235,8 @@ void PI_Library_CompleteEnumeration(LibraryModel::IAssetLibrary& library) {
   PI_Library_SetProgress("PROGRESS_CLEANUP", "", 0, 0);
   if (PI_Library_StopRequested) PI_Library_IncompleteRun = true;
   if (!PI_Library_IncompleteRun) PI_Library_SignOlderAssets(library);
+  // The content digests read on the way are kept with the photo library's items.
+  PI_Library_PhotoLibrary().SaveChanges();
   Foundation::UserDefaults::Standard().Synchronize();
   library.EndEnumeration();
   {

@@ -34,11 +34,7 @@ void AdvancePHAsset(IAssetLibrary& library, const FetchGroups& groups, size_t gr
   } else if (groupIndex + 1 < groups->size()) {
     PI_Library_Queue([=] { AddPHAsset(*target, groups, groupIndex + 1, 0, true); });
   } else {
-    // The content digests read on the way are kept with the photo library's items.
-    PI_Library_Queue([target] {
-      PI_Library_PhotoLibrary().SaveChanges();
-      PI_Library_CompleteEnumeration(*target);
-    });
+    PI_Library_Queue([target] { PI_Library_CompleteEnumeration(*target); });
   }
 }
 
