@@ -19,27 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace LibraryModel;
 
-// One second of 16-bit mono PCM at 8 kHz, every sample `level`: two such files differ in their
-// samples only, so their signatures (format and length) are one.
-void WriteSound(const std::string& path, int16_t level) {
+// One second of a tone in 16-bit mono PCM: two such files of other tones differ in their samples
+// only, so their signatures (format and length) are one.
+void WriteSound(const std::string& path, int frequency) {
   fs::create_directories(fs::path(path).parent_path());
-  constexpr uint32_t kRate = 8000, kBytes = kRate * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto put32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto put16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  put32(36 + kBytes);
-  out.write("WAVEfmt ", 8);
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(kRate);
-  put32(kRate * 2);
-  put16(2);
-  put16(16);
-  out.write("data", 4);
-  put32(kBytes);
-  for (uint32_t i = 0; i < kRate; ++i) put16(static_cast<uint16_t>(level));
+  std::string error;
+  ASSERT_TRUE(MediaFixtures::RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=" + std::to_string(frequency) +
+                                        ":sample_rate=8000:duration=1", "-c:a", "pcm_s16le", path},
+                                       &error))
+      << error;
 }
 
 // A second of uncompressed pictures of one colour with PCM sound: two such movies of other colours
@@ -64,7 +52,7 @@ TEST_F(LibraryEnumerationTest, ALookAlikeOfAFileThatWentIsNoStandIn) {
     std::string first, second, copy;
     std::function<void(const std::string& path, bool first)> write;
   };
-  const auto sound = [](const std::string& path, bool first) { WriteSound(path, first ? 1000 : -1000); };
+  const auto sound = [](const std::string& path, bool first) { WriteSound(path, first ? 440 : 1000); };
   // Each case's own colours: the same bytes in two cases would be one medium.
   const auto movie = [](const std::string& path, bool first) { WriteRawMovie(path, first ? "red" : "blue"); };
   const auto ownMovie = [](const std::string& path, bool first) { WriteRawMovie(path, first ? "green" : "yellow"); };
