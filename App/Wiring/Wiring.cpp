@@ -88,7 +88,10 @@ void RegisterStartHooks() {
 
   PI_Media_RegisterFillHook();
   PI_Media_RegisterWarningLog();
-  TimelineModel::SetAssetLibraryAccess(std::make_shared<TimelineModel::AssetLibraryAccess>());
+  // A project whose file is gone takes only a file proven to hold its content.
+  TimelineModel::SetAssetLibraryAccess(std::make_shared<TimelineModel::AssetLibraryAccess>([](const std::string& signature) {
+    return PI_Library_ProvenAssetForSignature(*LibraryModel::GetAssetLibrary(), signature);
+  }));
   PI_Paths_SetLibraryHooks(LibraryModel::AssetLibrary::PathHooks());
   RegisterTitleSceneReader();
   Shell::SetTitleTextEditorFactory(CreateTitleTextEditor);

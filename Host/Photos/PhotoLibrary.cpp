@@ -26,6 +26,7 @@
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/PartialFiles.h"
+#include "Host/Foundation/StoredNames.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -57,6 +58,11 @@ struct FileFacts {
   double created = 0;    // seconds: the birth time where the file system keeps one, else the change time
 };
 
+// The same file, unchanged since its facts were taken.
+bool SameFile(const FileFacts& a, const FileFacts& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
+}
+
 std::optional<FileFacts> StatFile(const std::string& path) {
   struct statx info {};
   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return std::nullopt;
@@ -68,6 +74,17 @@ std::optional<FileFacts> StatFile(const std::string& path) {
   const statx_timestamp& born = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
   facts.created = double(born.tv_sec) + born.tv_nsec / 1e9;
   return facts;
+}
+
+// A file's place in the folder `root`: its path below it; "" for a path outside it.
+std::string PlaceIn(const std::string& path, const std::string& root) {
+  const fs::path relative = fs::path(path).lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return std::string();
+  return relative.string();
+}
+
+std::string ContentDigestOfFile(const std::string& path) {
+  return Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, path));
 }
 
 // The first picture of a movie, upright, with its longer side at most `longSide` pixels.
@@ -97,6 +114,7 @@ bool IsVideoExtension(const std::string& lowerExtension) {
 struct PhotoLibrary::Entry {
   PhotoAsset asset;
   FileFacts facts;
+  std::string digest;  // the content's SHA-256 while the file has these facts; "" when not read yet
 };
 
 struct PhotoLibrary::Snapshot {
@@ -176,6 +194,7 @@ std::string PhotoLibrary::NewIdentifier() {
 void PhotoLibrary::LoadStore() {
   if (storeLoaded_) return;
   storeLoaded_ = true;
+  knownRoot_ = root_;
   std::ifstream in(storePath_);
   if (!in) return;
   nlohmann::json store = nlohmann::json::parse(in, nullptr, false);
@@ -183,11 +202,14 @@ void PhotoLibrary::LoadStore() {
     std::fprintf(stderr, "PhotoLibrary: unreadable identifier store %s, starting a new one\n", storePath_.c_str());
     return;
   }
+  // The items' paths lie in the folder the store was written for; a home copied or put back
+  // elsewhere finds its items at the same places in its own folder.
+  if (const std::string storedRoot = Foundation::GetStoredName(store, "root"); !storedRoot.empty()) knownRoot_ = storedRoot;
   for (const nlohmann::json& item : store["items"]) {
     if (!item.is_object()) continue;
     Entry entry;
     entry.asset.localIdentifier = item.value("id", "");
-    entry.asset.path = item.value("path", "");
+    entry.asset.path = Foundation::GetStoredName(item, "path");
     if (entry.asset.localIdentifier.empty() || entry.asset.path.empty()) continue;
     entry.asset.mediaType = item.value("type", 1) == 2 ? MediaType::Video : MediaType::Image;
     entry.asset.creationDate = item.value("date", 0.0);
@@ -197,6 +219,7 @@ void PhotoLibrary::LoadStore() {
     entry.facts.inode = item.value("ino", uint64_t(0));
     entry.facts.size = item.value("size", uint64_t(0));
     entry.facts.modified = item.value("mtime", int64_t(0));
+    entry.digest = item.value("sha256", "");
     byIdentifier_[entry.asset.localIdentifier] = std::move(entry);
   }
 }
@@ -204,25 +227,28 @@ void PhotoLibrary::LoadStore() {
 void PhotoLibrary::SaveStore() {
   nlohmann::json items = nlohmann::json::array();
   for (const auto& [identifier, entry] : byIdentifier_) {
-    items.push_back({{"id", identifier},
-                     {"path", entry.asset.path},
-                     {"type", static_cast<int>(entry.asset.mediaType)},
-                     {"date", entry.asset.creationDate},
-                     {"duration", entry.asset.duration},
-                     {"orientation", entry.asset.exifOrientation},
-                     {"dev", entry.facts.device},
-                     {"ino", entry.facts.inode},
-                     {"size", entry.facts.size},
-                     {"mtime", entry.facts.modified}});
+    nlohmann::json item = {{"id", identifier},
+                           {"type", static_cast<int>(entry.asset.mediaType)},
+                           {"date", entry.asset.creationDate},
+                           {"duration", entry.asset.duration},
+                           {"orientation", entry.asset.exifOrientation},
+                           {"dev", entry.facts.device},
+                           {"ino", entry.facts.inode},
+                           {"size", entry.facts.size},
+                           {"mtime", entry.facts.modified}};
+    Foundation::PutStoredName(item, "path", entry.asset.path);
+    if (!entry.digest.empty()) item["sha256"] = entry.digest;
+    items.push_back(std::move(item));
   }
-  nlohmann::json store = {{"root", root_}, {"items", std::move(items)}};
+  nlohmann::json store = {{"items", std::move(items)}};
+  Foundation::PutStoredName(store, "root", root_);
   std::error_code error;
   fs::create_directories(fs::path(storePath_).parent_path(), error);
   // Written under a partial name and moved over the old store, so a crash never leaves half a store.
   const std::string temporary = Foundation::PartialPathFor(storePath_);
   {
     std::ofstream out(temporary, std::ios::trunc);
-    out << store.dump();
+    out << store.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out.close();
     if (!out) {
       std::fprintf(stderr, "PhotoLibrary: cannot write %s\n", temporary.c_str());
@@ -233,7 +259,9 @@ void PhotoLibrary::SaveStore() {
   if (std::string why; !Foundation::MovePartialIntoPlace(temporary, storePath_, Foundation::Placing::Replace, &why)) {
     std::fprintf(stderr, "PhotoLibrary: cannot write %s: %s\n", storePath_.c_str(), why.c_str());
     fs::remove(temporary, error);
+    return;
   }
+  storeDirty_ = false;
 }
 
 // Called with the mutex held.
@@ -271,42 +299,71 @@ std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
     found.push_back({it->path().string(), album, photo ? MediaType::Image : MediaType::Video, *facts});
   }
 
-  // Match what was found with what was known: same path and file, else the same file under a new
-  // path (renamed or moved within the library), else a new item.
-  std::map<std::string, std::string> knownByPath;
-  std::map<std::pair<uint64_t, uint64_t>, std::string> knownByInode;
+  // Match what was found with what was known, by its place in the folder and its content: the
+  // same place and file (changed in place or not), or a movie at the same place (its address is
+  // its path), or the same place and bytes (a copy put in its place); else an item whose place is
+  // empty now and whose bytes it has (renamed or moved within the library; an item whose bytes
+  // were never read is the same file only, by device, inode, size and time); else a new item.
+  std::map<std::string, std::string> knownByPlace;
   for (const auto& [identifier, entry] : byIdentifier_) {
-    knownByPath[entry.asset.path] = identifier;
-    knownByInode[{entry.facts.device, entry.facts.inode}] = identifier;
+    if (const std::string place = PlaceIn(entry.asset.path, knownRoot_); !place.empty()) knownByPlace[place] = identifier;
   }
-  std::set<std::string> foundPaths;
-  for (const Found& file : found) foundPaths.insert(file.path);
+  std::set<std::string> foundPlaces;
+  for (const Found& file : found) foundPlaces.insert(PlaceIn(file.path, root_));
+  std::multimap<uint64_t, std::string> vacatedBySize;  // items whose place holds no file now
+  for (const auto& [identifier, entry] : byIdentifier_) {
+    if (!foundPlaces.contains(PlaceIn(entry.asset.path, knownRoot_))) vacatedBySize.emplace(entry.facts.size, identifier);
+  }
+  std::map<std::string, std::string> digests;  // of found files, read at most once
+  auto digestOf = [&digests](const Found& file) -> const std::string& {
+    auto read = digests.find(file.path);
+    if (read == digests.end()) read = digests.emplace(file.path, ContentDigestOfFile(file.path)).first;
+    return read->second;
+  };
+  auto sameBytes = [&digestOf](const Entry& entry, const Found& file) {
+    return !entry.digest.empty() && entry.facts.size == file.facts.size && digestOf(file) == entry.digest;
+  };
 
   std::map<std::string, Entry> next;
   bool changed = false;
   for (const Found& file : found) {
     const Entry* known = nullptr;
-    auto byPath = knownByPath.find(file.path);
-    if (byPath != knownByPath.end()) {
-      const Entry& entry = byIdentifier_.at(byPath->second);
-      if (entry.facts.inode == file.facts.inode && entry.facts.device == file.facts.device) known = &entry;
+    bool provenSame = false;  // the bytes are the known item's
+    auto atPlace = knownByPlace.find(PlaceIn(file.path, root_));
+    if (atPlace != knownByPlace.end() && !next.contains(atPlace->second)) {
+      const Entry& entry = byIdentifier_.at(atPlace->second);
+      const bool sameInode = entry.facts.inode == file.facts.inode && entry.facts.device == file.facts.device;
+      const bool movies = entry.asset.mediaType == MediaType::Video && file.type == MediaType::Video;
+      if (sameInode || movies) {
+        known = &entry;
+      } else if (sameBytes(entry, file)) {
+        known = &entry;
+        provenSame = true;
+      }
     }
     if (!known) {
-      auto byInode = knownByInode.find({file.facts.device, file.facts.inode});
-      if (byInode != knownByInode.end()) {
-        const Entry& entry = byIdentifier_.at(byInode->second);
-        // The old path must be gone: a copy is a new item, a rename keeps its identifier.
-        if (!foundPaths.contains(entry.asset.path) && !next.contains(entry.asset.localIdentifier)) known = &entry;
+      const auto [first, last] = vacatedBySize.equal_range(file.facts.size);
+      for (auto candidate = first; candidate != last && !known; ++candidate) {
+        const Entry& entry = byIdentifier_.at(candidate->second);
+        if (next.contains(candidate->second) || entry.asset.mediaType != file.type) continue;
+        if (!entry.digest.empty()) {
+          provenSame = sameBytes(entry, file);
+          if (provenSame) known = &entry;
+        } else if (SameFile(entry.facts, file.facts)) {
+          known = &entry;
+        }
       }
     }
     Entry entry;
-    bool unchanged = known && known->facts.size == file.facts.size && known->facts.modified == file.facts.modified &&
-                     known->asset.mediaType == file.type;
+    const bool sameFile = known && SameFile(known->facts, file.facts);
+    const bool unchanged = known && known->asset.mediaType == file.type &&
+                           (provenSame || (known->facts.size == file.facts.size && known->facts.modified == file.facts.modified));
     if (known) {
       entry = *known;
     } else {
       entry.asset.localIdentifier = NewIdentifier();
     }
+    if (!provenSame && !sameFile) entry.digest.clear();  // of other bytes, or of bytes not read
     if (!unchanged) {
       entry.asset.mediaType = file.type;
       entry.asset.creationDate = file.facts.created;
@@ -325,15 +382,16 @@ std::shared_ptr<const PhotoLibrary::Snapshot> PhotoLibrary::Scan() {
       }
       changed = true;
     }
-    if (entry.asset.path != file.path) changed = true;
+    if (entry.asset.path != file.path || !sameFile) changed = true;
     entry.asset.path = file.path;
     entry.asset.album = file.album;
     entry.facts = file.facts;
     next[entry.asset.localIdentifier] = std::move(entry);
   }
-  if (next.size() != byIdentifier_.size()) changed = true;
+  if (next.size() != byIdentifier_.size() || knownRoot_ != root_) changed = true;
   byIdentifier_ = std::move(next);
-  if (changed) SaveStore();
+  knownRoot_ = root_;
+  if (changed || storeDirty_) SaveStore();
 
   for (const auto& [identifier, entry] : byIdentifier_) snapshot->assets.push_back(entry.asset);
   std::sort(snapshot->assets.begin(), snapshot->assets.end(), [](const PhotoAsset& a, const PhotoAsset& b) {
@@ -413,6 +471,35 @@ Graphics::Image PhotoLibrary::RequestFullImage(const PhotoAsset& asset) {
   Graphics::DecodeOptions options;
   options.upright = true;
   return Graphics::LoadImageFile(asset.path, options).image;
+}
+
+std::string PhotoLibrary::ContentDigest(const PhotoAsset& asset) {
+  const std::optional<FileFacts> before = StatFile(asset.path);
+  if (!before) return std::string();
+  auto entryOf = [this, &asset]() -> Entry* {
+    auto found = byIdentifier_.find(asset.localIdentifier);
+    return found != byIdentifier_.end() && found->second.asset.path == asset.path ? &found->second : nullptr;
+  };
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (const Entry* entry = entryOf(); entry && !entry->digest.empty() && SameFile(entry->facts, *before))
+      return entry->digest;
+  }
+  // Read without the lock: a large movie takes a while.
+  std::string digest = ContentDigestOfFile(asset.path);
+  const std::optional<FileFacts> after = StatFile(asset.path);
+  if (digest.empty() || !after || !SameFile(*before, *after)) return digest;  // changed while read: not kept
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Entry* entry = entryOf(); entry && SameFile(entry->facts, *after) && entry->digest != digest) {
+    entry->digest = digest;
+    storeDirty_ = true;
+  }
+  return digest;
+}
+
+void PhotoLibrary::SaveChanges() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (storeDirty_) SaveStore();
 }
 
 std::optional<std::string> PhotoLibrary::Adopt(const std::string& path) {

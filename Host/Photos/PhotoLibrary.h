@@ -1,6 +1,8 @@
 // The photo library over a folder (the user's pictures folder unless the "photoLibraryFolder"
 // setting names another): photos and videos anywhere below it, albums as its sub-folders, each
-// item with a local identifier that survives restarts and renames within the library.
+// item with a local identifier that survives restarts, renames and moves within the library and
+// its file being replaced by the same bytes (a backup put back, a copied home): an item is known
+// by its place in the folder and its content, never by its inode alone.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +90,13 @@ class PhotoLibrary {
   std::optional<PhotoAsset> AssetWithLocalIdentifier(const std::string& localIdentifier);
   std::optional<PhotoAsset> AssetWithPath(const std::string& path);
 
+  // The SHA-256 of the item's file as lower-case hexadecimal digits, kept with the item for as
+  // long as its file is unchanged; "" when the file cannot be read. It is what proves a file at
+  // a new path, or with a new inode, to be the item it was.
+  std::string ContentDigest(const PhotoAsset& asset);
+  // Writes what was learnt since the last scan (the content digests) to the identifier store.
+  void SaveChanges();
+
   // A picture that covers `width` x `height` pixels with the aspect kept (photos upright, videos
   // their first frame); empty when the file cannot be decoded.
   Graphics::Image RequestThumbnail(const PhotoAsset& asset, int width, int height);
@@ -129,8 +138,10 @@ class PhotoLibrary {
 
   mutable std::mutex mutex_;
   std::string root_;
+  std::string knownRoot_;  // the folder the known items' paths lie in (the store's, after a move)
   const std::string storePath_;
   bool storeLoaded_ = false;
+  bool storeDirty_ = false;
   std::map<std::string, Entry> byIdentifier_;  // every file ever seen that still exists
   std::shared_ptr<const Snapshot> snapshot_;
   bool stale_ = true;

@@ -24,6 +24,7 @@
 #include "Components/ObjectModels/TimelineModel/TimelineArchive.h"
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/StoredNames.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Platform/Log/PI_Log.h"
 #include "Platform/Paths/PI_Paths.h"
@@ -329,10 +330,11 @@ void ArchiveFormatterTWiOS::writeArchiveFile() {
     const MediaInfo& info = list[i];
     const float start = (i + 1) / parts;
     engine_.updateProgressWithStage(asWriting, info.baseName, start);
-    const nlohmann::json description = {{"originalUrl", fullToToken(info.originalURL)},
-                                        {"originalSignature", info.originalSignature},
-                                        {"baseName", info.baseName},
-                                        {"assetType", static_cast<int32_t>(info.assetType)}};
+    nlohmann::json description = {{"originalSignature", info.originalSignature},
+                                  {"assetType", static_cast<int32_t>(info.assetType)}};
+    // A name that is not UTF-8 goes with its bytes, so the import finds the project's references.
+    Foundation::PutStoredName(description, "originalUrl", fullToToken(info.originalURL));
+    Foundation::PutStoredName(description, "baseName", info.baseName);
     const std::string json = description.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out.WriteUInt64(kChunkDescription);
     out.WriteUInt64(json.size());
@@ -510,9 +512,9 @@ void ArchiveFormatterTWiOS::readArchiveFile() {
         return fail(AEError::kWrongFormat);
       }
       ImportRecord record;
-      record.originalUrl = description["originalUrl"].get<std::string>();
+      record.originalUrl = Foundation::GetStoredName(description, "originalUrl");
       record.originalSignature = description.value("originalSignature", std::string());
-      record.baseName = description["baseName"].get<std::string>();
+      record.baseName = Foundation::GetStoredName(description, "baseName");
       record.assetType = description["assetType"].get<int64_t>();
       record.folder = ImportedMediaFolder(record.assetType, name);
       // A medium of the same signature on this device is only a candidate: it stands in for the

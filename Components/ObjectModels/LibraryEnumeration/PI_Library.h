@@ -108,6 +108,21 @@ std::string PI_Library_MediaSignature(const std::string& url);
 // The signature text of a movie's facts: its duration and its first video and audio tracks.
 std::string PI_Library_MediaSignatureOf(const AV::Time& duration, const std::vector<const AV::AssetTrack*>& videos,
                                         const std::vector<const AV::AssetTrack*>& audios);
+// A signature that names its file's content as well: `signature` followed by the content's
+// SHA-256, so that no other content can match it; `signature` as it is for an empty digest.
+std::string PI_Library_ContentSignature(const std::string& signature, const std::string& contentDigest);
+// The content digest a signature names; "" for a signature that names none (an older one).
+std::string PI_Library_SignedContent(const std::string& signature);
+// The SHA-256 (hexadecimal) of a library URL's file on this device, the photo library's kept one
+// for its items; "" when there is no such file or it cannot be read.
+std::string PI_Library_ContentDigest(const std::string& url);
+// The library's asset of `signature` whose file holds, now, the content the signature names: the
+// only asset a clip whose own file is gone may take. Empty for a signature that names no content.
+std::shared_ptr<LibraryModel::IAsset> PI_Library_ProvenAssetForSignature(LibraryModel::IAssetLibrary& library,
+                                                                         const std::string& signature);
+// Gives the assets an older intake signed without their content the signature with it (their
+// files read once); stops when the run is asked to stop.
+void PI_Library_SignOlderAssets(LibraryModel::IAssetLibrary& library);
 bool PI_Library_IsMediaFile(const std::string& pathOrURL);
 bool PI_Library_AddUserFile(LibraryModel::IAssetLibrary& library, const std::string& fileURL);
 // Rotation in degrees of an orientation code (0 to 7).

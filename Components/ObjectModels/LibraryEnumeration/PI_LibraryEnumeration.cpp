@@ -1,5 +1,6 @@
 // The enumeration driver: run state and progress, the chain of steps on the library queue, its
 // completion and stop, the device count and the folder fingerprints.
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
@@ -7,6 +8,8 @@
 
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Host/Dispatch/Clock.h"
+#include "Host/Foundation/Digest.h"
+#include "Host/Foundation/UTF8.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "Host/Music/MusicLibrary.h"
@@ -81,6 +84,17 @@ uint32_t UTF16Sum(const std::string& name) {
 
 void AddWrapping(int32_t& count, uint32_t value) { count = static_cast<int32_t>(static_cast<uint32_t>(count) + value); }
 
+// A print of names: the first eight bytes of the MD5 of every name, each ended by a NUL.
+int64_t NamesPrint(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string& name : names) text.append(name).push_back('\0');
+  const Foundation::Bytes digest = Foundation::Digest(Foundation::DigestKind::MD5, text);
+  uint64_t print = 0;
+  for (size_t i = 0; i < 8 && i < digest.size(); ++i) print = (print << 8) | digest[i];
+  return static_cast<int64_t>(print);
+}
+
 }  // namespace
 
 // ---- Progress ----
@@ -141,8 +155,12 @@ std::string PI_Library_RebuildGroup() {
 
 void PI_Library_StoreRebuildGroup(const std::string& name) {
   Foundation::UserDefaults& defaults = Foundation::UserDefaults::Standard();
-  defaults.SetString("rebuildGroup", name);
+  defaults.SetString("rebuildGroup", Foundation::ValidUTF8(name));
   defaults.Synchronize();
+}
+
+bool PI_Library_IsRebuildGroup(const std::string& rebuild, const std::string& name) {
+  return !rebuild.empty() && rebuild == Foundation::ValidUTF8(name);
 }
 
 void PI_Library_NotifyItem(const char* step, int32_t index) {
@@ -216,6 +234,9 @@ void PI_Library_CompleteEnumeration(LibraryModel::IAssetLibrary& library) {
   PI_Log(AREA_PI_LIBRARY, LOG_INFO, "PI_Library_CompleteEnumeration");
   PI_Library_SetProgress("PROGRESS_CLEANUP", "", 0, 0);
   if (PI_Library_StopRequested) PI_Library_IncompleteRun = true;
+  if (!PI_Library_IncompleteRun) PI_Library_SignOlderAssets(library);
+  // The content digests read on the way are kept with the photo library's items.
+  PI_Library_PhotoLibrary().SaveChanges();
   Foundation::UserDefaults::Standard().Synchronize();
   library.EndEnumeration();
   {
@@ -268,10 +289,15 @@ void PI_Library_StartDeviceCount(LibraryModel::IAssetLibrary& library) {
   PI_Library_NotifyItem("count", 0);
   int32_t pvcount = 0, acount = 0, crcount = 0, ucount = 0, ccount = 0;
 
+  LibraryModel::AssetLibrary::DeviceCounts counts;
   Photos::PhotoLibrary& photos = PI_Library_PhotoLibrary();
   if (Photos::PhotoLibrary::GetAuthorizationStatus() == Photos::AuthorizationStatus::Authorized) {
     photos.Refresh();
-    AddWrapping(pvcount, static_cast<uint32_t>(photos.FetchAssets().size()));
+    const std::vector<Photos::PhotoAsset> items = photos.FetchAssets();
+    AddWrapping(pvcount, static_cast<uint32_t>(items.size()));
+    std::vector<std::string> names;
+    for (const Photos::PhotoAsset& item : items) names.push_back(item.localIdentifier + '\0' + item.path);
+    counts.photoNames = NamesPrint(std::move(names));
     // The fingerprint of a collection fetch: each title's code units plus the fetch's size.
     const std::pair<Photos::CollectionType, int32_t> fetches[] = {
         {Photos::CollectionType::SmartAlbum, 209}, {Photos::CollectionType::Album, 100},
@@ -288,7 +314,11 @@ void PI_Library_StartDeviceCount(LibraryModel::IAssetLibrary& library) {
   PI_Log(AREA_PI_LIBRARY, LOG_INFO, "Finished Photo Video Device Count");
 
   PI_Log(AREA_PI_LIBRARY, LOG_INFO, "Starting audio device count");
-  acount = static_cast<int32_t>(PI_Library_MusicLibrary().Items().size());
+  const std::vector<Music::MediaItem> songs = PI_Library_MusicLibrary().Items();
+  acount = static_cast<int32_t>(songs.size());
+  std::vector<std::string> songNames;
+  for (const Music::MediaItem& song : songs) songNames.push_back(song.path);
+  counts.musicNames = NamesPrint(std::move(songNames));
   PI_Log(AREA_PI_LIBRARY, LOG_INFO, "Finished audio device count");
 
   PI_Log(AREA_PI_LIBRARY, LOG_INFO, "Started user count");
@@ -305,7 +335,16 @@ void PI_Library_StartDeviceCount(LibraryModel::IAssetLibrary& library) {
   }
   PI_Log(AREA_PI_LIBRARY, LOG_INFO, "Finished content count");
 
-  library.SetDeviceCounts(pvcount, acount, crcount, ucount, ccount);
+  if (LibraryModel::AssetLibrary* store = PI_Library_Store(library)) {
+    counts.pvcount = pvcount;
+    counts.acount = acount;
+    counts.crcount = crcount;
+    counts.ucount = ucount;
+    counts.ccount = ccount;
+    store->SetDeviceCounts(counts);
+  } else {
+    library.SetDeviceCounts(pvcount, acount, crcount, ucount, ccount);
+  }
   PI_Log(AREA_PI_LIBRARY, LOG_INFO, "Finished device check");
 }
 

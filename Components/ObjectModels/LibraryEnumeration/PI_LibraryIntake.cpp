@@ -16,6 +16,7 @@
 #include "Host/Foundation/Digest.h"
 #include "Host/Foundation/FileSystem.h"
 #include "Host/Foundation/Format.h"
+#include "Host/Foundation/UTF8.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ExifMetadata.h"
 #include "Host/Graphics/ImageCodec.h"
@@ -42,6 +43,9 @@ const MediaKind kKinds[] = {
 };
 
 constexpr double kIconQuality = 0.5;
+// Between a signature and the digest of its file's content.
+constexpr std::string_view kContentMark = "-sha256-";
+constexpr size_t kContentDigestLength = 64;
 constexpr size_t kExifHeadBytes = 256 * 1024;
 
 std::string LowerExtension(const std::string& pathOrURL) {
@@ -64,8 +68,10 @@ const MediaKind* KindOf(const std::string& pathOrURL) {
 void RememberBadMedia(const std::string& path) {
   Foundation::UserDefaults& defaults = Foundation::UserDefaults::Standard();
   Foundation::UserDefaults::StringList list = defaults.GetStringList("BadMediaList");
-  if (std::find(list.begin(), list.end(), path) != list.end()) return;
-  list.push_back(path);
+  // As the settings keep it: they hold only UTF-8, and a path is any bytes.
+  const std::string entry = Foundation::ValidUTF8(path);
+  if (std::find(list.begin(), list.end(), entry) != list.end()) return;
+  list.push_back(entry);
   defaults.SetStringList("BadMediaList", list);
   PI_Library_BadMediaCount.fetch_add(1);
 }
@@ -137,6 +143,62 @@ std::string PI_Library_MediaSignature(const std::string& url) {
                                      media->TracksWithMediaType(AV::MediaType::Audio));
 }
 
+std::string PI_Library_ContentSignature(const std::string& signature, const std::string& contentDigest) {
+  if (contentDigest.empty()) return signature;
+  return signature + std::string(kContentMark) + contentDigest;
+}
+
+std::string PI_Library_SignedContent(const std::string& signature) {
+  const size_t mark = signature.rfind(kContentMark);
+  if (mark == std::string::npos) return std::string();
+  const std::string digest = signature.substr(mark + kContentMark.size());
+  const bool hex = std::all_of(digest.begin(), digest.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return digest.size() == kContentDigestLength && hex ? digest : std::string();
+}
+
+std::string PI_Library_ContentDigest(const std::string& url) {
+  Photos::PhotoLibrary& photos = PI_Library_PhotoLibrary();
+  std::optional<Photos::PhotoAsset> item;
+  if (url.rfind("photoid:", 0) == 0) {
+    std::string identifier = url.substr(std::string("photoid:").size());
+    while (!identifier.empty() && identifier.front() == '/') identifier.erase(0, 1);
+    item = photos.AssetWithLocalIdentifier(identifier);
+    if (!item) return std::string();
+  }
+  const std::string path = item ? item->path : PI_Paths_LocalPathForURL(url);
+  if (path.empty()) return std::string();
+  if (!item) item = photos.AssetWithPath(path);
+  if (item) return photos.ContentDigest(*item);
+  return Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, path));
+}
+
+std::shared_ptr<IAsset> PI_Library_ProvenAssetForSignature(IAssetLibrary& library, const std::string& signature) {
+  const std::string content = PI_Library_SignedContent(signature);
+  if (content.empty()) {
+    if (!signature.empty())
+      PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "No media can be proven to be that of signature %s: it names no content", signature);
+    return nullptr;
+  }
+  for (const std::shared_ptr<IAsset>& candidate : library.GetAssetsForSignature(signature)) {
+    if (PI_Library_ContentDigest(candidate->GetURL()) == content) return candidate;
+    PI_Log(AREA_PI_LIBRARY, LOG_WARNING, "%s has the signature %s but not its content", candidate->GetURL(), signature);
+  }
+  return nullptr;
+}
+
+void PI_Library_SignOlderAssets(IAssetLibrary& library) {
+  AssetLibrary* store = PI_Library_Store(library);
+  if (!store) return;
+  for (const std::shared_ptr<IAsset>& asset : store->GetAssetsWhoseSignatureLacks(std::string(kContentMark))) {
+    if (PI_Library_StopRequested) return;
+    const AssetType type = asset->GetAssetType();
+    if (type != atPhoto && type != atVideo && type != atAudio) continue;
+    const std::string digest = PI_Library_ContentDigest(asset->GetURL());
+    if (digest.empty()) continue;  // its file is gone: the run removes it
+    store->SetAssetSignature(asset->GetAssetID(), PI_Library_ContentSignature(asset->GetSignature(), digest));
+  }
+}
+
 bool PI_Library_AddUserFile(IAssetLibrary& library, const std::string& fileURL) {
   std::string path = PI_Paths_LocalPathForURL(fileURL);
   if (path.empty()) path = fileURL;
@@ -186,7 +248,7 @@ bool PI_Library_AddUserFile(IAssetLibrary& library, const std::string& fileURL) 
     } else if (store) {
       store->AddGroup(type, category, group, 0, nullptr);
     }
-    asset->SetSignature(PI_Library_MediaSignature(fileURL));
+    asset->SetSignature(PI_Library_ContentSignature(PI_Library_MediaSignature(fileURL), PI_Library_ContentDigest(fileURL)));
   } else {
     Graphics::DecodeOptions options;
     options.upright = true;
@@ -205,7 +267,7 @@ bool PI_Library_AddUserFile(IAssetLibrary& library, const std::string& fileURL) 
       if (std::optional<int64_t> seconds = Graphics::ExifDateToSeconds(*exif.originalDate)) created = double(*seconds);
     }
     asset->SetCreationDate(created);
-    asset->SetSignature(PI_Library_PhotoSignature(jpeg));
+    asset->SetSignature(PI_Library_ContentSignature(PI_Library_PhotoSignature(jpeg), PI_Library_ContentDigest(fileURL)));
     if (store) store->AddGroup(atPhoto, "Album", group, static_cast<int32_t>(jpeg.size()), jpeg.data());
   }
   asset->SetEnumerateFlag(PI_LIBRARY_SOURCE_USER_FILES);
@@ -243,7 +305,9 @@ void AddAssetToLibrary(IAssetLibrary& library, const Photos::PhotoAsset& item, c
     asset->SetRotation(PI_Library_RotationForOrientation(
         static_cast<int32_t>(Graphics::OrientationFromExif(item.exifOrientation))));
     asset->SetIcon(static_cast<int32_t>(jpeg.size()), jpeg.data());
-    asset->SetSignature(type == atPhoto ? PI_Library_PhotoSignature(jpeg) : PI_Library_MediaSignature(url));
+    asset->SetSignature(PI_Library_ContentSignature(
+        type == atPhoto ? PI_Library_PhotoSignature(jpeg) : PI_Library_MediaSignature(url),
+        PI_Library_PhotoLibrary().ContentDigest(item)));
     asset->SetCreationDate(item.creationDate);
     asset->SetEnumerateFlag(category == "CameraRoll" ? PI_LIBRARY_SOURCE_CAMERA_ROLL : PI_Library_CurrentPhotoSource());
     if (library.AddAsset(asset)) {
@@ -251,6 +315,7 @@ void AddAssetToLibrary(IAssetLibrary& library, const Photos::PhotoAsset& item, c
     } else {
       PI_Log(AREA_PI_LIBRARY, LOG_WARNING, " - FAILED TO ADD: %s (%s)", url, item.localIdentifier);
     }
+    PI_Library_PhotoLibrary().SaveChanges();
   }
   // The group's icon, from its first asset of the type, while a run goes on.
   if (PI_Library_Running && store && !group.empty()) {

@@ -51,7 +51,7 @@ void SongsStep(IAssetLibrary& library) {
     if (item.path.empty()) continue;
     std::string url = PI_Paths_FileURLForPath(item.path);
     if (library.HasAssetForURL(url)) continue;  // now recorded as seen
-    if (!rebuild.empty() && rebuild == item.title) continue;  // the item during which a run stopped
+    if (PI_Library_IsRebuildGroup(rebuild, item.title)) continue;  // the item during which a run stopped
     PI_Library_StoreRebuildGroup(item.title);
     PI_Library_SetProgressCategory(item.title);  // the song being read, as a group's name in the photo step
 
@@ -105,7 +105,7 @@ void SongsStep(IAssetLibrary& library) {
       }
     }
     if (PI_Library_StopRequested) break;
-    asset->SetSignature(PI_Library_MediaSignature(url));
+    asset->SetSignature(PI_Library_ContentSignature(PI_Library_MediaSignature(url), PI_Library_ContentDigest(url)));
     asset->SetEnumerateFlag(PI_LIBRARY_SOURCE_MUSIC);
     if (library.AddAsset(asset)) {
       PI_Library_AdvanceProgressCount();

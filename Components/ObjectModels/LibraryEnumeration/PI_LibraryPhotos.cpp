@@ -63,12 +63,41 @@ void AddNewLibraryAsset(IAssetLibrary& library, const FetchGroup& group, const P
       PI_Library_RotationForOrientation(static_cast<int32_t>(Graphics::OrientationFromExif(item.exifOrientation))));
   asset->SetCreationDate(item.creationDate);
   asset->SetIcon(static_cast<int32_t>(jpeg.size()), jpeg.data());
-  asset->SetSignature(type == atPhoto ? PI_Library_PhotoSignature(jpeg) : PI_Library_MediaSignature(url));
+  asset->SetSignature(PI_Library_ContentSignature(
+      type == atPhoto ? PI_Library_PhotoSignature(jpeg) : PI_Library_MediaSignature(url),
+      PI_Library_PhotoLibrary().ContentDigest(item)));
   asset->SetEnumerateFlag(gCurrentSource);
   if (!library.AddAsset(asset)) {
     PI_Log(AREA_PI_LIBRARY, LOG_WARNING, " - FAILED TO ADD: %s (%s)", url, item.localIdentifier);
   }
   PI_Library_AdvanceProgressCount();
+}
+
+// A "Library" asset the library holds already follows its item: a file renamed or moved within
+// the photo library keeps its row (and marks) under its new URL; other bytes under a known item
+// (a movie replaced at its place, a photo changed in place) are taken in again, which is
+// answered true.
+bool KeepLibraryAssetCurrent(IAssetLibrary& library, const FetchGroup& group, const Photos::PhotoAsset& item,
+                             AssetType type, size_t index) {
+  AssetLibrary* store = PI_Library_Store(library);
+  const std::shared_ptr<IAsset> stored = store ? store->GetStoredAssetForTitle(item.localIdentifier) : nullptr;
+  if (!stored) return false;
+  const std::string signed_ = PI_Library_SignedContent(stored->GetSignature());
+  if (!signed_.empty()) {
+    const std::string digest = PI_Library_PhotoLibrary().ContentDigest(item);
+    if (!digest.empty() && digest != signed_) {
+      PI_Log(AREA_PI_LIBRARY, LOG_INFO, "    %@ holds other bytes now: taken in again", item.path);
+      if (!library.RemoveAsset(stored)) return false;
+      AddNewLibraryAsset(library, group, item, type, index);
+      return true;
+    }
+  }
+  const std::string url = type == atPhoto ? "photoid:///" + item.localIdentifier : PI_Paths_FileURLForPath(item.path);
+  if (stored->GetURL() != url) {
+    PI_Log(AREA_PI_LIBRARY, LOG_INFO, "    %@ moved to %@", stored->GetURL(), url);
+    store->SetAssetURL(stored->GetAssetID(), url);
+  }
+  return false;
 }
 
 // The progress screen's text of a photo category.
@@ -99,7 +128,7 @@ void AddPHAsset(IAssetLibrary& library, const FetchGroups& groups, size_t groupI
     if (library.HasAssetForTitle(item.localIdentifier)) {
       PI_Log(AREA_PI_LIBRARY, LOG_DETAIL, "    Skipping asset already in database %@ (%d of %d)", item.localIdentifier,
              static_cast<int32_t>(assetIndex), static_cast<int32_t>(group.result.size()));
-      PI_Library_AdvanceProgressCount();
+      if (!KeepLibraryAssetCurrent(library, group, item, type, assetIndex)) PI_Library_AdvanceProgressCount();
     } else {
       AddNewLibraryAsset(library, group, item, type, assetIndex);
     }
@@ -162,7 +191,7 @@ void PI_Library_EnumeratePHPhotoLibrary(IAssetLibrary& library) {
   auto addAll = [&](MediaType type, const std::string& category) { add(category, "", photos.FetchAssets(type)); };
   auto addCollections = [&](CollectionType type, int32_t subtype, MediaType media, const std::string& category) {
     for (const Photos::AssetCollection& collection : photos.FetchCollections(type, subtype)) {
-      if (!rebuild.empty() && collection.localizedTitle == rebuild) continue;  // where an earlier run stopped
+      if (PI_Library_IsRebuildGroup(rebuild, collection.localizedTitle)) continue;  // where an earlier run stopped
       add(category, collection.localizedTitle, photos.FetchAssets(collection, media));
     }
   };

@@ -227,6 +227,7 @@ AssetLibrary::OpenResult AssetLibrary::OpenDatabase(const std::string& path) {
     if (!CreateSchema()) return OpenResult::Failed;
     created = true;
   }
+  if (!UpgradeSchema()) return OpenResult::Failed;
   if (!PrepareStatements()) {
     // A schema our statements cannot run against is as unusable as a damaged file.
     return created ? OpenResult::Failed : OpenResult::Unreadable;
@@ -249,6 +250,28 @@ bool AssetLibrary::CreateSchema() {
   if (!schema.Commit()) {
     PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::OpenLibrary, error = %s\n", schema.ErrorMessage());
     return false;
+  }
+  return true;
+}
+
+bool AssetLibrary::UpgradeSchema() {
+  bool photoNames = false, musicNames = false;
+  {
+    SQLite::Statement columns = db_.Prepare("PRAGMA table_info(DeviceCount);");
+    while (columns.Step() == StepResult::Row) {
+      photoNames = photoNames || columns.ColumnText(1) == "pvnames";
+      musicNames = musicNames || columns.ColumnText(1) == "anames";
+    }
+  }
+  // A library of an earlier build has no names prints: its first check sees them changed, and the
+  // run that follows takes in what was renamed meanwhile.
+  for (const auto& [present, statement] : {std::pair{photoNames, "ALTER TABLE DeviceCount ADD COLUMN pvnames INTEGER DEFAULT 0;"},
+                                           std::pair{musicNames, "ALTER TABLE DeviceCount ADD COLUMN anames INTEGER DEFAULT 0;"}}) {
+    if (present) continue;
+    if (!db_.Execute(statement)) {
+      PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::OpenLibrary, error = %s\n", db_.ErrorMessage());
+      return false;
+    }
   }
   return true;
 }
@@ -285,6 +308,7 @@ bool AssetLibrary::PrepareStatements() {
        "AssetKeyValues.assetid AND Assets.assetType = ? AND key = ? AND value = ? ORDER BY creationDate LIMIT ?, ?;"},
       {&s.oneKeyOfAsset, "SELECT * FROM AssetKeyValues INDEXED BY akvIndex WHERE assetid = ? AND key = ?;"},
       {&s.iconOfAsset, "SELECT icon FROM Assets WHERE assetid = ?"},
+      {&s.byID, "SELECT * FROM Assets WHERE assetid = ?;"},
       {&s.collectionCount, "SELECT COUNT(collectionName) FROM Collections;"},
       {&s.collectionByIndex, "SELECT * FROM Collections ORDER BY collectionName LIMIT ?, 1;"},
       {&s.collectionItemOfTypeByIndex,
@@ -450,14 +474,19 @@ AssetLibrary::DeviceCounts AssetLibrary::ReadDeviceCounts() {
   SQLite::Statement row = db_.Prepare("SELECT * FROM DeviceCount;");
   if (row.Step() == StepResult::Row) {
     counts = {row.ColumnInt(0), row.ColumnInt(1), row.ColumnInt(2), row.ColumnInt(3), row.ColumnInt(4)};
+    if (row.ColumnCount() > 6) {
+      counts.photoNames = row.ColumnInt64(5);
+      counts.musicNames = row.ColumnInt64(6);
+    }
   }
   return counts;
 }
 
 void AssetLibrary::WriteDeviceCounts(const DeviceCounts& c) {
   Lock lock;
-  if (!db_.Execute("UPDATE DeviceCount SET pvcount = ?, acount = ?, crcount = ?, ucount = ?, ccount = ?;", c.pvcount,
-                   c.acount, c.crcount, c.ucount, c.ccount)) {
+  if (!db_.Execute("UPDATE DeviceCount SET pvcount = ?, acount = ?, crcount = ?, ucount = ?, ccount = ?, pvnames = ?, "
+                   "anames = ?;",
+                   c.pvcount, c.acount, c.crcount, c.ucount, c.ccount, c.photoNames, c.musicNames)) {
     PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::WriteDeviceCounts, error = %s\n", db_.ErrorMessage());
   }
 }
@@ -487,6 +516,16 @@ bool AssetLibrary::StartDeviceCount() {
 void AssetLibrary::SetDeviceCounts(int32_t pvcount, int32_t acount, int32_t crcount, int32_t ucount,
                                    int32_t ccount) {
   DeviceCounts counts{pvcount, acount, crcount, ucount, ccount};
+  {
+    Lock lock;
+    const DeviceCounts stored = ReadDeviceCounts();
+    counts.photoNames = stored.photoNames;
+    counts.musicNames = stored.musicNames;
+  }
+  SetDeviceCounts(counts);
+}
+
+void AssetLibrary::SetDeviceCounts(const DeviceCounts& counts) {
   bool incomplete = IsIncompleteRun();
   Lock lock;
   enumerating_ = false;
@@ -512,7 +551,7 @@ void AssetLibrary::SetDeviceCounts(int32_t pvcount, int32_t acount, int32_t crco
   DeviceCounts stored = ReadDeviceCounts();
   if (counts == stored) return;
   deviceChanged_ = true;
-  majorChange_ = !(RatioInRange(pvcount, stored.pvcount) && RatioInRange(acount, stored.acount));
+  majorChange_ = !(RatioInRange(counts.pvcount, stored.pvcount) && RatioInRange(counts.acount, stored.acount));
 }
 
 bool AssetLibrary::IsDeviceChanged() {
@@ -562,6 +601,8 @@ bool AssetLibrary::BeginEnumeration() {
       if (held.crcount != stored.crcount) mask |= 0x04;
       if (held.ucount != stored.ucount) mask |= 0x08;
       if (held.ccount != stored.ccount) mask |= 0x10;
+      if (held.photoNames != stored.photoNames) mask |= 0x01;
+      if (held.musicNames != stored.musicNames) mask |= 0x02;
     }
     deviceChanged_ = false;
     majorChange_ = false;
@@ -874,6 +915,56 @@ std::shared_ptr<IAsset> AssetLibrary::GetAssetForSignature(const std::string& si
   SQLite::Statement bySignature = db_.Prepare("SELECT * FROM Assets WHERE signature = ?;");
   if (!bySignature.Bind(1, signature)) return nullptr;
   return StepAndRead(bySignature, 0);
+}
+
+std::vector<std::shared_ptr<IAsset>> AssetLibrary::GetAssetsForSignature(const std::string& signature) {
+  std::vector<std::shared_ptr<IAsset>> assets;
+  if (signature.empty()) return assets;
+  Lock lock;
+  SQLite::Statement bySignature = db_.Prepare("SELECT * FROM Assets WHERE signature = ?;");
+  if (!bySignature.Bind(1, signature)) return assets;
+  while (std::shared_ptr<IAsset> asset = StepAndRead(bySignature, 0)) assets.push_back(std::move(asset));
+  return assets;
+}
+
+std::vector<std::shared_ptr<IAsset>> AssetLibrary::GetAssetsWhoseSignatureLacks(const std::string& text) {
+  std::vector<std::shared_ptr<IAsset>> assets;
+  Lock lock;
+  SQLite::Statement older = db_.Prepare("SELECT * FROM Assets WHERE signature != '' AND instr(signature, ?) = 0;");
+  if (!older.Bind(1, text)) return assets;
+  while (std::shared_ptr<IAsset> asset = StepAndRead(older, kReadWithoutKeyValues)) assets.push_back(std::move(asset));
+  return assets;
+}
+
+std::shared_ptr<IAsset> AssetLibrary::GetStoredAssetForTitle(const std::string& title) {
+  Lock lock;
+  const int32_t id = AssetIDForTitle(title);
+  if (id < 0) return nullptr;
+  SQLite::Statement& byID = statements_.byID;
+  byID.Reset();
+  std::shared_ptr<IAsset> asset = byID.Bind(1, id) ? StepAndRead(byID, kReadWithoutKeyValues) : nullptr;
+  byID.Reset();
+  return asset;
+}
+
+bool AssetLibrary::SetAssetURL(int32_t assetID, const std::string& url) {
+  Lock lock;
+  const std::string token = PI_Paths_FullToTokenURL(url);
+  if (!db_.Execute("UPDATE Assets SET url = ? WHERE assetid = ?;", token, assetID)) {
+    PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::SetAssetURL, error = %s\n", db_.ErrorMessage());
+    return false;
+  }
+  std::erase_if(urlCache_, [assetID](const auto& cached) { return cached.second == assetID; });
+  urlCache_[token] = assetID;
+  if (!runOpen_) changed_ = true;
+  return true;
+}
+
+bool AssetLibrary::SetAssetSignature(int32_t assetID, const std::string& signature) {
+  Lock lock;
+  if (db_.Execute("UPDATE Assets SET signature = ? WHERE assetid = ?;", signature, assetID)) return true;
+  PI_Log(AREA_ASSETLIBRARY, LOG_ERROR, "AssetLibrary::SetAssetSignature, error = %s\n", db_.ErrorMessage());
+  return false;
 }
 
 std::shared_ptr<IAsset> AssetLibrary::CreateAsset() { return std::make_shared<Asset>(); }

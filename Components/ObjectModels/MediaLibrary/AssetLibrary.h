@@ -32,9 +32,12 @@ class AssetLibrary : public IAssetLibrary {
   // The names of one category's groups, in the order the album lists them.
   using GroupList = std::vector<std::string>;
 
-  // The four library counts of the device's sources; a change in them starts an enumeration.
+  // The library counts of the device's sources; a change in them starts an enumeration. The
+  // names prints of the photo and music libraries change with any item's name or place, which
+  // no count sees: a file renamed or moved is taken in again under its new name.
   struct DeviceCounts {
     int32_t pvcount = 0, acount = 0, crcount = 0, ucount = 0, ccount = 0;
+    int64_t photoNames = 0, musicNames = 0;
     bool operator==(const DeviceCounts&) const = default;
   };
 
@@ -62,7 +65,9 @@ class AssetLibrary : public IAssetLibrary {
   bool OpenLibrary(bool deleteFirst) override;
   void CloseLibrary() override;
   bool StartDeviceCount() override;
+  // Names prints unknown to the caller are taken as unchanged.
   void SetDeviceCounts(int32_t pvcount, int32_t acount, int32_t crcount, int32_t ucount, int32_t ccount) override;
+  void SetDeviceCounts(const DeviceCounts& counts);
   bool IsDeviceChanged() override;
   bool IsMajorDeviceChange() override;
   void ClearDeviceChangeFlags() override;
@@ -112,6 +117,7 @@ class AssetLibrary : public IAssetLibrary {
   void CommitEnumerationBatch() override;
   void SaveDeviceCounts() override;
   std::shared_ptr<IAsset> GetAssetForSignature(const std::string& signature) override;
+  std::vector<std::shared_ptr<IAsset>> GetAssetsForSignature(const std::string& signature) override;
   void ReloadCategoriesAndGroups() override;
   void ClearAllMarks() override;
 
@@ -121,6 +127,14 @@ class AssetLibrary : public IAssetLibrary {
   void AddKeyValueForAssetTitle(const std::string& title, AssetType type, const std::string& key,
                                 const std::string& value);
   void UpdateAssetMarkInMarkOut(const IAsset& asset);
+  // The asset of a title, without its key/values; in a run through the run's title cache.
+  std::shared_ptr<IAsset> GetStoredAssetForTitle(const std::string& title);
+  // A file that moved keeps its row (and its marks) under its new URL; false when it cannot be
+  // written, or when another row has that URL.
+  bool SetAssetURL(int32_t assetID, const std::string& url);
+  bool SetAssetSignature(int32_t assetID, const std::string& signature);
+  // The assets with a signature that does not hold `text` (the signatures an older intake made).
+  std::vector<std::shared_ptr<IAsset>> GetAssetsWhoseSignatureLacks(const std::string& text);
   // The icon stored with the asset's row, through the icon cache; the bytes stay valid for as long
   // as the caller holds them.
   int32_t GetAssetIconSize(const IAsset& asset);
@@ -146,7 +160,7 @@ class AssetLibrary : public IAssetLibrary {
   struct Statements {
     SQLite::Statement countOfType, countAll, allOfTypeByDate, allByDate, byURL, byTitle, oneOfAllByIndex,
         oneOfTypeByIndex, pageOfAll, pageOfType, inputsOfAsset, keyValuesOfAsset, groupByName, groupStoredOrder,
-        groupAssetCount, groupAssetByIndex, pageOfGroup, oneKeyOfAsset, iconOfAsset;
+        groupAssetCount, groupAssetByIndex, pageOfGroup, oneKeyOfAsset, iconOfAsset, byID;
     SQLite::Statement collectionCount, collectionByIndex, collectionItemOfTypeByIndex, collectionItemByIndex,
         collectionItemsOfTypeCount;
   };
@@ -163,6 +177,8 @@ class AssetLibrary : public IAssetLibrary {
 
   OpenResult OpenDatabase(const std::string& path);
   bool CreateSchema();
+  // Brings a library made by an earlier build up to this build's tables.
+  bool UpgradeSchema();
   bool PrepareStatements();
   std::shared_ptr<IAsset> ReadAssetRow(SQLite::Statement& row, int32_t flags);
   std::shared_ptr<IAsset> StepAndRead(SQLite::Statement& statement, int32_t flags);

@@ -89,6 +89,9 @@ class IAssetLibrary {
   virtual void CommitEnumerationBatch() = 0;
   virtual void SaveDeviceCounts() = 0;  // stores the counts of the last device check
   virtual std::shared_ptr<IAsset> GetAssetForSignature(const std::string& signature) = 0;
+  // Every asset of the signature, the first one GetAssetForSignature gives first: a signature is
+  // only a candidate's, and copies of one file share it.
+  virtual std::vector<std::shared_ptr<IAsset>> GetAssetsForSignature(const std::string& signature) = 0;
   virtual void ReloadCategoriesAndGroups() = 0;
   virtual void ClearAllMarks() = 0;
 

@@ -18,7 +18,8 @@ class IAssetLibraryAccess {
   virtual std::shared_ptr<LibraryModel::IAsset> GetAssetForTitle(const std::string& title) = 0;
   // The library's asset for a full URL; empty when it has none.
   virtual std::shared_ptr<LibraryModel::IAsset> GetAssetForURL(const std::string& url) = 0;
-  // The library's asset whose signature this is; empty when none (or for an empty signature).
+  // The library's asset of this signature whose file is proven to hold the content the signature
+  // names; empty when none is (a signature that names no content, other bytes, an empty signature).
   virtual std::shared_ptr<LibraryModel::IAsset> GetAssetForSignature(const std::string& signature) = 0;
 };
 

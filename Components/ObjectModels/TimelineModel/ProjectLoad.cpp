@@ -138,7 +138,8 @@ void LoadMedia(const std::vector<MediaRow>& rows, const TimelineArchive& archive
     const std::string& signature = row.signature;
     std::shared_ptr<IAsset> asset = library ? library->GetAssetForURL(url) : nullptr;
     if (!asset && !signature.empty() && library) {
-      // The file moved or was renamed: the same source is found by its signature.
+      // The file moved or was renamed: a file proven to hold the same content takes its place;
+      // one that merely looks alike does not.
       asset = library->GetAssetForSignature(signature);
       if (asset && index == 0) clip.SetAsset(asset);
     }
@@ -179,6 +180,31 @@ void LoadMedia(const std::vector<MediaRow>& rows, const TimelineArchive& archive
 }
 
 }  // namespace
+
+void FindMovedMedia(Timeline& timeline) {
+  const std::shared_ptr<IAssetLibraryAccess> library = GetAssetLibraryAccess();
+  if (!library) return;
+  for (int32_t t = 0; t < timeline.GetTrackCount(); ++t) {
+    const std::shared_ptr<ITrack> track = timeline.GetTrack(t);
+    for (int32_t c = 0; track && c < track->GetClipCount(); ++c) {
+      auto* clip = dynamic_cast<Clip*>(track->GetClip(c).get());
+      for (int32_t m = 0; clip && m < clip->GetMediaCount(); ++m) {
+        auto* media = dynamic_cast<Media*>(clip->GetMedia(m).get());
+        const std::shared_ptr<IAsset> asset = media ? media->GetAsset() : nullptr;
+        if (!asset || media->GetSignature().empty()) continue;
+        const std::string url = asset->GetURL();
+        // Only files are looked for: a photo-library item keeps its address when its file moves.
+        if (!url.starts_with("file:") || PI_Paths_FileExists(url)) continue;
+        const std::shared_ptr<IAsset> found = library->GetAssetForSignature(media->GetSignature());
+        if (!found || found->GetURL() == url) continue;
+        PI_Log(AREA_TIMELINE, LOG_INFO, "The media %s of the open project is now %s", url, found->GetURL());
+        media->SetMissing(false);
+        media->SetAsset(found);
+        if (m == 0) clip->SetAsset(found);
+      }
+    }
+  }
+}
 
 void LoadProject(SQLite::Database& database, const TimelineArchive& archive, Timeline& timeline, int32_t clipLimit) {
   {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Components/ObjectModels/TimelineModel/ProjectLoad.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
 #include "Components/ObjectModels/SQLite/Database.h"
 #include "Components/ObjectModels/SQLite/Statement.h"
@@ -107,9 +108,15 @@ std::shared_ptr<ITimeline> TimelineManager::OpenTimeline(int32_t index, int32_t 
     name = entry->first;
     path = entry->second;
   }
+  std::shared_ptr<Timeline> open;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (std::shared_ptr<Timeline> open = OpenHandleLocked(name, path, openMode)) return open;
+    open = OpenHandleLocked(name, path, openMode);
+  }
+  if (open) {
+    // Read before: a file it uses may have been renamed since.
+    FindMovedMedia(*open);
+    return open;
   }
   // The stored timecode replaces this one when the project row is read.
   auto timeline = std::make_shared<Timeline>(name, path, tc30, openMode);

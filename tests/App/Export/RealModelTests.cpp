@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -19,7 +20,11 @@
 #include "App/Export/Archive/ArchiveFiles.h"
 #include "App/Export/ExportMetadataCells.h"
 #include "App/Export/ExportSizeChecks.h"
+#include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
+#include "Components/ObjectModels/TimelineModel/IClip.h"
+#include "Components/ObjectModels/TimelineModel/IMedia.h"
+#include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
 #include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Locale.h"
@@ -461,6 +466,107 @@ TEST_F(RealModelTest, AMovieForAnotherAppUnderTheLongestNameTheFormKeepsIsWritte
   EXPECT_GT(fs::file_size(kept), 1000u) << "whole";
   UI::UIDocumentInteractionController::setApplicationChooser(nullptr);
   UI::UIDocumentInteractionController::setHandOff(nullptr);
+}
+
+// A project's movie and sound removed, while files of the same signatures and other bytes stay
+// (uncompressed pictures with PCM sound of one length; WAV files of one length and format): the
+// project opens with both missing, and its movie shows neither look-alike, in picture or sound.
+TEST_F(RealModelTest, AMovieAndASoundThatWentAreMissingInTheExportNotTakenFromTheirLookAlikes) {
+  namespace MF = MediaFixtures;
+  makeProject("Colours", 0);
+  auto library = LibraryModel::AssetLibrary::Shared();
+  const std::string videos = documents() + "/UserVideos", sounds = documents() + "/UserAudio";
+  fs::create_directories(videos);
+  fs::create_directories(sounds);
+  std::string why;
+  for (const char* colour : {"red", "blue"}) {
+    ASSERT_TRUE(MF::RunFfmpeg({"-f", "lavfi", "-i", std::string("color=c=") + colour + ":s=64x48:r=10:d=2", "-f",
+                               "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "2", "-c:v", "rawvideo", "-pix_fmt",
+                               "rgb24", "-c:a", "pcm_s16le", videos + "/" + colour + ".mov"},
+                              &why))
+        << why;
+  }
+  for (const auto& [name, frequency] : {std::pair{"tone_a", "440"}, std::pair{"tone_b", "1000"}}) {
+    ASSERT_TRUE(MF::RunFfmpeg({"-f", "lavfi", "-i", std::string("sine=frequency=") + frequency + ":sample_rate=44100:duration=2",
+                               "-c:a", "pcm_s16le", sounds + "/" + name + ".wav"},
+                              &why))
+        << why;
+  }
+  for (const std::string& path :
+       {videos + "/red.mov", videos + "/blue.mov", sounds + "/tone_a.wav", sounds + "/tone_b.wav"})
+    ASSERT_TRUE(PI_Library_AddUserFile(*library, PI_Paths_FileURLForPath(path))) << path;
+  ASSERT_EQ(PI_Library_MediaSignature(PI_Paths_FileURLForPath(videos + "/red.mov")),
+            PI_Library_MediaSignature(PI_Paths_FileURLForPath(videos + "/blue.mov")));
+  ASSERT_EQ(PI_Library_MediaSignature(PI_Paths_FileURLForPath(sounds + "/tone_a.wav")),
+            PI_Library_MediaSignature(PI_Paths_FileURLForPath(sounds + "/tone_b.wav")));
+
+  const TimelineModel::Time second(TimelineModel::Time::GetTimeScale(TimelineModel::tc30),
+                                   TimelineModel::Time::GetTimeScale(TimelineModel::tc30));
+  auto video = project->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+  auto red = video->CreateClipWithDuration(library->GetAssetForURL(PI_Paths_FileURLForPath(videos + "/red.mov")), second);
+  ASSERT_TRUE(red && video->InsertClip(red, nullptr));
+  auto audio = project->GetTrackOfType(TimelineModel::ttBackgroundAudio, 0);
+  auto tone = audio->CreateClipWithDuration(library->GetAssetForURL(PI_Paths_FileURLForPath(sounds + "/tone_a.wav")), second);
+  ASSERT_TRUE(tone && audio->InsertClipAtTime(tone, TimelineModel::Time(0, 600)));
+  auto manager = TimelineModel::GetTimelineManager();
+  globals().setTimeline(nullptr);
+  ASSERT_TRUE(manager->CloseTimeline(project));
+  project.reset();
+  red.reset();
+  tone.reset();
+  // Gone from the folders, and from the library as its next run leaves them out.
+  for (const std::string& path : {videos + "/red.mov", sounds + "/tone_a.wav"}) {
+    fs::remove(path);
+    ASSERT_TRUE(library->RemoveAsset(library->GetAssetForURL(PI_Paths_FileURLForPath(path))));
+  }
+
+  project = manager->OpenTimeline(manager->GetTimelineIndexForName("Colours"), 2);
+  ASSERT_TRUE(project);
+  globals().setTimeline(project);
+  EXPECT_EQ(project->GetMissingMediaCount(), 2) << "the open says both are missing";
+  for (TimelineModel::TrackType type : {TimelineModel::ttPrimaryVideo, TimelineModel::ttBackgroundAudio}) {
+    auto clip = project->GetTrackOfType(type, 0)->GetClip(0);
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->GetMedia(0)->IsMissing());
+    EXPECT_EQ(clip->GetAssetURL().find("blue"), std::string::npos) << clip->GetAssetURL();
+    EXPECT_EQ(clip->GetAssetURL().find("tone_b"), std::string::npos) << clip->GetAssetURL();
+  }
+
+  openPage(ExportProcessShareMovie, "file");
+  formDone();
+  ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr || shownOverlay() != nullptr; }));
+  ASSERT_TRUE(shownAlert()) << (shownOverlay() ? shownOverlay()->reasonLabel()->text() : "");
+  const auto movies = MoviesUnder(Photos::PhotoLibrary::Shared().Root());
+  ASSERT_FALSE(movies.empty());
+  const std::string movie = movies.back().string();
+  answerAlertAndSettle();
+  // Each frame as one averaged pixel, and the sound as samples: no blue, and no tone.
+  const std::string pixels = folder + "/frames.rgb", samples = folder + "/sound.pcm";
+  ASSERT_TRUE(MF::RunFfmpeg({"-i", movie, "-vf", "scale=1:1", "-f", "rawvideo", "-pix_fmt", "rgb24", pixels}, &why))
+      << why;
+  // A movie without sound has nothing to hear; one with sound must be silent.
+  const bool sounded = MF::RunFfmpeg({"-i", movie, "-vn", "-ac", "1", "-f", "s16le", samples}, &why);
+  if (!sounded) {
+    ASSERT_NE(why.find("does not contain any stream"), std::string::npos) << why;
+  }
+  std::ifstream frames(pixels, std::ios::binary);
+  const std::string rgb((std::istreambuf_iterator<char>(frames)), std::istreambuf_iterator<char>());
+  ASSERT_GE(rgb.size(), 3u * 10);
+  for (size_t at = 0; at + 2 < rgb.size(); at += 3) {
+    const int r = static_cast<unsigned char>(rgb[at]), g = static_cast<unsigned char>(rgb[at + 1]),
+              b = static_cast<unsigned char>(rgb[at + 2]);
+    EXPECT_FALSE(b > r + 40 && b > g + 40) << "frame " << at / 3 << " is blue: " << r << "," << g << "," << b;
+  }
+  if (!sounded) return;
+  std::ifstream sound(samples, std::ios::binary);
+  const std::string pcm((std::istreambuf_iterator<char>(sound)), std::istreambuf_iterator<char>());
+  int peak = 0;
+  for (size_t at = 0; at + 1 < pcm.size(); at += 2) {
+    int16_t value = 0;
+    std::memcpy(&value, pcm.data() + at, 2);
+    peak = std::max(peak, std::abs(int(value)));
+  }
+  EXPECT_LT(peak, 300) << "the other tone is heard";
 }
 
 // On a Documents folder that cannot be written the movie export says so and names the folder,

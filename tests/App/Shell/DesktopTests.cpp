@@ -14,6 +14,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "App/Shell/LibraryAccess.h"
@@ -22,7 +23,11 @@
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/AssetLibrary.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
+#include "App/Wiring/Wiring.h"
+#include "Components/ObjectModels/TimelineModel/IClip.h"
+#include "Components/ObjectModels/TimelineModel/IMedia.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Components/ObjectModels/TimelineModel/ITrack.h"
 #include "Host/AV/AssetWriter.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Dispatch/Timer.h"
@@ -94,11 +99,11 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // A movie of six small frames with its sound (or the sound alone), as a file handed in.
-bool WriteSmallMovie(const fs::path& path, bool withVideo = true) {
+bool WriteSmallMovie(const fs::path& path, bool withVideo = true, int frames = 6) {
   MediaFixtures::ClipRecipe recipe;
   recipe.width = 32;
   recipe.height = 32;
-  recipe.frameCount = 6;
+  recipe.frameCount = frames;
   recipe.withVideo = withVideo;
   return MediaFixtures::WriteClip(path.string(), recipe);
 }
@@ -676,7 +681,8 @@ class FollowingTest : public DesktopTest {
     music = home + "/Music";
     fs::create_directories(pictures);
     fs::create_directories(music);
-    photos = std::make_unique<Photos::PhotoLibrary>(pictures, home + "/ids.json");
+    store = home + "/ids.json";
+    photos = std::make_unique<Photos::PhotoLibrary>(pictures, store);
     songs = std::make_unique<Music::MusicLibrary>(music);
     PI_Library_SetPhotoLibrary(photos.get());
     PI_Library_SetMusicLibrary(songs.get());
@@ -714,13 +720,57 @@ class FollowingTest : public DesktopTest {
     const std::vector<uint8_t> jpeg = Graphics::EncodeJPEG(context.MakeImage(), 0.8);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
   }
-  static void WriteMedia(const std::string& path, bool withVideo) {
+  static void WriteMedia(const std::string& path, bool withVideo, int frames = 6) {
     fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(WriteSmallMovie(path, withVideo));
+    ASSERT_TRUE(WriteSmallMovie(path, withVideo, frames));
   }
   static int Count(LibraryModel::AssetType type) { return LibraryModel::GetAssetLibrary()->GetAssetCount(type); }
+  // The app stopped, and started again over new photo and music libraries of the same folders.
+  void Restart() {
+    delegate->applicationWillTerminate(UI::UIApplication::shared());
+    ASSERT_TRUE(WaitForStop(60));
+    auto newPhotos = std::make_unique<Photos::PhotoLibrary>(pictures, store);
+    auto newSongs = std::make_unique<Music::MusicLibrary>(music);
+    PI_Library_SetPhotoLibrary(newPhotos.get());
+    PI_Library_SetMusicLibrary(newSongs.get());
+    photos = std::move(newPhotos);
+    songs = std::move(newSongs);
+    Start();
+  }
+  // A project of one clip of each file's library asset, written and closed.
+  static void MakeProject(const std::string& name, const std::vector<std::string>& urls) {
+    auto manager = TimelineModel::GetTimelineManager();
+    manager->Refresh();
+    auto timeline = manager->CreateTimeline(name, TimelineModel::tc30);
+    ASSERT_TRUE(timeline);
+    auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    for (const std::string& url : urls) {
+      auto asset = LibraryModel::GetAssetLibrary()->GetAssetForURL(url);
+      ASSERT_TRUE(asset) << url;
+      auto clip = track->CreateClipWithDuration(asset, TimelineModel::Time(6, 30));
+      ASSERT_TRUE(clip && track->InsertClip(clip, nullptr)) << url;
+    }
+    ASSERT_TRUE(manager->CloseTimeline(timeline));
+  }
+  // The files the project's clips play on its next open; "missing" for a clip that has none. A
+  // project held open elsewhere stays open.
+  static std::vector<std::string> ClipFiles(const std::string& name, bool close = true) {
+    auto manager = TimelineModel::GetTimelineManager();
+    auto timeline = manager->OpenTimeline(manager->GetTimelineIndexForName(name), 2);
+    std::vector<std::string> files;
+    if (!timeline) return files;
+    auto track = timeline->GetTrackOfType(TimelineModel::ttPrimaryVideo, 0);
+    for (int32_t c = 0; track && c < track->GetClipCount(); ++c) {
+      auto clip = track->GetClip(c);
+      auto media = clip->GetMedia(0);
+      const std::string file = PI_Library_PathForURL(media->GetAsset()->GetURL());
+      files.push_back(media->IsMissing() || PI_Library_PathForURL(clip->GetAssetURL()) != file ? "missing" : file);
+    }
+    if (close) manager->CloseTimeline(timeline);
+    return files;
+  }
 
-  std::string pictures, music;
+  std::string pictures, music, store;
   std::unique_ptr<Photos::PhotoLibrary> photos;
   std::unique_ptr<Music::MusicLibrary> songs;
 };
@@ -752,6 +802,145 @@ TEST_F(FollowingTest, FilesAddedWhileRunningOrStoppedReachTheLibrary) {
   EXPECT_EQ(Count(LibraryModel::atPhoto), 5);
   EXPECT_EQ(Count(LibraryModel::atAudio), 4);
   EXPECT_TRUE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(music + "/d.m4a")));
+}
+
+// A movie renamed in the pictures folder while the app runs, another moved to an album while it
+// is stopped: the library takes each in under its new name, and the project of both plays them
+// from there on its next open.
+TEST_F(FollowingTest, MoviesRenamedWhileRunningOrStoppedArePlayedByTheirProjects) {
+  Wiring::RegisterStartHooks();
+  WriteMedia(pictures + "/clip2.mp4", true, 6);
+  WriteMedia(pictures + "/clip3.mp4", true, 8);
+  Start();
+  MakeProject("Renames", {PI_Paths_FileURLForPath(pictures + "/clip2.mp4"), PI_Paths_FileURLForPath(pictures + "/clip3.mp4")});
+  ASSERT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/clip2.mp4", pictures + "/clip3.mp4"}));
+
+  // Renamed while the project is open in the editor, read before the rename.
+  auto manager = TimelineModel::GetTimelineManager();
+  auto editing = manager->OpenTimeline(manager->GetTimelineIndexForName("Renames"), 2);
+  ASSERT_TRUE(editing);
+  fs::rename(pictures + "/clip2.mp4", pictures + "/holiday.mp4");
+  Settle();
+  EXPECT_TRUE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(pictures + "/holiday.mp4")));
+  EXPECT_FALSE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(pictures + "/clip2.mp4")));
+  EXPECT_EQ(ClipFiles("Renames", false), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/clip3.mp4"}));
+  manager->CloseTimeline(editing);
+  editing.reset();
+  EXPECT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/clip3.mp4"}));
+
+  delegate->applicationWillTerminate(UI::UIApplication::shared());
+  fs::create_directories(pictures + "/Trip");
+  fs::rename(pictures + "/clip3.mp4", pictures + "/Trip/beach.mp4");
+  Restart();
+  EXPECT_EQ(ClipFiles("Renames"), (std::vector<std::string>{pictures + "/holiday.mp4", pictures + "/Trip/beach.mp4"}));
+}
+
+// A home whose pictures were put back from a backup (each file an identical copy: a new inode)
+// while the app was stopped: the photo a project uses and the photo the album adds are the same
+// photos, with their files.
+TEST_F(FollowingTest, PicturesPutBackWithTheSameBytesStayTheSamePhotos) {
+  Wiring::RegisterStartHooks();
+  WritePhoto(pictures + "/Trip/beach.jpg");
+  WritePhoto(pictures + "/sea.jpg");
+  Start();
+  const std::string beach = "photoid:///" + photos->AssetWithPath(pictures + "/Trip/beach.jpg")->localIdentifier;
+  const std::string sea = "photoid:///" + photos->AssetWithPath(pictures + "/sea.jpg")->localIdentifier;
+  MakeProject("Restored", {beach});
+
+  delegate->applicationWillTerminate(UI::UIApplication::shared());
+  for (const std::string& path : {pictures + "/Trip/beach.jpg", pictures + "/sea.jpg"}) {
+    fs::copy_file(path, path + ".restored");
+    fs::rename(path + ".restored", path);
+  }
+  Restart();
+  EXPECT_EQ(ClipFiles("Restored"), std::vector<std::string>{pictures + "/Trip/beach.jpg"}) << "the project's photo";
+  const std::shared_ptr<LibraryModel::IAsset> added = LibraryModel::GetAssetLibrary()->GetAssetForURL(sea);
+  ASSERT_TRUE(added) << "the album still offers the photo";
+  EXPECT_EQ(PI_Library_PathForURL(added->GetURL()), pictures + "/sea.jpg") << "and adds it with its file";
+  EXPECT_EQ(Count(LibraryModel::atPhoto), 2);
+}
+
+// File names that are not UTF-8 (Latin-1, a broken sequence, a lone continuation byte) as a photo,
+// an album folder, a movie, a song, a user's movie, a damaged movie and a file handed in: the app
+// starts, takes each in, and every store it writes reads back, at this start and at the next (a
+// fresh process reading the files): the photo library's store (the same items), the settings (the
+// damaged movies remembered once each) and the media library.
+TEST_F(FollowingTest, NamesThatAreNotUTF8NeverStopTheAppAndEveryStoreReadsBack) {
+  Wiring::RegisterStartHooks();
+  const std::string names[] = {"caf\xE9", "broken\xC3\x28", "lone\x80"};
+  const std::string userVideos = PI_Paths_GetDocumentsPath() + "/UserVideos";
+  const std::string expected = std::string(getenv("TARNWICK_HOME")) + "/expected.txt";
+  // What the first start took in: one line per photo (its path, then its identifier) or file URL.
+  auto check = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    auto library = LibraryModel::GetAssetLibrary();
+    std::ifstream lines(expected);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line); ++checked) {
+      const size_t tab = line.find('\t');
+      if (tab == std::string::npos) {
+        EXPECT_TRUE(library->HasAssetForURL(line)) << line;
+        continue;
+      }
+      const std::optional<Photos::PhotoAsset> photo = photos->AssetWithPath(line.substr(0, tab));
+      ASSERT_TRUE(photo) << line;
+      EXPECT_EQ(photo->localIdentifier, line.substr(tab + 1)) << line << ": the same photo";
+      EXPECT_TRUE(library->HasAssetForURL("photoid:///" + photo->localIdentifier)) << line;
+    }
+    EXPECT_EQ(checked, 18);
+    ASSERT_TRUE(Foundation::UserDefaults::Standard().Synchronize());
+    for (const std::string& file : {store, Foundation::UserDefaults::Standard().Path()}) {
+      std::ifstream in(file);
+      EXPECT_TRUE(nlohmann::json::accept(in)) << file << " reads back";
+    }
+    EXPECT_EQ(Foundation::UserDefaults::Standard().GetStringList("BadMediaList").size(), std::size(names))
+        << "each damaged movie remembered once";
+  };
+  if (TestSupport::ChildRole() == "next start") {
+    // A new movie of the user's own: the start's run reads the user's folders again, the damaged
+    // movies too.
+    WriteMedia(userVideos + "/Mine/later.mov", true, 30);
+    Start();
+    EXPECT_TRUE(LibraryModel::GetAssetLibrary()->HasAssetForURL(PI_Paths_FileURLForPath(userVideos + "/Mine/later.mov")));
+    check("the next start");
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+
+  const fs::path outside = TestSupport::MakeTempFolder("outside");
+  std::vector<std::string> photoPaths, fileURLs;
+  int frames = 6;
+  for (const std::string& name : names) {
+    for (const std::string& path : {pictures + "/" + name + ".jpg", pictures + "/" + name + "/in album.jpg"}) {
+      WritePhoto(path);
+      photoPaths.push_back(path);
+    }
+    for (const auto& [path, video] : {std::pair{pictures + "/" + name + ".mp4", true}, std::pair{music + "/" + name + ".m4a", false},
+                                      std::pair{userVideos + "/Mine/" + name + ".mov", true}}) {
+      WriteMedia(path, video, ++frames);
+      fileURLs.push_back(PI_Paths_FileURLForPath(path));
+    }
+    WriteFile(userVideos + "/Mine/bad " + name + ".mov", "not a movie");
+    WriteMedia((outside / ("handed" + name + ".mov")).string(), true, ++frames);
+  }
+  Start();
+  for (const std::string& name : names) {
+    EXPECT_TRUE(UI::UIApplication::shared().openURL(Foundation::FileURLForPath((outside / ("handed" + name + ".mov")).string())));
+    ASSERT_TRUE(waitForOpenIns());
+    fileURLs.push_back(PI_Paths_FileURLForPath(userVideos + "/handed" + name + ".mov"));
+  }
+  Settle();
+  {
+    std::ofstream lines(expected);
+    for (const std::string& path : photoPaths) {
+      ASSERT_TRUE(photos->AssetWithPath(path)) << path;
+      lines << path << '\t' << photos->AssetWithPath(path)->localIdentifier << '\n';
+    }
+    for (const std::string& url : fileURLs) lines << url << '\n';
+  }
+  check("the first start");
+  delegate->applicationWillTerminate(UI::UIApplication::shared());
+  ASSERT_TRUE(WaitForStop(60));
+  EXPECT_EQ(TestSupport::ExitCodeOf(TestSupport::RunCaseAsChild("next start")), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "Host/Foundation/PartialFiles.h"
 #include "Host/Graphics/ExifMetadata.h"
@@ -95,6 +96,144 @@ TEST_F(PhotoLibraryTest, IdentifiersSurviveRestartsAndRenames) {
   EXPECT_EQ(restarted.AssetWithPath(root + "/Holiday/b.jpg")->localIdentifier, b);
   EXPECT_NE(restarted.AssetWithPath(root + "/Holiday/copy.jpg")->localIdentifier, b);
   EXPECT_EQ(restarted.AssetWithLocalIdentifier(a)->path, root + "/Trip/renamed.jpg");
+}
+
+// What a backup put back, a sync tool or a copied home does to the files, with the app closed:
+// an item keeps its identifier when its place and bytes are the same, or when its bytes turn up
+// at a new place and its old place is empty; other bytes are another item, whatever inode or
+// name they come with.
+TEST_F(PhotoLibraryTest, AnItemIsKnownByItsPlaceAndItsBytesNotByItsInode) {
+  auto copyOver = [](const std::string& from, const std::string& to) {
+    const std::string copy = to + ".copy";
+    fs::copy_file(from, copy);
+    fs::rename(copy, to);  // a new inode under the old name
+  };
+  auto otherBytes = [](const std::string& path) { WritePhoto(path + ".new", 3, "2001:01:01 00:00:00"); return path + ".new"; };
+  struct Case {
+    const char* what;
+    bool readBefore;  // the item's bytes were read (as the library's intake does) before the change
+    std::function<std::string(const std::string& root, const std::string& a)> change;  // -> where a is now
+    bool sameItem;
+  };
+  const Case cases[] = {
+      {"the same bytes put in its place", true,
+       [&](const std::string&, const std::string& a) { copyOver(a, a); return a; }, true},
+      {"the same bytes moved to another folder under a new inode", true,
+       [&](const std::string& root, const std::string& a) {
+         fs::create_directories(root + "/Trip");
+         fs::copy_file(a, root + "/Trip/moved.jpg");
+         fs::remove(a);
+         return root + "/Trip/moved.jpg";
+       },
+       true},
+      {"other bytes put in its place", true,
+       [&](const std::string&, const std::string& a) { fs::rename(otherBytes(a), a); return a; }, false},
+      {"other bytes put in its place, never read", false,
+       [&](const std::string&, const std::string& a) { fs::rename(otherBytes(a), a); return a; }, false},
+      {"renamed, then other bytes under its old inode", true,
+       [&](const std::string& root, const std::string& a) {
+         fs::rename(a, root + "/renamed.jpg");
+         const std::string other = otherBytes(root + "/other");
+         fs::rename(other, root + "/other.jpg");
+         return root + "/other.jpg";
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = TestSupport::MakeTempFolder("Pictures");
+    const std::string ids = TestSupport::MakeTempFolder("PhotoStore") + "/ids.json";
+    const std::string a = folder + "/Holiday/a.jpg";
+    WritePhoto(a, 1, "2020:01:01 08:00:00");
+    std::string identifier;
+    Photos::PhotoAsset before;
+    {
+      Photos::PhotoLibrary library(folder, ids);
+      before = *library.AssetWithPath(a);
+      identifier = before.localIdentifier;
+      if (c.readBefore) {
+        EXPECT_EQ(library.ContentDigest(before).size(), 64u) << c.what;
+      }
+      library.SaveChanges();
+    }
+    const std::string now = c.change(folder, a);
+    if (std::string(c.what).starts_with("renamed")) {
+      // The inode of the file that went, given to other bytes, as a file system does with a freed inode.
+      nlohmann::json store = nlohmann::json::parse(std::ifstream(ids));
+      struct stat info {};
+      ASSERT_EQ(stat(now.c_str(), &info), 0);
+      for (nlohmann::json& item : store["items"]) {
+        item["ino"] = uint64_t(info.st_ino);
+        item["size"] = uint64_t(info.st_size);
+      }
+      std::ofstream(ids) << store.dump();
+    }
+    Photos::PhotoLibrary restarted(folder, ids);
+    const std::optional<Photos::PhotoAsset> found = restarted.AssetWithPath(now);
+    ASSERT_TRUE(found) << c.what;
+    EXPECT_EQ(found->localIdentifier == identifier, c.sameItem) << c.what;
+    if (c.sameItem) {
+      EXPECT_EQ(found->creationDate, before.creationDate) << c.what;
+      EXPECT_EQ(restarted.FetchAssets().size(), 1u) << c.what;
+    } else {
+      const std::optional<Photos::PhotoAsset> old = restarted.AssetWithLocalIdentifier(identifier);
+      EXPECT_FALSE(old && old->path == now) << c.what;
+    }
+  }
+}
+
+// A home copied to another place, or its pictures folder moved: every item is found at the same
+// place in the new folder by its bytes.
+TEST_F(PhotoLibraryTest, AFolderCopiedElsewhereKeepsItsItems) {
+  WritePhoto(root + "/Holiday/a.jpg", 1, std::nullopt);
+  WritePhoto(root + "/b.jpg", 6, std::nullopt);
+  std::map<std::string, std::string> identifiers;
+  {
+    Photos::PhotoLibrary library(root, store);
+    for (const Photos::PhotoAsset& asset : library.FetchAssets()) {
+      identifiers[fs::path(asset.path).lexically_relative(root).string()] = asset.localIdentifier;
+      library.ContentDigest(asset);
+    }
+    library.SaveChanges();
+  }
+  const std::string copied = TestSupport::MakeTempFolder("CopiedHome") + "/Pictures";
+  fs::copy(root, copied, fs::copy_options::recursive);
+  fs::remove_all(root);
+  Photos::PhotoLibrary moved(copied, store);
+  ASSERT_EQ(moved.FetchAssets().size(), 2u);
+  for (const auto& [place, identifier] : identifiers) {
+    ASSERT_TRUE(moved.AssetWithPath(copied + "/" + place)) << place;
+    EXPECT_EQ(moved.AssetWithPath(copied + "/" + place)->localIdentifier, identifier) << place;
+  }
+}
+
+// A file name is any bytes: names that are not UTF-8, as photos, movies and album folders, are
+// listed, stored and read back as the same items.
+TEST_F(PhotoLibraryTest, NamesThatAreNotUTF8AreListedStoredAndReadBack) {
+  const std::string names[] = {"caf\xE9", "broken\xC3\x28", "lone\x80"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    paths.push_back(root + "/" + name + ".jpg");
+    paths.push_back(root + "/" + name + "/in album.jpg");
+    for (size_t i = paths.size() - 2; i < paths.size(); ++i) WritePhoto(paths[i], 1, std::nullopt);
+    paths.push_back(root + "/" + name + ".mov");
+    std::ofstream(paths.back(), std::ios::binary) << "not a readable movie";
+  }
+  std::map<std::string, std::string> identifiers;
+  {
+    Photos::PhotoLibrary library(root, store);
+    ASSERT_EQ(library.FetchAssets().size(), paths.size());
+    for (const std::string& path : paths) {
+      ASSERT_TRUE(library.AssetWithPath(path)) << path;
+      identifiers[path] = library.AssetWithPath(path)->localIdentifier;
+    }
+    EXPECT_EQ(library.FetchCollections(Photos::CollectionType::Album, Photos::kSubtypeRegularAlbum).size(), 3u);
+  }
+  ASSERT_TRUE(nlohmann::json::accept(std::ifstream(store))) << "the store is JSON";
+  Photos::PhotoLibrary restarted(root, store);
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(restarted.AssetWithPath(path)) << path;
+    EXPECT_EQ(restarted.AssetWithPath(path)->localIdentifier, identifiers[path]) << path;
+  }
 }
 
 TEST_F(PhotoLibraryTest, SavedPhotosJoinTheLibraryAndAccessCanBeDeniedForTests) {

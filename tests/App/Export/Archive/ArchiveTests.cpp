@@ -27,9 +27,11 @@
 #include "Host/AV/AssetWriter.h"
 #include "Host/AV/PresetExport.h"
 #include "Host/Dispatch/MainQueue.h"
+#include "Host/Foundation/Digest.h"
 #include "Host/Foundation/Folders.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/PartialFiles.h"
+#include "Host/Foundation/StoredNames.h"
 #include "Host/Photos/PhotoLibrary.h"
 #include "tests/App/Export/Archive/ArchiveFixture.h"
 #include "tests/App/Support/PumpUntil.h"
@@ -1136,7 +1138,14 @@ TEST_F(ArchiveDevicesTest, MediaAreSharedBetweenImportsOnlyWhenTheirContentIsThe
   EXPECT_EQ(std::string(badBytes.begin(), badBytes.end()), damaged);
   const std::shared_ptr<LibraryModel::IAsset> badAsset = library_->GetAssetForURL(PI_Paths_FileURLForPath(badCopy));
   ASSERT_TRUE(badAsset);
-  ASSERT_EQ(badAsset->GetSignature(), PI_Library_MediaSignature(PI_Paths_FileURLForPath(badCopy)));
+  ASSERT_EQ(badAsset->GetSignature(),
+            PI_Library_ContentSignature(PI_Library_MediaSignature(PI_Paths_FileURLForPath(badCopy)),
+                                        Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, badCopy))))
+      << "the intake signs the copy with its own bytes";
+  // As a library of an earlier build signed it, with no content: the damaged copy passes for the
+  // whole one by its signature, and only its bytes tell them apart.
+  badAsset->SetSignature(asset->GetSignature());
+  ASSERT_TRUE(library_->ReplaceAsset(badAsset));
   ASSERT_EQ(library_->GetAssetForSignature(asset->GetSignature())->GetURL(), badAsset->GetURL())
       << "the damaged copy passes for the whole one by its signature";
 
@@ -1306,6 +1315,61 @@ TEST_F(ArchiveDevicesTest, SongsComeBackWithEveryClipsTimesAsTheyWereMade) {
   for (const std::string& clip : clips)
     EXPECT_TRUE(clip.find("/UserAudio/Imported/" + name + "/") != std::string::npos) << clip;
   EXPECT_EQ(storedTimes(name), made) << "after the open";
+}
+
+// Movies whose names are not UTF-8, of Documents and of a folder outside it: the archive's
+// description is JSON that names each by its bytes, and an import on a device without them
+// brings each in, a medium of Documents under its own name, and every clip plays its copy.
+TEST_F(ArchiveDevicesTest, MediaWhoseNamesAreNotUTF8TravelAndComeInForTheirClips) {
+  const std::string names[] = {"caf\xE9", "broken\xC3\x28", "lone\x80"};
+  const std::string outside = TestSupport::MakeTempFolder("pictures");
+  std::vector<std::string> files;
+  std::vector<std::vector<uint8_t>> contents;
+  std::vector<std::shared_ptr<LibraryModel::IAsset>> assets;
+  int frames = 10;
+  for (const std::string& name : names) {
+    for (const std::string& path : {documents_ + "/UserVideos/" + name + ".mov", outside + "/" + name + ".mov"}) {
+      WriteMovie(path, ++frames);
+      files.push_back(path);
+      contents.push_back(ReadBytes(path));
+      assets.push_back(AddUserFile(path, contents.back(), LibraryModel::atVideo, "sig-" + std::to_string(frames)));
+    }
+  }
+  std::shared_ptr<TimelineModel::ITimeline> timeline = MakeProject("Names", assets);
+  const std::string archive = TestSupport::MakeTempFolder("names") + "/Names.rado";
+  Outcome written;
+  Run(ArchiveFixture::Export(kFormatTWiOS, timeline, archive, written), written);
+  ASSERT_FALSE(written.error);
+  timeline.reset();
+  std::vector<std::string> named;
+  std::map<std::string, std::string> payloads;  // by the URL that names them
+  for (const Chunk& chunk : ChunksOf(ReadBytes(archive))) {
+    if (chunk.id == kChunkFile && !named.empty()) payloads[named.back()] = chunk.payload;
+    if (chunk.id != kChunkDescription) continue;
+    ASSERT_TRUE(nlohmann::json::accept(chunk.payload)) << chunk.payload;
+    named.push_back(PI_Paths_TokenToFull(Foundation::GetStoredName(nlohmann::json::parse(chunk.payload), "originalUrl")));
+  }
+  std::vector<std::string> urls;
+  for (const std::string& file : files) urls.push_back(PI_Paths_FileURLForPath(file));
+  EXPECT_EQ(named, urls) << "each medium named by its bytes";
+
+  // The device that imports has none of them.
+  for (size_t i = 0; i < files.size(); ++i) {
+    library_->RemoveAsset(library_->GetAssetForURL(assets[i]->GetURL()));
+    fs::remove(files[i]);
+  }
+  const std::string name = Import(archive);
+  const std::vector<std::string> clips = ClipFiles(name);
+  ASSERT_EQ(clips.size(), files.size());
+  for (size_t i = 0; i < clips.size(); ++i) {
+    EXPECT_TRUE(clips[i].starts_with(documents_ + "/UserVideos/Imported/" + name + "/")) << clips[i];
+    const std::vector<uint8_t> bytes = ReadBytes(clips[i]);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), payloads[urls[i]]) << files[i] << " plays its own copy";
+    if (files[i].starts_with(documents_)) {
+      EXPECT_EQ(bytes, contents[i]) << files[i];
+      EXPECT_EQ(fs::path(clips[i]).filename(), fs::path(files[i]).filename()) << "under its own name";
+    }
+  }
 }
 
 // One movie used twice is one archived medium; nothing is missing, so none is counted.

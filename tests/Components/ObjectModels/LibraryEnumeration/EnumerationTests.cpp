@@ -87,8 +87,11 @@ TEST_F(LibraryEnumerationTest, FixtureLibrariesEnumerateIntoCategoriesGroupsAndK
   EXPECT_EQ(beach->GetEnumerateFlag(), PI_LIBRARY_SOURCE_PHOTOS);
   EXPECT_EQ(beach->GetCreationDate(), double(*Graphics::ExifDateToSeconds("2021:06:01 12:00:00")));
   ASSERT_TRUE(beach->GetIcon());
-  EXPECT_EQ(beach->GetSignature(), PI_Library_PhotoSignature(*beach->GetIcon()));
-  EXPECT_EQ(beach->GetSignature().size(), 32u);
+  // The signature of its icon, then the digest of its bytes, which nothing else matches.
+  EXPECT_EQ(beach->GetSignature(),
+            PI_Library_ContentSignature(PI_Library_PhotoSignature(*beach->GetIcon()),
+                                        ContentDigestOf(picturesFolder + "/Holiday/beach.jpg")));
+  EXPECT_EQ(PI_Library_SignedContent(beach->GetSignature()).size(), 64u);
 
   std::shared_ptr<IAsset> waves = library->GetAssetForURL(PI_Paths_FileURLForPath(picturesFolder + "/Holiday/waves.mov"));
   ASSERT_TRUE(waves);

@@ -73,7 +73,8 @@ TEST_F(IntakeTest, UserFilesAreFiledUnderTheirFolderAndBadMediaIsRememberedOnce)
   EXPECT_EQ(shore->GetTitle(), "shore");
   EXPECT_EQ(shore->GetValueForKey("Album"), "Holiday");
   EXPECT_EQ(shore->GetCreationDate(), double(*Graphics::ExifDateToSeconds("2019:08:15 10:20:30")));
-  EXPECT_EQ(shore->GetSignature(), PI_Library_PhotoSignature(*shore->GetIcon()));
+  EXPECT_EQ(shore->GetSignature(), PI_Library_ContentSignature(PI_Library_PhotoSignature(*shore->GetIcon()),
+                                                             ContentDigestOf(documentsFolder + "/Holiday/shore.jpg")));
   int32_t iconSize = 0;
   std::string name;
   std::vector<uint8_t> icon;

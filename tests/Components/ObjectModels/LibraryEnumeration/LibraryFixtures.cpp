@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Host/Foundation/Digest.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/Graphics/ImageCodec.h"
 #include "tests/Host/AV/MediaFixtures.h"
@@ -73,6 +74,10 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
+std::string ContentDigestOf(const std::string& path) {
+  return Foundation::HexString(Foundation::FileDigest(Foundation::DigestKind::SHA256, path));
+}
+
 void LibraryEnumerationTest::SetUp() {
   LibraryTest::SetUp();
   // Every case starts from an empty library, also when the cases share one process. A child case
@@ -93,8 +98,8 @@ void LibraryEnumerationTest::SetUp() {
   picturesFolder = folder("Pictures");
   musicFolder = folder("Music");
   fs::create_directories(documentsFolder);
-  std::string store = folder("PhotoStore") + "/ids.json";
-  photos = std::make_unique<Photos::PhotoLibrary>(picturesFolder, store);
+  photoStore = folder("PhotoStore") + "/ids.json";
+  photos = std::make_unique<Photos::PhotoLibrary>(picturesFolder, photoStore);
   music = std::make_unique<Music::MusicLibrary>(musicFolder);
   PI_Library_SetPhotoLibrary(photos.get());
   PI_Library_SetMusicLibrary(music.get());
@@ -127,6 +132,19 @@ void LibraryEnumerationTest::Enumerate() {
   ASSERT_TRUE(library->BeginEnumeration());
   ASSERT_TRUE(WaitForStop(60));
   ASSERT_FALSE(library->IsEnumerating());
+}
+
+void LibraryEnumerationTest::Restart() {
+  ASSERT_TRUE(WaitForStop(60));
+  library->CloseLibrary();
+  library->ResetForTesting();
+  auto newPhotos = std::make_unique<Photos::PhotoLibrary>(picturesFolder, photoStore);
+  auto newMusic = std::make_unique<Music::MusicLibrary>(musicFolder);
+  PI_Library_SetPhotoLibrary(newPhotos.get());
+  PI_Library_SetMusicLibrary(newMusic.get());
+  photos = std::move(newPhotos);
+  music = std::move(newMusic);
+  ASSERT_TRUE(library->OpenLibrary(false));
 }
 
 void LibraryEnumerationTest::MakeFixtureLibraries() {

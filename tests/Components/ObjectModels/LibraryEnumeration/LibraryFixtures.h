@@ -25,6 +25,8 @@ struct SongTags {
 // A tagged AAC song in an MPEG-4 file, with a JPEG cover when asked.
 void WriteSong(const std::string& path, const SongTags& tags);
 void WriteText(const std::string& path, const std::string& text);
+// The SHA-256 of a file's bytes, in hexadecimal.
+std::string ContentDigestOf(const std::string& path);
 
 // The library under test: opened empty, the enumeration registered, its photo and music
 // libraries over folders of the test home.
@@ -37,12 +39,15 @@ class LibraryEnumerationTest : public LibraryModel::LibraryTest {
   bool CheckAndEnumerate();
   // A run over `mask` whatever the device check says (as at a first start), waited for.
   void Enumerate();
+  // The app closed and started again: new photo and music libraries over the same folders and
+  // store, the media library closed and opened again.
+  void Restart();
 
   // Two albums of photos and videos, a photo at the top, tagged songs and a playlist naming a
   // song that is not there.
   void MakeFixtureLibraries();
 
-  std::string picturesFolder, musicFolder, documentsFolder;
+  std::string picturesFolder, musicFolder, documentsFolder, photoStore;
   std::unique_ptr<Photos::PhotoLibrary> photos;
   std::unique_ptr<Music::MusicLibrary> music;
 };
