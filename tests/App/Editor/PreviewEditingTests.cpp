@@ -629,6 +629,89 @@ TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUn
   EXPECT_EQ(std::string(layer->GetText()), "A & <B>");
 }
 
+// The outline of the object a move edits, against the object's own outline on the frame.
+testing::AssertionResult OutlineFollows(Editor::CompositionController& area, RenderModel::IPlayer& player) {
+  if (area.transformOverlay()->isHidden() || area.transformObjectID() == -1)
+    return testing::AssertionFailure() << "no outline shown";
+  const REZEngine::Bounds object = player.GetGeometryBounds(area.transformObjectID());
+  const REZEngine::Bounds outline = area.transformOverlay()->rezBounds();
+  const auto near = [](const REZEngine::BoundsPoint& a, const REZEngine::BoundsPoint& b) {
+    return std::abs(a.x - b.x) < 1e-4 && std::abs(a.y - b.y) < 1e-4;
+  };
+  if (near(object.leftTop, outline.leftTop) && near(object.rightBottom, outline.rightBottom) &&
+      near(object.center, outline.center))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the outline's centre is at " << outline.center.x << "," << outline.center.y
+                                     << ", the object's at " << object.center.x << "," << object.center.y;
+}
+
+struct MovedObject {
+  const char* name;
+  LibraryModel::AssetType type;
+  const char* scene;
+};
+
+class MovedOutline : public RealPreviewEditing, public ::testing::WithParamInterface<MovedObject> {
+ public:
+  // Until the scene is drawn live and the player has done all it was asked, and what it tells the
+  // screens has been heard.
+  void Quiet() {
+    const auto rm = globals().getRMPlayer();
+    ASSERT_TRUE(ShowsLive());
+    ASSERT_TRUE(AppTest::PumpUntil([&] { return rm->GetProcessState() == RenderModel::psNotRunning; },
+                                   [&] { Advance(1.0 / 60); }));
+    Settle();
+  }
+};
+
+TEST_P(MovedOutline, FollowsTheObjectThroughUndoAndRedo) {
+  OpenEditor();
+  auto asset = MakeAsset(GetParam().type, PI_Paths_FileURLForPath(Content(GetParam().scene)), 4.0);
+  library->AddAsset(asset);
+  auto track = Track();
+  auto clip = track->CreateClip(asset);
+  ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
+  globals().timeline()->SetDuration(track->GetDuration());
+  globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
+  globals().setSelectedClip(clip, nullptr, false);
+  SetTime(2);
+  Quiet();
+  auto rm = globals().getRMPlayer();
+  ASSERT_TRUE(OutlineFollows(comp(), *rm));
+  const REZEngine::Bounds before = comp().transformOverlay()->rezBounds();
+
+  auto pan = std::make_shared<Scripted<UI::UIPanGestureRecognizer>>();
+  pan->at = UI::Point{100, 100};
+  pan->to(State::Began);
+  comp().playerMoveGesture(*pan);
+  pan->at = UI::Point{100 + comp().playerParentView()->bounds().size.width / 4, 100};
+  pan->to(State::Changed);
+  comp().playerMoveGesture(*pan);
+  pan->to(State::Ended);
+  comp().playerMoveGesture(*pan);
+  Quiet();
+  EXPECT_TRUE(OutlineFollows(comp(), *rm)) << "after the move";
+  const REZEngine::Bounds moved = comp().transformOverlay()->rezBounds();
+  EXPECT_GT(moved.center.x, before.center.x + 0.1);
+
+  for (bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    if (redo)
+      editor->performRedo();
+    else
+      editor->performUndo();
+    Quiet();
+    EXPECT_TRUE(OutlineFollows(comp(), *rm));
+    EXPECT_NEAR(comp().transformOverlay()->rezBounds().center.x, (redo ? moved : before).center.x, 1e-4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, MovedOutline,
+                         ::testing::Values(MovedObject{"Title", LibraryModel::atTitle, kTitle},
+                                           MovedObject{"PictureInPicture", LibraryModel::atMontage,
+                                                       "REZ-Templates/Picture in Picture/PiP.ixl"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A title as its clip stores it, read by an instance of its own: the first layer's text, whether
 // it is shown, its font and size, its laid-out width and its fill colour.
 struct StoredTitle {
