@@ -9,10 +9,17 @@ namespace TestSupport {
 
 MoveStepRecorder::MoveStepRecorder() {
   Foundation::SetMoveStepHookForTesting([this](const std::string& step, const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    steps_.emplace_back(step, path);
-    const auto failure = failures_.find(step);
-    return failure == failures_.end() ? 0 : failure->second;
+    std::function<void(const Step&)> action;
+    int answer = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      steps_.emplace_back(step, path);
+      const auto failure = failures_.find(step);
+      answer = failure == failures_.end() ? 0 : failure->second;
+      action = action_;
+    }
+    if (action) action(Step{step, path});
+    return answer;
   });
 }
 
@@ -21,6 +28,11 @@ MoveStepRecorder::~MoveStepRecorder() { Foundation::SetMoveStepHookForTesting({}
 void MoveStepRecorder::Fail(const std::string& step, int error) {
   std::lock_guard<std::mutex> lock(mutex_);
   failures_[step] = error;
+}
+
+void MoveStepRecorder::OnEachStep(std::function<void(const Step&)> action) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  action_ = std::move(action);
 }
 
 std::vector<MoveStepRecorder::Step> MoveStepRecorder::Steps() const {

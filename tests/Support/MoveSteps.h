@@ -2,6 +2,7 @@
 // for tests that check a writer puts its file in place through it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,9 @@ class MoveStepRecorder {
 
   // From now on the step `step` fails with `error` (0: it goes ahead again).
   void Fail(const std::string& step, int error);
+  // From now on `action` runs at each step, on the mover's thread, before the step is taken: at
+  // "sync folder" the file already lies under its own name.
+  void OnEachStep(std::function<void(const Step&)> action);
   std::vector<Step> Steps() const;
   // Whether the steps hold, in this order and one after the other, the sync of a partial file beside
   // `path`, the rename to `path` and the sync of its folder.
@@ -30,6 +34,7 @@ class MoveStepRecorder {
   mutable std::mutex mutex_;
   std::vector<Step> steps_;
   std::map<std::string, int> failures_;
+  std::function<void(const Step&)> action_;
 };
 
 }  // namespace TestSupport

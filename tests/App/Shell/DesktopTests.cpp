@@ -46,6 +46,7 @@
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/ChildCase.h"
 #include "tests/Support/FullDisk.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 extern char** environ;
@@ -488,6 +489,58 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
     EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << "the start of its own name";
     EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "no letter cut in two";
   }
+}
+
+// A text file and a damaged movie handed in at the first start, while the library is being built:
+// each is told once, by its name and why, and the build's end counts neither as media it could
+// not import. The build is made to look at the user's folders each time a copy takes its name
+// there; a copy of a file the library cannot read never does.
+TEST_F(DesktopTest, AFileRefusedAtTheFirstStartIsToldOnceByNameAndCause) {
+  auto assets = LibraryModel::GetAssetLibrary();
+  ASSERT_TRUE(assets->OpenLibrary(true));
+  globals().setLibraryForTesting(Shell::MakeLibraryAccess(assets));
+  TestSupport::MoveStepRecorder moves;
+  std::atomic<int> looks{0};
+  moves.OnEachStep([&](const TestSupport::MoveStepRecorder::Step& step) {
+    if (step.first != "sync folder" || fs::path(step.second) != Media("UserVideos")) return;
+    PI_EnumerateUserFolder(*assets, PI_Paths_GetDocumentsPath(), false);
+    ++looks;
+  });
+  launch();
+  Alerts();
+  const fs::path folder = TestSupport::MakeTempFolder("first start");
+  MediaFixtures::ClipRecipe recipe;
+  recipe.width = 32;
+  recipe.height = 32;
+  recipe.frameCount = 6;
+  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "whole.mp4").string(), recipe));
+  std::ifstream in(folder / "whole.mp4", std::ios::binary);
+  const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WriteFile(folder / "notes.mp4", "things to film\n");
+  WriteFile(folder / "cut short.mp4", movie.substr(0, movie.size() / 2));
+  const struct {
+    const char* name;
+    const char* key;
+  } refused[] = {{"notes.mp4", "OPEN_IN_NOT_MEDIA"}, {"cut short.mp4", "OPEN_IN_DAMAGED"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const auto urls = UI::FileURLsOfArguments({(folder / c.name).string()});
+    ASSERT_EQ(urls.size(), 1u);
+    UI::UIApplication::shared().openURL(urls[0]);
+    ASSERT_TRUE(waitForOpenIns());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(Foundation::LocalizedString(c.key), c.name)});
+    EXPECT_TRUE(fs::exists(folder / c.name)) << "the file handed in stays where it was";
+  }
+  // A whole movie is copied in, and the build sees it there.
+  const auto urls = UI::FileURLsOfArguments({(folder / "whole.mp4").string()});
+  ASSERT_TRUE(UI::UIApplication::shared().openURL(urls[0]));
+  ASSERT_TRUE(waitForOpenIns());
+  EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::LocalizedString("NEW_ASSET_DESCRIPTION")});
+  EXPECT_EQ(looks, 1) << "the build looked once a copy lay there";
+  // The end of the library's build: nothing more to tell.
+  globals().checkAndWarnBadMedia();
+  EXPECT_EQ(Alerts(), std::vector<std::string>{});
+  EXPECT_TRUE(Foundation::UserDefaults::Standard().GetStringList("BadMediaList").empty());
 }
 
 // Only the process that runs as the app writes the debug log: two starts of the program that
