@@ -467,6 +467,8 @@ void EditorController::setAlbumClosed(bool closed) {
         if (!editor || !KivGlobals::exists()) return;
         auto& globals = KivGlobals::sharedGlobals();
         globals.setCurrentTime(globals.currentTime(), editor->sender());
+        // Other controls are on screen now: the tips are evaluated and placed again.
+        if (auto* help = globals.helpManager(); help && help->helpVisible()) help->updateHelpViews();
       });
 }
 
@@ -519,6 +521,10 @@ void EditorController::dragClip(const std::shared_ptr<TimelineModel::IClip>& cli
 
 void EditorController::storySearchlightUpdate() {
   if (storylineController_) storylineController_->searchlightUpdate();
+}
+
+std::vector<std::shared_ptr<UI::UIView>> EditorController::selectedTileViews() {
+  return storylineController_ ? storylineController_->selectedTileViews() : std::vector<std::shared_ptr<UI::UIView>>();
 }
 
 void EditorController::startPlayback() {
@@ -598,7 +604,9 @@ void EditorController::hidePrecisionTrimmer() {
     help->clearCondition(Shell::PopupHelpService::kConditionPrecisionTrimmer);
     help->setCondition(Shell::PopupHelpService::kConditionEditor);
   }
-  if (storylineController_) storylineController_->view()->setAccessibilityLabel("#edit-more");
+  // On a phone the tool bar's more-tools button anchors that tip, not the story area.
+  if (storylineController_)
+    storylineController_->view()->setAccessibilityLabel(globals.isSmallScreen ? "" : "#edit-more");
   globals.setSelectedClip(nullptr, sender(), false);
   // The field goes at once, so a new trimmer may open while this one slides away.
   std::shared_ptr<IPrecisionTrimController> trimmer = std::move(precisionTrimController_);
