@@ -574,20 +574,36 @@ class RealPreviewEditing : public EditorFixture {
         },
         [&] { Advance(1.0 / 60); });
   }
+  // A clip of the bundle's scene as the only clip, selected, with the playhead at 2 s.
+  Shell::ClipPtr AddLiveScene(LibraryModel::AssetType type, const std::string& relative) {
+    auto asset = MakeAsset(type, PI_Paths_FileURLForPath(Content(relative)), 4.0);
+    library->AddAsset(asset);
+    auto track = Track();
+    auto clip = track->CreateClip(asset);
+    EXPECT_TRUE(clip && track->InsertClip(clip, nullptr));
+    globals().timeline()->SetDuration(track->GetDuration());
+    globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
+    globals().setSelectedClip(clip, nullptr, false);
+    SetTime(2);
+    return clip;
+  }
+  // A move on the preview across that share of its width, in one step.
+  void MoveAcross(double share) {
+    auto pan = std::make_shared<Scripted<UI::UIPanGestureRecognizer>>();
+    pan->at = UI::Point{100, 100};
+    pan->to(State::Began);
+    comp().playerMoveGesture(*pan);
+    pan->at = UI::Point{100 + comp().playerParentView()->bounds().size.width * share, 100};
+    pan->to(State::Changed);
+    comp().playerMoveGesture(*pan);
+    pan->to(State::Ended);
+    comp().playerMoveGesture(*pan);
+  }
 };
 
 TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUndoStep) {
   OpenEditor();
-  const std::string path = Content(kTitle);
-  auto asset = MakeAsset(LibraryModel::atTitle, PI_Paths_FileURLForPath(path), 4.0);
-  library->AddAsset(asset);
-  auto track = Track();
-  auto clip = track->CreateClip(asset);
-  ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
-  globals().timeline()->SetDuration(track->GetDuration());
-  globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
-  globals().setSelectedClip(clip, nullptr, false);
-  SetTime(2);
+  auto clip = AddLiveScene(LibraryModel::atTitle, kTitle);
   ASSERT_TRUE(ShowsLive());
   auto instance = globals().getRMPlayer()->GetREZInstance(true);
   ASSERT_TRUE(instance);
@@ -595,15 +611,7 @@ TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUn
   const double x = instance->GetParmDouble(text, "PositionX");
   const int undos = globals().timeline()->GetUndoCount();
 
-  auto pan = std::make_shared<Scripted<UI::UIPanGestureRecognizer>>();
-  pan->at = UI::Point{100, 100};
-  pan->to(State::Began);
-  comp().playerMoveGesture(*pan);
-  pan->at = UI::Point{100 + comp().playerParentView()->bounds().size.width / 5, 100};
-  pan->to(State::Changed);
-  comp().playerMoveGesture(*pan);
-  pan->to(State::Ended);
-  comp().playerMoveGesture(*pan);
+  MoveAcross(0.2);
   Settle();
   EXPECT_NEAR(instance->GetParmDouble(text, "PositionX"), std::clamp(x + 0.2, -0.9, 0.9), 1e-6);
   EXPECT_EQ(globals().timeline()->GetUndoCount(), undos + 1);
@@ -666,29 +674,13 @@ class MovedOutline : public RealPreviewEditing, public ::testing::WithParamInter
 
 TEST_P(MovedOutline, FollowsTheObjectThroughUndoAndRedo) {
   OpenEditor();
-  auto asset = MakeAsset(GetParam().type, PI_Paths_FileURLForPath(Content(GetParam().scene)), 4.0);
-  library->AddAsset(asset);
-  auto track = Track();
-  auto clip = track->CreateClip(asset);
-  ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
-  globals().timeline()->SetDuration(track->GetDuration());
-  globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
-  globals().setSelectedClip(clip, nullptr, false);
-  SetTime(2);
+  AddLiveScene(GetParam().type, GetParam().scene);
   Quiet();
   auto rm = globals().getRMPlayer();
   ASSERT_TRUE(OutlineFollows(comp(), *rm));
   const REZEngine::Bounds before = comp().transformOverlay()->rezBounds();
 
-  auto pan = std::make_shared<Scripted<UI::UIPanGestureRecognizer>>();
-  pan->at = UI::Point{100, 100};
-  pan->to(State::Began);
-  comp().playerMoveGesture(*pan);
-  pan->at = UI::Point{100 + comp().playerParentView()->bounds().size.width / 4, 100};
-  pan->to(State::Changed);
-  comp().playerMoveGesture(*pan);
-  pan->to(State::Ended);
-  comp().playerMoveGesture(*pan);
+  MoveAcross(0.25);
   Quiet();
   EXPECT_TRUE(OutlineFollows(comp(), *rm)) << "after the move";
   const REZEngine::Bounds moved = comp().transformOverlay()->rezBounds();
@@ -791,15 +783,7 @@ class RealInlineEditing : public RealPreviewEditing, public ::testing::WithParam
 TEST_P(RealInlineEditing, UndoBringsBackTheTitleAsItWasAndTheEditIsOneStep) {
   OpenEditor();
   editor->closeAlbum(true);
-  auto asset = MakeAsset(LibraryModel::atTitle, PI_Paths_FileURLForPath(Content(kTitle)), 4.0);
-  library->AddAsset(asset);
-  auto track = Track();
-  auto clip = track->CreateClip(asset);
-  ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
-  globals().timeline()->SetDuration(track->GetDuration());
-  globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
-  globals().setSelectedClip(clip, nullptr, false);
-  SetTime(2);
+  auto clip = AddLiveScene(LibraryModel::atTitle, kTitle);
   ASSERT_TRUE(ShowsLive());
   const StoredTitle before = ReadStoredTitle(clip);
   const int drawnBefore = Drawn(clip, 2);

@@ -93,6 +93,17 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A movie of six small frames at `path`; its bytes, empty when it could not be written.
+std::string WriteSmallMovie(const fs::path& path) {
+  MediaFixtures::ClipRecipe recipe;
+  recipe.width = 32;
+  recipe.height = 32;
+  recipe.frameCount = 6;
+  if (!MediaFixtures::WriteClip(path.string(), recipe)) return {};
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class DesktopTest : public ShellFixture {
  protected:
   DesktopTest() : ShellFixture(Tablet()) {
@@ -414,13 +425,8 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
   launch();
   Alerts();
   const fs::path folder = TestSupport::MakeTempFolder("handed in");
-  MediaFixtures::ClipRecipe recipe;
-  recipe.width = 32;
-  recipe.height = 32;
-  recipe.frameCount = 6;
-  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "whole.mp4").string(), recipe));
-  std::ifstream in(folder / "whole.mp4", std::ios::binary);
-  const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string movie = WriteSmallMovie(folder / "whole.mp4");
+  ASSERT_FALSE(movie.empty());
   WriteFile(folder / "empty.mp4", "");
   WriteFile(folder / "notes.mp4", "things to film\n");
   WriteFile(folder / "no index.mp4", movie.substr(0, movie.size() / 2));  // its index comes last
@@ -509,13 +515,8 @@ TEST_F(DesktopTest, AFileRefusedAtTheFirstStartIsToldOnceByNameAndCause) {
   launch();
   Alerts();
   const fs::path folder = TestSupport::MakeTempFolder("first start");
-  MediaFixtures::ClipRecipe recipe;
-  recipe.width = 32;
-  recipe.height = 32;
-  recipe.frameCount = 6;
-  ASSERT_TRUE(MediaFixtures::WriteClip((folder / "whole.mp4").string(), recipe));
-  std::ifstream in(folder / "whole.mp4", std::ios::binary);
-  const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string movie = WriteSmallMovie(folder / "whole.mp4");
+  ASSERT_FALSE(movie.empty());
   WriteFile(folder / "notes.mp4", "things to film\n");
   WriteFile(folder / "cut short.mp4", movie.substr(0, movie.size() / 2));
   const struct {
