@@ -302,6 +302,8 @@ void CompositionController::loadView() {
   voiceoverButton_->setAccessibilityLabel("#edit-voiceover");
   toolboxButton_ = makeButton("toolbox", "toolbox-button", &CompositionController::pressedToolboxButton, touchUp);
   toolboxButton_->setHidden(true);
+  // The tip that explains it, on a phone, where the button is on screen.
+  if (globals.isSmallScreen) toolboxButton_->setAccessibilityLabel("#edit-more");
   storyTimeButton_ = makeButton("timeline-button", "storytime-button", &CompositionController::pressedStoryTime, touchUp);
   storyTimeButton_->setHidden(true);
   for (const auto& button : {splitButton_, deleteButton_, mixerButton_, playPauseButton_, jumpToStart_, jumpToEnd_,

@@ -73,6 +73,8 @@ class CompositionController : public ICompositionController,
   void enablePanAndZoomEditor(bool enable);
   void updateTransformOverlay();
   void updateTransformOverlayGeometry();
+  // Puts the shown tips in their places again, on a later turn, when other controls show.
+  void placeTipsIfControlsChanged();
   void setToPauseButton();
   void setToPlayButton();
   std::shared_ptr<IPlayerController> detachPlayerController() override;
@@ -276,6 +278,7 @@ class CompositionController : public ICompositionController,
   UI::Point touchStart_;
   int transformObjectID_ = -1;
   bool hiddenControls_ = false;
+  uint64_t shownControls_ = 0;
   bool controlsUpdatedForPlay_ = false;
   bool controlsUpdatedForScrub_ = false;
   bool isAssetInUse_ = false;

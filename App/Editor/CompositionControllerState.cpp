@@ -112,6 +112,24 @@ void CompositionController::updateControls() {
     settingsButton_->setHidden(P);
   else
     settingsButton_->setHidden(mode == PlayerModeAsset && globals.isSmallScreen);
+  placeTipsIfControlsChanged();
+}
+
+void CompositionController::placeTipsIfControlsChanged() {
+  // Which of the area's controls show, one bit each: the tips keep clear of them.
+  uint64_t shown = 0, bit = 1;
+  for (const std::shared_ptr<UI::UIControl>& c :
+       std::initializer_list<std::shared_ptr<UI::UIControl>>{
+           startButton_, endButton_, panAndZoomButton_, needRenderButton_, needRenderLabelButton_, projectsButton_,
+           exportButton_, fullscreenButton_, settingsButton_, splitButton_, deleteButton_, mixerButton_, playPauseButton_,
+           jumpToStart_, jumpToEnd_, markInButton_, markOutButton_, insertClipButton_, undoButton_, redoButton_,
+           voiceoverButton_, toolboxButton_, storyTimeButton_, jogWheel_, trimmer_}) {
+    if (c && c->isVisibleInWindow()) shown |= bit;
+    bit <<= 1;
+  }
+  if (shown == shownControls_) return;
+  shownControls_ = shown;
+  Shell::PlaceTipsAgainLater();
 }
 
 void CompositionController::willResignActive() { pause(); }

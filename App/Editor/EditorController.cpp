@@ -1,10 +1,14 @@
 // The editor hub: its children, their frames, and the edit flows several screens start.
 #include "App/Editor/EditorController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "App/Editor/EditorFactories.h"
 #include "App/Shell/ExportProcessType.h"
@@ -13,15 +17,18 @@
 #include "App/Shell/ScreenPresenters.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
+#include "Components/ObjectModels/MediaFacts/MediaImage.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/DeviceReports.h"
+#include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/UserDefaults.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIScreen.h"
 #include "Platform/Log/PI_Log.h"
+#include "Platform/Paths/PI_Paths.h"
 
 namespace Editor {
 
@@ -36,6 +43,52 @@ constexpr double kMixerAnimation = 0.4;
 constexpr double kTrimmerAnimation = 0.4;
 // Two hours at timescale 600: room to record past the end of the movie.
 constexpr int64_t kFillerTicks = 4320000;
+// The damaged files an alert names; the rest are counted.
+constexpr size_t kDamagedNamesShown = 5;
+
+// The project's media that stand in for a file: the names of the files that are there but
+// cannot be read (once each), and how many media have no file at all.
+struct MissingMedia {
+  std::vector<std::string> damaged;
+  int missing = 0;
+};
+
+// The file of a medium flagged missing when it is still there: a photo that does not decode, a
+// movie or sound that cannot be read. Empty when its file is gone.
+std::string DamagedFileOf(const std::shared_ptr<TimelineModel::IMedia>& media) {
+  const auto asset = media->GetAsset();
+  if (!asset) return {};
+  if (asset->GetAssetType() == LibraryModel::atPhoto) {
+    const auto damaged = PI_Media_FindDamagedPhoto(media);
+    return damaged ? damaged->path : std::string();
+  }
+  const std::string path = PI_Paths_PathForFileURL(asset->GetURL());
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error) ? path : std::string();
+}
+
+MissingMedia FindMissingMedia(TimelineModel::ITimeline& timeline) {
+  MissingMedia found;
+  for (int32_t t = 0; t < timeline.GetTrackCount(); ++t) {
+    const auto track = timeline.GetTrack(t);
+    for (int32_t c = 0; track && c < track->GetClipCount(); ++c) {
+      const auto clip = track->GetClip(c);
+      for (int32_t m = 0; clip && m < clip->GetMediaCount(); ++m) {
+        const auto media = clip->GetMedia(m);
+        if (!media || !media->IsMissing()) continue;
+        const std::string path = DamagedFileOf(media);
+        if (path.empty()) {
+          ++found.missing;
+          continue;
+        }
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (std::find(found.damaged.begin(), found.damaged.end(), name) == found.damaged.end())
+          found.damaged.push_back(name);
+      }
+    }
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -200,10 +253,30 @@ bool EditorController::checkProject() {
   auto& globals = KivGlobals::sharedGlobals();
   const auto& timeline = globals.timeline();
   if (!timeline || timeline->GetMissingMediaCount() == 0) return true;
-  const std::string message = globals.localizedWithModel(
-      globals.library().IsDeviceChanged() ? "MISSING_MEDIA_IN_PROJECT_REBUILD" : "MISSING_MEDIA_IN_PROJECT");
-  auto alert = std::make_shared<UI::UIAlertView>(Foundation::LocalizedString("MISSING_MEDIA_HEADER"), message,
-                                                 std::static_pointer_cast<UI::UIAlertViewDelegate>(self()),
+  const bool rebuild = globals.library().IsDeviceChanged();
+  const MissingMedia media = FindMissingMedia(*timeline);
+  std::string title = Foundation::LocalizedString("MISSING_MEDIA_HEADER");
+  std::string message =
+      globals.localizedWithModel(rebuild ? "MISSING_MEDIA_IN_PROJECT_REBUILD" : "MISSING_MEDIA_IN_PROJECT");
+  if (!media.damaged.empty()) {
+    // A file that is there but cannot be read is damaged, not missing: it is named, and so is
+    // what would bring its clips back.
+    std::string names;
+    const size_t shown = std::min<size_t>(media.damaged.size(), kDamagedNamesShown);
+    for (size_t i = 0; i < shown; ++i)
+      names += (i ? ", \u201C" : "\u201C") + media.damaged[i] + "\u201D";
+    if (media.damaged.size() > shown)
+      names += " " + Foundation::FormatLocalised(Foundation::LocalizedString("AND_N_MORE"), int(media.damaged.size() - shown));
+    title = Foundation::LocalizedString("DAMAGED_MEDIA_HEADER");
+    message = Foundation::FormatLocalised(
+        Foundation::LocalizedString(media.damaged.size() == 1 ? "DAMAGED_MEDIA_IN_PROJECT" : "DAMAGED_MEDIA_IN_PROJECT_MANY"),
+        names);
+    if (media.missing > 0)
+      message += " " + globals.localizedWithModel(rebuild ? "MISSING_MEDIA_ALSO_REBUILD" : "MISSING_MEDIA_ALSO");
+  }
+  PI_Log(AREA_UIAPP, LOG_WARNING, "the project %@ opened with %d damaged and %d missing media", timeline->GetName(),
+         int(media.damaged.size()), media.missing);
+  auto alert = std::make_shared<UI::UIAlertView>(title, message, std::static_pointer_cast<UI::UIAlertViewDelegate>(self()),
                                                  Foundation::LocalizedString("OK"));
   alert->show();
   return false;
@@ -394,6 +467,8 @@ void EditorController::setAlbumClosed(bool closed) {
         if (!editor || !KivGlobals::exists()) return;
         auto& globals = KivGlobals::sharedGlobals();
         globals.setCurrentTime(globals.currentTime(), editor->sender());
+        // Other controls are on screen now: the tips are evaluated and placed again.
+        if (auto* help = globals.helpManager(); help && help->helpVisible()) help->updateHelpViews();
       });
 }
 
@@ -446,6 +521,10 @@ void EditorController::dragClip(const std::shared_ptr<TimelineModel::IClip>& cli
 
 void EditorController::storySearchlightUpdate() {
   if (storylineController_) storylineController_->searchlightUpdate();
+}
+
+std::vector<std::shared_ptr<UI::UIView>> EditorController::selectedTileViews() {
+  return storylineController_ ? storylineController_->selectedTileViews() : std::vector<std::shared_ptr<UI::UIView>>();
 }
 
 void EditorController::startPlayback() {
@@ -525,7 +604,9 @@ void EditorController::hidePrecisionTrimmer() {
     help->clearCondition(Shell::PopupHelpService::kConditionPrecisionTrimmer);
     help->setCondition(Shell::PopupHelpService::kConditionEditor);
   }
-  if (storylineController_) storylineController_->view()->setAccessibilityLabel("#edit-more");
+  // On a phone the tool bar's more-tools button anchors that tip, not the story area.
+  if (storylineController_)
+    storylineController_->view()->setAccessibilityLabel(globals.isSmallScreen ? "" : "#edit-more");
   globals.setSelectedClip(nullptr, sender(), false);
   // The field goes at once, so a new trimmer may open while this one slides away.
   std::shared_ptr<IPrecisionTrimController> trimmer = std::move(precisionTrimController_);

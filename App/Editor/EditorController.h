@@ -71,6 +71,7 @@ class EditorController : public IEditorController, public UI::UIAlertViewDelegat
   void enableFrame(bool enable) override;
   void makeStoryboardClipVisible(int index) override;
   void storySearchlightUpdate() override;
+  std::vector<std::shared_ptr<UI::UIView>> selectedTileViews() override;
 
   // --- Overlays.
   void showPrecisionTrimmerForCurrentLocation() override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Components/ObjectModels/TimelineModel/IClip.h"
 #include "Components/ObjectModels/TimelineModel/Time.h"
@@ -43,6 +44,9 @@ class IStorylineController : public UI::UIViewController {
   virtual void setVoiceoverStartTime(TimelineModel::Time start, TimelineModel::Time stop) = 0;
   virtual UI::Rect storyFrame() const = 0;
   virtual UI::Rect timelineFrame() const = 0;
+  // The storyboard's and the timeline's tiles of the selected clip that are shown, and the grips on
+  // its edges.
+  virtual std::vector<std::shared_ptr<UI::UIView>> selectedTileViews() { return {}; }
 };
 
 }  // namespace Editor

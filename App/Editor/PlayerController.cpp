@@ -695,11 +695,15 @@ void PlayerController::setViewType(int viewType) {
 void PlayerController::setPlayerState(int state) {
   if (state == playerState_) return;
   PI_Log(AREA_UIPLAYER, LOG_DETAIL, " - setPlayerState %d", state);
+  const bool wasLoading = isLoading();
   playerState_ = state;
   if (auto d = delegate()) {
     d->playerUpdateState(state);
     d->playerUpdateTime(playerTime());
   }
+  // A scene processed while the player was loading (an undo or redo rebuilds both) got no
+  // outline then: it gets it now.
+  if (wasLoading && !isLoading() && processedWhileLoading_ && state != PlayerStateReleased) checkAfterProcess();
   if (compPlayer_) compPlayer_->SetScrubbing(state == PlayerStatePlaying);
   if (assetSwitchWaiting_ && !isLoading() && state != PlayerStateReleased) {
     assetSwitchWaiting_ = false;

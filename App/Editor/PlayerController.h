@@ -207,6 +207,8 @@ class PlayerController : public IPlayerController, public Shell::KivObserverProt
   bool displayREZAfterRender_ = false;
   // A render completed while the item loaded: its frame went unshown.
   bool renderedWhileLoading_ = false;
+  // A scene processed while loading: its outline is drawn once the loading ends.
+  bool processedWhileLoading_ = false;
   std::shared_ptr<Shell::EAGLView> compView_;
   std::shared_ptr<RenderModel::IPlayer> compPlayer_;
   std::shared_ptr<Shell::TWImageView> photoView_;

@@ -149,7 +149,12 @@ void PlayerController::renderAgainAfterLoading() {
 }
 
 void PlayerController::checkAfterProcess() {
-  if (isLoading() || !compPlayer_ || !compPlayer_->IsSceneReady()) return;
+  if (isLoading()) {
+    processedWhileLoading_ = true;
+    return;
+  }
+  processedWhileLoading_ = false;
+  if (!compPlayer_ || !compPlayer_->IsSceneReady()) return;
   if (auto d = delegate()) d->playerUpdateTransformOverlay();
 }
 

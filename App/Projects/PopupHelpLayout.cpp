@@ -16,10 +16,13 @@ constexpr double kStep = 8;
 constexpr double kSpacing = 4;
 constexpr double kLeastGap = 6;
 constexpr double kBarInset = 8;
-// What a search gives up, one after the other, where nothing is clear of all of it.
+// What a search gives up, one after the other, where nothing is clear of all of it: the later
+// bars' ways, then a bar's keeping off controls (a thin bar hides none), then a bar's keeping off
+// bubbles, and only last a bubble's keeping off the controls.
 constexpr int kWithoutWays = 1;
-constexpr int kWithoutBars = 2;
-constexpr int kWithoutControls = 3;
+constexpr int kBarsOverControls = 2;
+constexpr int kWithoutBars = 3;
+constexpr int kWithoutControls = 4;
 
 using Candidates = std::function<bool(const std::function<bool(const UI::Rect&)>& take)>;
 
@@ -238,7 +241,9 @@ std::pair<std::vector<UI::Rect>, size_t> LayOutInOrder(const std::vector<HelpBub
           for (const UI::Rect& control : *list) {
             if (!(over && control == a) && frame.Intersects(control)) return false;
             // A bar leaves its anchor through what holds the anchor (a bar of buttons).
-            if (bar && bar->Intersects(control) && !control.Contains(UI::Point{a.MidX(), a.MidY()})) return false;
+            if (relaxed < kBarsOverControls && bar && bar->Intersects(control) &&
+                !control.Contains(UI::Point{a.MidX(), a.MidY()}))
+              return false;
           }
       }
       if (relaxed < kWithoutWays)
@@ -308,23 +313,30 @@ std::pair<std::vector<UI::Rect>, size_t> LayOutInOrder(const std::vector<HelpBub
 
 std::vector<UI::Rect> LayOutHelpBubbles(const std::vector<HelpBubbleRequest>& requests, const UI::Rect& area,
                                         const std::vector<UI::Rect>& controls) {
-  // In the asked order first; a bubble left without a clear place goes first in the next pass
-  // (the others then find their places round it), as long as that helps.
+  // In the asked order first; then, as long as that helps, each bubble left without a clear place
+  // is tried first in the order (the others then find their places round it), and the order that
+  // leaves the fewest in the way is kept.
   std::vector<size_t> order(requests.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<size_t> stuck;
   auto [best, failures] = LayOutInOrder(requests, order, area, controls, &stuck);
   for (size_t pass = 0; failures > 0 && pass < requests.size(); ++pass) {
-    const size_t first = stuck.front();
-    order.erase(std::find(order.begin(), order.end(), first));
-    order.insert(order.begin(), first);
-    stuck.clear();
-    auto [frames, count] = LayOutInOrder(requests, order, area, controls, &stuck);
-    if (count < failures) {
+    bool better = false;
+    for (const size_t first : std::vector<size_t>(stuck)) {
+      std::vector<size_t> tried = order;
+      tried.erase(std::find(tried.begin(), tried.end(), first));
+      tried.insert(tried.begin(), first);
+      std::vector<size_t> left;
+      auto [frames, count] = LayOutInOrder(requests, tried, area, controls, &left);
+      if (count >= failures) continue;
       best = std::move(frames);
       failures = count;
+      order = std::move(tried);
+      stuck = std::move(left);
+      better = true;
+      break;
     }
-    if (stuck.empty() || stuck.front() == first) break;
+    if (!better) break;
   }
   return best;
 }

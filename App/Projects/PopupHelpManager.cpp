@@ -2,6 +2,7 @@
 #include "App/Projects/PopupHelpManager.h"
 
 #include "App/Projects/PopupHelpLayout.h"
+#include "App/Shell/EditorScreen.h"
 #include "App/Shell/KivGlobals.h"
 #include "Host/Foundation/Deployment.h"
 #include "Host/UI/UIControl.h"
@@ -68,14 +69,38 @@ constexpr double kControlShare = 0.08;
 // The root view's edge the bubbles keep off.
 constexpr double kAreaMargin = 4;
 
-void CollectAnchors(const UI::UIView& view, std::map<std::string, std::weak_ptr<UI::UIView>>& into) {
+// Whether a view drawn over `view` with a background of its own (the phone's album over the
+// composition area, say) hides the middle of it from the user. The bubbles' own views do not.
+bool Covered(const UI::UIView& view, const UI::UIView& root) {
+  const UI::Rect frame = view.convertRectToView(view.bounds(), &root);
+  const UI::Point middle{frame.MidX(), frame.MidY()};
+  for (const UI::UIView* branch = &view; branch && branch != &root; branch = branch->superview().get()) {
+    const auto parent = branch->superview();
+    if (!parent) break;
+    bool above = false;
+    for (const auto& sibling : parent->subviews()) {
+      if (sibling.get() == branch) {
+        above = true;
+        continue;
+      }
+      if (!above || sibling->isHidden() || sibling->alpha() <= 0.01 || sibling->tag() == PopupHelpItem::kTag) continue;
+      const auto& background = sibling->backgroundColor();
+      if (!background || background->alpha < 1) continue;
+      if (sibling->convertRectToView(sibling->bounds(), &root).Contains(middle)) return true;
+    }
+  }
+  return false;
+}
+
+void CollectAnchors(const UI::UIView& view, const UI::UIView& root, std::map<std::string, std::weak_ptr<UI::UIView>>& into) {
   for (const auto& subview : view.subviews()) {
     const std::string& label = subview->accessibilityLabel();
-    // A view of no size (not laid out yet) is nothing to point at.
-    if (!label.empty() && label.front() == '#' && !subview->isHidden() && !subview->bounds().IsEmpty())
+    // A view of no size (not laid out yet), or one the user cannot see, is nothing to point at.
+    if (!label.empty() && label.front() == '#' && !subview->isHidden() && !subview->bounds().IsEmpty() &&
+        !Covered(*subview, root))
       into[label] = subview;
     // Hidden or not, a subview's children are searched: only an anchor's own flag counts.
-    CollectAnchors(*subview, into);
+    CollectAnchors(*subview, root, into);
   }
 }
 
@@ -134,9 +159,15 @@ void PopupHelpManager::layOutVisibleItems() {
   for (const auto& [name, weak] : visibleViewsForHelp_)
     if (auto anchor = weak.lock()) anchors.push_back(inRoot(anchor));
   const UI::Rect area = root->bounds().Inset(kAreaMargin, kAreaMargin);
+  // Every bubble keeps off the controls it explains, every other control shown, and the tiles of
+  // the selected clip.
+  std::vector<UI::Rect> keptClear = controlsAmong(anchors, root->bounds());
   std::vector<UI::Rect> shownControls;
   CollectControls(*root, *root, shownControls);
-  shownControls = controlsAmong(shownControls, root->bounds());
+  for (const UI::Rect& control : controlsAmong(shownControls, root->bounds())) keptClear.push_back(control);
+  if (const auto& editor = Shell::KivGlobals::sharedGlobals().editor())
+    for (const auto& tile : editor->selectedTileViews())
+      if (tile->window() && tile->window() == root->window()) keptClear.push_back(inRoot(tile));
   std::vector<std::shared_ptr<PopupHelpItem>> items;
   std::vector<HelpBubbleRequest> requests;
   for (const std::string& name : order_) {
@@ -148,13 +179,14 @@ void PopupHelpManager::layOutVisibleItems() {
     const UI::Rect rect = inRoot(anchor);
     const UI::Size size = item->fittedSize();
     items.push_back(item);
-    // Lying on its anchor shows what a bubble explains only where no other anchor lies within it.
+    // Lying on its anchor shows what a bubble explains only where no other anchor lies within it,
+    // and never on a control, which it would hide.
     const UI::Rect preferred = item->preferredFrame(rect);
-    const bool mayLie = item->isCloseBubble() || !HoldsAnotherAnchor(rect, anchors);
-    const bool moved = !mayLie && HelpBubbleSideOf(preferred, rect) == HelpBubbleSide::Over;
-    requests.push_back({rect, preferred, size, mayLie, moved ? shownControls : std::vector<UI::Rect>()});
+    const bool control = !controlsAmong({rect}, root->bounds()).empty();
+    const bool mayLie = item->isCloseBubble() || (!control && !HoldsAnotherAnchor(rect, anchors));
+    requests.push_back({rect, preferred, size, mayLie, {}});
   }
-  const auto frames = LayOutHelpBubbles(requests, area, controlsAmong(anchors, root->bounds()));
+  const auto frames = LayOutHelpBubbles(requests, area, keptClear);
   for (size_t i = 0; i < items.size(); ++i) items[i]->setItemRect(requests[i].anchor, frames[i]);
 }
 
@@ -186,7 +218,7 @@ void PopupHelpManager::clearCondition(uint64_t mask) {
 }
 
 void PopupHelpManager::buildVisibleViewsForHelp(const std::shared_ptr<UI::UIView>& view) {
-  if (view) CollectAnchors(*view, visibleViewsForHelp_);
+  if (view) CollectAnchors(*view, *view, visibleViewsForHelp_);
 }
 
 void PopupHelpManager::updateHelpViews() {
@@ -194,13 +226,20 @@ void PopupHelpManager::updateHelpViews() {
   auto root = rootView();
   buildVisibleViewsForHelp(root);
   const uint64_t current = currentConditions_;
+  std::map<std::string, bool> qualifying;
+  bool tipsShown = false;
   for (const auto& [name, item] : popupItems_) {
     std::shared_ptr<UI::UIView> anchor;
     if (auto it = visibleViewsForHelp_.find(name); it != visibleViewsForHelp_.end()) anchor = it->second.lock();
     uint64_t satisfied = current | kConditionAlways;
     if ((item->conditions() & kConditionEnabled) && anchor && IsEnabled(*anchor)) satisfied |= kConditionEnabled;
-    const bool qualifies = helpVisible_ && root && anchor && (item->conditions() & ~satisfied) == 0 &&
-                           !(current & kConditionHideAll);
+    qualifying[name] = helpVisible_ && root && anchor && (item->conditions() & ~satisfied) == 0 &&
+                       !(current & kConditionHideAll);
+    if (qualifying[name] && !item->isCloseBubble()) tipsShown = true;
+  }
+  for (const auto& [name, item] : popupItems_) {
+    // "Hide these tips" only where there are tips to hide.
+    const bool qualifies = qualifying[name] && (tipsShown || !item->isCloseBubble());
     if (item->visible() && !qualifies) {
       item->hideHelpItem();
     } else if (!item->visible() && qualifies) {

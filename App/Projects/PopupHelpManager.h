@@ -1,9 +1,10 @@
 // The popup help: one manager for the life of the process, with one bubble per table row of the
 // screen class. A view whose accessibility label begins with "#", is not itself hidden and has a
 // size anchors the bubble of that name; a bubble shows while help is on, its anchor is on screen
-// and the screens' conditions hold all of its mask's bits, unless everything is suppressed. The
-// shown bubbles are laid out together, in the table's order, each sized to its text by its
-// anchor and clear of the others and of the anchored controls.
+// and the screens' conditions hold all of its mask's bits, unless everything is suppressed; a
+// close bubble shows only beside other bubbles. The shown bubbles are laid out together, in the
+// table's order, each sized to its text by its anchor and clear of the others, of every control
+// shown and of the selected clip's tiles.
 #pragma once
 
 #include <cstdint>

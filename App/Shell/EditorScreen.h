@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Host/UI/UIViewController.h"
 
@@ -10,7 +11,8 @@ class IClip;
 }
 namespace UI {
 class UIGestureRecognizer;
-}
+class UIView;
+}  // namespace UI
 
 namespace Shell {
 
@@ -38,6 +40,9 @@ class EditorScreen : public UI::UIViewController {
   virtual void hidePrecisionTrimmer() {}
   // The story area's searchlight follows the drag state (hidden while dragging).
   virtual void storySearchlightUpdate() {}
+  // The tiles that show the selected clip and the grips on its edges (popup help keeps clear of
+  // them); none by default.
+  virtual std::vector<std::shared_ptr<UI::UIView>> selectedTileViews() { return {}; }
 };
 
 }  // namespace Shell

@@ -405,8 +405,10 @@ class KivGlobals {
   // not already), so the end of the turn lifts it.
   bool suppressHelpWhileSwitching();
   void endHelpSuppression();
+  // What the look at a file handed in found before any copy of it was made.
+  enum class OpenInContent { Media, NotMedia, Damaged, Unopened };
   void startOpenInCopy(const std::string& source, const std::string& target);
-  void finishOpenInCopy(const std::string& source, const std::string& target, bool copied, bool readable,
+  void finishOpenInCopy(const std::string& source, const std::string& target, OpenInContent content, bool copied,
                         const std::string& reason);
 
   std::shared_ptr<LibraryAccess> library_;

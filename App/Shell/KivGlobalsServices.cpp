@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "App/Shell/BundleInfo.h"
@@ -244,18 +245,29 @@ void KivGlobals::startOpenInCopy(const std::string& source, const std::string& t
         openInProgress_->showProgress(latest->load(), size);
       });
     };
+    // The file is looked at where it is: only media the library can read is copied in, so no
+    // damaged file ever lies among the user's media, where a build of the library would count it
+    // as one more that could not be imported. A file that cannot be opened goes to the copy,
+    // which says why.
+    const bool opens = std::ifstream(source, std::ios::binary).is_open();
+    OpenInContent content = OpenInContent::Unopened;
+    if (opens) {
+      content = library && library->ProbeUserFile(PI_Paths_FileURLForPath(source)) ? OpenInContent::Media
+                : AV::Asset::BeginsAsMedia(source)                                  ? OpenInContent::Damaged
+                                                                                    : OpenInContent::NotMedia;
+    }
     std::string reason;
-    const bool copied = PI_Paths_CopyFileWhole(source, target, &reason, progress);
-    const bool readable = copied && library && library->ProbeUserFile(PI_Paths_FileURLForPath(target));
-    Dispatch::MainQueue().Async([this, alive, source, target, copied, readable, reason] {
+    const bool copied = (content == OpenInContent::Media || content == OpenInContent::Unopened) &&
+                        PI_Paths_CopyFileWhole(source, target, &reason, progress);
+    Dispatch::MainQueue().Async([this, alive, source, target, content, copied, reason] {
       if (alive.expired()) return;
-      finishOpenInCopy(source, target, copied, readable, reason);
+      finishOpenInCopy(source, target, content, copied, reason);
     });
   });
 }
 
-void KivGlobals::finishOpenInCopy(const std::string& sourcePath, const std::string& targetPath, bool copied,
-                                  bool readable, const std::string& reason) {
+void KivGlobals::finishOpenInCopy(const std::string& sourcePath, const std::string& targetPath, OpenInContent content,
+                                  bool copied, const std::string& reason) {
   openInTargets_.erase(std::remove(openInTargets_.begin(), openInTargets_.end(), targetPath), openInTargets_.end());
   if (openInProgress_) {
     if (openInTargets_.empty()) {
@@ -269,6 +281,13 @@ void KivGlobals::finishOpenInCopy(const std::string& sourcePath, const std::stri
   const fs::path source(sourcePath);
   const fs::path target(targetPath);
   std::error_code error;
+  if (content == OpenInContent::NotMedia || content == OpenInContent::Damaged) {
+    // Nothing was copied; the file stays where it was. One that begins as a movie or sound and
+    // does not end as one is damaged.
+    PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the library cannot read %@", source.filename().string());
+    RefuseOpenIn(content == OpenInContent::Damaged ? "OPEN_IN_DAMAGED" : "OPEN_IN_NOT_MEDIA", source.filename().string());
+    return;
+  }
   if (!copied) {
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the copy to %@ failed (%@); the file stays where it was", target.string(),
            reason);
@@ -280,9 +299,9 @@ void KivGlobals::finishOpenInCopy(const std::string& sourcePath, const std::stri
     return;
   }
   const std::string targetURL = PI_Paths_FileURLForPath(target.string());
-  if (!readable || !library_->AddUserFile(targetURL)) {
-    // Not media the library can read: the copy goes, the file opened stays where it was. A file
-    // that begins as a movie or sound does not end as one: it is damaged.
+  if (content != OpenInContent::Media || !library_->AddUserFile(targetURL)) {
+    // Not media the library can read after all: the copy goes, the file opened stays where it
+    // was. A file that begins as a movie or sound does not end as one: it is damaged.
     PI_Log(AREA_UIAPP, LOG_ERROR, "open-in: the library cannot read %@", target.filename().string());
     const bool damaged = AV::Asset::BeginsAsMedia(target.string());
     fs::remove(target, error);

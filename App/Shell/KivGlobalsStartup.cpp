@@ -13,6 +13,7 @@
 #include "App/Shell/SettingsPresenter.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
 #include "Components/ObjectModels/TimelineModel/ITimelineManager.h"
+#include "Host/Dispatch/MainQueue.h"
 #include "Host/Foundation/Device.h"
 #include "Host/Foundation/DeviceReports.h"
 #include "Host/Foundation/Localization.h"
@@ -49,6 +50,15 @@ bool IsLandscape(UI::UIInterfaceOrientation orientation) {
 void SetEditorFactory(std::function<std::shared_ptr<EditorScreen>()> factory) { EditorFactory() = std::move(factory); }
 
 void SetPopupHelpFactory(PopupHelpFactory factory) { HelpFactory() = std::move(factory); }
+
+void PlaceTipsAgainLater() {
+  Dispatch::MainQueue().Async([] {
+    if (!KivGlobals::exists()) return;
+    auto& globals = KivGlobals::sharedGlobals();
+    if (globals.isPlaying() || globals.isScrubbing()) return;
+    if (auto* help = globals.helpManager(); help && help->helpVisible()) help->updateHelpViewPositions();
+  });
+}
 
 void ResetShellForTesting() {
   KivStyle::resetForTesting();

@@ -46,4 +46,9 @@ using PopupHelpFactory = std::function<std::unique_ptr<PopupHelpService>()>;
 // What createControllers makes the popup help with; none: the app runs without popup help.
 void SetPopupHelpFactory(PopupHelpFactory factory);
 
+// Puts the shown tips in their places again on a later turn, once what moved has been laid out
+// (the tips keep clear of the controls shown and of the selected clip's tiles); nothing while the
+// story plays or is scrubbed, or while help is off.
+void PlaceTipsAgainLater();
+
 }  // namespace Shell

@@ -11,9 +11,10 @@
 #include "App/Editor/IPlayerController.h"
 #include "App/Shell/DragSource.h"
 #include "App/Shell/KivGlobals.h"
+#include "App/Shell/PopupHelpService.h"
 #include "App/Shell/ShellViews.h"
-#include "App/Story/RowGestures.h"
 #include "App/Story/StorylineController.h"
+#include "App/Story/RowGestures.h"
 #include "App/Story/TrackViewController.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Dispatch/RunLoop.h"
@@ -276,9 +277,18 @@ void StoryboardController::scrollViewWillBeginDragging(UI::UIScrollView&) {
   if (editor) editor->enableFrame(false);
 }
 
-void StoryboardController::scrollViewDidEndDragging(UI::UIScrollView&, bool decelerate) { isAnimating_ = decelerate; }
-void StoryboardController::scrollViewDidEndDecelerating(UI::UIScrollView&) { isAnimating_ = false; }
-void StoryboardController::scrollViewDidEndScrollingAnimation(UI::UIScrollView&) { isAnimating_ = false; }
+void StoryboardController::scrollViewDidEndDragging(UI::UIScrollView&, bool decelerate) {
+  isAnimating_ = decelerate;
+  if (!decelerate) Shell::PlaceTipsAgainLater();
+}
+void StoryboardController::scrollViewDidEndDecelerating(UI::UIScrollView&) {
+  isAnimating_ = false;
+  Shell::PlaceTipsAgainLater();
+}
+void StoryboardController::scrollViewDidEndScrollingAnimation(UI::UIScrollView&) {
+  isAnimating_ = false;
+  Shell::PlaceTipsAgainLater();
+}
 
 void StoryboardController::scrollViewDidScroll(UI::UIScrollView& scrollView) {
   cancelShift(true);

@@ -8,7 +8,10 @@
 #include "App/Editor/IEditorController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
+#include "App/Shell/PopupHelpService.h"
 #include "App/Shell/ShellViews.h"
+#include "App/Story/ClipView.h"
+#include "App/Story/TrimHandle.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Host/Dispatch/MainQueue.h"
 #include "Host/Graphics/Context.h"
@@ -100,7 +103,8 @@ void StorylineController::loadView() {
   auto root = std::make_shared<UI::UIView>();
   root->setBackgroundColor(Shell::KivStyle::getKivColor(5).value_or(UI::Color::Gray(0.1)));
   root->setAccessibilityIdentifier("Storyline");
-  root->setAccessibilityLabel("#edit-more");
+  // On a phone the composition area's more-tools button anchors that tip.
+  if (!KivGlobals::sharedGlobals().isSmallScreen) root->setAccessibilityLabel("#edit-more");
   setView(root);
 
   const auto& timeline = KivGlobals::sharedGlobals().timeline();
@@ -208,6 +212,21 @@ void StorylineController::setCollapseMode(int mode) {
     me->timelineAudioBackground_->setAlpha(mode == 1 ? 0 : 1);
     me->storyboardController_->view()->setAlpha(mode == 2 ? 0 : 1);
     me->storyboardBackground_->setAlpha(mode == 2 ? 0 : 1);
+  });
+}
+
+void StorylineController::observeSelectedClip(const void*) {
+  searchlightUpdate();
+  // The tips keep clear of the tiles that show the selection.
+  Shell::PlaceTipsAgainLater();
+}
+
+std::vector<std::shared_ptr<UI::UIView>> StorylineController::selectedTileViews() {
+  if (!isViewLoaded()) return {};
+  // The grips on the selected timeline clip's edges belong to it as well.
+  return view()->findViews([](const UI::UIView& view) {
+    const auto* tile = dynamic_cast<const ClipView*>(&view);
+    return ((tile && tile->isSelected()) || dynamic_cast<const TrimHandle*>(&view)) && view.isVisibleInWindow();
   });
 }
 
@@ -329,6 +348,7 @@ void StorylineController::observeUpdateTimeline(const void*) {
     if (!me) return;
     me->storyboardBackground_->setDropAreaVisible(PrimaryTrackEmpty());
     me->searchlightUpdate();
+    Shell::PlaceTipsAgainLater();
   });
 }
 

@@ -34,7 +34,7 @@ class StorylineController : public Editor::IStorylineController, public Shell::K
   void viewWillLayoutSubviews() override;
 
   void observeUpdateTimeline(const void* sender) override;
-  void observeSelectedClip(const void* sender) override { searchlightUpdate(); }
+  void observeSelectedClip(const void* sender) override;
 
   // --- What the editor asks.
   bool insertClipAtPlayhead(const std::shared_ptr<TimelineModel::IClip>& clip) override;
@@ -55,6 +55,7 @@ class StorylineController : public Editor::IStorylineController, public Shell::K
   void setVoiceoverStartTime(TimelineModel::Time start, TimelineModel::Time stop) override;
   UI::Rect storyFrame() const override { return storyFrame_; }
   UI::Rect timelineFrame() const override { return timelineFrame_; }
+  std::vector<std::shared_ptr<UI::UIView>> selectedTileViews() override;
 
   void resetPlayhead();
   void setPlayhead(double x);

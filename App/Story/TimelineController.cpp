@@ -12,8 +12,9 @@
 #include "App/Editor/IEditorController.h"
 #include "App/Editor/IStorylineController.h"
 #include "App/Shell/KivGlobals.h"
-#include "App/Story/RowGestures.h"
+#include "App/Shell/PopupHelpService.h"
 #include "App/Story/StorylineController.h"
+#include "App/Story/RowGestures.h"
 #include "Components/ObjectModels/RenderPipeline/IPlayer.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/UIPinchGestureRecognizer.h"
@@ -529,13 +530,17 @@ void TimelineController::scrollViewDidEndDragging(UI::UIScrollView&, bool decele
   if (decelerate) return;
   SetPlayerScrubbing(false);
   triggerCurrentTimeUpdate();
+  Shell::PlaceTipsAgainLater();
 }
 
 void TimelineController::scrollViewDidEndDecelerating(UI::UIScrollView&) {
   KivGlobals::sharedGlobals().setIsScrubbing(false);
   SetPlayerScrubbing(false);
   triggerCurrentTimeUpdate();
+  Shell::PlaceTipsAgainLater();
 }
+
+void TimelineController::scrollViewDidEndScrollingAnimation(UI::UIScrollView&) { Shell::PlaceTipsAgainLater(); }
 
 void TimelineController::observeCurrentTime(const void* sender) {
   if (sender == this || !scrollView_) return;
@@ -549,6 +554,8 @@ void TimelineController::observeCurrentTime(const void* sender) {
   scrollView_->setContentOffset(UI::Point(x, scrollView_->contentOffset().y), animated);
   timeAnimated_ = true;
   updateVoiceoverIndicator();
+  // An animated move tells its end; a move at once is in place now.
+  if (!animated) Shell::PlaceTipsAgainLater();
 }
 
 // --- Observers.

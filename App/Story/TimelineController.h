@@ -140,6 +140,7 @@ class TimelineController : public UI::UIViewController,
   void scrollViewWillBeginDragging(UI::UIScrollView& scrollView) override;
   void scrollViewDidEndDragging(UI::UIScrollView& scrollView, bool decelerate) override;
   void scrollViewDidEndDecelerating(UI::UIScrollView& scrollView) override;
+  void scrollViewDidEndScrollingAnimation(UI::UIScrollView& scrollView) override;
   void scrollViewDidScroll(UI::UIScrollView& scrollView) override;
 
   // --- Observers.

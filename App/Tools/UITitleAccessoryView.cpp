@@ -1,18 +1,16 @@
-// The title bar: made from the preview player's scene once, then it only writes.
+// The title bar: made from the preview player's scene once, then it only writes to that scene.
 #include "App/Tools/UITitleAccessoryView.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "App/Shell/KivGlobals.h"
-#include "App/Shell/KivObserver.h"
 #include "App/Shell/KivStyle.h"
 #include "Components/ObjectModels/RenderPipeline/IPlayer.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/UI/UIPopoverController.h"
-#include "Platform/Log/PI_Log.h"
 
 namespace Tools {
 namespace {
@@ -89,8 +87,6 @@ void UITitleAccessoryView::build(const std::shared_ptr<UI::UITextView>& textView
   sizeSlider_->setValue(size);
   sizeSlider_->setAccessibilityIdentifier("title-bar-size");
   sizeSlider_->addTarget(me, &UITitleAccessoryView::sizeSliderChanged, UI::UIControlEventValueChanged);
-  sizeSlider_->addTarget(me, &UITitleAccessoryView::sizeSliderReleased,
-                         UI::UIControlEventTouchUpInside | UI::UIControlEventTouchUpOutside);
 
   sizeValueLabel_ = std::make_shared<Shell::UIKivPopLabel>();
   sizeValueLabel_->setText(Foundation::Format("%0.f", size));
@@ -156,7 +152,6 @@ void UITitleAccessoryView::fontChooserViewControllerDidSelectFont(FontChooserCon
       scene->SetParmBool(textLayerID_, "DetailChanged", true);
       scene->SetParmBool(textLayerID_, "IsTextChanged", true);
     }
-    updateREZ();
   }
   Shell::KivStyle::dismissPopover(true);
 }
@@ -173,8 +168,6 @@ void UITitleAccessoryView::sizeSliderChanged() {
   }
   if (auto player = G().getRMPlayer()) player->SetResourceValuesChanged();
 }
-
-void UITitleAccessoryView::sizeSliderReleased() { updateREZ(); }
 
 void UITitleAccessoryView::colorButtonPressed() {
   RGBAColor color{1, 1, 1, 1};
@@ -193,30 +186,9 @@ void UITitleAccessoryView::colorPickerControllerColorChanged(ColorPickerControll
   colorButton_->setBackgroundColor(UI::Color{color.red, color.green, color.blue, 1.0});
   if (auto text = textView()) text->setTextColor(UI::Color{color.red, color.green, color.blue, 1.0});
   if (auto scene = Scene()) scene->SetParmBool(textLayerID_, "DetailChanged", true);
-  updateREZ();
 }
 
 void UITitleAccessoryView::colorPickerDismiss(ColorPickerController&) { Shell::KivStyle::dismissPopover(true); }
-
-void UITitleAccessoryView::updateREZ() {
-  auto& globals = G();
-  const auto player = globals.getRMPlayer();
-  const auto clip = globals.selectedClip();
-  if (!player || !clip) return;
-  const auto loaded = player->GetLoadedClip();
-  // The player's scene is stored only into its own clip.
-  if (!loaded || loaded->GetClipID() != clip->GetClipID()) {
-    PI_Log(AREA_UIAPP, LOG_ERROR, "UITitleAccessoryView: the player holds clip %d, not the selected clip %d; nothing written",
-           loaded ? loaded->GetClipID() : -1, clip->GetClipID());
-    return;
-  }
-  const std::string text = player->WriteSceneToString();
-  if (text.empty()) return;
-  globals.beginTransaction();
-  clip->SetIMGXML(text, true, false);
-  globals.postUpdateTimeline(this, Shell::KivUpdateTypeAppearance, globals.selectedTrack(), clip, globals.currentTime());
-  globals.commitTransaction();
-}
 
 void UITitleAccessoryView::pressedDone() {
   UI::UIKeyboard::shared().playInputClick();

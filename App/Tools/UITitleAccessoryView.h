@@ -1,6 +1,7 @@
 // The keyboard bar for editing a title's text on the preview: colour, font, size and done. Each
-// change goes at once to the preview player's scene and to the text view's font and colour;
-// at the end of each gesture the scene is stored into the selected clip, one undo unit.
+// change goes at once to the preview player's scene and to the text view's font and colour. The
+// clip is not written here: that scene holds the text layer hidden while the editor is open, and
+// the editor stores it, shown and with its new text, when it closes, as one undo unit.
 #pragma once
 
 #include <cstdint>
@@ -40,13 +41,10 @@ class UITitleAccessoryView : public UI::UIView,
   void colorButtonPressed();
   void pressedFontPicker();
   void sizeSliderChanged();
-  void sizeSliderReleased();
   void pressedDone();
   void fontChooserViewControllerDidSelectFont(FontChooserController& chooser, const std::string& fontName) override;
   void colorPickerControllerColorChanged(ColorPickerController& picker, RGBAColor color) override;
   void colorPickerDismiss(ColorPickerController& picker) override;
-  // The preview's scene into the selected clip, one unit; nothing without a clip or a scene text.
-  void updateREZ();
 
   int32_t textLayerID() const { return textLayerID_; }
   int32_t fontID() const { return fontID_; }

@@ -516,6 +516,8 @@ void VoiceOverController::setRecordImage(const std::string& name) {
 // The countdown's end: the take recorder, prepared, starts taking samples.
 void VoiceOverController::startTakeRecording() {
   countdownValue_ = 0;
+  // The count is over, whichever clock ran it: the button shows its own picture again.
+  setRecordImage("voiceoverRecord");
   if (!audioRecorder_ || audioIsNull_) return;
   const double recorded = audioRecorder_->CurrentTime();
   // The microphone first: the take starts as close to the countdown's end as it can.

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "App/Editor/EditorFactories.h"
 #include "App/Export/ExportProcessViewController.h"
@@ -16,6 +18,8 @@
 #include "Host/Foundation/Localization.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/UserDefaults.h"
+#include "Host/Foundation/Format.h"
+#include "Host/Graphics/ImageCodec.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/UI/UIApplication.h"
@@ -24,7 +28,9 @@
 #include "tests/App/Editor/OverlayDoubles.h"
 #include "tests/App/Support/Golden.h"
 #include "tests/App/Support/ScriptedLibraryAccess.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "tests/Support/TestDeployment.h"
+#include "tests/Support/TestHome.h"
 
 namespace EditorTest {
 namespace {
@@ -360,6 +366,73 @@ TEST_F(Overlays, TheMissingMediaAlertNamesTheRebuildAfterADeviceChange) {
     Settle();
   }
   EXPECT_TRUE(globals().timeline()) << "the project stays open";
+}
+
+// Media whose file is there but cannot be read (a photo or a movie cut short) are told as damaged,
+// by their file's name; media whose file is gone are missing, as before, and told after them.
+TEST_F(Overlays, AFileThatIsThereButCannotBeReadIsToldAsDamagedByName) {
+  OpenEditor();
+  const std::filesystem::path folder = TestSupport::MakeTempFolder("damaged media");
+  std::vector<uint8_t> pixels(64 * 48 * 4, 0x80);
+  const auto jpeg = Graphics::EncodeJPEG(Graphics::Image::FromPixels(64, 48, pixels.data(), 64 * 4), 0.9);
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return PI_Paths_FileURLForPath((folder / name).string());
+  };
+  const std::string photo(reinterpret_cast<const char*>(jpeg.data()), jpeg.size());
+  const std::string cutPhoto = write("beach.jpg", photo.substr(0, photo.size() / 3));
+  const std::string cutMovie = write("surf.mov", "\0\0\0\x14" "ftypqt  \0\0\0\0qt  ");
+  const std::string gone = PI_Paths_FileURLForPath((folder / "gone.jpg").string());
+  const std::string wholePhoto = write("whole.jpg", photo);
+  struct Medium {
+    LibraryModel::AssetType type;
+    std::string url;
+  };
+  const struct {
+    const char* name;
+    std::vector<Medium> media;
+    const char* header;
+    std::string message;
+  } cases[] = {
+      {"a cut-short photo", {{LibraryModel::atPhoto, cutPhoto}}, "DAMAGED_MEDIA_HEADER",
+       Foundation::FormatLocalised(Foundation::LocalizedString("DAMAGED_MEDIA_IN_PROJECT"), "\u201Cbeach.jpg\u201D")},
+      {"the same photo twice and a movie that cannot be read",
+       {{LibraryModel::atPhoto, cutPhoto}, {LibraryModel::atPhoto, cutPhoto}, {LibraryModel::atVideo, cutMovie}},
+       "DAMAGED_MEDIA_HEADER",
+       Foundation::FormatLocalised(Foundation::LocalizedString("DAMAGED_MEDIA_IN_PROJECT_MANY"),
+                                   "\u201Cbeach.jpg\u201D, \u201Csurf.mov\u201D")},
+      {"a damaged photo and one that is gone", {{LibraryModel::atPhoto, cutPhoto}, {LibraryModel::atPhoto, gone}},
+       "DAMAGED_MEDIA_HEADER",
+       Foundation::FormatLocalised(Foundation::LocalizedString("DAMAGED_MEDIA_IN_PROJECT"), "\u201Cbeach.jpg\u201D") +
+           " " + globals().localizedWithModel("MISSING_MEDIA_ALSO")},
+      {"a photo that is gone", {{LibraryModel::atPhoto, gone}}, "MISSING_MEDIA_HEADER",
+       globals().localizedWithModel("MISSING_MEDIA_IN_PROJECT")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto track = Track();
+    while (track->GetClipCount() > 0) track->RemoveClip(track->GetClip(0));
+    for (const Medium& medium : c.media) {
+      auto asset = MakeAsset(medium.type, medium.url, 2);
+      library->AddAsset(asset);
+      auto clip = track->CreateClipWithDuration(asset, Time::FromSeconds(TimelineModel::Timecode(globals().timeCode()), 2));
+      ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
+      clip->GetMedia(0)->SetMissing(true);  // as the open found them
+    }
+    // A photo that reads well is never named, missing or not.
+    auto whole = track->CreateClipWithDuration(MakeAsset(LibraryModel::atPhoto, wholePhoto, 2),
+                                               Time::FromSeconds(TimelineModel::Timecode(globals().timeCode()), 2));
+    ASSERT_TRUE(whole && track->InsertClip(whole, nullptr));
+    EXPECT_FALSE(editor->checkProject());
+    Settle();
+    auto alert = ShownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), Foundation::LocalizedString(c.header));
+    EXPECT_EQ(alert->message(), c.message);
+    alert->dismissWithClickedButtonIndex(0, false);
+    Settle();
+    EXPECT_FALSE(ShownAlert()) << "told once";
+  }
 }
 
 TEST_F(Overlays, TheRatingMinuteRunsOnTheVirtualClockWhileTheEditorIsOnScreen) {

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "App/Editor/EditorFactories.h"
+#include "App/Tools/UITitleAccessoryView.h"
 #include "Components/ObjectModels/RenderPipeline/IManager.h"
+#include "Components/ObjectModels/RenderPipeline/IRender.h"
 #include "Components/ObjectModels/TimelineModel/ITimeline.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Components/REZEngine/REZAdapter/IIMGObject.h"
@@ -558,7 +561,9 @@ namespace {
 // The same gestures on the app's own render-model player, drawing the title live.
 class RealPreviewEditing : public EditorFixture {
  public:
-  RealPreviewEditing() { globals().setRenderModelForTesting(RenderModel::GetManager()); }
+  explicit RealPreviewEditing(const UI::ScreenProfile& profile = TabletProfile(false)) : EditorFixture(profile) {
+    globals().setRenderModelForTesting(RenderModel::GetManager());
+  }
   // Until the title is drawn live and its scene is ready, on the test clock.
   testing::AssertionResult ShowsLive() {
     const auto rm = globals().getRMPlayer();
@@ -569,20 +574,36 @@ class RealPreviewEditing : public EditorFixture {
         },
         [&] { Advance(1.0 / 60); });
   }
+  // A clip of the bundle's scene as the only clip, selected, with the playhead at 2 s.
+  Shell::ClipPtr AddLiveScene(LibraryModel::AssetType type, const std::string& relative) {
+    auto asset = MakeAsset(type, PI_Paths_FileURLForPath(Content(relative)), 4.0);
+    library->AddAsset(asset);
+    auto track = Track();
+    auto clip = track->CreateClip(asset);
+    EXPECT_TRUE(clip && track->InsertClip(clip, nullptr));
+    globals().timeline()->SetDuration(track->GetDuration());
+    globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
+    globals().setSelectedClip(clip, nullptr, false);
+    SetTime(2);
+    return clip;
+  }
+  // A move on the preview across that share of its width, in one step.
+  void MoveAcross(double share) {
+    auto pan = std::make_shared<Scripted<UI::UIPanGestureRecognizer>>();
+    pan->at = UI::Point{100, 100};
+    pan->to(State::Began);
+    comp().playerMoveGesture(*pan);
+    pan->at = UI::Point{100 + comp().playerParentView()->bounds().size.width * share, 100};
+    pan->to(State::Changed);
+    comp().playerMoveGesture(*pan);
+    pan->to(State::Ended);
+    comp().playerMoveGesture(*pan);
+  }
 };
 
 TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUndoStep) {
   OpenEditor();
-  const std::string path = Content(kTitle);
-  auto asset = MakeAsset(LibraryModel::atTitle, PI_Paths_FileURLForPath(path), 4.0);
-  library->AddAsset(asset);
-  auto track = Track();
-  auto clip = track->CreateClip(asset);
-  ASSERT_TRUE(clip && track->InsertClip(clip, nullptr));
-  globals().timeline()->SetDuration(track->GetDuration());
-  globals().postUpdateTimeline(nullptr, Shell::KivUpdateTypeInsert, track, clip, globals().currentTime());
-  globals().setSelectedClip(clip, nullptr, false);
-  SetTime(2);
+  auto clip = AddLiveScene(LibraryModel::atTitle, kTitle);
   ASSERT_TRUE(ShowsLive());
   auto instance = globals().getRMPlayer()->GetREZInstance(true);
   ASSERT_TRUE(instance);
@@ -590,15 +611,7 @@ TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUn
   const double x = instance->GetParmDouble(text, "PositionX");
   const int undos = globals().timeline()->GetUndoCount();
 
-  auto pan = std::make_shared<Scripted<UI::UIPanGestureRecognizer>>();
-  pan->at = UI::Point{100, 100};
-  pan->to(State::Began);
-  comp().playerMoveGesture(*pan);
-  pan->at = UI::Point{100 + comp().playerParentView()->bounds().size.width / 5, 100};
-  pan->to(State::Changed);
-  comp().playerMoveGesture(*pan);
-  pan->to(State::Ended);
-  comp().playerMoveGesture(*pan);
+  MoveAcross(0.2);
   Settle();
   EXPECT_NEAR(instance->GetParmDouble(text, "PositionX"), std::clamp(x + 0.2, -0.9, 0.9), 1e-6);
   EXPECT_EQ(globals().timeline()->GetUndoCount(), undos + 1);
@@ -623,6 +636,208 @@ TEST_F(RealPreviewEditing, AMoveAndAnInlineEditChangeTheLiveSceneAndAreEachOneUn
       reader->GetSceneEdit()->GetObjectByID(reader->GetSceneEdit()->GetObject("TextLayer", 0))->GetTextLayer();
   EXPECT_EQ(std::string(layer->GetText()), "A & <B>");
 }
+
+// The outline of the object a move edits, against the object's own outline on the frame.
+testing::AssertionResult OutlineFollows(Editor::CompositionController& area, RenderModel::IPlayer& player) {
+  if (area.transformOverlay()->isHidden() || area.transformObjectID() == -1)
+    return testing::AssertionFailure() << "no outline shown";
+  const REZEngine::Bounds object = player.GetGeometryBounds(area.transformObjectID());
+  const REZEngine::Bounds outline = area.transformOverlay()->rezBounds();
+  const auto near = [](const REZEngine::BoundsPoint& a, const REZEngine::BoundsPoint& b) {
+    return std::abs(a.x - b.x) < 1e-4 && std::abs(a.y - b.y) < 1e-4;
+  };
+  if (near(object.leftTop, outline.leftTop) && near(object.rightBottom, outline.rightBottom) &&
+      near(object.center, outline.center))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the outline's centre is at " << outline.center.x << "," << outline.center.y
+                                     << ", the object's at " << object.center.x << "," << object.center.y;
+}
+
+struct MovedObject {
+  const char* name;
+  LibraryModel::AssetType type;
+  const char* scene;
+};
+
+class MovedOutline : public RealPreviewEditing, public ::testing::WithParamInterface<MovedObject> {
+ public:
+  // Until the scene is drawn live and the player has done all it was asked, and what it tells the
+  // screens has been heard.
+  void Quiet() {
+    const auto rm = globals().getRMPlayer();
+    ASSERT_TRUE(ShowsLive());
+    ASSERT_TRUE(AppTest::PumpUntil([&] { return rm->GetProcessState() == RenderModel::psNotRunning; },
+                                   [&] { Advance(1.0 / 60); }));
+    Settle();
+  }
+};
+
+TEST_P(MovedOutline, FollowsTheObjectThroughUndoAndRedo) {
+  OpenEditor();
+  AddLiveScene(GetParam().type, GetParam().scene);
+  Quiet();
+  auto rm = globals().getRMPlayer();
+  ASSERT_TRUE(OutlineFollows(comp(), *rm));
+  const REZEngine::Bounds before = comp().transformOverlay()->rezBounds();
+
+  MoveAcross(0.25);
+  Quiet();
+  EXPECT_TRUE(OutlineFollows(comp(), *rm)) << "after the move";
+  const REZEngine::Bounds moved = comp().transformOverlay()->rezBounds();
+  EXPECT_GT(moved.center.x, before.center.x + 0.1);
+
+  for (bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    if (redo)
+      editor->performRedo();
+    else
+      editor->performUndo();
+    Quiet();
+    EXPECT_TRUE(OutlineFollows(comp(), *rm));
+    EXPECT_NEAR(comp().transformOverlay()->rezBounds().center.x, (redo ? moved : before).center.x, 1e-4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, MovedOutline,
+                         ::testing::Values(MovedObject{"Title", LibraryModel::atTitle, kTitle},
+                                           MovedObject{"PictureInPicture", LibraryModel::atMontage,
+                                                       "REZ-Templates/Picture in Picture/PiP.ixl"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A title as its clip stores it, read by an instance of its own: the first layer's text, whether
+// it is shown, its font and size, its laid-out width and its fill colour.
+struct StoredTitle {
+  std::string text, font;
+  bool visible = false;
+  double size = 0, width = 0;
+  double red = 0, green = 0, blue = 0;
+  bool operator==(const StoredTitle&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredTitle& t) {
+  return out << "\"" << t.text << "\"" << (t.visible ? "" : " hidden") << " in " << t.font << " size " << t.size
+             << " width " << t.width << " colour " << t.red << "," << t.green << "," << t.blue;
+}
+
+StoredTitle ReadStoredTitle(const Shell::ClipPtr& clip) {
+  auto reader = REZAdapter::CreateREZInstance();
+  reader->Initialize("instanceInternal", 0);
+  StoredTitle title;
+  if (!reader->GetSceneEdit()->CreateSceneFromString(clip->GetIMGXML().c_str(), true)) return title;
+  const int id = reader->GetSceneEdit()->GetObject("TextLayer", 0);
+  const auto layer = reader->GetSceneEdit()->GetObjectByID(id)->GetTextLayer();
+  if (const char* text = layer ? layer->GetText() : nullptr) title.text = text;
+  title.visible = reader->GetParmBool(id, "Visible");
+  if (layer) {
+    title.size = reader->GetParmDouble(layer->GetFontID(0), "PointsHeight");
+    if (const char* family = reader->GetParmString(layer->GetFontID(0), "FontFamily")) title.font = family;
+    double alpha = 0;
+    layer->GetTextFillColor(&title.red, &title.green, &title.blue, &alpha);
+  }
+  title.width = reader->GetParmDouble(id, "TextWidth");
+  return title;
+}
+
+// Still frames of a clip as the offline renderer makes them for its tiles and its movie.
+struct StillFrame {
+  bool ended = false;
+  Graphics::Image image;
+  static void Record(void* context, std::shared_ptr<TimelineModel::IClip>, RenderModel::RenderJobResult result,
+                     void* image) {
+    auto* self = static_cast<StillFrame*>(context);
+    if (image && result == RenderModel::rjCompleted) self->image = *static_cast<Graphics::Image*>(image);
+    self->ended = true;
+  }
+};
+
+// The pixels of the frame near white: the letters of a white title over a dark scene.
+int WhitePixels(const Graphics::Image& image) {
+  int count = 0;
+  for (int y = 0; y < image.PixelHeight(); ++y)
+    for (int x = 0; x < image.PixelWidth(); ++x) {
+      const uint32_t p = image.PixelAt(x, y);
+      count += (p & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && ((p >> 16) & 0xFF) > 200;
+    }
+  return count;
+}
+
+class RealInlineEditing : public RealPreviewEditing, public ::testing::WithParamInterface<bool> {
+ public:
+  RealInlineEditing() : RealPreviewEditing(GetParam() ? PhoneProfile(false) : TabletProfile(false)) {
+    Editor::SetTitleAccessoryViewFactory([](const std::shared_ptr<UI::UITextView>& text) -> std::shared_ptr<UI::UIView> {
+      return Tools::UITitleAccessoryView::createAccessoryViewForTextView(text);
+    });
+  }
+  // The white pixels of the clip's frame at the time, from its stored scene.
+  int Drawn(const Shell::ClipPtr& clip, double seconds) {
+    StillFrame frame;
+    const auto render = globals().getRMRender();
+    EXPECT_TRUE(render && render->RenderClipFrame(clip, Time::FromSeconds(TimelineModel::Timecode(globals().timeCode()), seconds),
+                                                  globals().timeline(), &StillFrame::Record, &frame, 320, 180, 1.0));
+    EXPECT_TRUE(AppTest::PumpUntil([&] { return frame.ended; }));
+    EXPECT_TRUE(frame.image);
+    return frame.image ? WhitePixels(frame.image) : 0;
+  }
+};
+
+TEST_P(RealInlineEditing, UndoBringsBackTheTitleAsItWasAndTheEditIsOneStep) {
+  OpenEditor();
+  editor->closeAlbum(true);
+  auto clip = AddLiveScene(LibraryModel::atTitle, kTitle);
+  ASSERT_TRUE(ShowsLive());
+  const StoredTitle before = ReadStoredTitle(clip);
+  const int drawnBefore = Drawn(clip, 2);
+  ASSERT_GT(drawnBefore, 0);
+  const int undos = globals().timeline()->GetUndoCount();
+
+  auto tap = std::make_shared<Scripted<UI::UITapGestureRecognizer>>();
+  tap->to(State::Ended);
+  comp().playerTapGesture(*tap);
+  ASSERT_TRUE(comp().isTextEditing());
+  auto view = comp().textEditView();
+  view->selectAll();
+  view->insertText("WALK");
+  auto bar = std::dynamic_pointer_cast<Tools::UITitleAccessoryView>(view->inputAccessoryView());
+  ASSERT_TRUE(bar);
+  for (double size : {80.0, 120.0}) {
+    bar->sizeSlider()->setValue(size);
+    bar->sizeSlider()->sendActionsForControlEvents(UI::UIControlEventValueChanged);
+  }
+  bar->sizeSlider()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+  auto picker = std::make_shared<Tools::ColorPickerController>();
+  bar->colorPickerControllerColorChanged(*picker, Tools::RGBAColor{1, 0.9, 1, 1});
+  auto chooser = std::make_shared<Tools::FontChooserController>();
+  bar->fontChooserViewControllerDidSelectFont(*chooser, "Georgia");
+  Settle();
+  EXPECT_EQ(globals().timeline()->GetUndoCount(), undos) << "nothing is stored while the editor is open";
+  EXPECT_EQ(ReadStoredTitle(clip), before);
+  bar->doneButton()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
+  Settle();
+  ASSERT_FALSE(comp().isTextEditing());
+  EXPECT_EQ(globals().timeline()->GetUndoCount(), undos + 1) << "the inline edit is one step";
+  const StoredTitle edited = ReadStoredTitle(clip);
+  EXPECT_EQ(edited.text, "WALK");
+  EXPECT_TRUE(edited.visible);
+  EXPECT_EQ(edited.font, "Georgia");
+  EXPECT_EQ(edited.size, 120);
+  EXPECT_NEAR(edited.green, 0.9, 1e-6);
+  EXPECT_NE(edited.width, before.width) << "laid out anew";
+  const int drawnEdited = Drawn(clip, 2);
+  EXPECT_GT(drawnEdited, drawnBefore) << "four large letters";
+
+  editor->performUndo();
+  Settle();
+  EXPECT_EQ(ReadStoredTitle(clip), before);
+  EXPECT_EQ(Drawn(clip, 2), drawnBefore);
+  ASSERT_TRUE(ShowsLive());
+  editor->performRedo();
+  Settle();
+  EXPECT_EQ(ReadStoredTitle(clip), edited);
+  EXPECT_EQ(Drawn(clip, 2), drawnEdited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RealInlineEditing, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Phone" : "Tablet"; });
 
 }  // namespace
 }  // namespace EditorTest

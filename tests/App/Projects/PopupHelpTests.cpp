@@ -232,7 +232,6 @@ TEST_F(ProjectsFixture, ABubbleIsSizedToItsTextAtItsRowsPlaceWithItsBar) {
     std::function<UI::Rect(UI::Size)> frame;
   };
   // Anchor A = (400, 300, 100, 40): min x 400, mid x 450, max x 500; min y 300, mid 320, max 340.
-  const UI::Rect a(400, 300, 100, 40);
   const Case cases[] = {
       // Origin 3, (-180, -15, 160, 30): left of A, 20 points off, centred on A's middle.
       {"#project-create", HelpBubbleSide::Left, [](UI::Size s) { return UI::Rect(380 - s.width, 320 - s.height / 2, s.width, s.height); }},
@@ -244,11 +243,18 @@ TEST_F(ProjectsFixture, ABubbleIsSizedToItsTextAtItsRowsPlaceWithItsBar) {
       // Origin 7, (-150, 20, 160, 30): below A, 20 points off.
       {"#project-import", HelpBubbleSide::Below,
        [](UI::Size s) { return UI::Rect(450 - s.width * 150 / 160, 360, s.width, s.height); }},
-      // Origin 3, (40, -30, 340, 60): over A, from the row's left edge, centred on its middle.
-      {"#edit-storyboard", HelpBubbleSide::Over, [](UI::Size s) { return UI::Rect(440, 320 - s.height / 2, s.width, s.height); }},
   };
-  for (const Case& c : cases) {
+  // An area too large to be a control, (100, 300, 800, 110): a bubble lies on it, 40 points in
+  // from its left edge (origin 3, (40, -30, 340, 60)), centred on its middle; on a control it
+  // would hide what it explains.
+  const UI::Rect area(100, 300, 800, 110);
+  const Case onArea{"#edit-storyboard", HelpBubbleSide::Over,
+                    [](UI::Size s) { return UI::Rect(140, 355 - s.height / 2, s.width, s.height); }};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(onArea);
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
+    const UI::Rect a = &c == &all.back() ? area : UI::Rect(400, 300, 100, 40);
     AnchorTree tree;
     harness->show(tree.root);
     auto anchor = tree.add(c.name, a);
@@ -287,6 +293,49 @@ TEST_F(ProjectsFixture, ABubbleIsSizedToItsTextAtItsRowsPlaceWithItsBar) {
     EXPECT_EQ(bool(item->popupArrow()), c.side != HelpBubbleSide::Over);
     tree.root->removeFromSuperview();
   }
+}
+
+// What the user sees decides: "Hide these tips" shows only beside tips; an anchor under a view
+// drawn over it with a background of its own is nothing to point at (one under a clear view is);
+// and a bubble whose row puts it on a control goes beside it, pointing at it, not over it.
+TEST_F(ProjectsFixture, TipsShowForWhatTheUserSeesAndNeverHideTheControlTheyExplain) {
+  AnchorTree tree;
+  harness->show(tree.root);
+  tree.add("#help-close-project", {0, 0, 1024, 768});
+  auto create = tree.add("#project-create", {600, 300, 80, 40});
+  create->setHidden(true);
+  PopupHelpManager manager(PopupHelpManager::bubbleTable(false), "");
+  manager.setRootView(tree.root);
+  manager.setHelpVisible(true);
+  EXPECT_TRUE(Shown(manager).empty()) << "no tip to hide";
+  create->setHidden(false);
+  manager.updateHelpViews();
+  EXPECT_EQ(Shown(manager), (std::set<std::string>{"#help-close-project", "#project-create"}));
+
+  auto clear = std::make_shared<UI::UIView>(UI::Rect(500, 250, 300, 200));
+  clear->setBackgroundColor(UI::Color::Clear());
+  tree.root->addSubview(clear);
+  manager.updateHelpViews();
+  EXPECT_EQ(Shown(manager), (std::set<std::string>{"#help-close-project", "#project-create"})) << "seen through";
+  auto panel = std::make_shared<UI::UIView>(UI::Rect(500, 250, 300, 200));
+  panel->setBackgroundColor(UI::Color::Black());
+  tree.root->addSubview(panel);
+  manager.updateHelpViews();
+  EXPECT_TRUE(Shown(manager).empty()) << "the control is out of sight, and with it the last tip";
+  panel->removeFromSuperview();
+  clear->removeFromSuperview();
+
+  // Origin 3, (40, -30, 340, 60) puts "#edit-storyboard" over its anchor: on a button it goes beside.
+  auto button = tree.add("#edit-storyboard", {400, 500, 100, 40});
+  manager.setCondition(PopupHelpService::kConditionEditor);
+  manager.updateHelpViews();
+  auto item = manager.item("#edit-storyboard");
+  ASSERT_TRUE(item->visible());
+  const UI::Rect bubble = item->popupBackground()->frame();
+  EXPECT_FALSE(bubble.Intersects(button->frame()));
+  ASSERT_TRUE(item->popupArrow());
+  EXPECT_TRUE(item->popupArrow()->frame().Inset(-1, -1).Intersects(button->frame()));
+  tree.root->removeFromSuperview();
 }
 
 // Two-line texts get two-line bubbles; a row narrower than its text wraps it rather than cuts it.

@@ -52,6 +52,7 @@
 #include "tests/Host/AV/MediaFixtures.h"
 #include "tests/Support/ChildCase.h"
 #include "tests/Support/FullDisk.h"
+#include "tests/Support/MoveSteps.h"
 #include "tests/Support/TestHome.h"
 
 extern char** environ;
@@ -96,6 +97,11 @@ std::vector<std::string> PartialFilesIn(const fs::path& folder) {
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // A movie of six small frames with its sound (or the sound alone), as a file handed in.
@@ -430,8 +436,7 @@ TEST_F(DesktopTest, FilesThatCannotBeTakenInAreToldByNameAndCause) {
   Alerts();
   const fs::path folder = TestSupport::MakeTempFolder("handed in");
   ASSERT_TRUE(WriteSmallMovie(folder / "whole.mp4"));
-  std::ifstream in(folder / "whole.mp4", std::ios::binary);
-  const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string movie = ReadWhole(folder / "whole.mp4");
   WriteFile(folder / "empty.mp4", "");
   WriteFile(folder / "notes.mp4", "things to film\n");
   WriteFile(folder / "no index.mp4", movie.substr(0, movie.size() / 2));  // its index comes last
@@ -561,6 +566,53 @@ TEST_F(DesktopTest, AFileOfNoTypeIsJudgedByItsBytesAtStartAndWhileRunning) {
   }
 }
 
+// A text file and a damaged movie handed in at the first start, while the library is being built:
+// each is told once, by its name and why, and the build's end counts neither as media it could
+// not import. The build is made to look at the user's folders each time a copy takes its name
+// there; a copy of a file the library cannot read never does.
+TEST_F(DesktopTest, AFileRefusedAtTheFirstStartIsToldOnceByNameAndCause) {
+  auto assets = LibraryModel::GetAssetLibrary();
+  ASSERT_TRUE(assets->OpenLibrary(true));
+  globals().setLibraryForTesting(Shell::MakeLibraryAccess(assets));
+  TestSupport::MoveStepRecorder moves;
+  std::atomic<int> looks{0};
+  moves.OnStep([&](const TestSupport::MoveStepRecorder::Step& step) {
+    if (step.first != "sync folder" || fs::path(step.second) != Media("UserVideos")) return;
+    PI_EnumerateUserFolder(*assets, PI_Paths_GetDocumentsPath(), false);
+    ++looks;
+  });
+  launch();
+  Alerts();
+  const fs::path folder = TestSupport::MakeTempFolder("first start");
+  ASSERT_TRUE(WriteSmallMovie(folder / "whole.mp4"));
+  const std::string movie = ReadWhole(folder / "whole.mp4");
+  WriteFile(folder / "notes.mp4", "things to film\n");
+  WriteFile(folder / "cut short.mp4", movie.substr(0, movie.size() / 2));
+  const struct {
+    const char* name;
+    const char* key;
+  } refused[] = {{"notes.mp4", "OPEN_IN_NOT_MEDIA"}, {"cut short.mp4", "OPEN_IN_DAMAGED"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const auto urls = UI::FileURLsOfArguments({(folder / c.name).string()});
+    ASSERT_EQ(urls.size(), 1u);
+    UI::UIApplication::shared().openURL(urls[0]);
+    ASSERT_TRUE(waitForOpenIns());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::FormatLocalised(Foundation::LocalizedString(c.key), c.name)});
+    EXPECT_TRUE(fs::exists(folder / c.name)) << "the file handed in stays where it was";
+  }
+  // A whole movie is copied in, and the build sees it there.
+  const auto urls = UI::FileURLsOfArguments({(folder / "whole.mp4").string()});
+  ASSERT_TRUE(UI::UIApplication::shared().openURL(urls[0]));
+  ASSERT_TRUE(waitForOpenIns());
+  EXPECT_EQ(Alerts(), std::vector<std::string>{Foundation::LocalizedString("NEW_ASSET_DESCRIPTION")});
+  EXPECT_EQ(looks, 1) << "the build looked once a copy lay there";
+  // The end of the library's build: nothing more to tell.
+  globals().checkAndWarnBadMedia();
+  EXPECT_EQ(Alerts(), std::vector<std::string>{});
+  EXPECT_TRUE(Foundation::UserDefaults::Standard().GetStringList("BadMediaList").empty());
+}
+
 // Only the process that runs as the app writes the debug log: two starts of the program that
 // hand a file to the running app (this process) leave its lines alone, and its next lines follow
 // them with nothing between.
@@ -602,8 +654,7 @@ TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsLogAlone) {
     logLine("after hand-over " + std::to_string(start));
   }
   PI_Log_CloseFileForTesting();
-  std::ifstream in(fs::path(Foundation::CachesFolder()) / "DebugLog.txt", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadWhole(fs::path(Foundation::CachesFolder()) / "DebugLog.txt");
   EXPECT_EQ(text, expected) << "every line there, and no hole";
   EXPECT_EQ(handed, (std::vector<std::string>(2, Foundation::FileURLForPath(movie.string()))));
 }
@@ -619,12 +670,8 @@ TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsSettingsAlone
   defaults.SetBool(Shell::kDebugLogSetting, true);
   defaults.SetDouble("defaultPhotoDuration", 6.0);
   ASSERT_TRUE(defaults.Synchronize());
-  const auto read = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   const std::string path = defaults.Path();
-  const std::string bytes = read(path);
+  const std::string bytes = ReadWhole(path);
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
   const auto namesInConfig = [] {
@@ -658,7 +705,7 @@ TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsSettingsAlone
     if (!ended) kill(second, SIGKILL);
     ASSERT_TRUE(ended) << "the second start ran as another app";
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 0);
-    EXPECT_EQ(read(path), bytes);
+    EXPECT_EQ(ReadWhole(path), bytes);
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not one written anew";

@@ -1,7 +1,7 @@
 // The title bar of a title edited on the preview, on a built-in title held by the player's real
 // title-adapter instance: its layout on a tablet and a phone, the size, font and colour written
-// to the scene and the text view, one unit a gesture, none without a clip or a scene text; and
-// the app's registration of the bar and the drop-zone chooser.
+// to the scene and the text view and never into the clip, whose one unit the editor makes when it
+// closes; and the app's registration of the bar and the drop-zone chooser.
 #include <gtest/gtest.h>
 
 #include "App/Editor/EditorFactories.h"
@@ -102,7 +102,7 @@ TEST_F(TitleBarTest, ControlsAreRightAlignedFromTheDoneButton) {
   globals().isSmallScreen = false;
 }
 
-TEST_F(TitleBarTest, TheSliderWritesWholePointsAndAUnitAtRelease) {
+TEST_F(TitleBarTest, TheSliderWritesWholePointsToTheSceneAndNothingToTheClip) {
   auto slider = bar->sizeSlider();
   const int rendersBefore = player().resourceChanges;
   EXPECT_EQ(units([&] {
@@ -115,8 +115,9 @@ TEST_F(TitleBarTest, TheSliderWritesWholePointsAndAUnitAtRelease) {
   EXPECT_NEAR(textView->font().PointSize(), 29.61, 1e-9);
   EXPECT_EQ(textView->font().Name(), sceneFamily());
   EXPECT_EQ(player().resourceChanges, rendersBefore + 1);
-  EXPECT_EQ(units([&] { slider->sendActionsForControlEvents(UI::UIControlEventTouchUpInside); }), 1);
-  EXPECT_NE(clip->GetIMGXML().find("47"), std::string::npos);
+  const std::string stored = clip->GetIMGXML();
+  EXPECT_EQ(units([&] { slider->sendActionsForControlEvents(UI::UIControlEventTouchUpInside); }), 0);
+  EXPECT_EQ(clip->GetIMGXML(), stored);
   // On a phone the text view's font is a third of it.
   globals().isSmallScreen = true;
   slider->setValue(50);
@@ -125,7 +126,7 @@ TEST_F(TitleBarTest, TheSliderWritesWholePointsAndAUnitAtRelease) {
   globals().isSmallScreen = false;
 }
 
-TEST_F(TitleBarTest, TheFontShownChangesNothingAndAnotherIsOneUnit) {
+TEST_F(TitleBarTest, TheFontShownChangesNothingAndAnotherGoesToTheSceneOnly) {
   const std::string shown = sceneFamily();
   bar->fontButton()->sendActionsForControlEvents(UI::UIControlEventTouchUpInside);
   settle();
@@ -141,7 +142,9 @@ TEST_F(TitleBarTest, TheFontShownChangesNothingAndAnotherIsOneUnit) {
     }
   }
   ASSERT_FALSE(other.empty());
-  EXPECT_EQ(units([&] { bar->fontChooserViewControllerDidSelectFont(*chooser, other); }), 1);
+  const std::string stored = clip->GetIMGXML();
+  EXPECT_EQ(units([&] { bar->fontChooserViewControllerDidSelectFont(*chooser, other); }), 0);
+  EXPECT_EQ(clip->GetIMGXML(), stored);
   EXPECT_EQ(sceneFamily(), other);
   EXPECT_EQ(bar->fontButton()->titleForState(UI::UIControlStateNormal), other);
   EXPECT_EQ(textView->font(), Graphics::Font(other, bar->sizeSlider()->value() * 0.63));
@@ -152,7 +155,9 @@ TEST_F(TitleBarTest, APickedColourIsOpaqueInTheSceneTheButtonAndTheText) {
   settle();
   ASSERT_TRUE(Shell::KivStyle::isPopoverVisible());
   auto picker = std::make_shared<Tools::ColorPickerController>();
-  EXPECT_EQ(units([&] { bar->colorPickerControllerColorChanged(*picker, Tools::RGBAColor{0.1, 0.8, 0.3, 0.5}); }), 1);
+  const std::string stored = clip->GetIMGXML();
+  EXPECT_EQ(units([&] { bar->colorPickerControllerColorChanged(*picker, Tools::RGBAColor{0.1, 0.8, 0.3, 0.5}); }), 0);
+  EXPECT_EQ(clip->GetIMGXML(), stored);
   double r = 0, g = 0, b = 0, a = 0;
   player().GetTextFillColor(bar->textLayerID(), &r, &g, &b, &a);
   EXPECT_NEAR(g, 0.8, 1e-9);
@@ -163,21 +168,6 @@ TEST_F(TitleBarTest, APickedColourIsOpaqueInTheSceneTheButtonAndTheText) {
   bar->colorPickerDismiss(*picker);
   harness->advance(1);
   EXPECT_FALSE(Shell::KivStyle::isPopoverVisible());
-}
-
-TEST_F(TitleBarTest, NoSelectedClipOrNoSceneTextMakesNoUnit) {
-  globals().setSelectedClip(nullptr, nullptr, false);
-  runUntilIdle();
-  EXPECT_EQ(units([&] { bar->updateREZ(); }), 0);
-  globals().setSelectedClip(clip, nullptr, false);
-  player().load(nullptr);  // no scene: an empty text
-  EXPECT_EQ(units([&] { bar->updateREZ(); }), 0);
-  // A scene of another clip is not stored into the selected one.
-  const ClipPtr other = clipOf(titleAsset);
-  player().load(other);
-  const std::string kept = clip->GetIMGXML();
-  EXPECT_EQ(units([&] { bar->updateREZ(); }), 0);
-  EXPECT_EQ(clip->GetIMGXML(), kept);
 }
 
 TEST_F(TitleBarTest, ASceneWithoutTextLayerLeavesTheSliderInert) {

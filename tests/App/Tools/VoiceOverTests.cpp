@@ -25,8 +25,10 @@
 #include "Host/AV/Asset.h"
 #include "Host/AV/AssetTrack.h"
 #include "Host/Foundation/NotificationCenter.h"
+#include "Host/Graphics/ImageDifference.h"
 #include "Host/UI/UIApplication.h"
 #include "Platform/Paths/PI_Paths.h"
+#include "tests/App/Support/Golden.h"
 #include "tests/App/Tools/ToolsFixture.h"
 
 namespace ToolsTest {
@@ -247,11 +249,53 @@ TEST_F(VoiceOverTest, WithPreRollTheCountdownFollowsThePlayhead) {
     step();
     if (vo->recordImageName() != image) changes.push_back({globals().currentTime().value, image = vo->recordImageName()});
   }
-  const std::vector<std::pair<int64_t, std::string>> expected = {
-      {100, "voiceoverCountdown3"}, {700, "voiceoverCountdown2"}, {1300, "voiceoverCountdown1"}};
+  // The take begins where the button goes back to its own picture.
+  const std::vector<std::pair<int64_t, std::string>> expected = {{100, "voiceoverCountdown3"},
+                                                                 {700, "voiceoverCountdown2"},
+                                                                 {1300, "voiceoverCountdown1"},
+                                                                 {1900, "voiceoverRecord"}};
   EXPECT_EQ(changes, expected);
   EXPECT_EQ(vo->mode(), Tools::VoiceOverModeRecording);
   EXPECT_EQ(globals().currentTime().value, 1900) << "recording starts when less than a frame step remains";
+}
+
+// Whether two drawings of one view agree under the golden pictures' rule.
+bool DrawnAlike(const Graphics::Image& a, const Graphics::Image& b) {
+  return a && b && a.PixelWidth() == b.PixelWidth() && a.PixelHeight() == b.PixelHeight() &&
+         Graphics::CompareImages(a, b, AppTest::kGoldenChannelTolerance).badPixels <= AppTest::kGoldenBadPixels;
+}
+
+// After a take, with pre-roll or without, the record button is drawn as it is before any
+// countdown: it offers a new take, not a count.
+TEST_F(VoiceOverTest, AfterATakeTheRecordButtonShowsItsOwnPictureWithPreRollOrWithout) {
+  open(1200);
+  tick(2);
+  const Graphics::Image ready = harness->snapshot(*vo->recordButton());
+  recordTake(1);
+  const Graphics::Image plain = harness->snapshot(*vo->recordButton());
+  EXPECT_TRUE(DrawnAlike(plain, ready));
+  vo->doRecord();  // a new take
+  runUntilIdle();
+  vo->doRecord();  // its countdown called off
+  runUntilIdle();
+  ASSERT_EQ(vo->mode(), Tools::VoiceOverModeReadyToRecord);
+
+  globals().setCurrentTime(Time(2400, 600), nullptr);
+  runUntilIdle();
+  vo.reset();
+  open(2400);
+  ASSERT_TRUE(vo->canPreRoll());
+  vo->doRecord();
+  runUntilIdle();
+  while (vo->mode() == Tools::VoiceOverModeCountdown && globals().currentTime().value < 3000) step();
+  ASSERT_EQ(vo->mode(), Tools::VoiceOverModeRecording);
+  mic.speak(1);
+  vo->doRecord();
+  runUntilIdle();
+  ASSERT_EQ(vo->mode(), Tools::VoiceOverModeRecordingStopped);
+  EXPECT_EQ(vo->recordImageName(), "voiceoverRecord");
+  EXPECT_TRUE(DrawnAlike(harness->snapshot(*vo->recordButton()), plain))
+      << "the button after a take with pre-roll is drawn as after one without";
 }
 
 // Pre-roll is decided in seconds at every timescale; its target is 3.1 s before the start.

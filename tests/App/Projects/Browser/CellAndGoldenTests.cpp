@@ -182,7 +182,10 @@ TEST_P(HelpGolden, TheFirstStartsTips) {
   EXPECT_EQ(AppTest::HelpBubbleProblems(help(), *globals().rootViewController()->view()), "");
   const auto shown = AppTest::ShownHelpBubbles(help());
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "#project-more"), shown.end()) << "no project to explain";
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "#help-close-project"), shown.end());
+  // "Hide these tips" comes with the tablet's tips of the tool bar; a phone's list has none to show.
+  const bool closeShown = std::find(shown.begin(), shown.end(), "#help-close-project") != shown.end();
+  EXPECT_EQ(closeShown, !GetParam());
+  EXPECT_EQ(shown.empty(), GetParam());
   expectGolden("browser-" + layout() + "-first-start");
 }
 
