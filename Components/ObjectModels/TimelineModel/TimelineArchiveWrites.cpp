@@ -81,7 +81,7 @@ bool TimelineArchive::ForgetsFailedDeletes() const { return transaction_ || repl
 
 TimelineArchive::FileWrite TimelineArchive::HowToWrite() const {
   if (memoryOnly_) return FileWrite::AsWritten;
-  if (writeFailed_ && (transaction_ || replaying_)) return FileWrite::AsFailed;
+  if (writeFailed_ && (transaction_ || replaying_ || repairing_)) return FileWrite::AsFailed;
   return FileWrite::Write;
 }
 
@@ -98,8 +98,10 @@ void TimelineArchive::WroteUnjournalled() {
   if (transaction_ && !replaying_) unitWroteUnjournalled_ = true;
 }
 
+bool TimelineArchive::Journals() const { return transaction_ && !replaying_; }
+
 void TimelineArchive::Record(ActionKind kind, Values before, Values after) {
-  if (!transaction_ || replaying_) return;
+  if (!Journals()) return;
   current_.actions.push_back(Action{kind, std::move(before), std::move(after)});
 }
 
@@ -343,8 +345,12 @@ bool TimelineArchive::UpdateMedia(Media& media) {
   TALock lock;
   bool updated = false;
   if (media.GetMediaID() != -1) {
-    Record(akMediaUpdated, MediaRowValues(media.GetMediaID()),
-           MediaValues(media, media.GetClipID(), media.GetMediaIndex()));
+    // The row is read for the journal only: outside a unit (the repairs of an opening) it costs a
+    // look-up per row for nothing.
+    if (Journals()) {
+      Record(akMediaUpdated, MediaRowValues(media.GetMediaID()),
+             MediaValues(media, media.GetClipID(), media.GetMediaIndex()));
+    }
     const std::shared_ptr<LibraryModel::IAsset> asset = media.GetAsset();
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated media id=%ld index=%ld type=%d url=%s renderedURL=%s signature=%s\n",
            media.GetMediaID(), media.GetMediaIndex(), asset ? asset->GetAssetType() : LibraryModel::atUnknown,

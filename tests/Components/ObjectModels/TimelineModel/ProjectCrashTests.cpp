@@ -146,6 +146,100 @@ TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
   }
 }
 
+// What an opening mends is one unit: rendered movies that are gone are cleared from their media
+// rows, and a clip length off the frame step is snapped. The media bridge stores what it clears, as
+// the device's bridge does.
+class RepairCrashTest : public ProjectCrashTest {
+ protected:
+  void SetUp() override {
+    ProjectCrashTest::SetUp();
+    SetFillMediaHook([this](Media& media, Timecode mode) {
+      const bool filled = bridge.Fill(media, mode);
+      if (!filled) media.Save();
+      return filled;
+    });
+    LibraryAsset(LibraryModel::atPhoto, "?{doc}UserPhotos/missing.jpg", 4.0, "missing");
+  }
+
+  // A project whose one clip holds `media` photo media, each with a rendered movie that is gone,
+  // and lasts 610 ticks (the step is 20).
+  static void MakeProjectToRepair(const std::string& name, int media) {
+    NewProject(name);
+    std::string sql =
+        "INSERT INTO Clips VALUES (1, (SELECT trackid FROM Tracks WHERE trackType=0), "
+        "'?{doc}UserPhotos/missing.jpg', 0, 610, 0, '', NULL, 'missing', 1.0);";
+    const std::string folder = PI_Paths_GetCachesPath() + "/RenderFiles/" + name + "/";
+    for (int i = 0; i < media; ++i) {
+      const std::string rendered = PI_Paths_FileURLForPath(folder + std::to_string(i) + ".mp4");
+      sql += "INSERT INTO Media VALUES (" + std::to_string(10 + i) + ", 1, " + std::to_string(i) +
+             ", '?{doc}UserPhotos/missing.jpg', '" + rendered + "', 0, 610, 1, 0.5, 0, '', 0, 0, 1.0, 0, '');";
+    }
+    ASSERT_TRUE(RunSQL(ProjectPath(name), sql));
+  }
+
+  // The syncs of the file that an opening for editing makes.
+  static int64_t SyncsOfAnOpening(const std::string& name) {
+    int64_t syncs = 0;
+    FaultFiles::FailWhen([&syncs](FaultFiles::Change change, const std::string&) {
+      if (change == FaultFiles::Change::Sync) ++syncs;
+      return false;
+    });
+    NewProject(name);
+    FaultFiles::FailWhen(nullptr);
+    return syncs;
+  }
+};
+
+// Killed before any change of the file that the repairs of an opening make, the project holds its
+// rows as before the opening or with every repair; the next opening makes the rest.
+TEST_F(RepairCrashTest, AKillDuringTheRepairsOfAnOpeningLeavesTheFileAsBeforeOrAfter) {
+  if (TestSupport::ChildRole() == "opener") {
+    FaultFiles::Arm(ChildNumber("TARNWICK_TEST_KILL_AT"));
+    NewProject(ChildText("TARNWICK_TEST_PROJECT"));
+    _exit(0);
+  }
+  MakeProjectToRepair("Source", 6);
+  const std::string before = DumpDatabase(ProjectPath("Source"));
+  std::filesystem::copy_file(ProjectPath("Source"), ProjectPath("Reference"));
+  FaultFiles::Arm(0);
+  {
+    const std::shared_ptr<Timeline> reference = NewProject("Reference");
+    EXPECT_FALSE(TrackOf(*reference, 0)->GetClip(0)->GetMedia(5)->HasRenderedURL());
+  }
+  const int64_t changes = FaultFiles::Changes();
+  const std::string after = DumpDatabase(ProjectPath("Reference"));
+  ASSERT_NE(before, after);
+  ASSERT_GT(changes, 0);
+  for (int64_t killAt = 1; killAt <= changes; ++killAt) {
+    const std::string name = "Opened " + std::to_string(killAt);
+    SCOPED_TRACE("killed before file change " + std::to_string(killAt));
+    std::filesystem::copy_file(ProjectPath("Source"), ProjectPath(name));
+    const int status = TestSupport::RunCaseAsChild(
+        "opener", {"TARNWICK_TEST_PROJECT=" + name, "TARNWICK_TEST_KILL_AT=" + std::to_string(killAt)});
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    // Read as SQLite opens it: repairs the kill cut short are rolled back first.
+    const std::string rows = DumpDatabase(ProjectPath(name));
+    EXPECT_EQ(QueryText(ProjectPath(name), "PRAGMA integrity_check;"), "ok");
+    EXPECT_TRUE(rows == before || rows == after) << rows;
+    NewProject(name);
+    EXPECT_EQ(DumpDatabase(ProjectPath(name)), after) << "the next opening mends the rest";
+  }
+}
+
+// The repairs are synced as one commit, however many rows they mend.
+TEST_F(RepairCrashTest, TheRepairsOfAnOpeningAreSyncedOnceHoweverManyRowsTheyMend) {
+  MakeProjectToRepair("Few", 2);
+  MakeProjectToRepair("Many", 40);
+  const int64_t few = SyncsOfAnOpening("Few");
+  const int64_t many = SyncsOfAnOpening("Many");
+  EXPECT_GT(few, 0) << "the repairs reach the disk";
+  EXPECT_EQ(many, few);
+  EXPECT_EQ(QueryText(ProjectPath("Many"), "SELECT count(*) FROM Media WHERE renderedUrl<>'';"), "0");
+  EXPECT_EQ(QueryText(ProjectPath("Many"), "SELECT duration FROM Clips;"), "600");
+  // Opened again, nothing is left to mend: nothing is written.
+  EXPECT_EQ(SyncsOfAnOpening("Many"), 0);
+}
+
 // The story area's gestures, made of the model calls its handlers make, on | A | B | C | D | (3000
 // ticks each, 600 ticks into 20-second movies) over a song. A trim's live steps run with the
 // project's writes suspended, each taking back the step before it; when the finger lifts the last
