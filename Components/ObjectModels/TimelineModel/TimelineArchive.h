@@ -236,6 +236,8 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   void NoteWriteError();
 
   // Writes (TimelineArchiveWrites.cpp).
+  // The track's row with `index` as its place in the stored order.
+  bool WriteTrackRow(Track& track, int32_t index);
   // Inside a unit (or a replay) the shifts of a track's clip rows wait, and run at the end as one
   // statement per track, followed by the rows written after a shift (set to where the shifts take
   // them); reads of a clip row in between see the shifted start.

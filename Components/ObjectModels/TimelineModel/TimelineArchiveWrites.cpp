@@ -154,7 +154,9 @@ TimelineArchive::Values TimelineArchive::TimelineVolumeValues() {
   return {{"volume", RealColumnText(*row, 0)}};
 }
 
-bool TimelineArchive::WriteTrack(Track& track) {
+bool TimelineArchive::WriteTrack(Track& track) { return WriteTrackRow(track, track.GetTrackIndex()); }
+
+bool TimelineArchive::WriteTrackRow(Track& track, int32_t index) {
   if (!CanWrite()) return false;
   TALock lock;
   WroteUnjournalled();
@@ -165,14 +167,20 @@ bool TimelineArchive::WriteTrack(Track& track) {
   bool written = false;
   if (track.GetTrackID() != -1) {
     SQLite::CachedStatement update = database_.Cached("UPDATE Tracks SET trackType=?, trackIndex=?, volume=? WHERE trackid=?;");
-    written = update->BindAll(track.GetTrackType(), track.GetTrackIndex(), track.GetVolume(), track.GetTrackID()) &&
-              update->Run() && database_.Changes() > 0;
+    if (!update->BindAll(track.GetTrackType(), index, track.GetVolume(), track.GetTrackID()) || !update->Run()) {
+      // The row may be there: an insert would only hide why the file refused the change.
+      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update->ErrorMessage());
+      WriteFailed();
+      Changed();
+      return false;
+    }
+    written = database_.Changes() > 0;
   }
   if (!written) {
     // A track whose row has gone (its unit was taken back) gets it again under its own id.
     SQLite::CachedStatement insert = database_.Cached("INSERT INTO Tracks VALUES (?, ?, ?, ?);");
     written = BindID(*insert, 1, track.GetTrackID()) &&
-              insert->BindFrom(2, track.GetTrackType(), track.GetTrackIndex(), track.GetVolume()) && insert->Run();
+              insert->BindFrom(2, track.GetTrackType(), index, track.GetVolume()) && insert->Run();
     if (written) {
       track.SetTrackID(static_cast<int32_t>(database_.LastInsertRowID()));
     } else {
