@@ -7,6 +7,7 @@
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/KivStyle.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/WriteCause.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/TimelineModel/TrackType.h"
 #include "Host/Dispatch/RunLoop.h"
@@ -134,6 +135,13 @@ void KivGlobals::tellWhyTheChangeWasNotSaved() {
   switch (why.failure) {
     case TimelineModel::ProjectWriteFailure::DiskFull: message = L("EDIT_NOT_SAVED_FULL"); break;
     case TimelineModel::ProjectWriteFailure::InUse: message = L("EDIT_NOT_SAVED_IN_USE"); break;
+    case TimelineModel::ProjectWriteFailure::ReadOnly: {
+      // The folder or the file that may not be written, by its name.
+      const std::string cause = WriteCauseAt(timeline_->GetPath());
+      message = cause.empty() ? L("EDIT_NOT_SAVED_READ_ONLY")
+                              : Foundation::FormatLocalised(L("EDIT_NOT_SAVED_READ_ONLY_CAUSE"), cause);
+      break;
+    }
     default: message = Foundation::FormatLocalised(L("EDIT_NOT_SAVED_OTHER"), why.detail); break;
   }
   showAlert(KivAlertInformation, L("EDIT_NOT_SAVED"), message, L("OK"), {});

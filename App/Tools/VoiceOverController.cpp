@@ -11,6 +11,7 @@
 #include "App/Editor/IAlbumController.h"
 #include "App/Shell/KivGlobals.h"
 #include "App/Shell/SceneRegistry.h"
+#include "App/Shell/WriteCause.h"
 #include "App/Tools/TrimToolImages.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/MediaLibrary/IAssetLibrary.h"
@@ -19,6 +20,7 @@
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Dispatch/Timer.h"
 #include "Host/Foundation/Folders.h"
+#include "Host/Foundation/Format.h"
 #include "Host/Foundation/Localization.h"
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIPanGestureRecognizer.h"
@@ -196,6 +198,12 @@ void VoiceOverController::loadView() {
   messageLabel_->setTextColor(UI::Color{1, 0.75, 0.2, 1});
   messageLabel_->setAccessibilityIdentifier("VoiceoverMessage");
   messageLabel_->setHidden(true);
+  messageBacking_ = std::make_shared<UI::UIView>();
+  messageBacking_->setBackgroundColor(UI::Color{0.1, 0.1, 0.1, 0.9});
+  messageBacking_->layer().setCornerRadius(6);
+  messageBacking_->setUserInteractionEnabled(false);
+  messageBacking_->setHidden(true);
+  voiceoverView_->addSubview(messageBacking_);
   levelView_ = std::make_shared<LevelMeterView>(UI::Rect());
   levelView_->setAccessibilityIdentifier("VoiceoverLevel");
   // Dark until a microphone gives levels.
@@ -273,14 +281,36 @@ void VoiceOverController::layoutPanel(double width) {
   progressText_->setFrame(UI::Rect(left, 10, 84, 32));
   const double labelRight = std::min(360.0, width - 32);
   recordingLabel_->setFrame(UI::Rect(186, 10, std::min(170.0, labelRight - 186), 32));
-  messageLabel_->setFrame(narrowPanel_ ? UI::Rect(left, 10, labelRight - left, 32)
-                                       : UI::Rect(186, 10, labelRight - 186, 32));
+  messageFrame_ = narrowPanel_ ? UI::Rect(left, 10, labelRight - left, 32) : UI::Rect(186, 10, labelRight - 186, 32);
+  layoutMessage();
   showMessage();
+}
+
+void VoiceOverController::layoutMessage() {
+  if (!messageLabel_) return;
+  constexpr double inset = 8, gap = 6;
+  messageLabel_->setNumberOfLines(1);
+  // On one line, as small as the label may shrink it.
+  const double scale = messageLabel_->adjustsFontSizeToFitWidth() ? messageLabel_->minimumScaleFactor() : 1.0;
+  if (messageLabel_->sizeThatFits({0, 0}).width * (scale > 0 ? scale : 1.0) <= messageFrame_.size.width) {
+    messageLabel_->setFrame(messageFrame_);
+    messageBacking_->setFrame(UI::Rect());
+    return;
+  }
+  messageLabel_->setNumberOfLines(0);
+  const double width = voiceoverView_->bounds().size.width;
+  const double textHeight = messageLabel_->sizeThatFits({width - 2 * inset, 0}).height;
+  const double height = textHeight + 2 * inset;
+  double y = -(height + gap);
+  if (voiceoverView_->frame().origin.y + y < 0) y = kPanelHeight + gap;
+  messageBacking_->setFrame(UI::Rect(0, y, width, height));
+  messageLabel_->setFrame(UI::Rect(inset, y + inset, width - 2 * inset, textHeight));
 }
 
 void VoiceOverController::showMessage() {
   const bool shown = !cannotRecordReason_.empty() && mode_ != VoiceOverModeRecording;
   messageLabel_->setHidden(!shown);
+  messageBacking_->setHidden(!shown || messageBacking_->frame().size.height == 0);
   progressText_->setHidden(narrowPanel_ && shown);
 }
 
@@ -409,12 +439,12 @@ bool VoiceOverController::createRecorder(bool monitor) {
     // A take lies in the project's folder of Documents / UserAudio, never outside it.
     recordPath_.clear();
     audioIsNull_ = false;
-    if (PI_Paths_GetNextVoiceFilePath(globals.timeline(), buffer, sizeof buffer))
-      recordPath_ = PI_Paths_PathInsideFolder(buffer, UserAudioFolder());
+    const bool named = PI_Paths_GetNextVoiceFilePath(globals.timeline(), buffer, sizeof buffer);
+    if (named) recordPath_ = PI_Paths_PathInsideFolder(buffer, UserAudioFolder());
     session.SetMode("AVAudioSessionModeDefault");
     if (recordPath_.empty()) {
       PI_Log(AREA_VOICEOVER, LOG_ERROR, "No place for a voice-over take of this project");
-      setCannotRecord(L("VOCANNOTSAVE"));
+      cannotPlaceTake(named ? std::string(buffer) : UserAudioFolder() + "/take");
       return false;
     }
   }
@@ -435,8 +465,12 @@ bool VoiceOverController::createRecorder(bool monitor) {
   const bool ready = monitor ? recorder->Record(&error) : recorder->PrepareToRecord(&error);
   if (!ready) {
     PI_Log(AREA_VOICEOVER, LOG_ERROR, "Cannot record a voice-over: %s", error.description);
+    if (monitor) {
+      setCannotRecord(L("VONOMICROPHONE"));
+    } else {
+      cannotPlaceTake(recordPath_);
+    }
     recordPath_.clear();
-    setCannotRecord(L(monitor ? "VONOMICROPHONE" : "VOCANNOTSAVE"));
     return false;
   }
   if (monitor && cannotRecordReason_ == L("VONOMICROPHONE")) setCannotRecord("");
@@ -465,10 +499,17 @@ void VoiceOverController::discardTake() {
   audioRecorder_->DeleteRecording();
 }
 
+void VoiceOverController::cannotPlaceTake(const std::string& take) {
+  // The folder that cannot take it, by its name, when that is the cause.
+  const std::string cause = Shell::WriteCauseAt(take);
+  setCannotRecord(cause.empty() ? L("VOCANNOTSAVE") : Foundation::FormatLocalised(L("VOCANNOTSAVE_CAUSE"), cause));
+}
+
 void VoiceOverController::setCannotRecord(const std::string& reason) {
   cannotRecordReason_ = reason;
   if (!messageLabel_) return;
   messageLabel_->setText(reason);
+  layoutMessage();
   showMessage();
 }
 

@@ -140,6 +140,11 @@ class VoiceOverController : public Editor::IVoiceOverController, public Shell::K
   void playEnterAnimation();
   void setProgressText(const std::string& text);
   void setCannotRecord(const std::string& reason);
+  // The take cannot be written at `take`: says so, with the cause when one is found.
+  void cannotPlaceTake(const std::string& take);
+  // The message in its place in the panel when it fits there; a longer one whole above the panel
+  // (below it without room above), on a dark backing.
+  void layoutMessage();
   void startTakeRecording();
   // The take as a library asset; empty when its file cannot be read.
   std::shared_ptr<LibraryModel::IAsset> makeTakeAsset(LibraryModel::AssetSource source) const;
@@ -190,6 +195,9 @@ class VoiceOverController : public Editor::IVoiceOverController, public Shell::K
   std::shared_ptr<LevelMeterView> levelView_;
   std::shared_ptr<Shell::UIKivPopLabel> progressText_;
   std::shared_ptr<UI::UILabel> recordingLabel_, messageLabel_;
+  // Behind a message too long for its place in the panel, shown whole beside the panel.
+  std::shared_ptr<UI::UIView> messageBacking_;
+  UI::Rect messageFrame_;  // the message's place in the panel
   double voicePosX_ = 0, voicePosY_ = 0;
   std::vector<Foundation::ScopedObserver> notifications_;
 };

@@ -1,6 +1,8 @@
 // The alert's box and buttons and its delegate calls.
 #include "Host/UI/UIAlertView.h"
 
+#include <algorithm>
+
 #include "Host/UI/UIApplication.h"
 #include "Host/UI/UIButton.h"
 #include "Host/UI/UILabel.h"
@@ -46,10 +48,14 @@ void UIAlertView::show() {
   box_->layer().setCornerRadius(7);
   box_->setClipsToBounds(true);
   addSubview(box_);
-  auto titleLabel = std::make_shared<UILabel>(Rect(16, 18, kWidth - 32, 22));
+  // The title wraps like the message: a long one is read whole, never cut off.
+  auto titleLabel = std::make_shared<UILabel>();
   titleLabel->setText(title_);
   titleLabel->setFont(Font("HelveticaNeue-Medium", 17));
   titleLabel->setTextAlignment(NSTextAlignment::Center);
+  titleLabel->setNumberOfLines(0);
+  const double titleHeight = std::max(22.0, titleLabel->sizeThatFits({kWidth - 32, 0}).height);
+  titleLabel->setFrame(Rect(16, 18, kWidth - 32, titleHeight));
   box_->addSubview(titleLabel);
   auto messageLabel = std::make_shared<UILabel>();
   messageLabel->setText(message_);
@@ -57,7 +63,7 @@ void UIAlertView::show() {
   messageLabel->setTextAlignment(NSTextAlignment::Center);
   messageLabel->setNumberOfLines(0);
   const Size fits = messageLabel->sizeThatFits({kWidth - 32, 0});
-  messageLabel->setFrame(Rect(16, 42, kWidth - 32, message_.empty() ? 0 : fits.height));
+  messageLabel->setFrame(Rect(16, titleLabel->frame().MaxY() + 2, kWidth - 32, message_.empty() ? 0 : fits.height));
   box_->addSubview(messageLabel);
   double y = messageLabel->frame().MaxY() + 18;
   // Two buttons share a row, cancel on the left; more stack, cancel last.

@@ -23,6 +23,7 @@ constexpr const char* kFullDiskRole = "full-disk";
 constexpr const char* kFullDiskVariable = "TARNWICK_TEST_FULL_DISK";  // "<bytes>:<folder>"
 constexpr const char* kReadOnlyRole = "read-only-folder";
 constexpr const char* kReadOnlyVariable = "TARNWICK_TEST_READ_ONLY";  // the folder
+constexpr const char* kFillerName = ".filler";  // the file that takes every block
 
 bool WriteText(const char* path, const std::string& text) {
   std::ofstream out(path);
@@ -64,7 +65,7 @@ bool MountReadOnly(const std::string& folder) {
 
 // Every block taken: the next write of any size finds no room.
 bool Fill(const std::string& folder) {
-  const std::string filler = folder + "/.filler";
+  const std::string filler = folder + "/" + kFillerName;
   const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return false;
   std::vector<char> block(1 << 16, 0);
@@ -90,6 +91,11 @@ void PrepareFullDiskChild() {
   const size_t colon = text.find(':');
   if (colon == std::string::npos) _exit(kNoFullDisk);
   if (!MountDisk(text.substr(colon + 1), std::strtoull(text.c_str(), nullptr, 10))) _exit(kNoFullDisk);
+}
+
+bool MakeRoomOnFullDisk(const std::string& folder) {
+  std::error_code error;
+  return ChildRole() == kFullDiskRole && std::filesystem::remove(folder + "/" + kFillerName, error);
 }
 
 int RunOnFullDisk(const std::string& folder, const std::function<int()>& check, size_t bytes) {

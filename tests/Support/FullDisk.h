@@ -19,6 +19,9 @@ inline constexpr int kNoFullDisk = 77;
 // does not return.
 int RunOnFullDisk(const std::string& folder, const std::function<int()>& check, size_t bytes = 32 * 1024 * 1024);
 
+// In the child of RunOnFullDisk: gives the disk of `folder` its room back (what filled it goes).
+bool MakeRoomOnFullDisk(const std::string& folder);
+
 // Runs the current case again in a child that sees `folder` (an existing one) read-only from its
 // start, and there runs `check`. The case's steps before the call run in the child too, on the
 // read-only folder: what the check needs there is made by the parent alone (ChildRole() empty),

@@ -3,7 +3,8 @@
 
 #include <iostream>
 #include <mutex>
-#include <unordered_set>
+#include <string>
+#include <unordered_map>
 
 #include "Components/ObjectModels/TimelineModel/TimelineHooks.h"
 #include "Components/ObjectModels/TimelineModel/RenderFolder.h"
@@ -16,12 +17,26 @@ using namespace LibraryModel;
 
 namespace {
 
-// Every live media, so that a render file still named by another media (two media share the
-// photo movie after CopyTo) is not deleted under it. The lock also guards each media's rendered
-// URL and pending flag, which the playback layer sets from its media queue.
+// How many live media name each rendered URL, so that a render file still named by another media
+// (two media share the photo movie after CopyTo) is not deleted under it; a change is one look-up
+// however many media there are. The lock also guards each media's rendered URL and pending flag,
+// which the playback layer sets from its media queue.
 struct LiveMedia {
   std::mutex mutex;
-  std::unordered_set<const Media*> all;
+  std::unordered_map<std::string, int32_t> named;
+
+  void Name(const std::string& url) {
+    if (!url.empty()) ++named[url];
+  }
+  // Whether another media still names it.
+  bool Unname(const std::string& url) {
+    if (url.empty()) return false;
+    const auto at = named.find(url);
+    if (at == named.end()) return false;
+    if (--at->second > 0) return true;
+    named.erase(at);
+    return false;
+  }
 };
 
 LiveMedia& GetLiveMedia() {
@@ -38,11 +53,6 @@ bool IsInfiniteAssetType(AssetType type) {
 
 Media::Media(std::shared_ptr<IAsset> asset, std::weak_ptr<TimelineArchive> archive, bool fill)
     : asset_(std::move(asset)), archive_(std::move(archive)) {
-  {
-    LiveMedia& live = GetLiveMedia();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    live.all.insert(this);
-  }
   if (archive_.expired()) PI_Log(AREA_TIMELINE, LOG_ERROR, "Media created without a project database");
   if (!asset_) PI_Log(AREA_TIMELINE, LOG_ERROR, "Media created without an asset");
   if (fill) {
@@ -54,7 +64,7 @@ Media::Media(std::shared_ptr<IAsset> asset, std::weak_ptr<TimelineArchive> archi
 Media::~Media() {
   LiveMedia& live = GetLiveMedia();
   std::lock_guard<std::mutex> lock(live.mutex);
-  live.all.erase(this);
+  live.Unname(renderedURL_);
 }
 
 bool Media::IsNotDropZone() const {
@@ -79,7 +89,9 @@ void Media::SetAsset(std::shared_ptr<IAsset> asset) {
   asset_ = std::move(asset);
   {
     // The old movie belongs to the old source; it is left on disk, not deleted.
-    std::lock_guard<std::mutex> lock(GetLiveMedia().mutex);
+    LiveMedia& live = GetLiveMedia();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.Unname(renderedURL_);
     renderedURL_.clear();
   }
   Fill();
@@ -179,14 +191,8 @@ void Media::SetRenderedURL(const std::string& url, bool refill) {
     renderPending_ = false;
     old = std::move(renderedURL_);
     renderedURL_ = url;
-    if (!old.empty()) {
-      for (const Media* other : live.all) {
-        if (other != this && other->renderedURL_ == old) {
-          stillNamed = true;
-          break;
-        }
-      }
-    }
+    stillNamed = live.Unname(old);
+    live.Name(renderedURL_);
   }
   if (!old.empty()) {
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Removing render file for media id=%d (index=%ld), %s\n", mediaID_, mediaIndex_,
@@ -210,8 +216,10 @@ std::shared_ptr<Media> Media::Clone() const {
   copy->rotation_ = rotation_;
   copy->sourceRefID_ = sourceRefID_;
   {
-    std::lock_guard<std::mutex> lock(GetLiveMedia().mutex);
+    LiveMedia& live = GetLiveMedia();
+    std::lock_guard<std::mutex> lock(live.mutex);
     copy->renderedURL_ = renderedURL_;
+    live.Name(copy->renderedURL_);
   }
   copy->signature_ = signature_;
   copy->facts_ = facts_;

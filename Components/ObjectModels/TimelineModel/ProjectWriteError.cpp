@@ -10,6 +10,9 @@ ProjectWriteError ProjectWriteErrorFor(int resultCode, const std::string& messag
     case SQLITE_FULL: return {ProjectWriteFailure::DiskFull, message};
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return {ProjectWriteFailure::InUse, message};
+    // The file, its folder (no journal can be made beside it) or its disk may not be written.
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return {ProjectWriteFailure::ReadOnly, message};
     default: return {ProjectWriteFailure::Other, message};
   }
 }

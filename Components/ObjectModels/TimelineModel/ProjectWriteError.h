@@ -1,12 +1,13 @@
 // Why a change of the project could not be stored, as the user is told it: the device is full,
-// another program has the project, or the file cannot be written for another reason.
+// another program has the project, the file or its folder may not be written, or the file cannot
+// be written for another reason.
 #pragma once
 
 #include <string>
 
 namespace TimelineModel {
 
-enum class ProjectWriteFailure { None, DiskFull, InUse, Other };
+enum class ProjectWriteFailure { None, DiskFull, InUse, ReadOnly, Other };
 
 struct ProjectWriteError {
   ProjectWriteFailure failure = ProjectWriteFailure::None;

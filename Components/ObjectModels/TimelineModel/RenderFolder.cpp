@@ -24,6 +24,8 @@ bool RemoveProjectRenderFile(const std::string& projectName, const std::string& 
   }
 
   std::error_code error;
+  // A movie already gone has nothing to remove: no folder needs resolving for it.
+  if (!fs::exists(fs::symlink_status(path, error))) return false;
   const fs::path realFolder = fs::weakly_canonical(folder, error);
   if (error) return false;
   const fs::path file(path);

@@ -178,6 +178,7 @@ bool TimelineArchive::Open(int32_t openMode) {
         usable = false;
       }
       if (Timeline* timeline = GetTimeline(); timeline && (openMode == omPreview || openMode == omEdit)) {
+        BeginRepairs();
         // A preview shows the first clips only.
         LoadProject(database_, *this, *timeline, openMode == omPreview ? kPreviewClipLimit : -1);
       }
@@ -197,12 +198,36 @@ bool TimelineArchive::Open(int32_t openMode) {
   open_ = true;
   if (openMode == omEdit) {
     if (Timeline* timeline = GetTimeline()) {
+      BeginRepairs();
       timeline->UpdateAllTrackTimes();
       timeline->UpdateTransitionFlags();
       timeline->UpdateDuration();
     }
   }
+  EndRepairs();
   return usable;
+}
+
+void TimelineArchive::BeginRepairs() {
+  if (repairing_ || transaction_ || !database_.IsOpen() || database_.InTransaction()) return;
+  // Deferred: an opening that mends nothing takes no write lock and changes nothing on disk.
+  if (!database_.Execute("BEGIN")) {
+    PI_Log(AREA_TIMELINE, LOG_WARNING, "The repairs of %s go without a transaction: %s", path_, database_.ErrorMessage());
+    return;
+  }
+  repairing_ = true;
+  writeFailed_ = false;
+}
+
+void TimelineArchive::EndRepairs() {
+  if (!repairing_) return;
+  repairing_ = false;
+  const bool committed = !writeFailed_ && database_.Execute("COMMIT") && !database_.InTransaction();
+  if (!committed) {
+    PI_Log(AREA_TIMELINE, LOG_WARNING, "The repairs of %s were not stored: %s", path_, database_.ErrorMessage());
+    if (database_.InTransaction()) database_.Execute("ROLLBACK");
+  }
+  writeFailed_ = false;
 }
 
 bool TimelineArchive::CheckIntegrity(std::string& why) {

@@ -182,9 +182,16 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   void ReadProjectRow(SQLite::Statement& row, int32_t version);
   bool Migrate(int32_t version, std::string& error);
   void CloseConnection();
+  // What an opening writes (the repairs of the load and of the edit mode's checks) is one
+  // transaction: a kill leaves the file as it was or with every repair, and the file is synced
+  // once. A repair that fails takes the others back in the file; the next opening tries again.
+  void BeginRepairs();
+  void EndRepairs();
 
   // Journal (TimelineArchiveJournal.cpp).
   Timeline* GetTimeline() const;
+  // Whether writes now are journalled (inside a unit, not in a replay).
+  bool Journals() const;
   void Record(ActionKind kind, Values before, Values after);
   // Undo (backwards) or redo (forwards) of the newest unit of its list, which then moves over.
   bool ReplayNewest(Direction direction);
@@ -234,6 +241,8 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   void NoteWriteError();
 
   // Writes (TimelineArchiveWrites.cpp).
+  // The track's row with `index` as its place in the stored order.
+  bool WriteTrackRow(Track& track, int32_t index);
   // Inside a unit (or a replay) the shifts of a track's clip rows wait, and run at the end as one
   // statement per track, followed by the rows written after a shift (set to where the shifts take
   // them); reads of a clip row in between see the shifted start.
@@ -293,7 +302,8 @@ class TimelineArchive : public std::enable_shared_from_this<TimelineArchive> {
   bool replaying_ = false;
   bool memoryOnly_ = false;  // a take-back's replay: the model goes back, the file is left alone
   bool suspended_ = false;
-  bool writeFailed_ = false;  // a statement failed since the unit, undo or redo began
+  bool writeFailed_ = false;  // a statement failed since the unit, undo, redo or repairs began
+  bool repairing_ = false;    // the repairs of an opening are under way
   bool unitWroteUnjournalled_ = false;      // the open unit wrote track rows or the project row
   std::vector<int32_t> unitDeletedTracks_;  // track rows the open unit deleted
   bool givenUp_ = false;                    // closed after a unit that could not be taken back

@@ -275,7 +275,8 @@ bool TimelineArchive::WriteUnjournalledRowValues() {
   std::vector<int32_t> kept;
   for (int32_t i = 0; !writeFailed_ && i < timeline->GetTrackCount(); ++i) {
     if (Track* track = dynamic_cast<Track*>(timeline->GetTrack(i).get())) {
-      WriteTrack(*track);
+      // A loaded track leaves its index unset; its place in the timeline is the stored order.
+      WriteTrackRow(*track, i);
       kept.push_back(track->GetTrackID());
     }
   }

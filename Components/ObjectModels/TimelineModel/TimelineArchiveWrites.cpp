@@ -81,7 +81,7 @@ bool TimelineArchive::ForgetsFailedDeletes() const { return transaction_ || repl
 
 TimelineArchive::FileWrite TimelineArchive::HowToWrite() const {
   if (memoryOnly_) return FileWrite::AsWritten;
-  if (writeFailed_ && (transaction_ || replaying_)) return FileWrite::AsFailed;
+  if (writeFailed_ && (transaction_ || replaying_ || repairing_)) return FileWrite::AsFailed;
   return FileWrite::Write;
 }
 
@@ -98,8 +98,10 @@ void TimelineArchive::WroteUnjournalled() {
   if (transaction_ && !replaying_) unitWroteUnjournalled_ = true;
 }
 
+bool TimelineArchive::Journals() const { return transaction_ && !replaying_; }
+
 void TimelineArchive::Record(ActionKind kind, Values before, Values after) {
-  if (!transaction_ || replaying_) return;
+  if (!Journals()) return;
   current_.actions.push_back(Action{kind, std::move(before), std::move(after)});
 }
 
@@ -152,7 +154,9 @@ TimelineArchive::Values TimelineArchive::TimelineVolumeValues() {
   return {{"volume", RealColumnText(*row, 0)}};
 }
 
-bool TimelineArchive::WriteTrack(Track& track) {
+bool TimelineArchive::WriteTrack(Track& track) { return WriteTrackRow(track, track.GetTrackIndex()); }
+
+bool TimelineArchive::WriteTrackRow(Track& track, int32_t index) {
   if (!CanWrite()) return false;
   TALock lock;
   WroteUnjournalled();
@@ -163,14 +167,20 @@ bool TimelineArchive::WriteTrack(Track& track) {
   bool written = false;
   if (track.GetTrackID() != -1) {
     SQLite::CachedStatement update = database_.Cached("UPDATE Tracks SET trackType=?, trackIndex=?, volume=? WHERE trackid=?;");
-    written = update->BindAll(track.GetTrackType(), track.GetTrackIndex(), track.GetVolume(), track.GetTrackID()) &&
-              update->Run() && database_.Changes() > 0;
+    if (!update->BindAll(track.GetTrackType(), index, track.GetVolume(), track.GetTrackID()) || !update->Run()) {
+      // The row may be there: an insert would only hide why the file refused the change.
+      PI_Log(AREA_TIMELINE, LOG_ERROR, "%s\n", update->ErrorMessage());
+      WriteFailed();
+      Changed();
+      return false;
+    }
+    written = database_.Changes() > 0;
   }
   if (!written) {
     // A track whose row has gone (its unit was taken back) gets it again under its own id.
     SQLite::CachedStatement insert = database_.Cached("INSERT INTO Tracks VALUES (?, ?, ?, ?);");
     written = BindID(*insert, 1, track.GetTrackID()) &&
-              insert->BindFrom(2, track.GetTrackType(), track.GetTrackIndex(), track.GetVolume()) && insert->Run();
+              insert->BindFrom(2, track.GetTrackType(), index, track.GetVolume()) && insert->Run();
     if (written) {
       track.SetTrackID(static_cast<int32_t>(database_.LastInsertRowID()));
     } else {
@@ -343,8 +353,12 @@ bool TimelineArchive::UpdateMedia(Media& media) {
   TALock lock;
   bool updated = false;
   if (media.GetMediaID() != -1) {
-    Record(akMediaUpdated, MediaRowValues(media.GetMediaID()),
-           MediaValues(media, media.GetClipID(), media.GetMediaIndex()));
+    // The row is read for the journal only: outside a unit (the repairs of an opening) it costs a
+    // look-up per row for nothing.
+    if (Journals()) {
+      Record(akMediaUpdated, MediaRowValues(media.GetMediaID()),
+             MediaValues(media, media.GetClipID(), media.GetMediaIndex()));
+    }
     const std::shared_ptr<LibraryModel::IAsset> asset = media.GetAsset();
     PI_Log(AREA_TIMELINE, LOG_DETAIL, "Updated media id=%ld index=%ld type=%d url=%s renderedURL=%s signature=%s\n",
            media.GetMediaID(), media.GetMediaIndex(), asset ? asset->GetAssetType() : LibraryModel::atUnknown,

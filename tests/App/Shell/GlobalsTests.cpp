@@ -8,7 +8,16 @@
 #include "Host/Foundation/Localization.h"
 #include "Host/UI/UIAlertView.h"
 #include "Host/Dispatch/RunLoop.h"
+#include "Host/Foundation/Format.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "ShellFixture.h"
+#include "tests/Support/ChildCase.h"
+#include "tests/Support/FullDisk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace ShellTest {
 namespace {
@@ -269,6 +278,79 @@ TEST_F(Globals, AChangeTheProjectCouldNotStoreTellsTheUserWhy) {
   }
   globals().setTimeline(nullptr);
   run();
+}
+
+// An edit of a project that cannot be written is undone, and the alert says what cannot be written,
+// naming it, in the user's words: a Documents folder that cannot be written, or a project file
+// that may not be. The case's parent makes the project; the child meets it unwritable.
+class UnwritableProject : public Globals {
+ protected:
+  void SetUp() override {
+    if (TestSupport::ChildRole().empty()) {
+      // The list of this case's own projects folder.
+      TimelineModel::GetTimelineManager()->Refresh();
+      auto made = TimelineModel::GetTimelineManager()->CreateTimeline("Alps", TimelineModel::tc30);
+      ASSERT_TRUE(made);
+      ASSERT_EQ(made->GetName(), "Alps");
+      made->SetVolume(0.5, true);
+    }
+  }
+  // The child's check: the edit is undone, and the alert's text is `message`. 0 when all held.
+  int anEditIsUndoneAndTold(const std::string& message) {
+    const auto manager = TimelineModel::GetTimelineManager();
+    manager->Refresh();
+    auto project = manager->OpenTimeline(manager->GetTimelineIndexForName("Alps"), TimelineModel::omEdit);
+    EXPECT_TRUE(project);
+    if (!project) return 1;
+    globals().setTimeline(project);
+    globals().beginTransaction();
+    project->SetVolume(1.0, true);
+    globals().commitTransaction();
+    EXPECT_EQ(project->GetVolume(), 0.5) << "the change was undone";
+    EXPECT_EQ(project->GetLastWriteError().failure, TimelineModel::ProjectWriteFailure::ReadOnly)
+        << project->GetLastWriteError().detail;
+    auto alert = globals().currentAlert();
+    EXPECT_TRUE(alert);
+    if (alert) {
+      EXPECT_EQ(alert->title(), Foundation::LocalizedString("EDIT_NOT_SAVED"));
+      EXPECT_EQ(alert->message(), message);
+      EXPECT_EQ(alert->message().find("readonly"), std::string::npos) << "not the database's words";
+      alert->dismissWithClickedButtonIndex(0, false);
+    }
+    globals().setTimeline(nullptr);
+    run();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  }
+  static std::string ToldAs(const std::string& cause) {
+    return Foundation::FormatLocalised(Foundation::LocalizedString("EDIT_NOT_SAVED_READ_ONLY_CAUSE"), cause);
+  }
+};
+
+TEST_F(UnwritableProject, OnAReadOnlyDocumentsAnEditNamesTheProjectsFolder) {
+  const std::string projects = PI_Paths_GetProjectsPath();
+  const int result = TestSupport::RunOnReadOnlyFolder(PI_Paths_GetDocumentsPath(), [&] {
+    const std::string message = ToldAs(PI_Paths_WriteFailureCause(EROFS, projects));
+    EXPECT_NE(message.find(projects + " cannot be written"), std::string::npos) << message;
+    return anEditIsUndoneAndTold(message);
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
+}
+
+TEST_F(UnwritableProject, AProjectFileThatMayNotBeWrittenIsNamed) {
+  const std::string file = PI_Paths_GetProjectsPath() + "/Alps";
+  if (TestSupport::ChildRole() == "read-only-file") {
+    // Root writes any file: the child is another user, and the file is its own but read-only.
+    if (!TestSupport::BecomeUnprivilegedUser()) _exit(2);
+    if (chmod(file.c_str(), 0444) != 0) _exit(3);
+    const std::string message = ToldAs(Foundation::FormatLocalised(
+        Foundation::LocalizedString("WRITE_CAUSE_FILE_READ_ONLY"), file));
+    EXPECT_NE(message.find(file + " cannot be written"), std::string::npos) << message;
+    _exit(anEditIsUndoneAndTold(message));
+  }
+  const int status = TestSupport::RunCaseAsChild("read-only-file");
+  EXPECT_EQ(TestSupport::ExitCodeOf(status), 0) << "the child's checks failed (status " << status << ")";
+  chmod(file.c_str(), 0644);
 }
 
 // The globals object holds the process's render-model manager, initialised, and hands out its

@@ -12,9 +12,17 @@
 #include "Host/UI/UIButton.h"
 #include "Host/UI/UIWindow.h"
 #include "Host/UI/UIScreen.h"
+#include "Platform/Paths/PI_Paths.h"
 #include "tests/Host/UI/CompositorShutDown.h"
+#include "tests/Support/TestHome.h"
 
 namespace ShellTest {
+namespace {
+
+// Stored-path roots follow each case's own home.
+const TestSupport::ResetBeforeEachTest resetPaths(PI_Paths_ResetForTesting);
+
+}  // namespace
 
 bool FakeLibrary::OpenLibrary(bool deleteFirst) {
   calls.push_back(deleteFirst ? "open(delete)" : "open");

@@ -9,6 +9,7 @@
 #include "App/Wiring/Wiring.h"
 #include "Components/ObjectModels/LibraryEnumeration/PI_Library.h"
 #include "Components/ObjectModels/RenderPipeline/IRender.h"
+#include "Components/ObjectModels/TimelineModel/OpenMode.h"
 #include "Components/REZEngine/REZAdapter/IIMGInstance.h"
 #include "Host/Dispatch/RunLoop.h"
 #include "Host/Foundation/Folders.h"
@@ -171,7 +172,15 @@ AssetPtr StoryFixture::bundleScene(const std::string& file, LibraryModel::AssetT
 }
 
 TimelinePtr StoryFixture::makeProject(const std::string& name, TimelineModel::Timecode mode) {
-  timeline = TimelineModel::GetTimelineManager()->CreateTimeline(name, mode);
+  const auto manager = TimelineModel::GetTimelineManager();
+  timeline = manager->CreateTimeline(name, mode);
+  if (!timeline) {
+    // Nothing can be made in a Documents folder that cannot be written (the child of a case on a
+    // read-only folder): the project is the one of that name that the case's parent made.
+    manager->Refresh();
+    const int32_t index = manager->GetTimelineIndexForName(name);
+    if (index >= 0) timeline = manager->OpenTimeline(index, TimelineModel::omEdit);
+  }
   EXPECT_TRUE(timeline);
   if (timeline) globals().setTimeline(timeline);
   return timeline;

@@ -64,7 +64,8 @@ class StoryFixture : public ::testing::Test {
   // the bundle makes it: its inputs are the scene's drop zones.
   AssetPtr bundleScene(const std::string& file, LibraryModel::AssetType type);
 
-  // --- Projects. The new project becomes the globals object's timeline.
+  // --- Projects. The new project becomes the globals object's timeline; where none can be made (the
+  // child of a case on a read-only folder), the project of that name that the parent made.
   TimelinePtr makeProject(const std::string& name, TimelineModel::Timecode mode = TimelineModel::tc30);
   // A clip for the asset at the end of the primary video track, or at `start` on a track of
   // another type.

@@ -4,6 +4,7 @@
 // nothing real.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,10 @@ class RecordingEditor : public AppTest::IdleEditor {
     TimelineModel::Time seekTo;
   } trimPlayer;
   std::vector<TimelineModel::Time> trimSeeks;
-  // The phases of the drags handed to the editor.
+  // The phases of the drags handed to the editor, and where it hands them on, as the editor hands
+  // them to its story area (none: they stop here).
   std::vector<UI::UIGestureRecognizerState> dragStates;
+  std::function<void(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer&)> dragsTo;
   std::shared_ptr<RecordingAlbum> album = std::make_shared<RecordingAlbum>();
   RecordingEditor() { album->log = &log; }
 
@@ -56,9 +59,10 @@ class RecordingEditor : public AppTest::IdleEditor {
   void exportProjectFromRect(UI::Rect, const std::shared_ptr<UI::UIView>&) override { note("export"); }
   void backToProjects() override { note("backToProjects"); }
   std::string getTimelineName() const override { return "Story"; }
-  void dragClip(const std::shared_ptr<TimelineModel::IClip>&, UI::UIGestureRecognizer& gesture) override {
+  void dragClip(const std::shared_ptr<TimelineModel::IClip>& clip, UI::UIGestureRecognizer& gesture) override {
     note("dragClip");
     dragStates.push_back(gesture.state());
+    if (dragsTo) dragsTo(clip, gesture);
   }
   void startPlayback() override { note("startPlayback"); }
   void pausePlayback() override { note("pausePlayback"); }

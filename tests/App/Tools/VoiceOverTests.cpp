@@ -27,9 +27,11 @@
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Graphics/ImageDifference.h"
 #include "Host/UI/UIApplication.h"
+#include "Host/UI/UILabel.h"
 #include "Platform/Paths/PI_Paths.h"
 #include "tests/App/Support/Golden.h"
 #include "tests/App/Tools/ToolsFixture.h"
+#include "tests/Support/FullDisk.h"
 
 namespace ToolsTest {
 namespace {
@@ -750,6 +752,47 @@ TEST_F(VoiceOverTest, WithoutAMicrophoneTheOverlaySaysItCannotRecord) {
   runUntilIdle();
   EXPECT_EQ(vo->mode(), Tools::VoiceOverModeCountdown);
   EXPECT_FALSE(vo->cannotRecord());
+}
+
+// On a Documents folder that cannot be written a take has no place: the overlay says why, naming
+// the folder, and shows the whole message; nothing is written.
+TEST_F(VoiceOverTest, OnAReadOnlyDocumentsATakeSaysTheFolderCannotBeWritten) {
+  const std::string documents = PI_Paths_GetDocumentsPath();
+  const int result = TestSupport::RunOnReadOnlyFolder(documents, [&] {
+    const auto files = [&] {
+      std::vector<std::string> all;
+      std::error_code error;
+      for (fs::recursive_directory_iterator it(documents, error), end; !error && it != end; it.increment(error))
+        all.push_back(it->path().string());
+      return all;
+    };
+    const std::vector<std::string> before = files();
+    open(1200);
+    vo->doRecord();
+    runUntilIdle();
+    EXPECT_EQ(vo->mode(), Tools::VoiceOverModeReadyToRecord);
+    EXPECT_TRUE(vo->cannotRecord());
+    // The take goes in UserAudio, which is not there: Documents is the folder that refuses it.
+    const std::string text = vo->messageLabel()->text();
+    EXPECT_EQ(text, "Cannot record: " + PI_Paths_WriteFailureCause(EROFS, documents));
+    EXPECT_NE(text.find("cannot be written"), std::string::npos) << text;
+    // Shown whole, inside the overlay.
+    const auto label = vo->messageLabel();
+    EXPECT_FALSE(label->isHidden());
+    UI::UILabel whole;
+    whole.setFont(label->font());
+    whole.setText(text);
+    whole.setNumberOfLines(0);
+    const UI::Size needed = whole.sizeThatFits({label->frame().size.width, 0});
+    EXPECT_EQ(label->numberOfLines(), 0);
+    EXPECT_GE(label->frame().size.height, needed.height) << text;
+    const UI::Rect shown = label->convertRectToView(label->bounds(), vo->view().get());
+    EXPECT_TRUE(vo->view()->bounds().Contains(shown)) << "within the overlay";
+    EXPECT_EQ(files(), before) << "nothing was written";
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
 }
 
 TEST_F(VoiceOverTest, TheEditorUnderTheOverlayIsDimmedAndThePanelIsNot) {

@@ -9,6 +9,7 @@
 #include "Host/Graphics/Context.h"
 #include "Host/UI/TestHarness.h"
 #include "Host/UI/UIAlertView.h"
+#include "Host/UI/UILabel.h"
 #include "Host/UI/UIMenuController.h"
 #include "Host/UI/UIPopoverController.h"
 #include "Host/UI/UIViewController.h"
@@ -269,6 +270,48 @@ TEST(Alert, ButtonsHaveTheirIndicesAndTellTheDelegate) {
   alert->dismissWithClickedButtonIndex(0, false);
   EXPECT_FALSE(alert->isVisible());
   EXPECT_EQ(journal->calls, (std::vector<std::string>{"will 0", "did 0"}));
+}
+
+namespace {
+
+// The labels of a view's tree, in order.
+void CollectLabels(const UI::UIView& view, std::vector<std::shared_ptr<UI::UILabel>>& labels) {
+  for (const auto& sub : view.subviews()) {
+    if (auto label = std::dynamic_pointer_cast<UI::UILabel>(sub)) labels.push_back(label);
+    CollectLabels(*sub, labels);
+  }
+}
+
+}  // namespace
+
+// A title too long for one line of the box wraps and is shown whole, with the message under it.
+TEST(Alert, ALongTitleIsShownWholeAboveTheMessage) {
+  UI::TestHarness harness;
+  const std::string title = "The Change Could Not Be Saved, Nor Any Other Change After It";
+  auto alert = std::make_shared<UI::UIAlertView>(title, "The folder cannot be written.", nullptr, "OK",
+                                                 std::vector<std::string>{});
+  alert->show();
+  harness.runUntilIdle();
+  std::vector<std::shared_ptr<UI::UILabel>> labels;
+  CollectLabels(*alert, labels);
+  const auto with = [&labels](const std::string& text) {
+    for (const auto& label : labels)
+      if (label->text() == text) return label;
+    return std::shared_ptr<UI::UILabel>();
+  };
+  const auto shown = with(title);
+  const auto message = with("The folder cannot be written.");
+  ASSERT_TRUE(shown && message);
+  UI::UILabel whole;
+  whole.setFont(shown->font());
+  whole.setText(title);
+  whole.setNumberOfLines(0);
+  const UI::Size needed = whole.sizeThatFits({shown->frame().size.width, 0});
+  ASSERT_GT(needed.height, 30) << "the title takes more than one line";
+  EXPECT_EQ(shown->numberOfLines(), 0);
+  EXPECT_GE(shown->frame().size.height, needed.height);
+  EXPECT_GE(message->frame().MinY(), shown->frame().MaxY()) << "the message lies under the title";
+  alert->dismissWithClickedButtonIndex(0, false);
 }
 
 namespace {

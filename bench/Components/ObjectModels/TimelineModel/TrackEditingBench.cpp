@@ -1,7 +1,8 @@
 // Edits in the middle of long primary tracks, each one undo unit with its rows: insert, remove, split
 // and trim, timed against the commit of a unit that changes one row of the same file (the disk's
-// floor). The opening of a stored project for editing, at two sizes side by side, and the building
-// of a long project from a script of appends in one unit.
+// floor). The opening of a stored project for editing, at two sizes side by side, the opening that
+// mends 20,000 media rows against a plain one, and the building of a long project from a script of
+// appends in one unit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "Components/ObjectModels/MediaLibrary/Asset.h"
+#include "Components/ObjectModels/SQLite/Database.h"
+#include "Components/ObjectModels/SQLite/Statement.h"
 #include "Components/ObjectModels/TimelineModel/Clip.h"
 #include "Components/ObjectModels/TimelineModel/Media.h"
 #include "Components/ObjectModels/TimelineModel/Timeline.h"
@@ -281,5 +284,91 @@ void OpenForEditing(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(OpenForEditing)->Unit(benchmark::kMillisecond);
+
+// A project whose one clip holds 20,000 photo media, each with a rendered movie that is gone: the
+// opening for editing clears every one of them and stores it. Timed against a plain opening of the
+// same project once mended (nothing left to write), side by side: at most 12 times that wanted. The
+// repairs are one commit, so they cost a look at each movie, the rows' updates and one sync, not a
+// sync per row.
+void OpenWithRepairs(benchmark::State& state) {
+  Home();
+  constexpr int kMedia = 20000;
+  SetAssetLibraryAccess(std::make_shared<Library>());
+  const auto photo = std::make_shared<LibraryModel::Asset>();
+  photo->SetAssetType(LibraryModel::atPhoto);
+  photo->SetURL("file:///Media/photo.jpg");
+  photo->SetTitle("photo");
+  // As the device's bridge does for a still: nothing to read without a rendered movie; a rendered
+  // movie that cannot be read is forgotten and the media stored.
+  SetFillMediaHook([](Media& media, Timecode mode) {
+    media.SetMaxDuration(Time(Time::kInfiniteValue, Time::GetTimeScale(mode)));
+    media.SetStreams(kStreamVideo);
+    if (!media.HasRenderedURL() || std::filesystem::exists(PI_Paths_PathForFileURL(media.GetRenderedURL()))) return true;
+    media.SetRenderedURL("", false);
+    media.Save();
+    return false;
+  });
+  std::filesystem::create_directories(PI_Paths_GetDocumentsPath() + "/Projects");
+  const std::string projects = PI_Paths_GetDocumentsPath() + "/Projects/";
+  const std::string source = projects + "Repairs source";
+  std::filesystem::remove(source);
+  {
+    Timeline made("Repairs source", source, tc30, omEdit);
+    auto& track = static_cast<Track&>(*made.GetTrackOfType(ttPrimaryVideo, 0));
+    std::shared_ptr<TimelineArchive> database = track.GetArchive().lock();
+    made.BeginTransaction("fill", Time(), nullptr);
+    auto clip = std::make_shared<Clip>(photo, track.GetArchive(), tc30, false);
+    clip->SetDuration(Time(kClipLength, 600));
+    for (int i = 0; i < kMedia; ++i) {
+      auto media = std::make_shared<Media>(photo, track.GetArchive(), false);
+      media->SetDuration(Time(kClipLength, 600));
+      clip->SetMediaAt(i, media);
+    }
+    track.AppendLoadedClip(clip);
+    if (database) database->InsertClip(*clip, track);
+    made.CommitTransaction(Time(), nullptr);
+  }
+  // Every media names a movie of its own in a render folder that is gone.
+  const std::string gone = PI_Paths_FileURLForPath(PI_Paths_GetCachesPath() + "/RenderFiles/Gone/");
+  {
+    SQLite::Database file;
+    if (!file.Open(source, SQLite::OpenMode::ReadWrite) ||
+        !file.Execute("UPDATE Media SET renderedUrl = ? || mediaid || '.mp4';", gone)) {
+      state.SkipWithError("the project could not be made");
+      return;
+    }
+  }
+  const std::string mended = projects + "Repairs mended";
+  const std::string repairing = projects + "Repairs";
+  std::filesystem::copy_file(source, mended, std::filesystem::copy_options::overwrite_existing);
+  { const Timeline first("Repairs mended", mended, tc30, omEdit); }
+  const auto open = [&state](const std::string& name, const std::string& path) {
+    const Clock::time_point start = Clock::now();
+    const Timeline opened(name, path, tc30, omEdit);
+    const double took = Milliseconds(Clock::now() - start);
+    const std::shared_ptr<IClip> clip = opened.GetTrack(0)->GetClip(0);
+    if (!clip || clip->GetMediaCount() != kMedia || clip->GetMedia(kMedia - 1)->HasRenderedURL())
+      state.SkipWithError("the project did not open whole and mended");
+    return took;
+  };
+  std::vector<double> repairs;
+  std::vector<double> plain;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(source, repairing, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    repairs.push_back(open("Repairs", repairing));
+    plain.push_back(open("Repairs mended", mended));
+  }
+  if (SQLite::Database check; check.Open(repairing, SQLite::OpenMode::ReadOnly)) {
+    SQLite::Statement left = check.Prepare("SELECT count(*) FROM Media WHERE renderedUrl <> '';");
+    if (left.Step() != SQLite::StepResult::Row || left.ColumnInt(0) != 0) state.SkipWithError("the repairs were not stored");
+  }
+  state.counters["repairing_open_ms"] = Percentile(repairs, 0.5);
+  state.counters["plain_open_ms"] = Percentile(plain, 0.5);
+  state.counters["ratio"] = Percentile(repairs, 0.5) / std::max(1e-9, Percentile(plain, 0.5));
+  InstallMediaBridge();
+}
+BENCHMARK(OpenWithRepairs)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

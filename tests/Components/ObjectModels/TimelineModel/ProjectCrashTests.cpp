@@ -1,6 +1,7 @@
-// Crash safety: a fresh process of this test program runs an edit and is killed (SIGKILL) before
-// a chosen change of the file, or after a chosen step of a gesture; the file must then open at the
-// state of the last unit that was committed.
+// Crash safety: a fresh process of this test program runs an edit, or opens a project that needs
+// repairs, and is killed (SIGKILL) before a chosen change of the file; the file must then open at
+// the state of the last unit that was committed, or as before or after the repairs. (The story
+// area's gestures have their own, made as the screen makes them: tests/App/Story.)
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -148,198 +149,98 @@ TEST_F(ProjectCrashTest, AKillWhileAProjectIsCreatedLeavesNoBrokenFile) {
   }
 }
 
-// The story area's gestures, made of the model calls its handlers make, on | A | B | C | D | (3000
-// ticks each, 600 ticks into 20-second movies) over a song. A trim's live steps run with the
-// project's writes suspended, each taking back the step before it; when the finger lifts the last
-// step is taken back and made once more in one unit. A drag is one unit from the lift to the drop.
-class GestureCrashTest : public ProjectTest {
+// What an opening mends is one unit: rendered movies that are gone are cleared from their media
+// rows, and a clip length off the frame step is snapped. The media bridge stores what it clears, as
+// the device's bridge does.
+class RepairCrashTest : public ProjectCrashTest {
  protected:
-  using Step = std::function<void(Timeline&)>;
-  struct Gesture {
-    const char* name;
-    std::vector<Step> steps;
-    std::string layout;  // of the primary track once the gesture is over
-  };
-  // A live move of the handle: its direction (0 earlier, 1 later) and the amount from where the
-  // edge was at the start.
-  struct Move {
-    int32_t direction;
-    int64_t amount;
-  };
-
-  std::shared_ptr<Timeline> MakeProject(const std::string& name) {
-    auto timeline = NewProject(name);
-    const std::shared_ptr<Track> primary = TrackOf(*timeline, 0);
-    for (const char* clip : {"A", "B", "C", "D"}) {
-      auto movie = LibraryAsset(LibraryModel::atVideo, std::string("file:///Media/") + clip + ".mov", 20.0, clip);
-      const std::shared_ptr<IClip> added = primary->CreateClipWithDuration(movie, Time(3000, 600));
-      EXPECT_TRUE(primary->InsertClip(added, nullptr));
-      EXPECT_TRUE(primary->SetMediaStartTime(added, added->GetMedia(0), Time(600, 600)));
-    }
-    const std::shared_ptr<Track> music = TrackOf(*timeline, 1);
-    const std::shared_ptr<IAsset> sound = LibraryAsset(LibraryModel::atAudio, "file:///Media/song.m4a", 60.0);
-    const std::shared_ptr<IClip> song = music->CreateClipWithDuration(sound, Time(9000, 600));
-    EXPECT_TRUE(music->InsertClipAtTime(song, Time(1200, 600)));
-    return timeline;
-  }
-
-  static std::shared_ptr<IClip> ClipAt(Timeline& timeline, int32_t index) {
-    return TrackOf(timeline, 0)->GetClip(index);
-  }
-
-  static Gesture Trim(const char* name, int32_t clipIndex, int32_t position, std::vector<Move> moves,
-                      std::string layout) {
-    struct Held {
-      std::shared_ptr<IClip> clip;
-      Move last{2, 0};
-    };
-    auto held = std::make_shared<Held>();
-    const auto undoLast = [held, position](Track& track) {
-      track.TrimClip(held->clip, position, held->last.direction == 0 ? 1 : 0, Time(held->last.amount, 600));
-    };
-    Gesture gesture{name, {}, std::move(layout)};
-    for (const Move& move : moves) {
-      gesture.steps.push_back([=](Timeline& timeline) {
-        Track& track = *TrackOf(timeline, 0);
-        if (!held->clip) {
-          held->clip = ClipAt(timeline, clipIndex);
-          track.SuspendArchiveWrites(true);
-        }
-        undoLast(track);
-        EXPECT_TRUE(track.TrimClip(held->clip, position, move.direction, Time(move.amount, 600)));
-        held->last = move;
-      });
-    }
-    gesture.steps.push_back([=](Timeline& timeline) {
-      Track& track = *TrackOf(timeline, 0);
-      undoLast(track);
-      track.SuspendArchiveWrites(false);
-      timeline.BeginTransaction("", Time(), held->clip);
-      track.TrimClip(held->clip, position, held->last.direction, Time(held->last.amount, 600));
-      EXPECT_TRUE(timeline.CommitTransaction(Time(), held->clip));
+  void SetUp() override {
+    ProjectCrashTest::SetUp();
+    SetFillMediaHook([this](Media& media, Timecode mode) {
+      const bool filled = bridge.Fill(media, mode);
+      if (!filled) media.Save();
+      return filled;
     });
-    return gesture;
+    LibraryAsset(LibraryModel::atPhoto, "?{doc}UserPhotos/missing.jpg", 4.0, "missing");
   }
 
-  // The unit opens with the lift, every step's edit goes into it, and the drop commits it.
-  using DragEdit = std::function<void(Track& primary, std::shared_ptr<IClip>& lifted)>;
-  static Gesture Drag(const char* name, std::vector<DragEdit> edits, std::string layout) {
-    auto lifted = std::make_shared<std::shared_ptr<IClip>>();
-    Gesture gesture{name, {}, std::move(layout)};
-    for (size_t i = 0; i < edits.size(); ++i) {
-      gesture.steps.push_back([=](Timeline& timeline) {
-        if (i == 0) timeline.BeginTransaction("", Time(), nullptr);
-        edits[i](*TrackOf(timeline, 0), *lifted);
-        if (i + 1 == edits.size()) {
-          EXPECT_TRUE(timeline.CommitTransaction(Time(), nullptr));
-        }
-      });
+  // A project whose one clip holds `media` photo media, each with a rendered movie that is gone,
+  // and lasts 610 ticks (the step is 20).
+  static void MakeProjectToRepair(const std::string& name, int media) {
+    NewProject(name);
+    std::string sql =
+        "INSERT INTO Clips VALUES (1, (SELECT trackid FROM Tracks WHERE trackType=0), "
+        "'?{doc}UserPhotos/missing.jpg', 0, 610, 0, '', NULL, 'missing', 1.0);";
+    const std::string folder = PI_Paths_GetCachesPath() + "/RenderFiles/" + name + "/";
+    for (int i = 0; i < media; ++i) {
+      const std::string rendered = PI_Paths_FileURLForPath(folder + std::to_string(i) + ".mp4");
+      sql += "INSERT INTO Media VALUES (" + std::to_string(10 + i) + ", 1, " + std::to_string(i) +
+             ", '?{doc}UserPhotos/missing.jpg', '" + rendered + "', 0, 610, 1, 0.5, 0, '', 0, 0, 1.0, 0, '');";
     }
-    return gesture;
-  }
-  static DragEdit Lift(int32_t index) {
-    return [index](Track& primary, std::shared_ptr<IClip>& lifted) {
-      lifted = primary.GetClip(index);
-      EXPECT_TRUE(primary.RemoveClip(lifted));
-    };
+    ASSERT_TRUE(RunSQL(ProjectPath(name), sql));
   }
 
-  static std::vector<Gesture> Gestures() {
-    const DragEdit dropBeforeThird = [](Track& primary, std::shared_ptr<IClip>& lifted) {
-      EXPECT_TRUE(primary.InsertClip(lifted, primary.GetClip(2)));
-    };
-    const DragEdit dropIntoSecond = [](Track& primary, std::shared_ptr<IClip>& lifted) {
-      const std::shared_ptr<IClip> cut = primary.SplitClipAtTime(Time(4500, 600));
-      EXPECT_TRUE(cut);
-      EXPECT_TRUE(primary.InsertClip(lifted, cut));
-    };
-    return {
-        Trim("a head trim", 2, 0, {{1, 200}, {1, 400}, {0, 300}},
-             "A@0+3000[600+3000] B@3000+3000[600+3000] C@6000+3300[300+3300] D@9300+3000[600+3000]"),
-        Trim("a tail trim", 1, 1, {{1, 200}, {0, 100}, {0, 400}},
-             "A@0+3000[600+3000] B@3000+2600[600+2600] C@5600+3000[600+3000] D@8600+3000[600+3000]"),
-        Drag("a reorder on the storyboard", {Lift(0), dropBeforeThird},
-             "B@0+3000[600+3000] C@3000+3000[600+3000] A@6000+3000[600+3000] D@9000+3000[600+3000]"),
-        Drag("a drag onto the timeline that cuts a clip", {Lift(3), dropIntoSecond},
-             "A@0+3000[600+3000] B@3000+1500[600+1500] D@4500+3000[600+3000] B@7500+1500[2100+1500] "
-             "C@9000+3000[600+3000]"),
-    };
-  }
-
-  static void Run(Timeline& timeline, const Gesture& gesture, int64_t killAfter) {
-    for (size_t step = 0; step < gesture.steps.size(); ++step) {
-      gesture.steps[step](timeline);
-      if (static_cast<int64_t>(step) + 1 == killAfter) kill(getpid(), SIGKILL);
-    }
+  // The syncs of the file that an opening for editing makes.
+  static int64_t SyncsOfAnOpening(const std::string& name) {
+    int64_t syncs = 0;
+    FaultFiles::FailWhen([&syncs](FaultFiles::Change change, const std::string&) {
+      if (change == FaultFiles::Change::Sync) ++syncs;
+      return false;
+    });
+    NewProject(name);
+    FaultFiles::FailWhen(nullptr);
+    return syncs;
   }
 };
 
-// Killed after any step of a gesture, or before any change of the file it makes, the project holds
-// its clips as they were before the gesture or as the whole gesture left them, and the checks of
-// the next opening find nothing to mend.
-TEST_F(GestureCrashTest, AKillDuringATrimOrADragLeavesTheClipsWhole) {
-  const std::vector<Gesture> gestures = Gestures();
-  if (TestSupport::ChildRole() == "gesture") {
-    auto timeline = MakeProject(ChildText("TARNWICK_TEST_PROJECT"));
+// Killed before any change of the file that the repairs of an opening make, the project holds its
+// rows as before the opening or with every repair; the next opening makes the rest.
+TEST_F(RepairCrashTest, AKillDuringTheRepairsOfAnOpeningLeavesTheFileAsBeforeOrAfter) {
+  if (TestSupport::ChildRole() == "opener") {
     FaultFiles::Arm(ChildNumber("TARNWICK_TEST_KILL_AT"));
-    Run(*timeline, gestures[ChildNumber("TARNWICK_TEST_GESTURE")], ChildNumber("TARNWICK_TEST_KILL_AFTER"));
+    NewProject(ChildText("TARNWICK_TEST_PROJECT"));
     _exit(0);
   }
-  int runs = 0;
-  for (size_t g = 0; g < gestures.size(); ++g) {
-    const Gesture& gesture = gestures[g];
-    SCOPED_TRACE(gesture.name);
-    // Once through without a kill: the rows before and after, and the file changes it makes.
-    std::string before, after;
-    int64_t changes = 0;
-    {
-      auto reference = MakeProject("Reference " + std::to_string(g));
-      before = DumpDatabase(reference->GetPath());
-      FaultFiles::Arm(0);
-      Run(*reference, gesture, 0);
-      changes = FaultFiles::Changes();
-      after = DumpDatabase(reference->GetPath());
-      EXPECT_EQ(Layout(*TrackOf(*reference, 0)), gesture.layout);
-      EXPECT_EQ(RowProblems(*reference), "");
-      // One undo step, which takes the whole gesture back.
-      Time time;
-      std::shared_ptr<IClip> clip;
-      ASSERT_TRUE(reference->Undo(time, clip));
-      EXPECT_EQ(DumpDatabase(reference->GetPath()), before);
-      ASSERT_TRUE(reference->Redo(time, clip));
-      EXPECT_EQ(DumpDatabase(reference->GetPath()), after);
-    }
-    ASSERT_NE(before, after);
-    ASSERT_GT(changes, 0);
-    struct Kill {
-      int64_t afterStep;
-      int64_t beforeChange;
-    };
-    std::vector<Kill> kills;
-    for (size_t step = 1; step <= gesture.steps.size(); ++step) kills.push_back({static_cast<int64_t>(step), 0});
-    for (int64_t change = 1; change <= changes; ++change) kills.push_back({0, change});
-    for (const Kill& kill : kills) {
-      const std::string name = "Killed " + std::to_string(++runs);
-      SCOPED_TRACE(kill.afterStep ? "killed after step " + std::to_string(kill.afterStep)
-                                  : "killed before file change " + std::to_string(kill.beforeChange));
-      const int status = TestSupport::RunCaseAsChild(
-          "gesture", {"TARNWICK_TEST_PROJECT=" + name, "TARNWICK_TEST_GESTURE=" + std::to_string(g),
-                      "TARNWICK_TEST_KILL_AFTER=" + std::to_string(kill.afterStep),
-                      "TARNWICK_TEST_KILL_AT=" + std::to_string(kill.beforeChange)});
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-      // Read as SQLite opens it: a unit the kill cut short is rolled back first.
-      const std::string rows = DumpDatabase(ProjectPath(name));
-      EXPECT_EQ(QueryText(ProjectPath(name), "PRAGMA integrity_check;"), "ok");
-      EXPECT_TRUE(rows == before || rows == after) << rows;
-      if (kill.afterStep > 0 && kill.afterStep < static_cast<int64_t>(gesture.steps.size())) {
-        EXPECT_EQ(rows, before) << "the gesture was still going on";
-      }
-      // Opened for editing, with the checks of every opening.
-      const std::shared_ptr<Timeline> reopened = NewProject(name);
-      EXPECT_EQ(DumpDatabase(ProjectPath(name)), rows) << "the opening mended something";
-      EXPECT_EQ(Invariants(*reopened), "");
-    }
+  MakeProjectToRepair("Source", 6);
+  const std::string before = DumpDatabase(ProjectPath("Source"));
+  std::filesystem::copy_file(ProjectPath("Source"), ProjectPath("Reference"));
+  FaultFiles::Arm(0);
+  {
+    const std::shared_ptr<Timeline> reference = NewProject("Reference");
+    EXPECT_FALSE(TrackOf(*reference, 0)->GetClip(0)->GetMedia(5)->HasRenderedURL());
   }
+  const int64_t changes = FaultFiles::Changes();
+  const std::string after = DumpDatabase(ProjectPath("Reference"));
+  ASSERT_NE(before, after);
+  ASSERT_GT(changes, 0);
+  for (int64_t killAt = 1; killAt <= changes; ++killAt) {
+    const std::string name = "Opened " + std::to_string(killAt);
+    SCOPED_TRACE("killed before file change " + std::to_string(killAt));
+    std::filesystem::copy_file(ProjectPath("Source"), ProjectPath(name));
+    const int status = TestSupport::RunCaseAsChild(
+        "opener", {"TARNWICK_TEST_PROJECT=" + name, "TARNWICK_TEST_KILL_AT=" + std::to_string(killAt)});
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    // Read as SQLite opens it: repairs the kill cut short are rolled back first.
+    const std::string rows = DumpDatabase(ProjectPath(name));
+    EXPECT_EQ(QueryText(ProjectPath(name), "PRAGMA integrity_check;"), "ok");
+    EXPECT_TRUE(rows == before || rows == after) << rows;
+    NewProject(name);
+    EXPECT_EQ(DumpDatabase(ProjectPath(name)), after) << "the next opening mends the rest";
+  }
+}
+
+// The repairs are synced as one commit, however many rows they mend.
+TEST_F(RepairCrashTest, TheRepairsOfAnOpeningAreSyncedOnceHoweverManyRowsTheyMend) {
+  MakeProjectToRepair("Few", 2);
+  MakeProjectToRepair("Many", 40);
+  const int64_t few = SyncsOfAnOpening("Few");
+  const int64_t many = SyncsOfAnOpening("Many");
+  EXPECT_GT(few, 0) << "the repairs reach the disk";
+  EXPECT_EQ(many, few);
+  EXPECT_EQ(QueryText(ProjectPath("Many"), "SELECT count(*) FROM Media WHERE renderedUrl<>'';"), "0");
+  EXPECT_EQ(QueryText(ProjectPath("Many"), "SELECT duration FROM Clips;"), "600");
+  // Opened again, nothing is left to mend: nothing is written.
+  EXPECT_EQ(SyncsOfAnOpening("Many"), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "ProjectDatabaseFixture.h"
 #include "TrackEditingFixture.h"
+#include "tests/Support/FullDisk.h"
 
 namespace TimelineTest {
 namespace {
@@ -130,6 +131,10 @@ class ProjectFailedUnitTest : public OpenProjectTest {
   }
 
   void RunTable(const Cause& cause);
+  // Edits of the table one after the other on a disk without room, each refused for want of it
+  // with the model and the file as before; then `makeRoom`, and the next edit is stored. 0 when
+  // every check held.
+  int RunEditsWithoutRoom(const std::function<void()>& makeRoom);
 
   std::vector<std::shared_ptr<IAsset>> assets;
   sqlite3* holder_ = nullptr;
@@ -163,6 +168,54 @@ void ProjectFailedUnitTest::RunTable(const Cause& cause) {
     ASSERT_TRUE(project->Undo(time, clip));
     EXPECT_EQ(Capture(*project), before);
   }
+}
+
+int ProjectFailedUnitTest::RunEditsWithoutRoom(const std::function<void()>& makeRoom) {
+  // As the editor has it: read from its file, whose rows keep the tracks' order.
+  const std::string order = "SELECT group_concat(trackid || ':' || trackIndex, ' ') FROM Tracks;";
+  const std::string storedOrder = QueryText(project->GetPath(), order);
+  project = NewProject();
+  const ProjectState before = Capture(*project);
+  const auto edit = [](const std::string& name) {
+    for (const Edit& e : Edits())
+      if (name == e.name) return e;
+    ADD_FAILURE() << "no edit " << name;
+    return Edits()[0];
+  };
+  for (const char* name : {"insert a video at the end", "trim the tail of the first clip shorter",
+                           "remove the second clip", "a track's volume"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(project->BeginTransaction(name, Time(), nullptr));
+    edit(name).run(*this);
+    EXPECT_FALSE(project->CommitTransaction(Time(), nullptr));
+    EXPECT_EQ(project->GetLastWriteError().failure, ProjectWriteFailure::DiskFull)
+        << project->GetLastWriteError().detail;
+    EXPECT_EQ(Capture(*project), before);
+  }
+  makeRoom();
+  EXPECT_TRUE(project->BeginTransaction("insert", Time(), nullptr));
+  edit("insert a video at the end").run(*this);
+  EXPECT_TRUE(project->CommitTransaction(Time(), nullptr)) << project->GetLastWriteError().detail;
+  EXPECT_FALSE(project->GetLastWriteError());
+  EXPECT_EQ(RowsOfModel(*project), StoredRows(project->GetPath()));
+  EXPECT_EQ(Primary()->GetClipCount(), 5);
+  EXPECT_EQ(QueryText(project->GetPath(), order), storedOrder);
+  return ::testing::Test::HasFailure() ? 1 : 0;
+}
+
+// Each edit on a disk that stays full is refused because there is no room, not for what the
+// refusal before it left behind; once there is room the next edit is stored.
+TEST_F(ProjectFailedUnitTest, EditsInARowOnAFullDiskAreEachRefusedForWantOfRoom) {
+  Causes()[0].start(*this);
+  EXPECT_EQ(RunEditsWithoutRoom([this] { Causes()[0].stop(*this); }), 0);
+}
+
+TEST_F(ProjectFailedUnitTest, EditsInARowOnAFileSystemWithoutRoomAreEachRefusedForWantOfRoom) {
+  const std::string documents = PI_Paths_GetDocumentsPath();
+  const int result = TestSupport::RunOnFullDisk(
+      documents, [&] { return RunEditsWithoutRoom([&] { ASSERT_TRUE(TestSupport::MakeRoomOnFullDisk(documents)); }); });
+  if (result == TestSupport::kNoFullDisk) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(result, 0) << "the child's check failed";
 }
 
 TEST_F(ProjectFailedUnitTest, OnAFullDiskEveryFailedUnitIsTakenBackWhole) {

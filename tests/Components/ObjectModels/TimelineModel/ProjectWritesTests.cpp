@@ -229,6 +229,22 @@ TEST_F(ProjectWritesTest, TrackRowsKeepTheirIdsAndNewOnesGetTheNext) {
   EXPECT_EQ(Count("Tracks"), "4");
 }
 
+// A track row that the file refuses stays refused for that reason: the row is there, and no
+// second row under its id is tried in its place.
+TEST_F(ProjectWritesTest, ATrackRowTheFullDiskRefusesIsRefusedForWantOfRoom) {
+  const std::string rows = DumpDatabase(project->GetPath());
+  ASSERT_TRUE(project->BeginTransaction("Tracks", Time(), nullptr));
+  primary->SetTrackIndex(7);
+  FaultFiles::FailWhen([](FaultFiles::Change change, const std::string&) { return change == FaultFiles::Change::Write; },
+                       SQLITE_FULL);
+  EXPECT_FALSE(database->WriteTrack(*primary));
+  EXPECT_FALSE(project->CommitTransaction(Time(), nullptr));
+  FaultFiles::FailWhen(nullptr);
+  EXPECT_EQ(project->GetLastWriteError().failure, ProjectWriteFailure::DiskFull) << project->GetLastWriteError().detail;
+  EXPECT_EQ(primary->GetTrackID(), 1);
+  EXPECT_EQ(DumpDatabase(project->GetPath()), rows);
+}
+
 TEST_F(ProjectWritesTest, DeletingAClipDeletesItsMediaRowsAndForgetsTheIds) {
   auto title = LibraryAsset(LibraryModel::atTitle, Documents() + "t.ixl", 4.0, "Title");
   title->SetInput(0, true, "in-1", Documents() + "DropZone01.jpg", 0.0, 1.0);

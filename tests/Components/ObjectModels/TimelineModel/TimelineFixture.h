@@ -55,9 +55,15 @@ class FakeLibrary : public IAssetLibraryAccess {
   std::shared_ptr<IAsset> GetAssetForTitle(const std::string& title) override {
     return title == "BlankVideo.mov" ? blankVideo : nullptr;
   }
+  // By the URL's stored form, as the asset library looks it up: a full URL finds the asset of its
+  // token URL and the other way round.
   std::shared_ptr<IAsset> GetAssetForURL(const std::string& url) override {
-    const auto at = byURL.find(url);
-    return at == byURL.end() ? nullptr : at->second;
+    if (const auto at = byURL.find(url); at != byURL.end()) return at->second;
+    const std::string stored = PI_Paths_FullToTokenURL(url);
+    for (const auto& [known, asset] : byURL) {
+      if (PI_Paths_FullToTokenURL(known) == stored) return asset;
+    }
+    return nullptr;
   }
   std::shared_ptr<IAsset> GetAssetForSignature(const std::string& signature) override {
     for (const auto& [url, asset] : byURL) {
