@@ -85,6 +85,13 @@ int RunKilledWriter(const fs::path& movie) {
   return TestSupport::RunCaseAsChild(kKilledWriter, {std::string(kKilledWriterMovie) + "=" + movie.string()});
 }
 
+// Turns this app's run loop until `child` ends, its wait status in `status`. A child is reaped
+// once, and the pump asks more than once a turn: the answer stays once it is yes.
+bool PumpUntilChildEnds(UI::TestHarness& harness, pid_t child, int& status) {
+  bool reaped = false;
+  return AppTest::PumpUntil(harness, [&] { return reaped || (reaped = waitpid(child, &status, WNOHANG) == child); });
+}
+
 // The names of the partial files right in `folder`.
 std::vector<std::string> PartialFilesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -646,7 +653,7 @@ TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsLogAlone) {
     // This app's run loop takes the hand-over while the start waits for its answer. A start that
     // ran as a second app would not end by itself.
     int status = 0;
-    const bool ended = AppTest::PumpUntil(*harness, [&] { return waitpid(second, &status, WNOHANG) == second; });
+    const bool ended = PumpUntilChildEnds(*harness, second, status);
     if (!ended) kill(second, SIGKILL);
     ASSERT_TRUE(ended) << "the second start ran as another app";
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 0);
@@ -701,7 +708,7 @@ TEST_F(DesktopTest, StartsThatHandTheirFilesOverLeaveTheRunningAppsSettingsAlone
     pid_t second = -1;
     ASSERT_EQ(posix_spawn(&second, arguments[0], nullptr, nullptr, arguments.data(), environ), 0);
     int status = 0;
-    const bool ended = AppTest::PumpUntil(*harness, [&] { return waitpid(second, &status, WNOHANG) == second; });
+    const bool ended = PumpUntilChildEnds(*harness, second, status);
     if (!ended) kill(second, SIGKILL);
     ASSERT_TRUE(ended) << "the second start ran as another app";
     EXPECT_EQ(TestSupport::ExitCodeOf(status), 0);
