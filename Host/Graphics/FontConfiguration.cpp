@@ -4,11 +4,13 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -37,24 +39,17 @@ struct LeakCheckPause {
   }
 };
 
-// Whether a thread of pango's own runs in this process: it initialises fontconfig and matches and
-// sorts fonts on threads named "[pango] FcInit", "[pango] FcFontSetMatch", "[pango] FcFontSetSort".
-bool PangoFontThreadRuns() {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
-       it.increment(error)) {
-    std::ifstream comm(it->path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && name.starts_with("[pango] ")) return true;
-  }
-  return false;
-}
+// Pango matches and sorts fonts on threads of its own ("[pango] FcFontSetMatch", "[pango]
+// FcFontSetSort"), and a sort goes on after the match has answered. Such a thread holds the
+// patterns of its job until it ends, and one still running when the process exits would leave
+// patterns whose elements look leaked. The threads carry no name the process could look for, so
+// the sanitizer build counts them as pango starts them (g_thread_new, below), from before each
+// one exists until its job has returned.
+std::atomic<int> pangoThreadsRunning{0};
 
-// Each of those threads holds the patterns of its job until it ends, and one still running when
-// the process exits would leave patterns whose elements look leaked: before the leak checker's
-// exit check they are given up to ten seconds to end.
+// Before the leak checker's exit check they are given up to ten seconds to end.
 void WaitForPangoFontThreads() {
-  for (int waited = 0; waited < 10000 && PangoFontThreadRuns(); ++waited) usleep(1000);
+  for (int waited = 0; waited < 10000 && pangoThreadsRunning.load() > 0; ++waited) usleep(1000);
 }
 
 struct LoadedConfiguration {
@@ -126,3 +121,32 @@ PangoContext* CreateTextContext() {
 }
 
 }  // namespace Graphics
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+struct CountedThread {
+  GThreadFunc function;
+  gpointer data;
+};
+
+gpointer RunCounted(gpointer started) {
+  const std::unique_ptr<CountedThread> thread(static_cast<CountedThread*>(started));
+  gpointer result = thread->function(thread->data);
+  Graphics::pangoThreadsRunning.fetch_sub(1);
+  return result;
+}
+
+}  // namespace
+
+// Every start of a GLib thread in the process comes here (the program's own definition wins over
+// the library's): pango's are counted, the others pass on as they are.
+extern "C" __attribute__((visibility("default"))) GThread* g_thread_new(const gchar* name, GThreadFunc function,
+                                                                        gpointer data) {
+  using Start = GThread* (*)(const gchar*, GThreadFunc, gpointer);
+  static const Start start = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "g_thread_new"));
+  if (!name || !g_str_has_prefix(name, "[pango] ")) return start(name, function, data);
+  Graphics::pangoThreadsRunning.fetch_add(1);
+  return start(name, RunCounted, new CountedThread{function, data});
+}
+#endif
