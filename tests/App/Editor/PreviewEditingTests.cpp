@@ -692,9 +692,18 @@ TEST_P(MovedOutline, FollowsTheObjectThroughUndoAndRedo) {
       editor->performRedo();
     else
       editor->performUndo();
+    // The step reaches the player through its queue, which may not have started on it yet: the
+    // wait is for the outline over the object where the step puts it, and fails if it never is.
+    const double expected = (redo ? moved : before).center.x;
+    EXPECT_TRUE(AppTest::PumpUntil(
+        [&] {
+          return rm->GetProcessState() == RenderModel::psNotRunning && OutlineFollows(comp(), *rm) &&
+                 std::abs(comp().transformOverlay()->rezBounds().center.x - expected) < 1e-4;
+        },
+        [&] { Advance(1.0 / 60); }));
     Quiet();
     EXPECT_TRUE(OutlineFollows(comp(), *rm));
-    EXPECT_NEAR(comp().transformOverlay()->rezBounds().center.x, (redo ? moved : before).center.x, 1e-4);
+    EXPECT_NEAR(comp().transformOverlay()->rezBounds().center.x, expected, 1e-4);
   }
 }
 
