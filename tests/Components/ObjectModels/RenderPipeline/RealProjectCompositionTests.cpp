@@ -144,6 +144,34 @@ struct PixelAspectCase {
 
 void PrintTo(const PixelAspectCase& c, std::ostream* os) { *os << c.name; }
 
+// `set` exported to `path` at `width` x `height`, and its fifth frame read back; null, with the
+// failure said, when either step fails.
+std::shared_ptr<AV::VideoFrame> ExportedFifthFrame(const CompositionSet& set, const std::string& path, int width,
+                                                   int height) {
+  auto writer = AV::AssetWriter::Create(path, AV::FileType::MPEG4);
+  AV::VideoEncoderSettings video;
+  video.width = width;
+  video.height = height;
+  if (!writer || !writer->AddVideoInput(video)) {
+    ADD_FAILURE() << "cannot write " << path;
+    return nullptr;
+  }
+  AV::CompositionReader reader(set.composition, *set.videoComposition, *set.audioMix);
+  AV::Error error;
+  if (!AV::ExportComposition(reader, *writer, {}, nullptr, &error)) {
+    ADD_FAILURE() << "the export failed: " << error;
+    return nullptr;
+  }
+  const auto exported = AV::Asset::Open(path);
+  auto frames = exported ? AV::VideoReader::Create(*exported, *exported->FirstTrack(AV::MediaType::Video), {}, {})
+                         : nullptr;
+  std::shared_ptr<AV::VideoFrame> frame;
+  for (int i = 0; frames && i < 5; ++i) frame = frames->CopyNextFrame();
+  if (!frame) ADD_FAILURE() << "no fifth frame in " << path;
+  return frame;
+}
+
+
 class PixelAspectTest : public CompositionTest::ProjectTest,
                         public ::testing::WithParamInterface<PixelAspectCase> {};
 
@@ -299,22 +327,7 @@ TEST_P(TurnTest, TheTurnedPictureIsPlacedWholeByItsFitMode) {
   const CompositionSet set = BuildTimelineComposition(project, kFrameWidth, kFrameHeight, true, true);
   ASSERT_TRUE(set);
 
-  const std::string path = folder + "/export.mp4";
-  auto writer = AV::AssetWriter::Create(path, AV::FileType::MPEG4);
-  ASSERT_TRUE(writer);
-  AV::VideoEncoderSettings video;
-  video.width = kFrameWidth;
-  video.height = kFrameHeight;
-  ASSERT_TRUE(writer->AddVideoInput(video));
-  AV::CompositionReader reader(set.composition, *set.videoComposition, *set.audioMix);
-  AV::Error error;
-  ASSERT_TRUE(AV::ExportComposition(reader, *writer, {}, nullptr, &error)) << error;
-  const auto exported = AV::Asset::Open(path);
-  ASSERT_TRUE(exported);
-  auto frames = AV::VideoReader::Create(*exported, *exported->FirstTrack(AV::MediaType::Video), {}, {});
-  ASSERT_TRUE(frames);
-  std::shared_ptr<AV::VideoFrame> frame;
-  for (int i = 0; i < 5; ++i) frame = frames->CopyNextFrame();
+  const auto frame = ExportedFifthFrame(set, folder + "/export.mp4", kFrameWidth, kFrameHeight);
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->Width(), kFrameWidth);
   int checked = 0;
@@ -410,21 +423,7 @@ TEST_P(PhotoTurnTest, TheTurnedPhotoIsShownAsItsTileShowsIt) {
   ASSERT_TRUE(composed) << error;
   EXPECT_GT(Check(c, *composed, "preview"), 200);
 
-  const std::string path = folder + "/export.mp4";
-  auto writer = AV::AssetWriter::Create(path, AV::FileType::MPEG4);
-  ASSERT_TRUE(writer);
-  AV::VideoEncoderSettings video;
-  video.width = kFrameWidth;
-  video.height = kFrameHeight;
-  ASSERT_TRUE(writer->AddVideoInput(video));
-  AV::CompositionReader reader(set.composition, *set.videoComposition, *set.audioMix);
-  ASSERT_TRUE(AV::ExportComposition(reader, *writer, {}, nullptr, &error)) << error;
-  const auto exported = AV::Asset::Open(path);
-  ASSERT_TRUE(exported);
-  auto frames = AV::VideoReader::Create(*exported, *exported->FirstTrack(AV::MediaType::Video), {}, {});
-  ASSERT_TRUE(frames);
-  std::shared_ptr<AV::VideoFrame> frame;
-  for (int i = 0; i < 5; ++i) frame = frames->CopyNextFrame();
+  const auto frame = ExportedFifthFrame(set, folder + "/export.mp4", kFrameWidth, kFrameHeight);
   ASSERT_TRUE(frame);
   EXPECT_GT(Check(c, *frame, "exported"), 200);
 }

@@ -109,6 +109,19 @@ struct Jobs {
   }
 };
 
+// Frame `index` (from 0) of the movie the offline renderer made of `clip`; null, with the failure
+// said, when the movie or the frame cannot be read.
+std::shared_ptr<AV::VideoFrame> RenderedMovieFrame(const std::shared_ptr<TimelineModel::IClip>& clip, int index) {
+  const std::string movie = PI_Paths_LocalPathForURL(clip->GetMedia(0)->GetRenderedURL());
+  auto rendered = AV::Asset::Open(movie);
+  auto reader =
+      rendered ? AV::VideoReader::Create(*rendered, *rendered->FirstTrack(AV::MediaType::Video), {}, {}) : nullptr;
+  std::shared_ptr<AV::VideoFrame> frame;
+  for (int k = 0; reader && k <= index; ++k) frame = reader->CopyNextFrame();
+  if (!frame) ADD_FAILURE() << "no frame " << index << " in " << movie;
+  return frame;
+}
+
 // The preview's frame, read where the player's context is current.
 std::vector<Colour> ShownPixels() {
   std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -288,13 +301,7 @@ TEST_F(SceneColourTest, EverySceneKindShowsItsMediaInTheirOwnColoursWhereverItIs
     ASSERT_TRUE(jobs.image);
     ExpectOwnColours("still frame", PixelsOf(jobs.image), *c.kind, *c.source, c.placeholder);
 
-    const std::string movie = PI_Paths_LocalPathForURL(clips[i]->GetMedia(0)->GetRenderedURL());
-    auto rendered = AV::Asset::Open(movie);
-    ASSERT_TRUE(rendered) << movie;
-    auto reader = AV::VideoReader::Create(*rendered, *rendered->FirstTrack(AV::MediaType::Video), {}, {});
-    ASSERT_TRUE(reader);
-    std::shared_ptr<AV::VideoFrame> frame;
-    for (int k = 0; k < 6; ++k) frame = reader->CopyNextFrame();
+    const auto frame = RenderedMovieFrame(clips[i], 5);
     ASSERT_TRUE(frame);
     ExpectOwnColours("rendered movie", PixelsOf(*frame), *c.kind, *c.source, c.placeholder);
   }
@@ -404,12 +411,7 @@ TEST_F(SceneColourTest, ATurnedPhotoUnderAPanAndZoomIsShownAsItsTileShowsIt) {
     ASSERT_TRUE(render.RenderClip(clips[i], project, &Jobs::Record, &jobs, kWidth, kHeight, 1.0));
     for (int turns = 0; turns < 2000000 && jobs.ended < 1; ++turns) Dispatch::RunLoop::Main().RunOnce(0.01);
     ASSERT_EQ(jobs.completed, 1);
-    const std::string movie = PI_Paths_LocalPathForURL(clips[i]->GetMedia(0)->GetRenderedURL());
-    auto rendered = AV::Asset::Open(movie);
-    ASSERT_TRUE(rendered) << movie;
-    auto reader = AV::VideoReader::Create(*rendered, *rendered->FirstTrack(AV::MediaType::Video), {}, {});
-    ASSERT_TRUE(reader);
-    std::shared_ptr<AV::VideoFrame> frame = reader->CopyNextFrame();
+    const auto frame = RenderedMovieFrame(clips[i], 0);
     ASSERT_TRUE(frame);
     EXPECT_GT(TurnedPhoto::CheckFrame(c.turns, c.fitMode, kWidth, kHeight,
                                       [&](int x, int y) { return MediaFixtures::PixelAt(*frame, x, y); }),
@@ -489,13 +491,7 @@ TEST_F(SceneColourTest, AMediumInADropZoneKeepsItsProportions) {
     ASSERT_TRUE(render.RenderClip(clips[i], project, &Jobs::Record, &jobs, kMovieWidth, kMovieHeight, 1.0));
     for (int turns = 0; turns < 2000000 && jobs.ended < 1; ++turns) Dispatch::RunLoop::Main().RunOnce(0.01);
     ASSERT_EQ(jobs.completed, 1);
-    const std::string rendered = PI_Paths_LocalPathForURL(clips[i]->GetMedia(0)->GetRenderedURL());
-    auto asset = AV::Asset::Open(rendered);
-    ASSERT_TRUE(asset) << rendered;
-    auto reader = AV::VideoReader::Create(*asset, *asset->FirstTrack(AV::MediaType::Video), {}, {});
-    ASSERT_TRUE(reader);
-    std::shared_ptr<AV::VideoFrame> frame;
-    for (int k = 0; k < 6; ++k) frame = reader->CopyNextFrame();
+    const auto frame = RenderedMovieFrame(clips[i], 5);
     ASSERT_TRUE(frame);
     int left = kMovieWidth, right = -1, top = kMovieHeight, bottom = -1;
     for (int y = 0; y < kMovieHeight; ++y) {
