@@ -36,6 +36,8 @@ constexpr int32_t PI_LIBRARY_SOURCE_CONTENT = 0x10;
 extern std::atomic<int32_t> PI_Library_SourceMask;
 extern std::atomic<bool> PI_Library_Running;
 extern std::atomic<bool> PI_Library_StopRequested;
+// Set as the process exits: the photo step, which a stop lets finish, then ends at its next photo.
+extern std::atomic<bool> PI_Library_Exiting;
 extern std::atomic<bool> PI_Library_IncompleteRun;
 extern std::atomic<bool> PI_Library_AccessGranted;  // written by the app shell before a device check
 extern std::atomic<int32_t> PI_Library_BadMediaCount;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 std::atomic<int32_t> PI_Library_SourceMask{0};
 std::atomic<bool> PI_Library_Running{false};
 std::atomic<bool> PI_Library_StopRequested{false};
+std::atomic<bool> PI_Library_Exiting{false};
 std::atomic<bool> PI_Library_IncompleteRun{false};
 std::atomic<bool> PI_Library_AccessGranted{false};
 std::atomic<int32_t> PI_Library_BadMediaCount{0};
@@ -185,7 +187,25 @@ std::shared_ptr<Dispatch::SerialQueue> PI_Library_GetQueue() {
   return gQueue;
 }
 
+namespace {
+
+// A run still going when the process exits would work on this file's state, and on the
+// library's, while their destructors run: the exit stops it first, the photo step too, and
+// waits for its end longer than a stop does, since nothing may follow it.
+void StopRunAtExit() {
+  PI_Library_Exiting = true;
+  if (!PI_Library_Running) return;
+  PI_Library_StopRequested = true;
+  WaitForStop(10.0);
+}
+
+}  // namespace
+
 bool PI_Library_StartEnumeration(LibraryModel::IAssetLibrary& library, int32_t mask) {
+  // Registered once what the run uses here stands, so that it runs before their destructors.
+  Texts();
+  static const bool stopsAtExit = std::atexit(StopRunAtExit) == 0;
+  (void)stopsAtExit;
   WaitForStop(2.0);
   if (PI_Library_Running) {
     // Two runs' steps must never interleave: the asset library takes the refusal back.

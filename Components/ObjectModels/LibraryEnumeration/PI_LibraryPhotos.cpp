@@ -29,7 +29,9 @@ void AdvancePHAsset(IAssetLibrary& library, const FetchGroups& groups, size_t gr
                     bool groupIcon) {
   IAssetLibrary* target = &library;
   const FetchGroup& group = (*groups)[groupIndex];
-  if (assetIndex + 1 < group.result.size()) {
+  if (PI_Library_Exiting) {
+    PI_Library_Queue([target] { PI_Library_CompleteEnumeration(*target); });
+  } else if (assetIndex + 1 < group.result.size()) {
     PI_Library_Queue([=] { AddPHAsset(*target, groups, groupIndex, assetIndex + 1, groupIcon); });
   } else if (groupIndex + 1 < groups->size()) {
     PI_Library_Queue([=] { AddPHAsset(*target, groups, groupIndex + 1, 0, true); });

@@ -240,6 +240,31 @@ TEST_F(LibraryEnumerationTest, StopWaitGivesUpAfterItsLimitWhileThePhotoStepRuns
   EXPECT_TRUE(PI_Library_IncompleteRun);
 }
 
+// A process that exits while its build is in the photo step (which a stop lets finish) ends the
+// build first, so nothing of the run works on after the library's state has gone. The child holds
+// the step at its first photo until the exit says so; a handler it registered before the build
+// runs after the build's own and reads whether the build has ended.
+TEST_F(LibraryEnumerationTest, AnExitDuringThePhotoStepEndsTheBuildFirst) {
+  if (TestSupport::ChildRole() == "exiting build") {
+    std::atexit([] {
+      if (PI_Library_Running) _exit(3);
+    });
+    std::atomic<bool> holding{false};
+    PI_Library_SetItemObserverForTesting([&](const char* step, int32_t) {
+      if (std::string(step) != "photos") return;
+      holding = true;
+      while (!PI_Library_Exiting) std::this_thread::yield();
+    });
+    library->StartDeviceCount();
+    library->BeginEnumeration();
+    while (!holding) std::this_thread::yield();
+    std::exit(0);
+  }
+  MakeFixtureLibraries();
+  EXPECT_EQ(TestSupport::ExitCodeOf(TestSupport::RunCaseAsChild("exiting build")), 0)
+      << "3: the build still ran when the process had exited";
+}
+
 TEST_F(LibraryEnumerationTest, ProgressIsReadWholeFromAnotherThreadWhileARunGoes) {
   MakeFixtureLibraries();
   std::atomic<bool> done{false};
