@@ -323,6 +323,12 @@ int Rename(const std::string& from, const std::string& to, Placing placing) {
   return 0;
 }
 
+// The folder that holds `path`: "." for a bare name.
+std::string FolderHolding(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
 }  // namespace
 
 std::string PartialPathFor(const std::string& path) {
@@ -344,8 +350,7 @@ std::string PartialPathFor(const std::string& path) {
   // The tail makes the name unique: the final name's part gives way to it, so that the partial
   // name, and a database's journal beside it, fit the folder's limit whatever the final name's
   // length. At least one byte of it stays.
-  const std::string folder = file.parent_path().string();
-  const size_t longest = LongestFileName(folder.empty() ? "." : folder, kJournalSuffix);
+  const size_t longest = LongestFileName(FolderHolding(path), kJournalSuffix);
   const size_t room = std::max<size_t>(longest > tail.size() + 1 ? longest - tail.size() - 1 : 0, 1);
   return (file.parent_path() / ("." + ShortenedName(file.filename().string(), room, false) + tail)).string();
 }
@@ -373,8 +378,7 @@ bool MovePartialIntoPlace(const std::string& from, const std::string& to, Placin
     return false;
   }
   // The new name is in place; a folder that cannot be synced keeps it until the system writes it.
-  std::string folder = std::filesystem::path(to).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::string folder = FolderHolding(to);
   if (Step("sync folder", folder) == 0) SyncPath(folder);
   return true;
 }
@@ -387,8 +391,7 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to, std:
     errno = error;
     return false;
   }
-  std::string folder = std::filesystem::path(to).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::string folder = FolderHolding(to);
   SyncPath(folder);
   return true;
 }
